@@ -1,0 +1,77 @@
+# Build conventions shared by every folder.
+
+if(CMAKE_CROSSCOMPILING AND WIN32)
+  set(ZD_WINDOWS ON)
+else()
+  set(ZD_WINDOWS OFF)
+endif()
+
+if(ZD_WINDOWS)
+  # Each binary stands alone: no libgcc, libstdc++ or winpthread DLLs beside it.
+  add_link_options(-static -static-libgcc -static-libstdc++)
+  add_compile_definitions(UNICODE _UNICODE WINVER=0x0601 _WIN32_WINNT=0x0601)
+  add_compile_options(-Wall -Wextra)
+elseif(ZD_FUZZ)
+  add_compile_options(-g -O1 -fsanitize=fuzzer-no-link,address,undefined)
+  add_link_options(-fsanitize=address,undefined)
+else()
+  add_compile_options(-Wall -Wextra)
+  if(ZD_SANITIZE)
+    add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+    add_link_options(-fsanitize=address,undefined)
+  endif()
+endif()
+
+# zd_add_gtest(<name> SOURCES ... [LIBS ...] [GUI])
+# Host: one ctest entry per test case. Windows: one entry per program, run
+# under Wine through the cross-compiling emulator; GUI programs need a display,
+# which the test command provides with Xvfb. win32 builds no tests: this
+# machine cannot execute i686 code.
+function(zd_add_gtest name)
+  cmake_parse_arguments(ARG "GUI" "" "SOURCES;LIBS" ${ARGN})
+  if(NOT ZD_BUILD_TESTS OR ZD_FUZZ)
+    return()
+  endif()
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  if(ZD_WINDOWS)
+    add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
+    set_tests_properties(${name} PROPERTIES TIMEOUT 300)
+  else()
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
+  endif()
+endfunction()
+
+# zd_add_fuzzer(<name> SOURCES ... [LIBS ...]): libFuzzer target, built only in
+# the fuzz preset and run for ZD_FUZZ_SECONDS by ctest.
+function(zd_add_fuzzer name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  if(NOT ZD_FUZZ)
+    return()
+  endif()
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  add_test(NAME ${name}
+           COMMAND ${name} -max_total_time=${ZD_FUZZ_SECONDS} -rss_limit_mb=1024 -print_final_stats=0)
+  set_tests_properties(${name} PROPERTIES TIMEOUT 120)
+endfunction()
+
+# zd_check_binary(<target>): compares the exports and imports of an i686
+# binary with tests/binaries/<output name>.txt.
+function(zd_check_binary target)
+  if(NOT ZD_WINDOWS OR NOT CMAKE_SIZEOF_VOID_P EQUAL 4)
+    return()
+  endif()
+  add_test(NAME binary_${target}
+           COMMAND ${CMAKE_SOURCE_DIR}/tools/check-binary
+                   ${CMAKE_OBJDUMP} $<TARGET_FILE:${target}>
+                   ${CMAKE_SOURCE_DIR}/tests/binaries/$<TARGET_FILE_NAME:${target}>.txt)
+endfunction()
+
+# Portable libraries of the layout build on every target; the Windows parts
+# of a folder go into a separate library that only the mingw presets build.
+function(zd_portable_library name)
+  add_library(${name} STATIC ${ARGN})
+  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
+endfunction()

@@ -1,0 +1,26 @@
+#include "platform/resstring.h"
+
+#include "platform/resmodule.h"
+
+namespace {
+HINSTANCE g_resourceModule = nullptr;
+}
+
+HINSTANCE GetResourceModule()
+{
+    return g_resourceModule ? g_resourceModule : GetModuleHandleW(nullptr);
+}
+
+void SetResourceModule(HINSTANCE module) { g_resourceModule = module; }
+
+bool LoadResourceString(UINT id, std::wstring& text)
+{
+    // A length of 0 asks for a read-only pointer to the string in the
+    // resource, which is not terminated.
+    const wchar_t* data = nullptr;
+    int length = LoadStringW(GetResourceModule(), id, reinterpret_cast<LPWSTR>(&data), 0);
+    if (length <= 0 || !data)
+        return false;
+    text.assign(data, static_cast<size_t>(length));
+    return true;
+}
