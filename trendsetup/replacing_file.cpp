@@ -1,5 +1,7 @@
 #include "trendsetup/replacing_file.h"
 
+#include "trendsetup/file_ops.h"
+
 namespace {
 
 // Tries a few names so that a left-over file of an earlier crash, or one of

@@ -33,9 +33,3 @@ private:
     CString m_tempPath;
     bool m_failed = false;
 };
-
-// Platform steps of the file: create a new file that must not exist yet,
-// move one file over another, remove one.
-std::FILE* CreateNewFile(const CString& path);
-bool ReplaceFile(const CString& from, const CString& to);
-void RemoveFile(const CString& path);

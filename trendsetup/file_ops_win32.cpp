@@ -1,9 +1,10 @@
+#include "trendsetup/file_ops.h"
+
 #include <fcntl.h>
 #include <io.h>
+#include <share.h>
 #include <sys/stat.h>
 #include <windows.h>
-
-#include "trendsetup/replacing_file.h"
 
 std::FILE* CreateNewFile(const CString& path)
 {
@@ -16,6 +17,11 @@ std::FILE* CreateNewFile(const CString& path)
     return file;
 }
 
+std::FILE* OpenFileForWrite(const CString& path)
+{
+    return _wfsopen(path.c_str(), L"wb", _SH_DENYWR);
+}
+
 bool ReplaceFile(const CString& from, const CString& to)
 {
     return MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
@@ -24,4 +30,9 @@ bool ReplaceFile(const CString& from, const CString& to)
 void RemoveFile(const CString& path)
 {
     DeleteFileW(path.c_str());
+}
+
+bool FileExists(const CString& path)
+{
+    return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }

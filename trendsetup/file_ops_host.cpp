@@ -1,9 +1,9 @@
+#include "trendsetup/file_ops.h"
+
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdio>
-
-#include "trendsetup/replacing_file.h"
 
 namespace {
 
@@ -45,6 +45,11 @@ std::FILE* CreateNewFile(const CString& path)
     return file;
 }
 
+std::FILE* OpenFileForWrite(const CString& path)
+{
+    return std::fopen(HostPath(path).c_str(), "wb");
+}
+
 bool ReplaceFile(const CString& from, const CString& to)
 {
     return std::rename(HostPath(from).c_str(), HostPath(to).c_str()) == 0;
@@ -53,4 +58,9 @@ bool ReplaceFile(const CString& from, const CString& to)
 void RemoveFile(const CString& path)
 {
     std::remove(HostPath(path).c_str());
+}
+
+bool FileExists(const CString& path)
+{
+    return ::access(HostPath(path).c_str(), F_OK) == 0;
 }
