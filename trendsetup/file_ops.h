@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdio>
+#include <vector>
 
 #include "platform/cstring.h"
 
@@ -16,3 +17,7 @@ std::FILE* OpenFileForWrite(const CString& path);
 bool ReplaceFile(const CString& from, const CString& to);
 void RemoveFile(const CString& path);
 bool FileExists(const CString& path);
+// Full paths of the files of `folder` (ending in a separator) whose
+// extension is `extension` in any case, in the order the folder lists them
+// (sorted by name on the host, whose listing order is arbitrary).
+std::vector<CString> FindFilesByExtension(const CString& folder, const wchar_t* extension);

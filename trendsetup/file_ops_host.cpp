@@ -3,7 +3,9 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <filesystem>
 
 namespace {
 
@@ -63,4 +65,20 @@ void RemoveFile(const CString& path)
 bool FileExists(const CString& path)
 {
     return ::access(HostPath(path).c_str(), F_OK) == 0;
+}
+
+std::vector<CString> FindFilesByExtension(const CString& folder, const wchar_t* extension)
+{
+    std::vector<CString> paths;
+    std::error_code error;
+    const CString wanted = CString(L".") + extension;
+    for (const auto& item : std::filesystem::directory_iterator(HostPath(folder), error)) {
+        if (!item.is_regular_file(error))
+            continue;
+        const CString ext(item.path().extension().wstring());
+        if (ext.CompareNoCase(wanted.c_str()) == 0)
+            paths.push_back(folder + CString(item.path().filename().wstring()));
+    }
+    std::sort(paths.begin(), paths.end());
+    return paths;
 }

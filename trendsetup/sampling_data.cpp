@@ -3,13 +3,14 @@
 #include "platform/resstring.h"
 #include "trendsetup/csv_encoding.h"
 #include "trendsetup/replacing_file.h"
+#include "trendsetup/resource.h"
 
 namespace {
 
 // Heading texts of the two CSV heading sets: the line-1 text and the
 // channel-name format (one integer, the channel index from 0).
-constexpr UINT kCsvHeading[2] = {31000, 20006};
-constexpr UINT kCsvChannelName[2] = {31001, 20007};
+constexpr UINT kCsvHeading[2] = {IDS_CSV_HEADING_0, IDS_CSV_HEADING_1};
+constexpr UINT kCsvChannelName[2] = {IDS_CSV_CHANNEL_0, IDS_CSV_CHANNEL_1};
 
 // Wide text is encoded and written in pieces of about this many characters.
 constexpr size_t kCsvPieceChars = 4096;
