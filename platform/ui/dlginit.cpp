@@ -33,13 +33,9 @@ std::vector<DialogInitItem> ParseDialogInit(const BYTE* data, size_t size)
         if (count > size - offset)
             break;
         if (message == kComboBoxAddString16 || message == kListBoxAddString16) {
-            std::wstring text;
-            for (size_t i = 0; i + 1 < count; i += 2) {
-                wchar_t ch = static_cast<wchar_t>(Word(data + offset + i));
-                if (ch == L'\0')
-                    break;
-                text.push_back(ch);
-            }
+            std::string text;
+            for (size_t i = 0; i < count && data[offset + i] != 0; ++i)
+                text.push_back(static_cast<char>(data[offset + i]));
             items.push_back(DialogInitItem{controlId, message == kComboBoxAddString16, std::move(text)});
         }
         offset += count;

@@ -1,12 +1,13 @@
 // Dialog-init data (resource type 240, named by the dialog template's id):
 // items that come with a template for its combo and list boxes. One record
 // per item, then a terminating 16-bit zero, all little-endian:
-//   WORD control id, WORD message, DWORD byte count, the text (UTF-16LE,
-//   a terminating zero is optional)
+//   WORD control id, WORD message, DWORD byte count, the text (UTF-8, which
+//   a resource compiler keeps byte for byte in a narrow string; a
+//   terminating zero is optional)
 // The message is 0x0403 for a combo box item and 0x0401 for a list box item
 // (the 16-bit forms of CB_ADDSTRING and LB_ADDSTRING that resource compilers
 // write). In a .rc file:
-//   102 240 BEGIN 1004, 0x0403, 12L, L"Set 0\0" ... 0 END
+//   102 240 BEGIN 1004, 0x0403, 6L, "Set 0\0", ..., 0 END
 #pragma once
 
 #include "platform/wintypes.h"
@@ -18,7 +19,7 @@
 struct DialogInitItem {
     WORD controlId;
     bool comboBox;  // else a list box item
-    std::wstring text;
+    std::string text;  // UTF-8
 };
 
 // Reads the records; stops at the terminator, at the end of the data or at a
