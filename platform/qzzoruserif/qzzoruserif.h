@@ -2,10 +2,9 @@
 // the programs and the auto-connect library import by ordinal, standard call.
 #pragma once
 
-#include <windows.h>
+#include "shell/comm_context.h"
 
-struct CommContext;
-struct CommSettingsBlock;
+#include <windows.h>
 
 // Codes of the library. Every failure is negative; UifGetErrorText has a
 // text for each.
@@ -26,7 +25,7 @@ constexpr int UIF_ERR_DEVICE_LOCK = -10101;
 // Byte offset of a device's settings block in its device data.
 constexpr unsigned kUifDeviceSettingsOffset = 24726;
 // Size of one device's data block.
-constexpr unsigned kUifDeviceDataSize = kUifDeviceSettingsOffset + 200;
+constexpr unsigned kUifDeviceDataSize = kUifDeviceSettingsOffset + sizeof(CommSettingsBlock);
 // Device numbers the library keeps data for.
 constexpr unsigned kUifDeviceCount = 256;
 

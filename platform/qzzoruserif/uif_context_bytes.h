@@ -2,25 +2,23 @@
 // little-endian field access it uses on the block.
 #pragma once
 
+#include "shell/comm_context.h"
+
 #include <windows.h>
 
-#include <cstring>
+#include <cstddef>
 
 namespace uif {
 
-constexpr unsigned kContextSize = 302;
-constexpr unsigned kSettingsSize = 200;
-
-// Fields the callers know.
-constexpr unsigned kAppNameOffset = 2;
-constexpr unsigned kDeviceNumberOffset = 82;
-constexpr unsigned kLanguageOffset = 94;
-constexpr unsigned kSettingsOffset = 102;
+constexpr std::size_t kSettingsSize = sizeof(CommSettingsBlock);
+constexpr std::size_t kDeviceNumberOffset = offsetof(CommContext, deviceNumber);
+constexpr std::size_t kLanguageOffset = offsetof(CommContext, languageIndex);
+constexpr std::size_t kSettingsOffset = offsetof(CommContext, settings);
 
 // The library's own bytes: a marker written by UifInitContext and the
 // registration flag of UifRegisterApplication.
-constexpr unsigned kMarkerOffset = 0;
-constexpr unsigned kRegisteredOffset = 84;
+constexpr std::size_t kMarkerOffset = offsetof(CommContext, reserved0);
+constexpr std::size_t kRegisteredOffset = offsetof(CommContext, reserved84);
 constexpr WORD kInitialisedMarker = 0x5A55;
 
 inline WORD ReadLe16(const BYTE* p)
