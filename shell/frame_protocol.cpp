@@ -73,7 +73,7 @@ int ExchangeFrameOnce(const BYTE* request, int requestLength, BYTE* answer, shor
 {
     const int capacity = *answerLength;
     *detail = LinkLibrary().ExchangeFrame(&LinkContext(), request, requestLength, answer, answerLength);
-    if (*detail == UIF_ERR_TIMEOUT)
+    if (*detail == LINK_LIBRARY_TIMEOUT)
         return LINK_NO_ANSWER;
     if (*detail != 0)
         return LINK_LIBRARY_ERROR;

@@ -145,7 +145,7 @@ TEST_F(LinkTest, ShowCommErrorIsSilentOnlyForCancel)
     SetHostResourceString(30050, L"no answer");
     ShowCommError(-900, 0);
     EXPECT_TRUE(host.messages.empty());
-    ShowCommError(-100, UIF_ERR_TIMEOUT);
+    ShowCommError(-100, LINK_LIBRARY_TIMEOUT);
     EXPECT_EQ(host.messages, (std::vector<std::wstring>{L"no answer"}));
 }
 

@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr int kTimeout = UIF_ERR_TIMEOUT;
+constexpr int kTimeout = LINK_LIBRARY_TIMEOUT;
 const std::vector<BYTE> kInfoRequest = {0x7E, 0x01, 0x00, 0x03, 0x12, 0x00, 0x01, 0x6F};
 
 std::vector<BYTE> InfoData()

@@ -97,7 +97,7 @@ int FakeCommLibrary::ExchangeFrame(CommContext*, const BYTE* request, int length
     if (host && cancelDuringSend == static_cast<int>(requests.size()))
         host->cancel = true;
     if (frames.empty())
-        return UIF_ERR_TIMEOUT;
+        return LINK_LIBRARY_TIMEOUT;
     const FrameReply reply = frames.front();
     if (frames.size() > 1)
         frames.pop_front();
