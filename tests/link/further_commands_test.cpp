@@ -142,8 +142,9 @@ TEST_F(LinkTest, PasswordWriteLayoutAndRoundTrip)
         EXPECT_EQ(Bytes(r.begin() + f.keyAt - 3, r.begin() + f.keyAt), (Bytes{0x04, 0x16, 0x00}));
         const BYTE key = r[f.keyAt];
         EXPECT_LT(key, 60);
-        if (f.model == kExtendedModel)
+        if (f.model == kExtendedModel) {
             EXPECT_EQ(r[61], key) << "the key is the second of the date stamp";
+        }
         EXPECT_EQ(r.back(), ComputeBcc(r.data(), static_cast<unsigned>(r.size() - 1)));
 
         // The display stores what it got; reading it back gives the value.

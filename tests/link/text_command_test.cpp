@@ -40,8 +40,9 @@ TEST(TextCommand, FieldsThatDoNotFitAreRefused)
         std::string request = "old";
         EXPECT_EQ(BuildTextRequest(request, "WDR", c.address, 4, c.count, 4, nullptr), c.built)
             << c.address << " / " << c.count;
-        if (!c.built)
+        if (!c.built) {
             EXPECT_TRUE(request.empty());
+        }
     }
 }
 
