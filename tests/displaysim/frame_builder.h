@@ -15,7 +15,8 @@ inline Bytes RequestFrame(std::uint8_t command, std::uint16_t block, const Bytes
     const std::size_t length = 3 + params.size();
     Bytes frame = {0x7E, 0x01, static_cast<std::uint8_t>(length >> 8), static_cast<std::uint8_t>(length), command,
                    static_cast<std::uint8_t>(block >> 8), static_cast<std::uint8_t>(block)};
-    frame.insert(frame.end(), params.begin(), params.end());
+    for (const std::uint8_t b : params)
+        frame.push_back(b);
     std::uint8_t check = 0;
     for (const std::uint8_t b : frame)
         check ^= b;
