@@ -61,7 +61,7 @@ int OpenDisplayLink(OwnerWindow owner, int* detail)
     library.InitContext(&g_context, 2);
 
     *detail = library.RegisterApplication(&g_context, name);
-    if (*detail != 0 && *detail != UIF_REGISTER_ACCEPTED)
+    if (*detail != 0 && *detail != LINK_REGISTER_ACCEPTED)
         return LINK_LIBRARY_ERROR;
 
     std::string ansiName;
