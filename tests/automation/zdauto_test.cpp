@@ -174,7 +174,7 @@ TEST_F(ZdautoTest, RefusedRequestsFailWithoutEffect)
         {{L"click", kTitle, L"4242"}, 1},          // no such control
         {{L"select", kTitle, L"1003", L"3"}, 1},   // past the last item
         {{L"wait", L"No Such Window", L"200"}, 1}, // time-out
-        {{L"msgbox", L"200"}, 1},                  // no box open
+        {{L"msgbox", L"200", L"1", kTitle}, 1},    // no box open
         {{L"click", kTitle, L"ten"}, 2},           // not a number
         {{L"select", kTitle, L"1003"}, 2},         // index missing
         {{L"frobnicate"}, 2},
@@ -203,8 +203,9 @@ TEST_F(ZdautoTest, MessageBoxReadAndAnswered)
     // find the dialog.
     EXPECT_EQ(Text(IDC_STATUS), "ready");
     // The box has OK and Cancel only: Yes is refused and the box stays.
-    EXPECT_EQ(RunZdauto({L"msgbox", L"5000", L"6"}).exitCode, 1u);
-    const Outcome answer = RunZdauto({L"msgbox", L"5000", L"2"});
+    EXPECT_EQ(RunZdauto({L"msgbox", L"5000", L"6", kTitle}).exitCode, 1u);
+    EXPECT_EQ(RunZdauto({L"msgbox", L"300", L"2", L"Another Program"}).exitCode, 1u) << "caption filter";
+    const Outcome answer = RunZdauto({L"msgbox", L"5000", L"2", kTitle});
     EXPECT_EQ(answer.exitCode, 0u);
     EXPECT_EQ(answer.output, "Proceed with the test?\n");
     EXPECT_EQ(StatusAfter("answer 2"), "answer 2");

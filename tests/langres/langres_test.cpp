@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ui/dlginit.h"
 #include "tools/automation/window_capture.h"
 
 namespace {
@@ -137,75 +138,46 @@ struct Library {
     const wchar_t* file;
     const Program* program;
     const wchar_t* english; // the English library of the same program
-    UINT codePage;          // of the dialog-init texts
     UINT pictureDialog;
 };
 
 const Library kLibraries[] = {
-    {L"RES_TRD_ENU.dll", &kTrendSetup, L"RES_TRD_ENU.dll", 1252, 102},
-    {L"RES_TRD_JPN.dll", &kTrendSetup, L"RES_TRD_ENU.dll", 932, 102},
-    {L"RES_WBK_ENU.dll", &kWordBank, L"RES_WBK_ENU.dll", 1252, 100},
-    {L"RES_WBK_JPN.dll", &kWordBank, L"RES_WBK_ENU.dll", 932, 100},
+    {L"RES_TRD_ENU.dll", &kTrendSetup, L"RES_TRD_ENU.dll", 102},
+    {L"RES_TRD_JPN.dll", &kTrendSetup, L"RES_TRD_ENU.dll", 102},
+    {L"RES_WBK_ENU.dll", &kWordBank, L"RES_WBK_ENU.dll", 100},
+    {L"RES_WBK_JPN.dll", &kWordBank, L"RES_WBK_ENU.dll", 100},
 };
 
 bool IsJapanese(const Library& library)
 {
-    return library.codePage == 932;
+    return wcscmp(library.file, library.english) != 0;
 }
 
-struct DialogInitEntry {
-    WORD control;
-    WORD message;
-    std::string text; // without its terminator
-};
-
-// Reads dialog-init data: entries of control id (WORD), message (WORD),
-// length (DWORD, terminator included) and text, ended by a 0 WORD. Any
-// entry that runs past the data, or a text without its terminator, fails.
-bool ParseDialogInit(const BYTE* data, size_t size, std::vector<DialogInitEntry>& entries)
+// The combo items of a template, read the way the dialog layer reads them;
+// the data must hold exactly those records and its terminator.
+std::vector<DialogInitItem> ComboItems(HMODULE module, UINT dialog)
 {
-    size_t at = 0;
-    for (;;) {
-        if (at + 2 > size)
-            return false;
-        WORD control;
-        memcpy(&control, data + at, 2);
-        at += 2;
-        if (control == 0)
-            return true;
-        if (at + 6 > size)
-            return false;
-        WORD message;
-        DWORD length;
-        memcpy(&message, data + at, 2);
-        memcpy(&length, data + at + 2, 4);
-        at += 6;
-        if (length == 0 || length > size - at || data[at + length - 1] != 0)
-            return false;
-        entries.push_back({control, message, std::string(reinterpret_cast<const char*>(data + at), length - 1)});
-        at += length;
-    }
-}
-
-std::vector<DialogInitEntry> ComboItems(HMODULE module, UINT dialog)
-{
-    std::vector<DialogInitEntry> entries;
     HRSRC found = FindResourceW(module, MAKEINTRESOURCEW(dialog), MAKEINTRESOURCEW(240));
     if (!found) {
         ADD_FAILURE() << "no dialog-init data for dialog " << dialog;
-        return entries;
+        return {};
     }
     const BYTE* data = static_cast<const BYTE*>(LockResource(LoadResource(module, found)));
-    EXPECT_TRUE(ParseDialogInit(data, SizeofResource(module, found), entries)) << "malformed dialog-init data";
-    return entries;
+    const size_t size = SizeofResource(module, found);
+    std::vector<DialogInitItem> items = ParseDialogInit(data, size);
+    size_t expected = 2;
+    for (const DialogInitItem& item : items)
+        expected += 8 + item.text.size() + 1;
+    EXPECT_EQ(size, expected) << "record lengths, terminators and the end mark";
+    return items;
 }
 
-std::wstring Decode(const std::string& text, UINT codePage)
+std::wstring FromUtf8(const std::string& text)
 {
     std::wstring out(text.size(), L'\0');
-    out.resize(static_cast<size_t>(
-        MultiByteToWideChar(codePage, MB_ERR_INVALID_CHARS, text.data(), static_cast<int>(text.size()), out.data(),
-                            static_cast<int>(out.size()))));
+    out.resize(static_cast<size_t>(MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(),
+                                                       static_cast<int>(text.size()), out.data(),
+                                                       static_cast<int>(out.size()))));
     return out;
 }
 
@@ -317,46 +289,22 @@ TEST(SamplingReaderLibraries, MainDialogComboItemsComeWithTheTemplate)
 {
     const struct {
         const wchar_t* file;
-        UINT codePage;
         std::wstring prefix;
     } cases[] = {
-        {L"RES_TRD_ENU.dll", 1252, L"Sampling setting "},
-        {L"RES_TRD_JPN.dll", 932, L"サンプリング設定 "},
+        {L"RES_TRD_ENU.dll", L"Sampling setting "},
+        {L"RES_TRD_JPN.dll", L"サンプリング設定 "},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(Narrow(c.file));
         DataFile module(ProgramFolder() + c.file);
         ASSERT_TRUE(module.get());
-        const std::vector<DialogInitEntry> entries = ComboItems(module.get(), 102);
-        ASSERT_EQ(entries.size(), 5u);
-        for (size_t i = 0; i < entries.size(); ++i) {
-            EXPECT_EQ(entries[i].control, 1004) << "item " << i;
-            EXPECT_EQ(entries[i].message, CB_ADDSTRING) << "item " << i;
-            EXPECT_EQ(Decode(entries[i].text, c.codePage), c.prefix + std::to_wstring(i)) << "item " << i;
+        const std::vector<DialogInitItem> items = ComboItems(module.get(), 102);
+        ASSERT_EQ(items.size(), 5u);
+        for (size_t i = 0; i < items.size(); ++i) {
+            EXPECT_EQ(items[i].controlId, 1004) << "item " << i;
+            EXPECT_TRUE(items[i].comboBox) << "item " << i;
+            EXPECT_EQ(FromUtf8(items[i].text), c.prefix + std::to_wstring(i)) << "item " << i;
         }
-    }
-}
-
-TEST(DialogInitData, MalformedDataIsRefused)
-{
-    const struct {
-        const char* name;
-        std::vector<BYTE> data;
-        bool ok;
-    } cases[] = {
-        {"end only", {0, 0}, true},
-        {"one item", {0xEC, 0x03, 0x43, 0x01, 2, 0, 0, 0, 'A', 0, 0, 0}, true},
-        {"no end", {0xEC, 0x03, 0x43, 0x01, 2, 0, 0, 0, 'A', 0}, false},
-        {"length past the data", {0xEC, 0x03, 0x43, 0x01, 9, 0, 0, 0, 'A', 0, 0, 0}, false},
-        {"length with its top bit", {0xEC, 0x03, 0x43, 0x01, 2, 0, 0, 0x80, 'A', 0, 0, 0}, false},
-        {"text without terminator", {0xEC, 0x03, 0x43, 0x01, 2, 0, 0, 0, 'A', 'B', 0, 0}, false},
-        {"zero length", {0xEC, 0x03, 0x43, 0x01, 0, 0, 0, 0, 0, 0}, false},
-        {"cut in the head", {0xEC, 0x03, 0x43}, false},
-        {"empty", {}, false},
-    };
-    for (const auto& c : cases) {
-        std::vector<DialogInitEntry> entries;
-        EXPECT_EQ(ParseDialogInit(c.data.data(), c.data.size(), entries), c.ok) << c.name;
     }
 }
 
@@ -369,13 +317,8 @@ TEST(LanguageLibraryPictures, OneDialogOfEachLibraryIsSavedAsPng)
         ASSERT_TRUE(module.get());
         Dialog dialog(module.get(), library.pictureDialog, true);
         ASSERT_TRUE(dialog.get());
-        if (library.program == &kTrendSetup) {
-            HWND combo = GetDlgItem(dialog.get(), 1004);
-            for (const DialogInitEntry& item : ComboItems(module.get(), 102))
-                SendMessageW(combo, CB_ADDSTRING, 0,
-                             reinterpret_cast<LPARAM>(Decode(item.text, library.codePage).c_str()));
-            SendMessageW(combo, CB_SETCURSEL, 0, 0);
-        }
+        ApplyDialogInit(dialog.get(), module.get(), library.pictureDialog);
+        SendDlgItemMessageW(dialog.get(), 1004, CB_SETCURSEL, 0, 0);
         ShowWindow(dialog.get(), SW_SHOW);
         std::wstring file = library.file;
         const std::wstring path = ProgramFolder() + L"langres_" + file.substr(0, file.find(L'.')) + L".png";

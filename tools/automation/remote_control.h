@@ -40,7 +40,8 @@ struct MessageBoxWindow {
     std::wstring text;
 };
 
-// A visible message box (a system dialog with a message text control).
-bool WaitForMessageBox(DWORD timeoutMs, MessageBoxWindow& box);
+// A visible message box (a system dialog with a message text control),
+// with this caption unless the caption is empty.
+bool WaitForMessageBox(DWORD timeoutMs, const std::wstring& caption, MessageBoxWindow& box);
 // Presses one of the box's buttons (IDOK, IDCANCEL, IDYES, ...).
 ControlResult PressMessageBoxButton(HWND box, int buttonId);

@@ -26,33 +26,36 @@ std::wstring WindowText(HWND window)
 
 bool IsMessageBox(HWND window);
 
+struct TitleSearch {
+    const std::wstring* title;
+    int controlId;
+    HWND found;
+    HWND box;
+};
+
+BOOL CALLBACK MatchTitle(HWND window, LPARAM param)
+{
+    auto* s = reinterpret_cast<TitleSearch*>(param);
+    if (!IsWindowVisible(window) || WindowText(window) != *s->title)
+        return TRUE;
+    if (s->controlId != 0 && !FindControl(window, s->controlId))
+        return TRUE;
+    if (IsMessageBox(window)) {
+        if (!s->box)
+            s->box = window;
+        return TRUE;
+    }
+    s->found = window;
+    return FALSE;
+}
+
 // A visible top-level window with this title. Message boxes often carry the
 // program's title too, so a window that is not one is preferred, and a
 // caller that needs a control takes only a window that has it.
 HWND FindTopWindow(const std::wstring& title, int controlId)
 {
-    struct Search {
-        const std::wstring* title;
-        int controlId;
-        HWND found;
-        HWND box;
-    } search{&title, controlId, nullptr, nullptr};
-    EnumWindows(
-        [](HWND window, LPARAM param) -> BOOL {
-            auto* s = reinterpret_cast<Search*>(param);
-            if (!IsWindowVisible(window) || WindowText(window) != *s->title)
-                return TRUE;
-            if (s->controlId != 0 && !FindControl(window, s->controlId))
-                return TRUE;
-            if (IsMessageBox(window)) {
-                if (!s->box)
-                    s->box = window;
-                return TRUE;
-            }
-            s->found = window;
-            return FALSE;
-        },
-        reinterpret_cast<LPARAM>(&search));
+    TitleSearch search{&title, controlId, nullptr, nullptr};
+    EnumWindows(MatchTitle, reinterpret_cast<LPARAM>(&search));
     return search.found ? search.found : search.box;
 }
 
@@ -116,6 +119,34 @@ bool IsMessageBox(HWND window)
     return wcscmp(className, L"#32770") == 0 && GetDlgItem(window, kMessageBoxTextId) != nullptr;
 }
 
+struct ControlSearch {
+    int id;
+    HWND found;
+};
+
+BOOL CALLBACK MatchControl(HWND child, LPARAM param)
+{
+    auto* s = reinterpret_cast<ControlSearch*>(param);
+    if (GetDlgCtrlID(child) != s->id)
+        return TRUE;
+    s->found = child;
+    return FALSE;
+}
+
+struct BoxSearch {
+    const std::wstring* caption;
+    HWND found;
+};
+
+BOOL CALLBACK MatchMessageBox(HWND window, LPARAM param)
+{
+    auto* s = reinterpret_cast<BoxSearch*>(param);
+    if (!IsWindowVisible(window) || !IsMessageBox(window) || (!s->caption->empty() && WindowText(window) != *s->caption))
+        return TRUE;
+    s->found = window;
+    return FALSE;
+}
+
 } // namespace
 
 HWND WaitForTopWindow(const std::wstring& title, DWORD timeoutMs, int controlId)
@@ -146,21 +177,8 @@ HWND FindControl(HWND window, int id)
 {
     if (HWND child = GetDlgItem(window, id))
         return child;
-    struct Search {
-        int id;
-        HWND found;
-    } search{id, nullptr};
-    EnumChildWindows(
-        window,
-        [](HWND child, LPARAM param) -> BOOL {
-            auto* s = reinterpret_cast<Search*>(param);
-            if (GetDlgCtrlID(child) == s->id) {
-                s->found = child;
-                return FALSE;
-            }
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&search));
+    ControlSearch search{id, nullptr};
+    EnumChildWindows(window, MatchControl, reinterpret_cast<LPARAM>(&search));
     return search.found;
 }
 
@@ -264,24 +282,16 @@ bool ReadListView(HWND list, std::vector<std::vector<std::wstring>>& rows)
     return true;
 }
 
-bool WaitForMessageBox(DWORD timeoutMs, MessageBoxWindow& box)
+bool WaitForMessageBox(DWORD timeoutMs, const std::wstring& caption, MessageBoxWindow& box)
 {
     const ULONGLONG end = GetTickCount64() + timeoutMs;
     for (;;) {
-        HWND found = nullptr;
-        EnumWindows(
-            [](HWND window, LPARAM param) -> BOOL {
-                if (IsWindowVisible(window) && IsMessageBox(window)) {
-                    *reinterpret_cast<HWND*>(param) = window;
-                    return FALSE;
-                }
-                return TRUE;
-            },
-            reinterpret_cast<LPARAM>(&found));
-        if (found) {
-            box.window = found;
-            box.caption = WindowText(found);
-            box.text = WindowText(GetDlgItem(found, kMessageBoxTextId));
+        BoxSearch search{&caption, nullptr};
+        EnumWindows(MatchMessageBox, reinterpret_cast<LPARAM>(&search));
+        if (search.found) {
+            box.window = search.found;
+            box.caption = WindowText(search.found);
+            box.text = WindowText(GetDlgItem(search.found, kMessageBoxTextId));
             return true;
         }
         if (GetTickCount64() >= end)

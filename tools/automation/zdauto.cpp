@@ -30,7 +30,9 @@ const char kUsage[] =
     "  text <title> <id>                 print a control's text\n"
     "  enabled <title> <id>              print 1 when the control is enabled, else 0\n"
     "  list <title> <id>                 print the rows of a list view, cells separated by tabs\n"
-    "  msgbox [timeout-ms] [button-id]   wait for a message box, print its text, press the button (1 = OK)\n"
+    "  msgbox [timeout-ms] [button-id] [caption]\n"
+    "                                    wait for a message box (with that caption), print its text,\n"
+    "                                    press the button (default 1 = OK)\n"
     "  capture <title> <file>            save the window as PNG (BMP for a .bmp file)\n"
     "  close <title>                     ask the window to close\n"
     "A window named by its title is waited for up to 5000 ms.\n";
@@ -109,7 +111,7 @@ public:
             });
         if (name == L"list" && Count(3, 3))
             return WithControl([](HWND control) { return List(control); });
-        if (name == L"msgbox" && Count(1, 3))
+        if (name == L"msgbox" && Count(1, 4))
             return AnswerMessageBox();
         if (name == L"capture" && Count(3, 3))
             return WithWindow([this](HWND w) {
@@ -228,7 +230,8 @@ private:
         if (m_badNumber)
             return Usage();
         MessageBoxWindow box;
-        if (!WaitForMessageBox(static_cast<DWORD>(timeout), box))
+        const std::wstring caption = m_args.size() > 3 ? m_args[3] : std::wstring();
+        if (!WaitForMessageBox(static_cast<DWORD>(timeout), caption, box))
             return Fail("no message box");
         PrintUtf8(box.text);
         return Report(PressMessageBoxButton(box.window, static_cast<int>(button)));
