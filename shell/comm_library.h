@@ -14,9 +14,9 @@ using OwnerWindow = void*;
 #endif
 
 // No answer from the display in time.
-constexpr int UIF_ERR_TIMEOUT = -10012;
+constexpr int LINK_LIBRARY_TIMEOUT = -10012;
 // A registration answer that the open accepts besides 0.
-constexpr int UIF_REGISTER_ACCEPTED = -10051;
+constexpr int LINK_REGISTER_ACCEPTED = -10051;
 
 // Size of the ANSI buffer an error text is read into.
 constexpr int UIF_ERROR_TEXT_SIZE = 80;

@@ -13,7 +13,7 @@ constexpr int LINK_OK = 0;
 constexpr int LINK_TEXT_CHECK_FAILED = 1;   // text reply failed its check characters
 constexpr int LINK_NO_MEMORY = -3;
 constexpr int LINK_SHORT_WRITE = -4;
-constexpr int LINK_NO_ANSWER = -100;        // detail: UIF_ERR_TIMEOUT
+constexpr int LINK_NO_ANSWER = -100;        // detail: LINK_LIBRARY_TIMEOUT
 constexpr int LINK_DISPLAY_STATUS = -200;   // detail: the display's status
 constexpr int LINK_BAD_ANSWER = -300;       // detail: 0
 constexpr int LINK_LIBRARY_ERROR = -400;    // detail: the library code
@@ -43,6 +43,10 @@ CommContext& LinkContext();
 
 // Library language for a UI language index.
 int LibraryLanguageOf(int uiLanguage);
+
+// The application name in the thread's ANSI code page, cut to fit with its
+// terminator.
+void WriteContextAppName(CommContext& context, const wchar_t* name);
 
 // 0, or LINK_LIBRARY_ERROR with the failing step's code in detail. A failed
 // open leaves nothing open.

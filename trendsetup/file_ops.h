@@ -14,7 +14,7 @@ std::FILE* CreateNewFile(const CString& path);
 // platform can; null on failure.
 std::FILE* OpenFileForWrite(const CString& path);
 // Moves one file over another in one step.
-bool ReplaceFile(const CString& from, const CString& to);
+bool MoveFileOver(const CString& from, const CString& to);
 void RemoveFile(const CString& path);
 bool FileExists(const CString& path);
 // Full paths of the files of `folder` (ending in a separator) whose

@@ -52,7 +52,7 @@ std::FILE* OpenFileForWrite(const CString& path)
     return std::fopen(HostPath(path).c_str(), "wb");
 }
 
-bool ReplaceFile(const CString& from, const CString& to)
+bool MoveFileOver(const CString& from, const CString& to)
 {
     return std::rename(HostPath(from).c_str(), HostPath(to).c_str()) == 0;
 }

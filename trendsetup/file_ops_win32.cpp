@@ -22,7 +22,7 @@ std::FILE* OpenFileForWrite(const CString& path)
     return _wfsopen(path.c_str(), L"wb", _SH_DENYWR);
 }
 
-bool ReplaceFile(const CString& from, const CString& to)
+bool MoveFileOver(const CString& from, const CString& to)
 {
     return MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
 }

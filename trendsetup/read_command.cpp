@@ -260,7 +260,9 @@ int ReadSamplingBuffer(BYTE modelCode, BYTE settingNumber, const SamplingSetting
 std::unique_ptr<CSamplingData> ReadFromDisplay(IReadCommandHost& host, ISystemData& systemData,
                                                BYTE settingNumber)
 {
-    const OwnerWindow owner = host.OpenTransferDialog();
+    OwnerWindow owner = nullptr;
+    if (!host.OpenTransferDialog(owner))
+        return nullptr;
     host.SetTransferMessage(IDS_MSG_CONNECTING);
 
     int detail = 0;

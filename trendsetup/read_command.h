@@ -49,8 +49,9 @@ class IReadCommandHost {
 public:
     virtual ~IReadCommandHost() = default;
     // Shows the transfer dialog with Cancel and caption string 30000; its
-    // window owns the connection.
-    virtual OwnerWindow OpenTransferDialog() = 0;
+    // window owns the connection. False when it cannot be opened (another
+    // transfer is running): nothing is done then.
+    virtual bool OpenTransferDialog(OwnerWindow& owner) = 0;
     virtual void SetTransferMessage(UINT stringId) = 0;
     virtual void SetTransferProgress(int done, int total) = 0;
     virtual void CloseTransferDialog() = 0;

@@ -47,7 +47,7 @@ bool CReplacingFile::Commit()
     if (std::fclose(m_file) != 0)
         m_failed = true;
     m_file = nullptr;
-    if (!m_failed && ReplaceFile(m_tempPath, m_target)) {
+    if (!m_failed && MoveFileOver(m_tempPath, m_target)) {
         m_tempPath.Empty();
         return true;
     }

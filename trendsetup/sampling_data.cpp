@@ -1,7 +1,7 @@
 #include "trendsetup/sampling_data.h"
 
 #include "platform/resstring.h"
-#include "trendsetup/csv_encoding.h"
+#include "platform/codepage/codepage.h"
 #include "trendsetup/replacing_file.h"
 #include "trendsetup/resource.h"
 
@@ -11,6 +11,9 @@ namespace {
 // channel-name format (one integer, the channel index from 0).
 constexpr UINT kCsvHeading[2] = {IDS_CSV_HEADING_0, IDS_CSV_HEADING_1};
 constexpr UINT kCsvChannelName[2] = {IDS_CSV_CHANNEL_0, IDS_CSV_CHANNEL_1};
+
+// The CSV file is in this code page whatever the UI language.
+constexpr UINT kCsvCodePage = 932;
 
 // Wide text is encoded and written in pieces of about this many characters.
 constexpr size_t kCsvPieceChars = 4096;
@@ -119,7 +122,7 @@ int CSamplingData::WriteCsvFile(const CString& path, int csvOption) const
 
     CString text;
     auto flush = [&]() {
-        const std::string bytes = EncodeCsvText(text);
+        const std::string bytes = EncodeCodePage(kCsvCodePage, text);
         text.Empty();
         return file.Write(bytes.data(), bytes.size());
     };

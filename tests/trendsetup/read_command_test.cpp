@@ -48,10 +48,11 @@ public:
     void DispatchMessages() override {}
     void WaitForMessage(DWORD milliseconds) override { clock += milliseconds == 0 ? 1 : milliseconds; }
 
-    OwnerWindow OpenTransferDialog() override
+    bool OpenTransferDialog(OwnerWindow& owner) override
     {
         ++dialogsOpened;
-        return nullptr;
+        owner = nullptr;
+        return true;
     }
     void SetTransferMessage(UINT) override {}
     void SetTransferProgress(int done, int total) override { progress.emplace_back(done, total); }

@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "tests/support/dvc_builder.h"
 #include "trendsetup/language_library.h"
 #include "trendsetup/plc_file_list.h"
 
@@ -122,6 +126,74 @@ TEST(PlcFileList, EmptyListAnswersEveryLookup)
     EXPECT_EQ(L"", std::wstring(list.FindPlcFileName(16, 1)));
     EXPECT_EQ(5, list.ResolvePlcTypeAlias(5));
     EXPECT_EQ(0, list.IsModelSupportedByPlcType(16, 1, nullptr));
+}
+
+class PlcFileScan : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        root_ = std::filesystem::temp_directory_path() / ("zd_scan_" + std::to_string(std::random_device{}()) + "_" +
+                                                          ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(root_);
+        std::filesystem::create_directories(root_ / "suite" / "program");
+    }
+    void TearDown() override { std::filesystem::remove_all(root_); }
+
+    static void Write(const std::filesystem::path& path, BYTE type, std::vector<std::string> models)
+    {
+        DvcBuilder builder;
+        builder.plcType = type;
+        builder.modelLines = std::move(models);
+        builder.names = {{"English", L"Type " + std::to_wstring(type), ""}};
+        std::filesystem::create_directories(path.parent_path());
+        ASSERT_TRUE(builder.WriteFile(path));
+    }
+    CString ProgramFolder() const { return CString((root_ / "suite" / "program").wstring() + PATH_SEPARATOR); }
+    static std::vector<std::wstring> Names(const CPlcFileList& list)
+    {
+        std::vector<std::wstring> names;
+        for (const auto& e : list.Entries())
+            names.push_back(std::filesystem::path(e.m_strPath.c_str()).filename().wstring());
+        return names;
+    }
+
+    std::filesystem::path root_;
+};
+
+TEST_F(PlcFileScan, BesideTheProgramFolderFirstSortedByTypeUnreadableSkipped)
+{
+    const auto beside = root_ / "suite" / "PLCFiles";
+    Write(beside / "a.DVC", 16, {"6B"});
+    Write(beside / "b.dvc", 8, {"40"});
+    Write(beside / "c.DVC", 16, {"41"});
+    Write(beside / "d.DVC", 4, {"6B"});
+    std::ofstream(beside / "broken.DVC") << "not a PLC file\n";
+    std::ofstream(beside / "other.txt") << "ignored\n";
+    Write(root_ / "suite" / "program" / "PLCFiles" / "inner.DVC", 2, {"6B"});
+
+    CPlcFileList list;
+    BYTE defaultType = 0;
+    list.Load(ProgramFolder(), 0, defaultType);
+    EXPECT_EQ((std::vector<std::wstring>{L"d.DVC", L"b.dvc", L"a.DVC", L"c.DVC"}), Names(list));
+    EXPECT_EQ(4, defaultType);
+    EXPECT_EQ(L"Type 16", std::wstring(list.FindPlcFileName(16, 0x41)));
+}
+
+TEST_F(PlcFileScan, InsideTheProgramFolderWhenNoneBesideIt)
+{
+    Write(root_ / "suite" / "program" / "PLCFiles" / "inner.DVC", 24, {"31"});
+    CPlcFileList list;
+    BYTE defaultType = 0;
+    list.Load(ProgramFolder(), 0, defaultType);
+    EXPECT_EQ((std::vector<std::wstring>{L"inner.DVC"}), Names(list));
+    EXPECT_EQ(255, defaultType) << "no type serves model 0x6B";
+
+    CPlcFileList none;
+    std::filesystem::remove_all(root_ / "suite" / "program" / "PLCFiles");
+    defaultType = 7;
+    none.Load(ProgramFolder(), 0, defaultType);
+    EXPECT_TRUE(none.Entries().empty());
+    EXPECT_EQ(7, defaultType) << "left alone when no file is found";
 }
 
 }  // namespace
