@@ -6,10 +6,10 @@
 
 #include "plcinfo/plc_file_lookup.h"
 #include "plcinfo/plc_info.h"
-#include "plcinfo/sampling_setting.h"
-#include "plcinfo/system_data.h"
+#include "plcinfo/system_sample.h"
 #include "tests/dvcsamples/dvc_samples.h"
 #include "trendsetup/plc_file_list.h"
+#include "trendsetup/read_command.h"
 
 namespace {
 
@@ -36,7 +36,7 @@ void SetString(HKEY key, const wchar_t* name, const wchar_t* value)
 // The PLC-file lookups of the test process, for the system-file writer.
 class SampleLookup : public IPlcFileLookup {
 public:
-    explicit SampleLookup(const fs::path& programFolder)
+    SampleLookup(const fs::path& programFolder, BYTE model) : m_family(ModelFamilyOf(model))
     {
         BYTE defaultType = 0;
         m_list.Load(CString(programFolder.wstring() + L"\\"), 0, defaultType);
@@ -52,19 +52,15 @@ public:
     CString FormatErrorMessage(int code) const override { return CString(std::to_wstring(code)); }
     BYTE TextCharset() const override { return 1; }
     BYTE DefaultPlcType() const override { return m_defaultType; }
-    BYTE ModelFamily() const override { return 0; }
+    BYTE ModelFamily() const override { return m_family; }
     void ShowMessage(const CString&) override {}
     void ShowMessageId(UINT) override {}
 
 private:
     CPlcFileList m_list;
     BYTE m_defaultType = 0;
+    BYTE m_family;
 };
-
-FileStamp FixedStamp()
-{
-    return FileStamp{};
-}
 
 }  // namespace
 
@@ -101,28 +97,24 @@ std::wstring EnglishString(UINT id)
     return text;
 }
 
-std::vector<std::uint8_t> SampleSystemFile(const fs::path& program, BYTE model, BYTE setting, BYTE dataType,
+std::vector<std::uint8_t> BuildSystemFile(const fs::path& program, BYTE model, BYTE dataType,
                                            BYTE channelCount, int address)
 {
-    SampleLookup lookup(program);
+    SampleLookup lookup(program, model);
     SetPlcFileLookup(&lookup);
     CPlcInfo unit0;
     unit0.LoadDeviceTable(kLinkPlcType, model, lookup.FindPlcFilePath(kLinkPlcType, model).c_str(),
                           lookup.FindPlcFileName(kLinkPlcType, model).c_str());
-
-    CDisplaySystemData data;
-    data.modelCode = model;
-    data.plcTypes[0] = kLinkPlcType;
-    auto sampling = std::make_unique<CSamplingSetting>(&unit0);
-    sampling->dataType = dataType;
-    sampling->channelCount = channelCount;
-    sampling->bufferDevice.deviceCode = kDmCode;
-    sampling->bufferDevice.address = address;
-    data.samplingSettings[setting] = std::move(sampling);
+    SampleSystemFile sample;
+    sample.modelCode = model;
+    sample.dataType = dataType;
+    sample.channelCount = channelCount;
+    sample.bufferDeviceCode = kDmCode;
+    sample.bufferAddress = address;
 
     const fs::path file = program / L"sample_system.bin";
     std::vector<std::uint8_t> bytes;
-    if (data.WriteSystemFile(CString(file.wstring()), &unit0, 0, FixedStamp) == 0) {
+    if (WriteSampleSystemFile(CString(file.wstring()), unit0, sample) == 0) {
         std::ifstream in(file, std::ios::binary);
         bytes.assign(std::istreambuf_iterator<char>(in), {});
     }
@@ -186,6 +178,45 @@ HWND RunningProgram::WaitForWindowWith(int controlId, DWORD timeoutMs)
             reinterpret_cast<LPARAM>(&search));
         if (search.found)
             return search.found;
+        Sleep(50);
+    } while (GetTickCount() - start < timeoutMs);
+    return nullptr;
+}
+
+HWND RunningProgram::WaitForMessageBox(DWORD timeoutMs, std::wstring& text)
+{
+    struct Search {
+        DWORD pid;
+        HWND found;
+    };
+    const DWORD start = GetTickCount();
+    do {
+        Search search = {m_info.dwProcessId, nullptr};
+        EnumWindows(
+            [](HWND window, LPARAM param) -> BOOL {
+                auto* s = reinterpret_cast<Search*>(param);
+                DWORD pid = 0;
+                GetWindowThreadProcessId(window, &pid);
+                wchar_t className[16] = {};
+                GetClassNameW(window, className, 16);
+                // Message boxes have the message text as control 0xFFFF and
+                // one or more buttons; the program's dialogs have the id
+                // of their first own control.
+                if (pid == s->pid && IsWindowVisible(window) && wcscmp(className, L"#32770") == 0 &&
+                    GetDlgItem(window, 0xFFFF) && GetDlgItem(window, IDOK) && !GetDlgItem(window, 1000) &&
+                    !GetDlgItem(window, 1100) && !GetDlgItem(window, 1200) && !GetDlgItem(window, 1400)) {
+                    s->found = window;
+                    return FALSE;
+                }
+                return TRUE;
+            },
+            reinterpret_cast<LPARAM>(&search));
+        if (search.found) {
+            wchar_t buffer[1024] = {};
+            SendMessageW(GetDlgItem(search.found, 0xFFFF), WM_GETTEXT, 1024, reinterpret_cast<LPARAM>(buffer));
+            text = buffer;
+            return search.found;
+        }
         Sleep(50);
     } while (GetTickCount() - start < timeoutMs);
     return nullptr;

@@ -25,11 +25,11 @@ fs::path InstallProgram(const fs::path& root);
 // A string of the English language library.
 std::wstring EnglishString(UINT id);
 
-// A display system file with one sampling setting (number `setting`) whose
-// buffer is the PLC-unit device DM at `address`, for `model`, written by
-// the project's own writer with the sample PLC files of `plcFiles`.
-std::vector<std::uint8_t> SampleSystemFile(const fs::path& plcFiles, BYTE model, BYTE setting, BYTE dataType,
-                                           BYTE channelCount, int address);
+// A display system file with one sampling setting (number 0) whose buffer
+// is the PLC-unit device DM at `address`, for `model`, written by the
+// project's own writer with the sample PLC files beside `program`.
+std::vector<std::uint8_t> BuildSystemFile(const fs::path& program, BYTE model, BYTE dataType, BYTE channelCount,
+                                           int address);
 
 // The sampling buffer words: header (magic by model) and the records.
 void PutSamplingBuffer(DisplayImage& image, unsigned address, const char* magic, WORD setting,
@@ -45,6 +45,9 @@ public:
     bool Start(const fs::path& program, const std::string& displayAddress);
     // The program's visible top-level window that has control `id`.
     HWND WaitForWindowWith(int controlId, DWORD timeoutMs);
+    // A message box of the program (a system dialog with a message text
+    // that is not one of the program's own dialogs): its window and text.
+    HWND WaitForMessageBox(DWORD timeoutMs, std::wstring& text);
     // True when the process ended within the time.
     bool WaitForExit(DWORD timeoutMs);
     DWORD ProcessId() const { return m_info.dwProcessId; }

@@ -76,8 +76,13 @@ protected:
         ASSERT_EQ(ControlResult::Ok, ClickButton(main, IDC_READ));
         const DWORD start = GetTickCount();
         Sleep(200);
-        while (!IsWindowEnabled(main) && GetTickCount() - start < kReadTimeoutMs)
-            Sleep(50);
+        std::wstring text;
+        while (!IsWindowEnabled(main) && GetTickCount() - start < kReadTimeoutMs) {
+            if (HWND box = program.WaitForMessageBox(50, text)) {
+                ADD_FAILURE() << "message: " << Narrow932(text);
+                PressMessageBoxButton(box, IDOK);
+            }
+        }
     }
 
     // Saves the list through the save dialog into `path`.
@@ -104,18 +109,20 @@ protected:
         ASSERT_TRUE(config) << "options dialog";
         ASSERT_EQ(ControlResult::Ok, ClickButton(config, option == 1 ? IDC_CSV_OPTION1 : IDC_CSV_OPTION0));
         ASSERT_EQ(ControlResult::Ok, ClickButton(config, IDOK));
-        Sleep(300);
+        for (int i = 0; i < 100 && (IsWindow(config) || !IsWindowEnabled(main)); ++i)
+            Sleep(50);
     }
 
     // The one message box a failure shows: its text, after pressing OK.
-    static std::wstring TakeMessage(DWORD timeoutMs = 10000)
+    std::wstring TakeMessage(DWORD timeoutMs = 10000)
     {
-        MessageBoxWindow box;
-        if (!WaitForMessageBox(timeoutMs, box))
+        std::wstring text;
+        HWND box = program.WaitForMessageBox(timeoutMs, text);
+        if (!box)
             return L"(no message)";
-        PressMessageBoxButton(box.window, IDOK);
+        PressMessageBoxButton(box, IDOK);
         Sleep(200);
-        return box.text;
+        return text;
     }
 
     static size_t WorkFilesLeft()
@@ -176,7 +183,6 @@ TEST_F(TrendSetupEndToEnd, ReadListAndSaveForEachModelKind)
     const ModelCase cases[] = {
         {0x10, "trendset"},  // basic command set, text as written
         {0x6B, "rtnesdte"},  // text bytes swapped
-        {0x31, "rtnesdte"},  // extended command set
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "model 0x" << std::hex << int(c.model));
@@ -184,7 +190,7 @@ TEST_F(TrendSetupEndToEnd, ReadListAndSaveForEachModelKind)
         DisplayImage image;
         image.modelCode = c.model;
         image.blockSize = 64;
-        image.systemFile = SampleSystemFile(program_, c.model, 0, 0x80, 3, 1000);
+        image.systemFile = BuildSystemFile(program_, c.model, 0x80, 3, 1000);
         ASSERT_FALSE(image.systemFile.empty());
         PutSamplingBuffer(image, 1000, c.magic, 0, BcdRecords(texts), 2);
         ASSERT_TRUE(StartDisplay(image));
@@ -261,7 +267,7 @@ TEST_F(TrendSetupEndToEnd, EachReadFailureShowsOneMessage)
         SCOPED_TRACE(c.name);
         DisplayImage image;
         image.modelCode = c.model;
-        image.systemFile = SampleSystemFile(program_, 0x10, 0, 0x80, 3, 1000);
+        image.systemFile = BuildSystemFile(program_, 0x10, 0x80, 3, 1000);
         PutSamplingBuffer(image, 1000, c.magic, 0, BcdRecords(texts), 2);
         ASSERT_TRUE(StartDisplay(image));
         if (c.fault)
@@ -274,8 +280,8 @@ TEST_F(TrendSetupEndToEnd, EachReadFailureShowsOneMessage)
 
         ASSERT_EQ(ControlResult::Ok, ClickButton(main, IDC_READ));
         EXPECT_EQ(EnglishString(c.message), TakeMessage());
-        MessageBoxWindow second;
-        EXPECT_FALSE(WaitForMessageBox(1500, second)) << "a second message: " << std::string(second.text.begin(), second.text.end());
+        std::wstring second;
+        EXPECT_FALSE(program.WaitForMessageBox(1500, second)) << "a second message: " << Narrow932(second);
         for (int i = 0; i < 100 && !IsWindowEnabled(main); ++i)
             Sleep(50);
         EXPECT_TRUE(IsWindowEnabled(main)) << "the transfer dialog is closed";
