@@ -251,13 +251,13 @@ TEST(DeviceText, Format)
     // Station numbers of unit 0 in the station radix, names by number.
     display->multiUnit = 1;
     display->stationSetting = {kStationSuffixMode, 40, 1, 16};
-    display->stationNames = {{0, 0x1F, 0, L"PRESS"}, {0, 3, 0, L"AB\xFFFF"}};
+    display->stationNames = {{0, 0x1F, 0, L"PRESS"}, {0, 3, 0, L"\xFFFE" L"AB"}};
     CDevice station = MakeDevice(0x01, 5);
     station.station = 0x1F;
     EXPECT_EQ(display->GetDeviceText(station, 1), L"D5(1F:PRESS)");
     station.station = 3;
     EXPECT_EQ(display->GetDeviceText(station, 1), L"D5(3)");  // not a Unicode text
-    EXPECT_EQ(display->GetDeviceText(station, 2), L"D5(3:AB\xFFFF)");
+    EXPECT_EQ(display->GetDeviceText(station, 2), L"D5(3:\xFFFE" L"AB)");
     station.station = 99;  // outside the range: the minimum
     EXPECT_EQ(display->GetDeviceText(station, 1), L"D5(1)");
     display->stationSetting.radix = 8;
