@@ -94,12 +94,13 @@ int ExchangeText(CommContext* context, const char* request, char* reply, int siz
 {
     if (!context || !request || !reply || size <= 0)
         return UIF_ERR_INVALID_ARGUMENT;
-    const void* end = std::memchr(request, '\r', kMaxTextRequest);
-    if (!end)
+    // Read no further than the terminator: the request is a C string.
+    std::size_t length = 0;
+    while (length < kMaxTextRequest && request[length] != '\0' && request[length] != '\r')
+        ++length;
+    if (length == kMaxTextRequest || request[length] != '\r')
         return UIF_ERR_INVALID_ARGUMENT;
-    const std::size_t length = static_cast<const char*>(end) - request + 1;
-    if (std::memchr(request, '\0', length))
-        return UIF_ERR_INVALID_ARGUMENT;
+    ++length;
     std::lock_guard<std::mutex> lock(g_linksLock);
     DisplayLink* link = FindLink(context);
     if (!link)

@@ -191,6 +191,9 @@ TEST_F(UifTest, TextReplyStaysInsideTheCallersBuffer)
         {n + 1, 0, expected},
         {n + 20, 0, expected},
     };
+    char unused[64];
+    EXPECT_EQ(s_uif.ExchangeText(&m_context, -1, "?01WMR001000001", unused, sizeof unused), UIF_ERR_INVALID_ARGUMENT)
+        << "a request without its CR";
     for (const auto& c : cases) {
         char reply[64];
         std::memset(reply, 0xFF, sizeof reply);
