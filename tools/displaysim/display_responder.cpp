@@ -2,6 +2,7 @@
 
 #include "shell/display_model.h"
 #include "tools/displaysim/byte_cursor.h"
+#include "tools/displaysim/number_text.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -74,17 +75,6 @@ bool AllDigits(const std::string& text, std::size_t offset, std::size_t length, 
     }
     *value = result;
     return true;
-}
-
-int HexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
 }
 
 std::string TextError(int code)
@@ -417,7 +407,7 @@ std::string DisplayResponder::AnswerAreaWrite(const std::string& body)
         || body.size() != 16 + 4 * static_cast<std::size_t>(count))
         return TextError(kTextErrorFormat);
     for (std::size_t i = 14; i < body.size() - 2; ++i)
-        if (HexValue(body[i]) < 0)
+        if (HexDigitValue(body[i]) < 0)
             return TextError(kTextErrorFormat);
     if (!HasGoodCheck(body))
         return TextError(kTextErrorCheck);
@@ -427,7 +417,7 @@ std::string DisplayResponder::AnswerAreaWrite(const std::string& body)
     for (unsigned j = 0; j < count; ++j) {
         unsigned word = 0;
         for (std::size_t k = 0; k < 4; ++k)
-            word = word * 16 + static_cast<unsigned>(HexValue(body[14 + 4 * j + k]));
+            word = word * 16 + static_cast<unsigned>(HexDigitValue(body[14 + 4 * j + k]));
         area[address + j] = static_cast<std::uint16_t>(word);
     }
     const std::string head = "!01" + body.substr(3, 3);
