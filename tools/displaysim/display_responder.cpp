@@ -10,14 +10,6 @@
 
 namespace {
 
-std::uint8_t Xor(const std::uint8_t* data, std::size_t size)
-{
-    std::uint8_t value = 0;
-    for (std::size_t i = 0; i < size; ++i)
-        value ^= data[i];
-    return value;
-}
-
 std::vector<std::uint8_t> Accepted(std::uint8_t command)
 {
     return BuildAnswerFrame(command, 0, 1, {});
@@ -105,6 +97,14 @@ std::string WordsReply(const std::string& head, const std::map<unsigned, std::ui
 
 } // namespace
 
+std::uint8_t FrameCheck(const std::uint8_t* data, std::size_t size)
+{
+    std::uint8_t value = 0;
+    for (std::size_t i = 0; i < size; ++i)
+        value ^= data[i];
+    return value;
+}
+
 std::vector<std::uint8_t> BuildAnswerFrame(std::uint8_t command, std::uint8_t status, std::uint16_t block,
                                            const std::vector<std::uint8_t>& data)
 {
@@ -118,7 +118,7 @@ std::vector<std::uint8_t> BuildAnswerFrame(std::uint8_t command, std::uint8_t st
                                        static_cast<std::uint8_t>(block >> 8),
                                        static_cast<std::uint8_t>(block)};
     frame.insert(frame.end(), data.begin(), data.end());
-    frame.push_back(Xor(frame.data(), frame.size()));
+    frame.push_back(FrameCheck(frame.data(), frame.size()));
     return frame;
 }
 
@@ -142,7 +142,7 @@ std::optional<std::vector<std::uint8_t>> DisplayResponder::AnswerFrame(const std
     const std::uint8_t command = request[4];
     const std::uint16_t block = static_cast<std::uint16_t>((request[5] << 8) | request[6]);
     ++m_commandCounts[command];
-    if (Xor(request, size - 1) != request[size - 1])
+    if (FrameCheck(request, size - 1) != request[size - 1])
         return BuildAnswerFrame(command, kStatusBadCheck, block, {});
 
     const bool extended = UsesExtendedCommandSet(m_image.modelCode) != 0;

@@ -20,10 +20,7 @@ bool ParseUnsigned(const std::string& text, unsigned limit, unsigned* value)
 
 void RewriteCheckByte(std::vector<std::uint8_t>* frame)
 {
-    std::uint8_t value = 0;
-    for (std::size_t i = 0; i + 1 < frame->size(); ++i)
-        value ^= (*frame)[i];
-    frame->back() = value;
+    frame->back() = FrameCheck(frame->data(), frame->size() - 1);
 }
 
 } // namespace
