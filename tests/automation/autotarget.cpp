@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <commctrl.h>
+#include <commdlg.h>
 
 #include <string>
 
@@ -68,6 +69,21 @@ INT_PTR CALLBACK DialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM)
             SetStatus(dialog, L"answer " + std::to_wstring(answer));
             return TRUE;
         }
+        case IDC_SAVE_BUTTON: {
+            // The save dialog the programs use, with its own title.
+            wchar_t path[MAX_PATH] = L"*.CSV";
+            OPENFILENAMEW info{};
+            info.lStructSize = sizeof(info);
+            info.hwndOwner = dialog;
+            info.lpstrFilter = L"CSV files (*.csv)\0*.csv\0";
+            info.lpstrFile = path;
+            info.nMaxFile = MAX_PATH;
+            info.lpstrTitle = L"Save Test Data";
+            info.lpstrDefExt = L"CSV";
+            info.Flags = OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY | OFN_PATHMUSTEXIST | OFN_EXPLORER;
+            SetStatus(dialog, GetSaveFileNameW(&info) ? std::wstring(L"saved ") + path : L"not saved");
+            return TRUE;
+        }
         case IDC_CHOICE_COMBO:
             if (HIWORD(wParam) == CBN_SELCHANGE) {
                 const LRESULT sel = SendDlgItemMessageW(dialog, IDC_CHOICE_COMBO, CB_GETCURSEL, 0, 0);
@@ -81,9 +97,13 @@ INT_PTR CALLBACK DialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM)
                 SetStatus(dialog, std::wstring(L"name ") + text);
             }
             return TRUE;
-        case IDCANCEL:
         case IDOK:
-            EndDialog(dialog, LOWORD(wParam));
+            // Enter in the edit reaches the dialog as IDOK: it is reported,
+            // not taken as the end.
+            SetStatus(dialog, L"enter");
+            return TRUE;
+        case IDCANCEL:
+            EndDialog(dialog, IDCANCEL);
             return TRUE;
         }
         break;
