@@ -80,6 +80,8 @@ public:
     // version is above 1046; -3 no memory for the unit-0 PLC information.
     // unit0 may be null: the read then loads its own for the file's PLC type.
     int ReadSystemFile(const CString& path, CPlcInfo* unit0 = nullptr);
+    // The same over the file's bytes in memory.
+    int ReadSystemBytes(const BYTE* bytes, size_t size, CPlcInfo* unit0 = nullptr);
 
     // Block readers over the file's bytes; each returns 0 or -1.
     int ReadTargets(ByteCursor& file);

@@ -81,17 +81,22 @@ DWORD BlockLength(ByteCursor& file, BYTE model)
 
 int CDisplaySystemData::ReadSystemFile(const CString& path, CPlcInfo* unit0)
 {
-    IPlcFileLookup& app = PlcFileLookup();
-    const BYTE family = app.ModelFamily();
-    modelCode = family;
-
+    modelCode = PlcFileLookup().ModelFamily();
     std::vector<BYTE> bytes;
     {
         FileHandle file = OpenSharedForRead(path);
         if (!file || !ReadWholeFile(file.get(), bytes))
             return -1;
     }
-    ByteCursor cursor(bytes.data(), bytes.size());
+    return ReadSystemBytes(bytes.data(), bytes.size(), unit0);
+}
+
+int CDisplaySystemData::ReadSystemBytes(const BYTE* bytes, size_t size, CPlcInfo* unit0)
+{
+    IPlcFileLookup& app = PlcFileLookup();
+    const BYTE family = app.ModelFamily();
+    modelCode = family;
+    ByteCursor cursor(bytes, size);
 
     const bool extended = UsesExtendedCommandSet(family) != 0;
     cursor.Skip(extended ? 16 : 6);
