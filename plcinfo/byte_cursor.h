@@ -28,8 +28,8 @@ public:
     void Fail() { m_failed = true; }
 
 private:
-    // The next n bytes, or null (and failed) when fewer remain.
-    const BYTE* Take(size_t n);
+    // The next n bytes in p; false (and failed) when fewer remain.
+    bool Take(size_t n, const BYTE*& p);
 
     const BYTE* m_data;
     size_t m_size;
