@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "plcinfo/system_data.h"
+#include "plcinfo/system_sample.h"
 #include "tests/sysfile/sysfile_fixture.h"
 
 namespace {
@@ -277,6 +278,31 @@ TEST_F(SystemFileWriterTest, RoundTripLongLayout)
     EXPECT_EQ(1, second.secondOptionEnabled);
     const Bytes bytes = target.Read();
     EXPECT_EQ((Bytes{0xFF, 0xFF, 0xFF}), Bytes(bytes.end() - 3, bytes.end()));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(SystemFileWriterTest, SampleFileReadsBackWithOneSetting)
+{
+    SampleSystemFile sample;
+    sample.channelCount = 3;
+    sample.dataType = 2;
+    sample.bufferDeviceCode = kWordCode;
+    sample.bufferAddress = 4000;
+    ASSERT_EQ(0, WriteSampleSystemFile(target.Path(), *info, sample));
+    CDisplaySystemData back;
+    ASSERT_EQ(0, ReadBack(back));
+    EXPECT_TRUE(app.messageIds.empty());
+    ASSERT_EQ(1u, back.samplingSettings.size());
+    const CSamplingSetting* s = back.FindSamplingSetting(0);
+    ASSERT_NE(nullptr, s);
+    EXPECT_EQ(CString(L"Trend 1"), s->name);
+    EXPECT_EQ(3, s->channelCount);
+    EXPECT_EQ(2, s->dataType);
+    EXPECT_EQ(kWordCode, s->bufferDevice.deviceCode);
+    EXPECT_EQ(4000, s->bufferDevice.address);
 }
 
 } // namespace
