@@ -9,22 +9,22 @@ namespace {
 // Conversions: d i u x X o c s S %, flags "-0+ #", width and precision
 // (numbers or '*'), length modifiers h hh l ll z I64. "%s" takes a wide
 // string and "%S" a narrow one on every target, as the programs expect.
-struct Spec {
+struct Conversion {
     bool left = false, zero = false, plus = false, space = false, alt = false;
     int width = 0;
     int precision = -1;
     int length = 0;  // 0 int, 1 long, 2 long long, -1 short, -2 char, 3 size_t
 };
 
-void Pad(std::wstring& out, const std::wstring& body, const Spec& spec, size_t prefixLen)
+void Pad(std::wstring& out, const std::wstring& body, const Conversion& conv, size_t prefixLen)
 {
-    size_t width = spec.width > 0 ? static_cast<size_t>(spec.width) : 0;
+    size_t width = conv.width > 0 ? static_cast<size_t>(conv.width) : 0;
     if (body.size() >= width) {
         out += body;
-    } else if (spec.left) {
+    } else if (conv.left) {
         out += body;
         out.append(width - body.size(), L' ');
-    } else if (spec.zero && spec.precision < 0) {
+    } else if (conv.zero && conv.precision < 0) {
         out.append(body, 0, prefixLen);
         out.append(width - body.size(), L'0');
         out.append(body, prefixLen, std::wstring::npos);
@@ -48,9 +48,9 @@ std::wstring Digits(std::uint64_t value, unsigned base, bool upper, int precisio
     return digits;
 }
 
-std::int64_t SignedArg(const Spec& spec, va_list& args)
+std::int64_t SignedArg(const Conversion& conv, va_list& args)
 {
-    switch (spec.length) {
+    switch (conv.length) {
     case 1: return va_arg(args, long);
     case 2: return va_arg(args, long long);
     case 3: return static_cast<std::int64_t>(va_arg(args, std::ptrdiff_t));
@@ -60,9 +60,9 @@ std::int64_t SignedArg(const Spec& spec, va_list& args)
     }
 }
 
-std::uint64_t UnsignedArg(const Spec& spec, va_list& args)
+std::uint64_t UnsignedArg(const Conversion& conv, va_list& args)
 {
-    switch (spec.length) {
+    switch (conv.length) {
     case 1: return va_arg(args, unsigned long);
     case 2: return va_arg(args, unsigned long long);
     case 3: return va_arg(args, size_t);
@@ -103,65 +103,65 @@ std::wstring FormatWide(const wchar_t* format, va_list argsIn)
             out += L'%';
             continue;
         }
-        Spec spec;
+        Conversion conv;
         for (;; ++p) {
-            if (*p == L'-') spec.left = true;
-            else if (*p == L'0') spec.zero = true;
-            else if (*p == L'+') spec.plus = true;
-            else if (*p == L' ') spec.space = true;
-            else if (*p == L'#') spec.alt = true;
+            if (*p == L'-') conv.left = true;
+            else if (*p == L'0') conv.zero = true;
+            else if (*p == L'+') conv.plus = true;
+            else if (*p == L' ') conv.space = true;
+            else if (*p == L'#') conv.alt = true;
             else break;
         }
-        spec.width = ReadNumber(p, args);
-        if (spec.width < 0) {
-            spec.left = true;
-            spec.width = -spec.width;
+        conv.width = ReadNumber(p, args);
+        if (conv.width < 0) {
+            conv.left = true;
+            conv.width = -conv.width;
         }
         if (*p == L'.') {
             ++p;
-            spec.precision = ReadNumber(p, args);
+            conv.precision = ReadNumber(p, args);
         }
         if (*p == L'h') {
             ++p;
-            spec.length = -1;
-            if (*p == L'h') { ++p; spec.length = -2; }
+            conv.length = -1;
+            if (*p == L'h') { ++p; conv.length = -2; }
         } else if (*p == L'l') {
             ++p;
-            spec.length = 1;
-            if (*p == L'l') { ++p; spec.length = 2; }
+            conv.length = 1;
+            if (*p == L'l') { ++p; conv.length = 2; }
         } else if (*p == L'z') {
             ++p;
-            spec.length = 3;
+            conv.length = 3;
         } else if (p[0] == L'I' && p[1] == L'6' && p[2] == L'4') {
             p += 3;
-            spec.length = 2;
+            conv.length = 2;
         }
         std::wstring body;
         size_t prefixLen = 0;
         switch (*p) {
         case L'd':
         case L'i': {
-            std::int64_t v = SignedArg(spec, args);
+            std::int64_t v = SignedArg(conv, args);
             std::uint64_t magnitude = v < 0 ? 0 - static_cast<std::uint64_t>(v) : static_cast<std::uint64_t>(v);
             if (v < 0) body = L"-";
-            else if (spec.plus) body = L"+";
-            else if (spec.space) body = L" ";
+            else if (conv.plus) body = L"+";
+            else if (conv.space) body = L" ";
             prefixLen = body.size();
-            body += Digits(magnitude, 10, false, spec.precision);
+            body += Digits(magnitude, 10, false, conv.precision);
             break;
         }
         case L'u':
-            body = Digits(UnsignedArg(spec, args), 10, false, spec.precision);
+            body = Digits(UnsignedArg(conv, args), 10, false, conv.precision);
             break;
         case L'o':
-            body = Digits(UnsignedArg(spec, args), 8, false, spec.precision);
+            body = Digits(UnsignedArg(conv, args), 8, false, conv.precision);
             break;
         case L'x':
         case L'X': {
-            std::uint64_t v = UnsignedArg(spec, args);
-            if (spec.alt && v != 0) body = *p == L'x' ? L"0x" : L"0X";
+            std::uint64_t v = UnsignedArg(conv, args);
+            if (conv.alt && v != 0) body = *p == L'x' ? L"0x" : L"0X";
             prefixLen = body.size();
-            body += Digits(v, 16, *p == L'X', spec.precision);
+            body += Digits(v, 16, *p == L'X', conv.precision);
             break;
         }
         case L'c':
@@ -170,16 +170,16 @@ std::wstring FormatWide(const wchar_t* format, va_list argsIn)
         case L's': {
             const wchar_t* s = va_arg(args, const wchar_t*);
             body = s ? s : L"(null)";
-            if (spec.precision >= 0 && body.size() > static_cast<size_t>(spec.precision))
-                body.resize(spec.precision);
+            if (conv.precision >= 0 && body.size() > static_cast<size_t>(conv.precision))
+                body.resize(conv.precision);
             break;
         }
         case L'S': {
             const char* s = va_arg(args, const char*);
             for (const char* c = s ? s : "(null)"; *c; ++c)
                 body += static_cast<wchar_t>(static_cast<unsigned char>(*c));
-            if (spec.precision >= 0 && body.size() > static_cast<size_t>(spec.precision))
-                body.resize(spec.precision);
+            if (conv.precision >= 0 && body.size() > static_cast<size_t>(conv.precision))
+                body.resize(conv.precision);
             break;
         }
         case L'\0':
@@ -189,10 +189,10 @@ std::wstring FormatWide(const wchar_t* format, va_list argsIn)
             body = *p;
             break;
         }
-        Spec padSpec = spec;
+        Conversion padConv = conv;
         if (*p == L'c' || *p == L's' || *p == L'S')
-            padSpec.zero = false;
-        Pad(out, body, padSpec, prefixLen);
+            padConv.zero = false;
+        Pad(out, body, padConv, prefixLen);
     }
     va_end(args);
     return out;

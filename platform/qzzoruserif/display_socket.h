@@ -1,0 +1,46 @@
+// Loopback TCP sockets for the link between the communication library
+// stand-in and the simulated display; one file per socket API below.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class DisplaySocket {
+public:
+    DisplaySocket() = default;
+    explicit DisplaySocket(std::intptr_t handle) : m_handle(handle) {}
+    ~DisplaySocket() { Close(); }
+    DisplaySocket(DisplaySocket&& other) noexcept : m_handle(other.m_handle) { other.m_handle = kInvalid; }
+    DisplaySocket& operator=(DisplaySocket&& other) noexcept;
+    DisplaySocket(const DisplaySocket&) = delete;
+    DisplaySocket& operator=(const DisplaySocket&) = delete;
+
+    bool IsValid() const { return m_handle != kInvalid; }
+    std::intptr_t Handle() const { return m_handle; }
+    void Close();
+
+    static constexpr std::intptr_t kInvalid = -1;
+
+private:
+    std::intptr_t m_handle = kInvalid;
+};
+
+// Host and port of an address text "host:port"; false when malformed.
+bool SplitDisplayAddress(const std::string& text, std::string* host, int* port);
+
+DisplaySocket ConnectDisplaySocket(const std::string& host, int port);
+// Listens on the loopback interface; port 0 picks a free port, which is
+// returned in boundPort.
+DisplaySocket ListenDisplaySocket(int port, int* boundPort);
+DisplaySocket AcceptDisplaySocket(const DisplaySocket& listener);
+
+bool SendAllBytes(const DisplaySocket& socket, const std::uint8_t* data, std::size_t size);
+// Bytes received (> 0), 0 at the peer's end, -1 on error.
+long ReceiveSomeBytes(const DisplaySocket& socket, std::uint8_t* data, std::size_t size);
+// Waits until one of the sockets can be read; ready[i] tells which.
+// Returns the number ready, 0 on time-out, -1 on error. A negative
+// timeout waits without end.
+int WaitReadable(const std::vector<const DisplaySocket*>& sockets, int timeoutMs,
+                 std::vector<bool>* ready);

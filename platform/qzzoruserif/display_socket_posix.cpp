@@ -1,0 +1,109 @@
+#include "platform/qzzoruserif/display_socket.h"
+
+#include <arpa/inet.h>
+#include <cerrno>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+void DisplaySocket::Close()
+{
+    if (m_handle != kInvalid) {
+        ::close(static_cast<int>(m_handle));
+        m_handle = kInvalid;
+    }
+}
+
+static void SetNoDelay(int fd)
+{
+    int one = 1;
+    ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+}
+
+DisplaySocket ConnectDisplaySocket(const std::string& host, int port)
+{
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<unsigned short>(port));
+    if (::inet_pton(AF_INET, host.c_str(), &address.sin_addr) != 1)
+        return DisplaySocket();
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return DisplaySocket();
+    DisplaySocket socket(fd);
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
+        return DisplaySocket();
+    SetNoDelay(fd);
+    return socket;
+}
+
+DisplaySocket ListenDisplaySocket(int port, int* boundPort)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return DisplaySocket();
+    DisplaySocket socket(fd);
+    int one = 1;
+    ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<unsigned short>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(fd, 8) != 0)
+        return DisplaySocket();
+    socklen_t length = sizeof address;
+    if (::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+        return DisplaySocket();
+    *boundPort = ntohs(address.sin_port);
+    return socket;
+}
+
+DisplaySocket AcceptDisplaySocket(const DisplaySocket& listener)
+{
+    const int fd = ::accept4(static_cast<int>(listener.Handle()), nullptr, nullptr, SOCK_CLOEXEC);
+    if (fd < 0)
+        return DisplaySocket();
+    SetNoDelay(fd);
+    return DisplaySocket(fd);
+}
+
+bool SendAllBytes(const DisplaySocket& socket, const std::uint8_t* data, std::size_t size)
+{
+    while (size > 0) {
+        const ssize_t sent = ::send(static_cast<int>(socket.Handle()), data, size, MSG_NOSIGNAL);
+        if (sent < 0 && errno == EINTR)
+            continue;
+        if (sent <= 0)
+            return false;
+        data += sent;
+        size -= static_cast<std::size_t>(sent);
+    }
+    return true;
+}
+
+long ReceiveSomeBytes(const DisplaySocket& socket, std::uint8_t* data, std::size_t size)
+{
+    for (;;) {
+        const ssize_t got = ::recv(static_cast<int>(socket.Handle()), data, size, 0);
+        if (got < 0 && errno == EINTR)
+            continue;
+        return got < 0 ? -1 : static_cast<long>(got);
+    }
+}
+
+int WaitReadable(const std::vector<const DisplaySocket*>& sockets, int timeoutMs, std::vector<bool>* ready)
+{
+    std::vector<pollfd> fds(sockets.size());
+    for (std::size_t i = 0; i < sockets.size(); ++i)
+        fds[i] = pollfd{static_cast<int>(sockets[i]->Handle()), POLLIN, 0};
+    int count;
+    do {
+        count = ::poll(fds.data(), fds.size(), timeoutMs < 0 ? -1 : timeoutMs);
+    } while (count < 0 && errno == EINTR);
+    ready->assign(sockets.size(), false);
+    for (std::size_t i = 0; count > 0 && i < sockets.size(); ++i)
+        (*ready)[i] = (fds[i].revents & (POLLIN | POLLHUP | POLLERR)) != 0;
+    return count;
+}

@@ -1,0 +1,74 @@
+#include "platform/qzzoruserif/display_wire.h"
+
+#include <chrono>
+
+std::vector<std::uint8_t> EncodeWireMessage(WireKind kind, const std::uint8_t* payload, std::size_t size)
+{
+    std::vector<std::uint8_t> bytes;
+    bytes.reserve(kWireHeaderSize + size);
+    bytes.push_back(static_cast<std::uint8_t>(kind));
+    for (int shift = 24; shift >= 0; shift -= 8)
+        bytes.push_back(static_cast<std::uint8_t>(size >> shift));
+    bytes.insert(bytes.end(), payload, payload + size);
+    return bytes;
+}
+
+void WireReader::Append(const std::uint8_t* data, std::size_t size)
+{
+    m_buffer.insert(m_buffer.end(), data, data + size);
+}
+
+int WireReader::Next(WireMessage* out)
+{
+    if (m_buffer.empty())
+        return 0;
+    const std::uint8_t kind = m_buffer[0];
+    if (kind != 'F' && kind != 'T' && kind != 'C')
+        return -1;
+    if (m_buffer.size() < kWireHeaderSize)
+        return 0;
+    std::size_t size = 0;
+    for (std::size_t i = 1; i < kWireHeaderSize; ++i)
+        size = (size << 8) | m_buffer[i];
+    if (size > kWireMaxPayload)
+        return -1;
+    if (m_buffer.size() - kWireHeaderSize < size)
+        return 0;
+    out->kind = static_cast<WireKind>(kind);
+    out->payload.assign(m_buffer.begin() + kWireHeaderSize, m_buffer.begin() + kWireHeaderSize + size);
+    m_buffer.erase(m_buffer.begin(), m_buffer.begin() + kWireHeaderSize + size);
+    return 1;
+}
+
+bool SendWireMessage(const DisplaySocket& socket, WireKind kind, const std::uint8_t* payload, std::size_t size)
+{
+    const std::vector<std::uint8_t> bytes = EncodeWireMessage(kind, payload, size);
+    return SendAllBytes(socket, bytes.data(), bytes.size());
+}
+
+WireWait ReceiveWireMessage(const DisplaySocket& socket, WireReader* reader, WireMessage* out, int timeoutMs)
+{
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    for (;;) {
+        const int taken = reader->Next(out);
+        if (taken > 0)
+            return WireWait::Message;
+        if (taken < 0)
+            return WireWait::Closed;
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        if (left <= 0)
+            return WireWait::TimedOut;
+        std::vector<bool> ready;
+        const int count = WaitReadable({&socket}, static_cast<int>(left), &ready);
+        if (count < 0)
+            return WireWait::Closed;
+        if (count == 0)
+            continue;
+        std::uint8_t chunk[4096];
+        const long got = ReceiveSomeBytes(socket, chunk, sizeof chunk);
+        if (got <= 0)
+            return WireWait::Closed;
+        reader->Append(chunk, static_cast<std::size_t>(got));
+    }
+}

@@ -1,0 +1,331 @@
+// The exports of the communication library stand-in. Each export logs its
+// call and never lets an exception out.
+#include "platform/qzzoruserif/qzzoruserif.h"
+
+#include "platform/qzzoruserif/uif_call_log.h"
+#include "platform/qzzoruserif/uif_context_bytes.h"
+#include "platform/qzzoruserif/uif_device_data.h"
+#include "platform/qzzoruserif/uif_display_link.h"
+#include "platform/qzzoruserif/uif_error_text.h"
+
+#include <cstring>
+#include <map>
+#include <memory>
+#include <mutex>
+
+using namespace uif;
+
+namespace {
+
+std::mutex g_linksLock;
+std::map<const CommContext*, std::unique_ptr<DisplayLink>> g_links;
+
+BYTE* Bytes(CommContext* context)
+{
+    return reinterpret_cast<BYTE*>(context);
+}
+
+bool IsInitialised(CommContext* context)
+{
+    return ReadLe16(Bytes(context) + kMarkerOffset) == kInitialisedMarker;
+}
+
+DisplayLink* FindLink(const CommContext* context)
+{
+    const auto it = g_links.find(context);
+    return it == g_links.end() ? nullptr : it->second.get();
+}
+
+void LoadDeviceSettings(CommContext* context)
+{
+    BYTE* bytes = Bytes(context);
+    if (const BYTE* data = DeviceData(ReadLe16(bytes + kDeviceNumberOffset)))
+        std::memcpy(bytes + kSettingsOffset, data + kUifDeviceSettingsOffset, kSettingsSize);
+}
+
+long LoggedValue(long value)
+{
+    return value;
+}
+
+long LoggedValue(const BYTE* pointer)
+{
+    return pointer ? 1 : 0;
+}
+
+template <typename Result, typename Body>
+Result Call(int ordinal, const char* name, Result failure, Body body)
+{
+    Result result = failure;
+    try {
+        result = body();
+    } catch (...) {
+    }
+    LogCall(ordinal, name, LoggedValue(result));
+    return result;
+}
+
+int ExchangeFrame(CommContext* context, const BYTE* request, int length, BYTE* answer, short* answerLength)
+{
+    if (!context || !request || length <= 0 || !answer || !answerLength || *answerLength <= 0)
+        return UIF_ERR_INVALID_ARGUMENT;
+    std::lock_guard<std::mutex> lock(g_linksLock);
+    DisplayLink* link = FindLink(context);
+    if (!link)
+        return UIF_ERR_NOT_OPEN;
+    if (link->accessDepth == 0)
+        return UIF_ERR_NO_ACCESS;
+    std::vector<std::uint8_t> reply;
+    const int result = link->Exchange(WireKind::Frame, request, static_cast<std::size_t>(length), &reply);
+    if (result != UIF_OK)
+        return result;
+    const std::size_t capacity = static_cast<std::size_t>(*answerLength);
+    const std::size_t copied = reply.size() < capacity ? reply.size() : capacity;
+    std::memcpy(answer, reply.data(), copied);
+    *answerLength = static_cast<short>(copied);
+    return copied == reply.size() ? UIF_OK : UIF_ERR_BUFFER_TOO_SMALL;
+}
+
+// Text requests are short; anything without a CR in this many bytes is
+// refused rather than searched further.
+constexpr std::size_t kMaxTextRequest = 4096;
+
+int ExchangeText(CommContext* context, const char* request, char* reply, int size)
+{
+    if (!context || !request || !reply || size <= 0)
+        return UIF_ERR_INVALID_ARGUMENT;
+    const void* end = std::memchr(request, '\r', kMaxTextRequest);
+    if (!end)
+        return UIF_ERR_INVALID_ARGUMENT;
+    const std::size_t length = static_cast<const char*>(end) - request + 1;
+    if (std::memchr(request, '\0', length))
+        return UIF_ERR_INVALID_ARGUMENT;
+    std::lock_guard<std::mutex> lock(g_linksLock);
+    DisplayLink* link = FindLink(context);
+    if (!link)
+        return UIF_ERR_NOT_OPEN;
+    if (link->accessDepth == 0)
+        return UIF_ERR_NO_ACCESS;
+    std::vector<std::uint8_t> answer;
+    const int result = link->Exchange(WireKind::Text, reinterpret_cast<const BYTE*>(request), length, &answer);
+    if (result != UIF_OK)
+        return result;
+    answer.push_back(0);
+    return CopyBoundedText(reinterpret_cast<const char*>(answer.data()), reply, size) ? UIF_OK
+                                                                                      : UIF_ERR_BUFFER_TOO_SMALL;
+}
+
+std::string EnvironmentFlag(const char* name)
+{
+    char value[16];
+    const DWORD length = GetEnvironmentVariableA(name, value, sizeof value);
+    return length > 0 && length < sizeof value ? std::string(value, length) : std::string();
+}
+
+} // namespace
+
+extern "C" {
+
+int UIF_API UifInitContext(CommContext* context, int)
+{
+    return Call(204, "UifInitContext", UIF_ERR_INVALID_ARGUMENT, [&] {
+        if (!context)
+            return UIF_ERR_INVALID_ARGUMENT;
+        {
+            // A context made anew drops a connection it was left with.
+            std::lock_guard<std::mutex> lock(g_linksLock);
+            g_links.erase(context);
+        }
+        BYTE* bytes = Bytes(context);
+        WriteLe16(bytes + kMarkerOffset, kInitialisedMarker);
+        bytes[kRegisteredOffset] = 0;
+        LoadDeviceSettings(context);
+        return UIF_OK;
+    });
+}
+
+int UIF_API UifRegisterApplication(CommContext* context, const wchar_t* name)
+{
+    return Call(41, "UifRegisterApplication", UIF_ERR_INVALID_ARGUMENT, [&] {
+        if (!context || !name)
+            return UIF_ERR_INVALID_ARGUMENT;
+        if (!IsInitialised(context))
+            return UIF_ERR_NOT_INITIALISED;
+        BYTE* bytes = Bytes(context);
+        if (bytes[kRegisteredOffset])
+            return UIF_ERR_ALREADY_REGISTERED;
+        bytes[kRegisteredOffset] = 1;
+        return UIF_OK;
+    });
+}
+
+int UIF_API UifSetLanguage(CommContext* context, int language)
+{
+    return Call(153, "UifSetLanguage", UIF_ERR_INVALID_ARGUMENT, [&] {
+        if (!context || language < 0 || language > 9)
+            return UIF_ERR_INVALID_ARGUMENT;
+        WriteLe16(Bytes(context) + kLanguageOffset, static_cast<WORD>(language));
+        return UIF_OK;
+    });
+}
+
+int UIF_API UifOpen(HWND, CommContext* context)
+{
+    return Call(8, "UifOpen", UIF_ERR_INVALID_ARGUMENT, [&] {
+        if (!context)
+            return UIF_ERR_INVALID_ARGUMENT;
+        if (!IsInitialised(context))
+            return UIF_ERR_NOT_INITIALISED;
+        std::lock_guard<std::mutex> lock(g_linksLock);
+        if (FindLink(context))
+            return UIF_ERR_ALREADY_OPEN;
+        auto link = std::make_unique<DisplayLink>();
+        const int result = link->Connect();
+        if (result == UIF_OK)
+            g_links[context] = std::move(link);
+        return result;
+    });
+}
+
+int UIF_API UifBeginAccess(CommContext* context)
+{
+    return Call(59, "UifBeginAccess", UIF_ERR_INVALID_ARGUMENT, [&] {
+        std::lock_guard<std::mutex> lock(g_linksLock);
+        DisplayLink* link = FindLink(context);
+        if (!link)
+            return UIF_ERR_NOT_OPEN;
+        ++link->accessDepth;
+        return UIF_OK;
+    });
+}
+
+int UIF_API UifEndAccess(CommContext* context)
+{
+    return Call(61, "UifEndAccess", UIF_ERR_INVALID_ARGUMENT, [&] {
+        std::lock_guard<std::mutex> lock(g_linksLock);
+        DisplayLink* link = FindLink(context);
+        if (!link)
+            return UIF_ERR_NOT_OPEN;
+        if (link->accessDepth == 0)
+            return UIF_ERR_NO_ACCESS;
+        --link->accessDepth;
+        return UIF_OK;
+    });
+}
+
+int UIF_API UifClose(CommContext* context)
+{
+    return Call(14, "UifClose", UIF_ERR_INVALID_ARGUMENT, [&] {
+        std::lock_guard<std::mutex> lock(g_linksLock);
+        return g_links.erase(context) ? UIF_OK : UIF_ERR_NOT_OPEN;
+    });
+}
+
+int UIF_API UifNotifyConnected(CommContext* context, const wchar_t*)
+{
+    return Call(42, "UifNotifyConnected", UIF_ERR_INVALID_ARGUMENT, [&] {
+        std::lock_guard<std::mutex> lock(g_linksLock);
+        return FindLink(context) ? UIF_OK : UIF_ERR_NOT_OPEN;
+    });
+}
+
+int UIF_API UifExchangeFrame(CommContext* context, const BYTE* request, int length, BYTE* answer,
+                             short* answerLength)
+{
+    return Call(180, "UifExchangeFrame", UIF_ERR_INVALID_ARGUMENT,
+                [&] { return ExchangeFrame(context, request, length, answer, answerLength); });
+}
+
+int UIF_API UifExchangeText(CommContext* context, int, const char* request, char* reply, int size)
+{
+    return Call(63, "UifExchangeText", UIF_ERR_INVALID_ARGUMENT,
+                [&] { return ExchangeText(context, request, reply, size); });
+}
+
+int UIF_API UifGetErrorText(int code, char* text, int size)
+{
+    return Call(70, "UifGetErrorText", UIF_ERR_INVALID_ARGUMENT, [&] {
+        if (!text || size <= 0)
+            return UIF_ERR_INVALID_ARGUMENT;
+        return CopyBoundedText(ErrorText(code), text, size) ? UIF_OK : UIF_ERR_BUFFER_TOO_SMALL;
+    });
+}
+
+int UIF_API UifQueryDword(DWORD* value)
+{
+    return Call(1, "UifQueryDword", UIF_ERR_INVALID_ARGUMENT, [&] {
+        if (!value)
+            return UIF_ERR_INVALID_ARGUMENT;
+        *value = 0x00010000;
+        return UIF_OK;
+    });
+}
+
+int UIF_API UifRefreshConnection(CommContext* context, int, char*)
+{
+    return Call(15, "UifRefreshConnection", UIF_ERR_INVALID_ARGUMENT, [&] {
+        if (!context)
+            return UIF_ERR_INVALID_ARGUMENT;
+        if (!IsInitialised(context))
+            return UIF_ERR_NOT_INITIALISED;
+        LoadDeviceSettings(context);
+        std::lock_guard<std::mutex> lock(g_linksLock);
+        // The link takes the new settings with its next connection.
+        if (DisplayLink* link = FindLink(context))
+            link->Disconnect();
+        return UIF_OK;
+    });
+}
+
+int UIF_API UifApplyDeviceSettings(WORD device, const CommSettingsBlock* settings)
+{
+    return Call(138, "UifApplyDeviceSettings", UIF_ERR_INVALID_ARGUMENT, [&] {
+        BYTE* data = DeviceData(device);
+        if (!data || !settings)
+            return UIF_ERR_INVALID_ARGUMENT;
+        std::memcpy(data + kUifDeviceSettingsOffset, settings, kSettingsSize);
+        return UIF_OK;
+    });
+}
+
+// ZD_UIF_AUTOSET_BLOCKED=1 lets tests play a library that refuses the
+// automatic setting.
+short UIF_API UifIsAutoSetBlocked(CommContext* context)
+{
+    return Call<short>(151, "UifIsAutoSetBlocked", 1, [&]() -> short {
+        if (!context)
+            return 1;
+        const std::string flag = EnvironmentFlag("ZD_UIF_AUTOSET_BLOCKED");
+        return !flag.empty() && flag != "0" ? 1 : 0;
+    });
+}
+
+int UIF_API UifGetInstallFolder(char*, char* folder, int size)
+{
+    return Call(256, "UifGetInstallFolder", 0, [&] {
+        HMODULE module = nullptr;
+        if (!folder || size <= 0
+            || !GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                                   reinterpret_cast<LPCSTR>(&UifGetInstallFolder), &module))
+            return 0;
+        char path[MAX_PATH];
+        const DWORD length = GetModuleFileNameA(module, path, sizeof path);
+        if (length == 0 || length >= sizeof path)
+            return 0;
+        char* slash = std::strrchr(path, '\\');
+        if (!slash)
+            return 0;
+        *slash = '\0';
+        if (std::strlen(path) >= static_cast<std::size_t>(size))
+            return 0;
+        std::memcpy(folder, path, std::strlen(path) + 1);
+        return 1;
+    });
+}
+
+BYTE* UIF_API UifGetDeviceData(WORD device)
+{
+    return Call<BYTE*>(282, "UifGetDeviceData", nullptr, [&] { return DeviceData(device); });
+}
+
+}

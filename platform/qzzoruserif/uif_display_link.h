@@ -1,0 +1,32 @@
+// One open connection to a display: a loopback TCP link to the address in
+// ZD_DISPLAY (default 127.0.0.1:52001) carrying the messages of
+// display_wire.h, with the access nesting of the library.
+#pragma once
+
+#include "platform/qzzoruserif/display_wire.h"
+
+#include <string>
+#include <vector>
+
+namespace uif {
+
+class DisplayLink {
+public:
+    // UIF_OK or UIF_ERR_CONNECT.
+    int Connect();
+    // Sends one request and waits for its answer for the time in
+    // ZD_DISPLAY_TIMEOUT_MS (default 1000 ms): UIF_OK or UIF_ERR_TIMEOUT.
+    // After a time-out the connection is dropped, so that a late answer is
+    // never taken for the answer of the next request; the next exchange
+    // connects again.
+    int Exchange(WireKind kind, const std::uint8_t* request, std::size_t size, std::vector<std::uint8_t>* answer);
+    void Disconnect();
+
+    int accessDepth = 0;
+
+private:
+    DisplaySocket m_socket;
+    WireReader m_reader;
+};
+
+} // namespace uif

@@ -1,0 +1,246 @@
+#include "shell/frame_protocol.h"
+
+#include <climits>
+#include <cstring>
+
+#include "shell/display_link.h"
+
+int g_lastLinkResult = 0;
+int g_lastLinkStatus = 0;
+
+BYTE ComputeBcc(const BYTE* data, unsigned n)
+{
+    BYTE bcc = 0;
+    for (unsigned i = 0; i < n; ++i)
+        bcc ^= data[i];
+    return bcc;
+}
+
+int BuildFrame(BYTE* out, int capacity, BYTE command, WORD block, const BYTE* parameters,
+               int parameterCount)
+{
+    const int length = 3 + parameterCount;
+    const int total = 4 + length + 1;
+    if (parameterCount < 0 || length > 0xFFFF || total > capacity)
+        return 0;
+    out[0] = 0x7E;
+    out[1] = 0x01;
+    out[2] = static_cast<BYTE>(length >> 8);
+    out[3] = static_cast<BYTE>(length);
+    out[4] = command;
+    out[5] = static_cast<BYTE>(block >> 8);
+    out[6] = static_cast<BYTE>(block);
+    if (parameterCount > 0)
+        std::memcpy(out + 7, parameters, static_cast<size_t>(parameterCount));
+    out[total - 1] = ComputeBcc(out, static_cast<unsigned>(total - 1));
+    return total;
+}
+
+static int DeclaredLength(const BYTE* answer)
+{
+    return answer[2] << 8 | answer[3];
+}
+
+int FrameAnswerDataLength(const BYTE* answer)
+{
+    return DeclaredLength(answer) - FRAME_DECLARED_MIN;
+}
+
+int CheckFrameAnswer(const BYTE* answer, int n, BYTE expectedCommand, int expectedBlock, int* detail)
+{
+    *detail = 0;
+    // Too short to hold a status and a check byte: nothing in it can be
+    // trusted, so it is never read further.
+    if (n < FRAME_ANSWER_MIN)
+        return LINK_BAD_ANSWER;
+    const int status = answer[5];
+    if (status != 0) {
+        *detail = status;
+        return LINK_DISPLAY_STATUS;
+    }
+    const int declared = DeclaredLength(answer);
+    if (answer[4] != expectedCommand || answer[n - 1] != ComputeBcc(answer, static_cast<unsigned>(n - 1))
+        || declared < FRAME_DECLARED_MIN || n - 5 < declared)
+        return LINK_BAD_ANSWER;
+    const int block = answer[6] << 8 | answer[7];
+    if (expectedBlock != 0 && block != expectedBlock)
+        return LINK_BAD_ANSWER;
+    return LINK_OK;
+}
+
+int ExchangeFrameOnce(const BYTE* request, int requestLength, BYTE* answer, short* answerLength,
+                      BYTE expectedCommand, int expectedBlock, int* detail)
+{
+    const int capacity = *answerLength;
+    *detail = LinkLibrary().ExchangeFrame(&LinkContext(), request, requestLength, answer, answerLength);
+    if (*detail == LINK_LIBRARY_TIMEOUT)
+        return LINK_NO_ANSWER;
+    if (*detail != 0)
+        return LINK_LIBRARY_ERROR;
+    // A length beyond the buffer the library was given cannot be checked.
+    if (*answerLength > capacity) {
+        *detail = 0;
+        return LINK_BAD_ANSWER;
+    }
+    return CheckFrameAnswer(answer, *answerLength, expectedCommand, expectedBlock, detail);
+}
+
+namespace {
+
+enum class Outcome { Success, Final, Cancel, Resume, Retry };
+
+bool BusyStateHeld()
+{
+    return g_lastLinkResult == LINK_DISPLAY_STATUS && g_lastLinkStatus == DISPLAY_STATUS_BUSY;
+}
+
+// Stores the outcome of an attempt as the busy state; the first outcome
+// after a busy answer that is neither that answer nor a time-out hides the
+// busy notice. False when the user cancelled while it was hidden.
+bool UpdateBusyState(int result, int status)
+{
+    if (result == g_lastLinkResult && status == g_lastLinkStatus)
+        return true;
+    bool goOn = true;
+    if (BusyStateHeld()) {
+        if (result == LINK_NO_ANSWER)
+            return true;
+        LinkHost().ShowDisplayBusyNotice(0);
+        goOn = WaitPumpingMessages(0) == 0;
+    }
+    g_lastLinkResult = result;
+    g_lastLinkStatus = status;
+    return goOn;
+}
+
+} // namespace
+
+RetryDecision DecideRetry(int result, int status, int i, bool resumeAllowed)
+{
+    ILinkHost& host = LinkHost();
+    Outcome outcome = Outcome::Final;
+    int limit = host.RetryCount();
+    int wait = host.RetryWait();
+    switch (result) {
+    case LINK_OK:
+        outcome = Outcome::Success;
+        break;
+    case LINK_NO_ANSWER:
+        outcome = Outcome::Retry;
+        // While the display reports busy, silence is expected: keep asking
+        // without a limit until it answers or the user cancels.
+        if (BusyStateHeld()) {
+            limit = INT_MAX;
+            wait = 0;
+        }
+        break;
+    case LINK_BAD_ANSWER:
+        outcome = Outcome::Retry;
+        break;
+    case LINK_DISPLAY_STATUS:
+        switch (status) {
+        case 1:
+        case 2:
+        case 64:
+            outcome = Outcome::Retry;
+            break;
+        case DISPLAY_STATUS_SLOW:
+            outcome = Outcome::Retry;
+            limit = 30;
+            wait = i * 100;
+            break;
+        case DISPLAY_STATUS_BUSY:
+            host.ShowDisplayBusyNotice(1);
+            if (WaitPumpingMessages(30000) != 0) {
+                outcome = Outcome::Cancel;
+            } else {
+                outcome = Outcome::Retry;
+                wait = 30000;
+            }
+            break;
+        case DISPLAY_STATUS_RESUME:
+            outcome = resumeAllowed ? Outcome::Resume : Outcome::Final;
+            break;
+        default:
+            break;
+        }
+        break;
+    default:
+        break;
+    }
+
+    if (!UpdateBusyState(result, status))
+        outcome = Outcome::Cancel;
+
+    switch (outcome) {
+    case Outcome::Success:
+        return RETRY_DONE;
+    case Outcome::Final:
+        return RETRY_GIVE_UP;
+    case Outcome::Cancel:
+        return RETRY_CANCELLED;
+    case Outcome::Resume:
+        return RETRY_RESUME;
+    case Outcome::Retry:
+        break;
+    }
+    if (i >= limit)
+        return RETRY_GIVE_UP;
+    if (WaitPumpingMessages(wait) != 0)
+        return RETRY_CANCELLED;
+    return RETRY_NOW;
+}
+
+int ExchangeFrame(const BYTE* request, int requestLength, BYTE* answer, short* answerLength,
+                  BYTE expectedCommand, int expectedBlock, int* detail)
+{
+    const short capacity = *answerLength;
+    // A display that asks for a resume in answer to the resume command
+    // itself would otherwise make the two call each other without end.
+    const bool isResumeRequest = requestLength > 4 && request[4] == CMD_RESUME_SESSION;
+    int i = 0;
+    int resumes = 0;
+    for (;;) {
+        *answerLength = capacity;
+        const int result = ExchangeFrameOnce(request, requestLength, answer, answerLength, expectedCommand,
+                                             expectedBlock, detail);
+        const bool resumeAllowed = !isResumeRequest && resumes < FRAME_MAX_RESUMES;
+        switch (DecideRetry(result, *detail, i, resumeAllowed)) {
+        case RETRY_DONE:
+            *detail = 0;
+            return LINK_OK;
+        case RETRY_GIVE_UP:
+            return result;
+        case RETRY_CANCELLED:
+            *detail = 0;
+            return LINK_CANCELLED;
+        case RETRY_RESUME: {
+            ++resumes;
+            const int resumed = LinkHost().HandleResumeRequest(detail);
+            if (resumed != 0)
+                return resumed;
+            *detail = 0;
+            break;
+        }
+        case RETRY_NOW:
+            ++i;
+            break;
+        }
+    }
+}
+
+int WaitPumpingMessages(int milliseconds)
+{
+    ILinkHost& host = LinkHost();
+    const DWORD span = milliseconds > 0 ? static_cast<DWORD>(milliseconds) : 0;
+    const DWORD start = host.ClockMs();
+    for (;;) {
+        host.DispatchMessages();
+        if (host.TakeCancel())
+            return LINK_CANCELLED;
+        const DWORD elapsed = host.ClockMs() - start;
+        if (elapsed >= span)
+            return 0;
+        host.WaitForMessage(span - elapsed);
+    }
+}

@@ -1,0 +1,162 @@
+#include "plcinfo/plc_file_stream.h"
+#include "plcinfo/plc_file_syntax.h"
+
+#include <climits>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Every line ReadPlcFileLine gives up to its first empty text.
+std::vector<std::wstring> ReadAll(const std::string& bytes, int* lastError = nullptr)
+{
+    PlcFileStream file(bytes);
+    std::vector<std::wstring> lines;
+    int error = 0;
+    for (;;) {
+        CString line = ReadPlcFileLine(file, &error);
+        if (line.empty())
+            break;
+        lines.push_back(line);
+    }
+    if (lastError)
+        *lastError = error;
+    return lines;
+}
+
+using Lines = std::vector<std::wstring>;
+
+TEST(PlcFileLine, LineEnds)
+{
+    // CR LF and LF both end a line; a lone CR is text.
+    EXPECT_EQ((Lines{L"ab", L"cd", L"ef"}), ReadAll("ab\r\ncd\nef\n"));
+    EXPECT_EQ((Lines{L"ab", L"cd"}), ReadAll("ab\r\ncd"));
+    EXPECT_EQ((Lines{L"a\rb", L"c"}), ReadAll("a\rb\nc\n"));
+    // A CR at the very end has no LF to pair with.
+    EXPECT_EQ((Lines{L"ab\r"}), ReadAll("ab\r"));
+}
+
+TEST(PlcFileLine, EmptyLineAndSingleCharacterReadAsEndOfFile)
+{
+    int error = 0;
+    EXPECT_EQ((Lines{L"ab"}), ReadAll("ab\n\ncd\n", &error));
+    EXPECT_EQ(-5, error);
+    EXPECT_EQ((Lines{L"ab"}), ReadAll("ab\r\n\r\ncd\r\n"));
+    EXPECT_EQ((Lines{L"ab"}), ReadAll("ab\nc"));
+    // A single character with its line end is a line.
+    EXPECT_EQ((Lines{L"ab", L"c"}), ReadAll("ab\nc\n"));
+    EXPECT_EQ(Lines{}, ReadAll("", &error));
+    EXPECT_EQ(-5, error);
+}
+
+TEST(PlcFileLine, ErrorPlaceIsTouchedOnlyAtTheEnd)
+{
+    PlcFileStream file("ab\n");
+    int error = 7;
+    EXPECT_EQ(L"ab", ReadPlcFileLine(file, &error));
+    EXPECT_EQ(7, error);
+    EXPECT_EQ(L"", ReadPlcFileLine(file, nullptr));
+    EXPECT_EQ(L"", ReadPlcFileLine(file, &error));
+    EXPECT_EQ(-5, error);
+}
+
+TEST(PlcFileLine, LongLinesArriveInPiecesOf1199Characters)
+{
+    std::string line1300(1300, 'x');
+    line1300[1198] = 'A';
+    line1300[1199] = 'B';
+    Lines lines = ReadAll(line1300 + "\nnext\n");
+    ASSERT_EQ(3u, lines.size());
+    EXPECT_EQ(1199u, lines[0].size());
+    EXPECT_EQ(L'A', lines[0].back());
+    EXPECT_EQ(101u, lines[1].size());
+    EXPECT_EQ(L'B', lines[1].front());
+    EXPECT_EQ(L"next", lines[2]);
+    // With exactly 1199 characters only the line end is left over, and a
+    // line end alone reads as the end of the file.
+    EXPECT_EQ(1u, ReadAll(std::string(1199, 'y') + "\nnext\n").size());
+    EXPECT_EQ(2u, ReadAll(std::string(1198, 'y') + "\nnext\n").size());
+}
+
+TEST(PlcFileLine, BytesBecomeCharactersOfTheSameValue)
+{
+    EXPECT_EQ((Lines{L"\u00E4\u0084\u00FF"}), ReadAll("\xE4\x84\xFF\n"));
+}
+
+TEST(PlcFileLine, RawLinesKeepTheirLineEnd)
+{
+    PlcFileStream file("ab\r\ncd");
+    std::string line;
+    ASSERT_TRUE(file.ReadBytes(line, 600));
+    EXPECT_EQ("ab\n", line);
+    ASSERT_TRUE(file.ReadBytes(line, 3));
+    EXPECT_EQ("cd", line);
+    EXPECT_FALSE(file.ReadBytes(line, 600));
+}
+
+TEST(PlcFileSyntax, MarkerNumbers)
+{
+    struct Case {
+        const wchar_t* line;
+        bool ok;
+        int number;
+    };
+    const Case cases[] = {
+        {L";<1>", true, 1},        {L";<17>", true, 17},       {L";", true, 0},
+        {L";<>", true, 0},         {L";< 5>", true, 5},        {L";<+5>", true, 5},
+        {L";<-3>", true, -3},      {L";<5", true, 0},          {L";abc<12>def", true, 12},
+        {L";<1><2>", true, 1},     {L";5>", false, 0},         {L";<5x>", false, 0},
+        {L";<5 >", false, 0},      {L";<0x5>", false, 0},
+    };
+    for (const Case& c : cases) {
+        int number = -99;
+        EXPECT_EQ(c.ok, ParsePlcMarkerNumber(c.line, number)) << c.line;
+        if (c.ok) {
+            EXPECT_EQ(c.number, number) << c.line;
+        }
+    }
+}
+
+TEST(PlcFileSyntax, WholeTextNumbers)
+{
+    struct Case {
+        const wchar_t* text;
+        int radix;
+        bool ok;
+        int value;
+    };
+    const Case cases[] = {
+        {L"1A", 16, true, 0x1A},      {L"0x1a", 16, true, 0x1A},   {L" \t1A", 16, true, 0x1A},
+        {L"-1", 16, true, -1},        {L"+FF", 16, true, 0xFF},    {L"", 16, true, 0},
+        {L"1A ", 16, false, 0},       {L" ", 16, false, 0},        {L"+", 16, false, 0},
+        {L"0x", 16, false, 0},        {L"1G", 16, false, 0},       {L"12", 10, true, 12},
+        {L"1A", 10, false, 0},        {L"017", 0, true, 15},       {L"0x1f", 0, true, 31},
+        {L"19", 0, true, 19},         {L"19", 8, false, 0},        {L"12", 1, false, 0},
+        {L"12", 37, false, 0},        {L"z", 36, true, 35},
+        // Beyond 32 bits the value saturates as a 32-bit long does.
+        {L"FFFFFFFF", 16, true, INT_MAX}, {L"-80000000", 16, true, INT_MIN},
+        {L"-FFFFFFFFFF", 16, true, INT_MIN}, {L"7FFFFFFF", 16, true, INT_MAX},
+    };
+    for (const Case& c : cases) {
+        int value = -99;
+        EXPECT_EQ(c.ok, ParsePlcNumber(c.text, c.radix, value)) << c.text << " radix " << c.radix;
+        if (c.ok) {
+            EXPECT_EQ(c.value, value) << c.text << " radix " << c.radix;
+        }
+    }
+}
+
+TEST(PlcFileSyntax, CommaAndQuotedTexts)
+{
+    EXPECT_EQ(L"31", PlcTextBeforeComma(L"31,comment, more"));
+    EXPECT_EQ(L"31", PlcTextBeforeComma(L"31"));
+    EXPECT_EQ(L"", PlcTextBeforeComma(L",x"));
+    EXPECT_EQ(L"W", PlcQuotedText(L"1A,FF02,\"W\",0"));
+    EXPECT_EQ(L"a,b", PlcQuotedText(L"x\"a,b\"c\"d\""));
+    EXPECT_EQ(L"", PlcQuotedText(L"x\"only one"));
+    EXPECT_EQ(L"", PlcQuotedText(L"\"\""));
+}
+
+}  // namespace

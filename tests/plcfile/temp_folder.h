@@ -1,0 +1,35 @@
+// A folder of its own for each test, removed with everything in it.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include <gtest/gtest.h>
+
+class TempFolder {
+public:
+    TempFolder()
+    {
+        const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
+        std::string name = std::string("zd_plcfile_") + (test ? test->test_suite_name() : "x") + "_" +
+                           (test ? test->name() : "y");
+        for (char& c : name)
+            if (c == '/')
+                c = '_';
+        m_path = std::filesystem::temp_directory_path() / name;
+        std::filesystem::remove_all(m_path);
+        std::filesystem::create_directories(m_path);
+    }
+    ~TempFolder()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(m_path, ignored);
+    }
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+
+    std::filesystem::path Path(const char* name) const { return m_path / name; }
+
+private:
+    std::filesystem::path m_path;
+};

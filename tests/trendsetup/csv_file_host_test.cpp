@@ -1,0 +1,128 @@
+// The CSV file on the host: encoding, line ends, heading sets, and the
+// replacement that leaves an existing file alone when a write fails (the
+// failure is made with the process's file size limit).
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "platform/resstring.h"
+#include "trendsetup/sampling_data.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class CsvFileTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        dir_ = fs::temp_directory_path() / ("zd_csv_" + std::to_string(::getpid()) + "_" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        SetHostResourceString(31000, L"Sampling data");
+        SetHostResourceString(31001, L"CH%d");
+        SetHostResourceString(20006, L"時刻");
+        SetHostResourceString(20007, L"チャンネル%d");
+    }
+    void TearDown() override
+    {
+        ClearHostResourceStrings();
+        fs::remove_all(dir_);
+    }
+
+    static std::string ReadBytes(const fs::path& path)
+    {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    std::vector<fs::path> Files() const
+    {
+        std::vector<fs::path> files;
+        for (const auto& entry : fs::directory_iterator(dir_))
+            files.push_back(entry.path());
+        return files;
+    }
+    static CString Wide(const fs::path& path) { return CString(path.wstring()); }
+
+    // Five two-channel BCD records in a ring whose newest record is 2.
+    static CSamplingData Ring()
+    {
+        CSamplingData data(0, 2);
+        for (WORD r = 0; r < 5; ++r) {
+            const WORD record[] = {static_cast<WORD>(0x10 + r), static_cast<WORD>(0x00A0 + r)};
+            data.AppendRecord(record);
+        }
+        data.newestIndex = 2;
+        return data;
+    }
+
+    fs::path dir_;
+};
+
+TEST_F(CsvFileTest, BothHeadingSetsInCodePage932WithLfAndRingOrder)
+{
+    const CSamplingData data = Ring();
+    // Records 3, 4, 0, 1, 2; channel 1 holds 0xA0.. whose tens digit carries.
+    const std::string rows = "13,103\n14,104\n10,100\n11,101\n12,102\n";
+
+    const fs::path plain = dir_ / "plain.csv";
+    ASSERT_EQ(1, data.WriteCsvFile(Wide(plain), 0));
+    EXPECT_EQ("Sampling data\nCH0,CH1\n" + rows, ReadBytes(plain));
+
+    const fs::path japanese = dir_ / "japanese.csv";
+    ASSERT_EQ(1, data.WriteCsvFile(Wide(japanese), 1));
+    const std::string heading = "\x8e\x9e\x8d\x8f\n";
+    const std::string names = "\x83\x60\x83\x83\x83\x93\x83\x6c\x83\x8b" "0,"
+                              "\x83\x60\x83\x83\x83\x93\x83\x6c\x83\x8b" "1\n";
+    EXPECT_EQ(heading + names + rows, ReadBytes(japanese));
+    EXPECT_EQ(2u, Files().size()) << "no temporary file stays beside the targets";
+}
+
+TEST_F(CsvFileTest, ReplacesAnExistingFileOnlyWhenComplete)
+{
+    const fs::path target = dir_ / "samples.csv";
+    std::ofstream(target, std::ios::binary) << "previous contents";
+
+    // A target that is a folder cannot be replaced: nothing changes.
+    const fs::path folder = dir_ / "folder.csv";
+    fs::create_directory(folder);
+    EXPECT_EQ(0, Ring().WriteCsvFile(Wide(folder), 0));
+    EXPECT_TRUE(fs::is_directory(folder));
+
+    // A folder that does not exist.
+    EXPECT_EQ(0, Ring().WriteCsvFile(Wide(dir_ / "missing" / "x.csv"), 0));
+
+    // A write that fails part way (file size limit): the old file stays.
+    CSamplingData big(1, 8);
+    std::vector<WORD> record(8, 65535);
+    for (int i = 0; i < 2000; ++i)
+        big.AppendRecord(record.data());
+    struct rlimit old {};
+    ASSERT_EQ(0, getrlimit(RLIMIT_FSIZE, &old));
+    struct rlimit small = old;
+    small.rlim_cur = 4096;
+    auto previousHandler = signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(0, setrlimit(RLIMIT_FSIZE, &small));
+    const int result = big.WriteCsvFile(Wide(target), 0);
+    setrlimit(RLIMIT_FSIZE, &old);
+    signal(SIGXFSZ, previousHandler);
+    EXPECT_EQ(0, result);
+    EXPECT_EQ("previous contents", ReadBytes(target));
+    EXPECT_EQ(2u, Files().size()) << "only the old file and the folder remain";
+
+    // And a good write replaces it.
+    ASSERT_EQ(1, Ring().WriteCsvFile(Wide(target), 0));
+    EXPECT_EQ(0u, ReadBytes(target).rfind("Sampling data\n", 0));
+}
+
+}  // namespace

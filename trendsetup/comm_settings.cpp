@@ -1,0 +1,35 @@
+#include "trendsetup/comm_settings.h"
+
+#include <cstring>
+#include <string>
+
+#include "platform/resstring.h"
+#include "shell/display_link.h"
+#include "shell/language.h"
+#include "shell/link_text.h"
+
+void RunCommSettingsCommand(HWND owner)
+{
+    std::wstring name;
+    LoadResourceString(IDS_APPLICATION_NAME, name);
+
+    CommContext& context = LinkContext();
+    std::memset(&context, 0, sizeof context);
+    ICommLibrary& library = LinkLibrary();
+    library.InitContext(&context, 2);
+    CommContext* passed = nullptr;
+    if (library.RegisterApplication(&context, name.c_str()) == 0) {
+        std::string ansi;
+        WideToCodePage(name.c_str(), LINK_THREAD_CODE_PAGE, ansi);
+        std::strncpy(context.appName, ansi.c_str(), sizeof context.appName - 1);
+        library.SetLanguage(&context, LibraryLanguageOf(g_uiLanguage));
+        passed = &context;
+    }
+
+    WORD options[COMM_SETTINGS_OPTION_COUNT] = {};
+    options[4] = 1;
+    options[6] = 1;
+    options[16] = 1;
+    ShowCommSettingsDialog(passed, name.c_str(), owner, L"", L"", 0, 0, options, COMM_SETTINGS_OPTION_COUNT, 0, 0,
+                           0, 1, 0);
+}

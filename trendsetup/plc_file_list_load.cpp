@@ -1,0 +1,45 @@
+#include "plcinfo/plc_file_header.h"
+#include "trendsetup/file_ops.h"
+#include "trendsetup/plc_file_list.h"
+
+namespace {
+
+CString PlcFilesFolder(const CString& folder)
+{
+    CString path = folder;
+    path += L"PLCFiles";
+    path += PATH_SEPARATOR;
+    return path;
+}
+
+}  // namespace
+
+void CPlcFileList::Load(const CString& programFolder, int uiLanguage, BYTE& defaultPlcType)
+{
+    // The suite keeps its PLC files beside the program folder; a program
+    // installed on its own keeps them inside it.
+    const CString withoutSeparator = programFolder.Left(programFolder.GetLength() - 1);
+    const int cut = withoutSeparator.ReverseFind(PATH_SEPARATOR);
+    std::vector<CString> paths;
+    if (cut >= 0)
+        paths = FindFilesByExtension(PlcFilesFolder(withoutSeparator.Left(cut + 1)), L"DVC");
+    if (paths.empty())
+        paths = FindFilesByExtension(PlcFilesFolder(programFolder), L"DVC");
+    if (paths.empty())
+        return;
+
+    defaultPlcType = NO_DEFAULT_PLC_TYPE;
+    for (const CString& path : paths) {
+        CPlcFileEntry entry;
+        entry.m_strPath = path;
+        entry.m_strName = ReadPlcFileHeader(path.c_str(), &entry.m_nPlcTypeCode, &entry.m_modelCodes,
+                                            &entry.m_extraCodes, &entry.m_aliasTypeCodes, &entry.m_nOptionByte15,
+                                            &entry.m_bPbsEnabled, uiLanguage);
+        if (entry.m_strName.IsEmpty())
+            continue;
+        const BYTE type = entry.m_nPlcTypeCode;
+        Insert(std::move(entry));
+        if (type < defaultPlcType && IsModelSupportedByPlcType(type, DEFAULT_PLC_TYPE_MODEL, nullptr))
+            defaultPlcType = type;
+    }
+}

@@ -1,0 +1,263 @@
+#include "trendsetup/trendsetup_dlg.h"
+
+#include "platform/resstring.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/filedialog.h"
+#include "shell/language.h"
+#include "trendsetup/about_dlg.h"
+#include "trendsetup/comm_settings.h"
+#include "trendsetup/config_dlg.h"
+#include "trendsetup/resource.h"
+#include "trendsetup/system_data_source.h"
+#include "trendsetup/trendsetup_app.h"
+
+namespace {
+
+// OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY | OFN_EXTENSIONDIFFERENT |
+// OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST
+constexpr DWORD kSaveDialogFlags = 0x1C06;
+constexpr int kRowColumnWidth = 40;
+constexpr int kChannelColumnWidth = 80;
+constexpr int kHelpTopicMain = 1200;
+
+CString LoadText(UINT id)
+{
+    std::wstring text;
+    LoadResourceString(id, text);
+    return CString(text);
+}
+
+CString FormatText(UINT id, int value)
+{
+    CString text;
+    text.Format(LoadText(id).c_str(), value);
+    return text;
+}
+
+}  // namespace
+
+CTrendSetupDlg::CTrendSetupDlg(CWnd* parent) : CDialog(IDD_TRENDSETUP_DIALOG, parent)
+{
+    m_hIcon = LoadIconW(AfxGetResourceHandle(), MAKEINTRESOURCEW(IDR_MAINFRAME));
+}
+
+CTrendSetupDlg::~CTrendSetupDlg() = default;
+
+const MessageMap* CTrendSetupDlg::GetMessageMap() const
+{
+    static const MessageEntry entries[] = {
+        OnMessage<&CTrendSetupDlg::OnSysCommand>(WM_SYSCOMMAND),
+        OnMessage<&CTrendSetupDlg::OnPaint>(WM_PAINT),
+        OnMessage<&CTrendSetupDlg::OnQueryDragIcon>(WM_QUERYDRAGICON),
+        OnMessage<&CTrendSetupDlg::OnHelp>(WM_HELP),
+        OnMessage<&CTrendSetupDlg::OnDestroy>(WM_DESTROY),
+        OnCommand<&CTrendSetupDlg::ReadFromDisplay>(IDC_READ),
+        OnCommand<&CTrendSetupDlg::SaveCsvFile>(IDC_SAVE_CSV),
+        OnCommand<&CTrendSetupDlg::OnOptions>(IDC_OPTIONS),
+        OnCommand<&CTrendSetupDlg::OnCommSettings>(IDC_COMM_SETTINGS),
+        OnCommand<&CTrendSetupDlg::OnAbout>(IDC_ABOUT),
+    };
+    static const MessageMap map(entries, CDialog::GetMessageMap());
+    return &map;
+}
+
+BOOL CTrendSetupDlg::OnInitDialog()
+{
+    CDialog::OnInitDialog();
+
+    // A second instance finds this window by this property and brings it
+    // forward.
+    m_strWindowProperty = AfxGetApp()->GetExeName();
+    SetPropW(m_hWnd, m_strWindowProperty.c_str(), reinterpret_cast<HANDLE>(1));
+
+    const CString aboutText = LoadText(IDS_ABOUTBOX);
+    if (HMENU menu = GetSystemMenu(); menu && !aboutText.IsEmpty()) {
+        AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+        AppendMenuW(menu, MF_STRING, IDM_ABOUTBOX, aboutText.c_str());
+    }
+    SetIcon(m_hIcon, TRUE);
+    SetIcon(m_hIcon, FALSE);
+
+    m_list.SubclassDlgItem(IDC_SAMPLE_LIST, this);
+    m_list.SetExtendedStyle(LVS_EX_FULLROWSELECT);
+    ::SendDlgItemMessageW(m_hWnd, IDC_SETTING_COMBO, CB_SETCURSEL, 0, 0);
+
+    SetDlgItemText(IDC_RECORD_COUNT, FormatText(IDS_RECORD_COUNT, 0).c_str());
+    ::EnableWindow(GetDlgItem(IDC_SAVE_CSV), FALSE);
+    ::EnableWindow(GetDlgItem(IDC_RECORD_COUNT), FALSE);
+    ::EnableWindow(GetDlgItem(IDC_SAMPLE_LIST), FALSE);
+    m_list.InsertColumn(0, LoadText(IDS_ROW_COLUMN).c_str(), LVCFMT_LEFT, kRowColumnWidth);
+    return TRUE;
+}
+
+LRESULT CTrendSetupDlg::OnDestroy(WPARAM, LPARAM)
+{
+    RemovePropW(m_hWnd, m_strWindowProperty.c_str());
+    return Default();
+}
+
+void CTrendSetupDlg::ReadFromDisplay()
+{
+    const int selection = static_cast<int>(::SendDlgItemMessageW(m_hWnd, IDC_SETTING_COMBO, CB_GETCURSEL, 0, 0));
+    CSystemDataSource systemData;
+    // The samples of a failed read are never shown: the list, the count
+    // and Save keep agreeing on the previous samples.
+    std::unique_ptr<CSamplingData> data = ::ReadFromDisplay(*this, systemData, static_cast<BYTE>(selection & 0xFF));
+    if (!data)
+        return;
+    m_pSamplingData = std::move(data);
+    ShowSamplingData();
+}
+
+void CTrendSetupDlg::SaveCsvFile()
+{
+    if (!m_pSamplingData)
+        return;
+    CFileDialog dialog(L"CSV", L"*.CSV", kSaveDialogFlags, LoadText(IDS_CSV_FILTER).c_str(), nullptr);
+    dialog.m_title = LoadText(IDS_CSV_SAVE_TITLE);
+    if (dialog.DoModal() != IDOK)
+        return;
+    if (!m_pSamplingData->WriteCsvFile(dialog.GetPathName(), TheApp().m_nCsvOption))
+        AfxMessageBox(IDS_ERR_WRITE, MB_OK);
+}
+
+void CTrendSetupDlg::ShowSamplingData()
+{
+    if (!m_pSamplingData)
+        return;
+    const CSamplingData& data = *m_pSamplingData;
+    SendMessage(WM_SETREDRAW, FALSE);
+    m_list.DeleteAllItems();
+    for (int column = m_list.GetColumnCount() - 1; column > 0; --column)
+        m_list.DeleteColumn(column);
+    for (int i = 0; i < data.channelCount; ++i)
+        m_list.InsertColumn(i + 1, FormatText(IDS_CHANNEL_COLUMN, i).c_str(), LVCFMT_LEFT, kChannelColumnWidth);
+    const int count = data.RecordCount();
+    for (int row = 0; row < count; ++row) {
+        CString number;
+        number.Format(L"%d", row);
+        m_list.InsertItem(row, number.c_str());
+        SetListRow(data.RecordAtRow(row), row);
+    }
+    SendMessage(WM_SETREDRAW, TRUE);
+    m_list.Invalidate();
+
+    SetDlgItemText(IDC_RECORD_COUNT, FormatText(IDS_RECORD_COUNT, count).c_str());
+    ::EnableWindow(GetDlgItem(IDC_RECORD_COUNT), TRUE);
+    ::EnableWindow(GetDlgItem(IDC_SAVE_CSV), TRUE);
+    ::EnableWindow(GetDlgItem(IDC_SAMPLE_LIST), TRUE);
+}
+
+void CTrendSetupDlg::SetListRow(int record, int row)
+{
+    for (int ch = 0; ch < m_pSamplingData->channelCount; ++ch)
+        m_list.SetItemText(row, ch + 1, m_pSamplingData->ValueText(ch, record).c_str());
+}
+
+void CTrendSetupDlg::OnOptions()
+{
+    CTrendSetupApp& app = TheApp();
+    CConfigDlg dialog;
+    dialog.m_nOption = app.m_nCsvOption;
+    if (dialog.DoModal() != IDOK)
+        return;
+    app.m_nCsvOption = dialog.m_nOption;
+    ShowSamplingData();
+}
+
+void CTrendSetupDlg::OnCommSettings()
+{
+    RunCommSettingsCommand(m_hWnd);
+}
+
+void CTrendSetupDlg::OnAbout()
+{
+    CTrendSetupApp& app = TheApp();
+    CAboutDlg dialog(app.m_strOwner, app.m_strOrganization, app.m_strProductId);
+    dialog.DoModal();
+}
+
+LRESULT CTrendSetupDlg::OnSysCommand(WPARAM id, LPARAM)
+{
+    if ((id & 0xFFF0) == IDM_ABOUTBOX) {
+        OnAbout();
+        return 0;
+    }
+    return Default();
+}
+
+LRESULT CTrendSetupDlg::OnPaint(WPARAM, LPARAM)
+{
+    if (!IsIconic())
+        return Default();
+    PAINTSTRUCT paint;
+    HDC dc = BeginPaint(m_hWnd, &paint);
+    SendMessage(WM_ICONERASEBKGND, reinterpret_cast<WPARAM>(dc));
+    const RECT client = GetClientRect();
+    const int x = (client.right - client.left - GetSystemMetrics(SM_CXICON) + 1) / 2;
+    const int y = (client.bottom - client.top - GetSystemMetrics(SM_CYICON) + 1) / 2;
+    DrawIcon(dc, x, y, m_hIcon);
+    EndPaint(m_hWnd, &paint);
+    return 0;
+}
+
+LRESULT CTrendSetupDlg::OnQueryDragIcon(WPARAM, LPARAM)
+{
+    return reinterpret_cast<LRESULT>(m_hIcon);
+}
+
+LRESULT CTrendSetupDlg::OnHelp(WPARAM, LPARAM)
+{
+    const CTrendSetupApp& app = TheApp();
+    ShowHelpTopic(app.m_bHtmlHelp, app.m_strHelpPath, kHelpTopicMain);
+    return TRUE;
+}
+
+bool CTrendSetupDlg::OpenTransferDialog(OwnerWindow& owner)
+{
+    if (m_pTransfer)
+        return false;
+    auto dialog = std::make_unique<CTransferMessageDlg>(TheApp(), AfxGetMainWnd());
+    if (!dialog->IsOpen())
+        return false;
+    m_pTransfer = std::move(dialog);
+    m_pTransfer->SetWindowText(LoadText(IDS_TRANSFER_CAPTION).c_str());
+    owner = m_pTransfer->GetSafeHwnd();
+    return true;
+}
+
+void CTrendSetupDlg::SetTransferMessage(UINT stringId)
+{
+    if (m_pTransfer && m_pTransfer->IsOpen())
+        m_pTransfer->SetMessage(LoadText(stringId).c_str(), 0, 0);
+}
+
+void CTrendSetupDlg::SetTransferProgress(int done, int total)
+{
+    if (m_pTransfer && m_pTransfer->IsOpen())
+        m_pTransfer->SetProgress(done, total);
+}
+
+void CTrendSetupDlg::CloseTransferDialog()
+{
+    if (m_pTransfer && m_pTransfer->IsOpen())
+        m_pTransfer->Close();
+    m_pTransfer.reset();
+}
+
+void CTrendSetupDlg::ShowMessageId(UINT stringId)
+{
+    AfxMessageBox(stringId, MB_OK);
+}
+
+CString CTrendSetupDlg::CreateTempFileName()
+{
+    return TheApp().CreateTempFileName();
+}
+
+void CTrendSetupDlg::SetDisplayModel(BYTE modelCode, BYTE modelFamily)
+{
+    CTrendSetupApp& app = TheApp();
+    app.m_nModelCode = modelCode;
+    app.m_nModelFamily = modelFamily;
+}

@@ -1,0 +1,54 @@
+// The main window of TrendSetup_V3: read from the display, the setting
+// combo box, the list of samples, save as CSV, options, communication
+// settings and the About box.
+#pragma once
+
+#include <memory>
+
+#include "platform/ui/dialog.h"
+#include "shell/transfer_dlg.h"
+#include "trendsetup/common_list_ctrl.h"
+#include "trendsetup/read_command.h"
+#include "trendsetup/sampling_data.h"
+
+class CTrendSetupDlg : public CDialog, public IReadCommandHost {
+public:
+    explicit CTrendSetupDlg(CWnd* parent = nullptr);
+    ~CTrendSetupDlg() override;
+
+    void ReadFromDisplay();
+    void SaveCsvFile();
+    void ShowSamplingData();
+    void SetListRow(int record, int row);
+
+    // IReadCommandHost
+    bool OpenTransferDialog(OwnerWindow& owner) override;
+    void SetTransferMessage(UINT stringId) override;
+    void SetTransferProgress(int done, int total) override;
+    void CloseTransferDialog() override;
+    void ShowMessageId(UINT stringId) override;
+    CString CreateTempFileName() override;
+    void SetDisplayModel(BYTE modelCode, BYTE modelFamily) override;
+
+    const CSamplingData* SamplingData() const { return m_pSamplingData.get(); }
+
+protected:
+    const MessageMap* GetMessageMap() const override;
+    BOOL OnInitDialog() override;
+
+private:
+    void OnOptions();
+    void OnCommSettings();
+    void OnAbout();
+    LRESULT OnSysCommand(WPARAM id, LPARAM lParam);
+    LRESULT OnPaint(WPARAM, LPARAM);
+    LRESULT OnQueryDragIcon(WPARAM, LPARAM);
+    LRESULT OnHelp(WPARAM, LPARAM);
+    LRESULT OnDestroy(WPARAM, LPARAM);
+
+    std::unique_ptr<CSamplingData> m_pSamplingData;
+    CCommonListCtrl m_list;
+    HICON m_hIcon;
+    std::unique_ptr<CTransferMessageDlg> m_pTransfer;
+    CString m_strWindowProperty;
+};
