@@ -17,7 +17,6 @@
 #include "plcinfo/system_data.h"
 #include "plcinfo/system_file_io.h"
 #include "plcinfo/system_name.h"
-#include "plcinfo/system_text.h"
 #include "shell/display_model.h"
 
 namespace {
@@ -238,7 +237,7 @@ int CDisplaySystemData::ReadTargets(ByteCursor& file)
             std::vector<BYTE> text(length - 1u);
             file.Bytes(text.data(), text.size());
             const size_t used = text.size() < kTargetNameLimits.maxBytes ? text.size() : kTargetNameLimits.maxBytes;
-            target->name = DecodeAnsiText(SystemAnsiCodePage(), text.data(), used);
+            target->name = DecodeNameText(SystemAnsiCodePage(), text.data(), used);
         }
         target->namePrefix = prefix;
         target->nameLength = static_cast<BYTE>(target->name.size());

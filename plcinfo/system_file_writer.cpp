@@ -15,7 +15,6 @@
 #include "plcinfo/system_data.h"
 #include "plcinfo/system_file_io.h"
 #include "plcinfo/system_name.h"
-#include "plcinfo/system_text.h"
 #include "shell/display_model.h"
 #include "shell/language.h"
 
@@ -69,7 +68,7 @@ public:
     // text), charset, text.
     FileImage& NamePart(BYTE charset, const CString& name)
     {
-        const std::string text = EncodeAnsiText(CodePageOfCharset(charset), name, kMaxNameBytes);
+        const std::string text = EncodeNameText(CodePageOfCharset(charset), name, kMaxNameBytes);
         if (text.empty())
             return U8(0);
         return U8(static_cast<unsigned>(text.size() + 1)).U8(charset).Text(text);

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "plcinfo/system_text.h"
+#include "platform/codepage/codepage.h"
 #include "shell/language.h"
 
 namespace {
@@ -22,6 +22,28 @@ bool ReadNameHead(ByteCursor& file, WORD version, BYTE& charset, size_t& textByt
 
 } // namespace
 
+CString DecodeNameText(int codePage, const BYTE* bytes, size_t count)
+{
+    return CString(DecodeCodePage(static_cast<UINT>(codePage), reinterpret_cast<const char*>(bytes), count));
+}
+
+std::string EncodeNameText(int codePage, const CString& text, size_t maxBytes)
+{
+    std::string out;
+    for (wchar_t c : text) {
+        const std::string encoded = EncodeCodePage(static_cast<UINT>(codePage), std::wstring(1, c));
+        if (out.size() + encoded.size() > maxBytes)
+            break;
+        out += encoded;
+    }
+    return out;
+}
+
+int SystemAnsiCodePage()
+{
+    return static_cast<int>(kThreadAnsiCodePage);
+}
+
 bool ReadAnsiNamePart(ByteCursor& file, WORD version, NamePartLimits limits, BYTE& charset, CString& name)
 {
     size_t textBytes = 0;
@@ -32,7 +54,7 @@ bool ReadAnsiNamePart(ByteCursor& file, WORD version, NamePartLimits limits, BYT
     if (!file.Bytes(text.data(), textBytes))
         return false;
     const size_t used = textBytes < limits.maxBytes ? textBytes : limits.maxBytes;
-    name = DecodeAnsiText(CodePageOfCharset(charset), text.data(), used);
+    name = DecodeNameText(CodePageOfCharset(charset), text.data(), used);
     if (name.size() > limits.maxChars)
         name.resize(limits.maxChars);
     return true;
