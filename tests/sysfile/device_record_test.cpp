@@ -305,8 +305,8 @@ TEST_F(PbsRecordTest, WriterFormsAndStations)
     unit1->pbsEnabled = 1;
     unit1->deviceKinds = info.deviceKinds;
     info.units.push_back(std::move(unit1));
-    CDevice far = Device(0x21, 1, 1, 70);
-    Bytes record = Encode(info, far, kLongModel);
+    CDevice distant = Device(0x21, 1, 1, 70);
+    Bytes record = Encode(info, distant, kLongModel);
     ASSERT_EQ(7u, record.size());
     EXPECT_EQ(0, record[0] & 3);
     EXPECT_EQ(0, record[1]);
