@@ -155,6 +155,7 @@ public:
     CDevice samplingDevice;
 
 private:
+    int ReadSystemImage(const BYTE* bytes, size_t size, CPlcInfo* unit0);
     bool HasSpecialPlcType() const;
     // Step 10 of the read: the devices that the file may not carry start as
     // the unit-0 default devices.

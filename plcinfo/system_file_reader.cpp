@@ -92,6 +92,17 @@ int CDisplaySystemData::ReadSystemFile(const CString& path, CPlcInfo* unit0)
 
 int CDisplaySystemData::ReadSystemBytes(const BYTE* bytes, size_t size, CPlcInfo* unit0)
 {
+    // Memory that runs out while the record is filled fails the read like a
+    // bad file; only the unit-0 PLC information has a code of its own.
+    try {
+        return ReadSystemImage(bytes, size, unit0);
+    } catch (const std::bad_alloc&) {
+        return -1;
+    }
+}
+
+int CDisplaySystemData::ReadSystemImage(const BYTE* bytes, size_t size, CPlcInfo* unit0)
+{
     IPlcFileLookup& app = PlcFileLookup();
     const BYTE family = app.ModelFamily();
     modelCode = family;
