@@ -1,5 +1,6 @@
 #include "plcinfo/plc_file_stream.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cwchar>
@@ -74,10 +75,19 @@ int PlcFileStream::Next()
 bool PlcFileStream::ReadBytes(std::string& line, size_t capacity)
 {
     line.clear();
-    while (line.size() + 1 < capacity) {
-        int c = Next();
-        if (c < 0)
+    const size_t limit = capacity > 0 ? capacity - 1 : 0;
+    while (line.size() < limit && m_pos < m_bytes.size()) {
+        // Plain bytes are taken in one run; a CR or LF goes through the
+        // line-end translation.
+        size_t end = m_bytes.find_first_of("\r\n", m_pos);
+        if (end == std::string::npos)
+            end = m_bytes.size();
+        size_t take = std::min(end - m_pos, limit - line.size());
+        line.append(m_bytes, m_pos, take);
+        m_pos += take;
+        if (line.size() == limit || m_pos >= m_bytes.size())
             break;
+        int c = Next();
         line += static_cast<char>(c);
         if (c == '\n')
             break;
@@ -89,9 +99,9 @@ bool PlcFileStream::ReadWide(std::wstring& line, size_t capacity)
 {
     std::string bytes;
     bool read = ReadBytes(bytes, capacity);
-    line.clear();
-    for (char c : bytes)
-        line += static_cast<wchar_t>(static_cast<unsigned char>(c));
+    line.resize(bytes.size());
+    for (size_t i = 0; i < bytes.size(); ++i)
+        line[i] = static_cast<wchar_t>(static_cast<unsigned char>(bytes[i]));
     return read;
 }
 

@@ -4,8 +4,8 @@
 #include <cstring>
 #include <string>
 
+#include "platform/codepage/codepage.h"
 #include "shell/language.h"
-#include "shell/link_text.h"
 
 namespace {
 
@@ -52,6 +52,14 @@ int LibraryLanguageOf(int uiLanguage)
     }
 }
 
+void WriteContextAppName(CommContext& context, const wchar_t* name)
+{
+    const std::string ansi = EncodeCodePage(kThreadAnsiCodePage, name);
+    const size_t copied = std::min(ansi.size(), sizeof context.appName - 1);
+    std::memcpy(context.appName, ansi.data(), copied);
+    context.appName[copied] = '\0';
+}
+
 int OpenDisplayLink(OwnerWindow owner, int* detail)
 {
     ICommLibrary& library = LinkLibrary();
@@ -64,11 +72,7 @@ int OpenDisplayLink(OwnerWindow owner, int* detail)
     if (*detail != 0 && *detail != LINK_REGISTER_ACCEPTED)
         return LINK_LIBRARY_ERROR;
 
-    std::string ansiName;
-    WideToCodePage(name, LINK_THREAD_CODE_PAGE, ansiName);
-    const size_t copied = std::min(ansiName.size(), sizeof g_context.appName - 1);
-    std::memcpy(g_context.appName, ansiName.data(), copied);
-    g_context.appName[copied] = '\0';
+    WriteContextAppName(g_context, name);
 
     library.SetLanguage(&g_context, LibraryLanguageOf(g_uiLanguage));
 
@@ -132,9 +136,7 @@ void GetCommErrorText(CString& out, int result, int detail)
     case LINK_LIBRARY_ERROR: {
         char text[UIF_ERROR_TEXT_SIZE] = {};
         LinkLibrary().GetErrorText(detail, text, sizeof text);
-        std::wstring wide;
-        if (CodePageToWide(text, sizeof text, LINK_THREAD_CODE_PAGE, wide))
-            out = wide;
+        out = DecodeCodePage(kThreadAnsiCodePage, text, sizeof text);
         return;
     }
     case LINK_DISPLAY_STATUS: {

@@ -44,6 +44,10 @@ CommContext& LinkContext();
 // Library language for a UI language index.
 int LibraryLanguageOf(int uiLanguage);
 
+// The application name in the thread's ANSI code page, cut to fit with its
+// terminator.
+void WriteContextAppName(CommContext& context, const wchar_t* name);
+
 // 0, or LINK_LIBRARY_ERROR with the failing step's code in detail. A failed
 // open leaves nothing open.
 int OpenDisplayLink(OwnerWindow owner, int* detail);

@@ -6,7 +6,6 @@
 #include "platform/resstring.h"
 #include "shell/display_link.h"
 #include "shell/language.h"
-#include "shell/link_text.h"
 
 void RunCommSettingsCommand(HWND owner)
 {
@@ -19,9 +18,7 @@ void RunCommSettingsCommand(HWND owner)
     library.InitContext(&context, 2);
     CommContext* passed = nullptr;
     if (library.RegisterApplication(&context, name.c_str()) == 0) {
-        std::string ansi;
-        WideToCodePage(name.c_str(), LINK_THREAD_CODE_PAGE, ansi);
-        std::strncpy(context.appName, ansi.c_str(), sizeof context.appName - 1);
+        WriteContextAppName(context, name.c_str());
         library.SetLanguage(&context, LibraryLanguageOf(g_uiLanguage));
         passed = &context;
     }

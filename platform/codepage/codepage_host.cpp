@@ -4,7 +4,9 @@
 
 #include <cerrno>
 #include <cstring>
-#include <vector>
+#include <map>
+#include <memory>
+#include <utility>
 
 namespace {
 
@@ -43,6 +45,23 @@ public:
 private:
     iconv_t m_cd;
 };
+
+// Opening a converter loads its tables, which costs far more than a line's
+// conversion; each thread keeps the ones it has opened (a descriptor must
+// not be shared between threads).
+iconv_t CachedConverter(UINT codePage, bool toWide)
+{
+    thread_local std::map<std::pair<UINT, bool>, std::unique_ptr<Converter>> cache;
+    std::unique_ptr<Converter>& slot = cache[{codePage, toWide}];
+    if (!slot) {
+        const char* name = IconvName(codePage);
+        slot = toWide ? std::make_unique<Converter>("WCHAR_T", name) : std::make_unique<Converter>(name, "WCHAR_T");
+    }
+    if (!slot->Valid())
+        return reinterpret_cast<iconv_t>(-1);
+    iconv(slot->Get(), nullptr, nullptr, nullptr, nullptr);
+    return slot->Get();
+}
 
 // Runs the conversion over the whole input; a unit that cannot be converted
 // is replaced by `replacement` and skipped (`skip` input bytes; for wide
@@ -86,13 +105,13 @@ std::wstring DecodeCodePage(UINT codePage, const char* bytes, size_t count)
     const void* nul = std::memchr(bytes, 0, count);
     if (nul)
         count = static_cast<size_t>(static_cast<const char*>(nul) - bytes);
-    Converter cd("WCHAR_T", name);
-    if (!cd.Valid())
+    iconv_t cd = CachedConverter(codePage, true);
+    if (cd == reinterpret_cast<iconv_t>(-1))
         return std::wstring();
     const wchar_t replacementChar = 0xFFFD;
     std::string replacement(reinterpret_cast<const char*>(&replacementChar), sizeof replacementChar);
     std::string wideBytes;
-    ConvertAll(cd.Get(), bytes, count, 1, replacement, wideBytes);
+    ConvertAll(cd, bytes, count, 1, replacement, wideBytes);
     std::wstring text(wideBytes.size() / sizeof(wchar_t), L'\0');
     std::memcpy(text.data(), wideBytes.data(), text.size() * sizeof(wchar_t));
     return text;
@@ -103,10 +122,10 @@ std::string EncodeCodePage(UINT codePage, const std::wstring& text)
     const char* name = IconvName(codePage);
     if (!name)
         return std::string();
-    Converter cd(name, "WCHAR_T");
-    if (!cd.Valid())
+    iconv_t cd = CachedConverter(codePage, false);
+    if (cd == reinterpret_cast<iconv_t>(-1))
         return std::string();
     std::string bytes;
-    ConvertAll(cd.Get(), text.data(), text.size() * sizeof(wchar_t), sizeof(wchar_t), "?", bytes);
+    ConvertAll(cd, text.data(), text.size() * sizeof(wchar_t), sizeof(wchar_t), "?", bytes);
     return bytes;
 }

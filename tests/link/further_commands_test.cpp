@@ -241,6 +241,14 @@ TEST_F(EntryTest, EntryWithName)
     EXPECT_EQ(sub, 9);
 }
 
+TEST_F(EntryTest, NameIsDecodedInTheCodePageOfItsCharset)
+{
+    // Charset 1 is code page 932, where 82 A0 is HIRAGANA LETTER A.
+    library.frames = {Answer(0x14, 0, {1, 0, 0, 0, 0, 0, 3, 1, 0x82, 0xA0, 0, 0, 0})};
+    EXPECT_EQ(Read(1), 1);
+    EXPECT_STREQ(text, L"[\u3042]");
+}
+
 TEST_F(EntryTest, TextIsBoundedByTheCallersBuffer)
 {
     const Bytes data = {1, 0, 0, 0, 0, 0, 3, 0, 'A', 'B', 0, 0, 0};

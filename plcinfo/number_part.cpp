@@ -1,0 +1,59 @@
+#include "plcinfo/number_part.h"
+
+#include <cstdint>
+
+namespace {
+
+int DigitValue(wchar_t c)
+{
+    if (c >= L'0' && c <= L'9') return c - L'0';
+    if (c >= L'a' && c <= L'f') return c - L'a' + 10;
+    if (c >= L'A' && c <= L'F') return c - L'A' + 10;
+    return 99;
+}
+
+bool IsBlank(wchar_t c) { return c == L' ' || (c >= L'\t' && c <= L'\r'); }
+
+}  // namespace
+
+bool IsDigitOfRadix(wchar_t c, int radix)
+{
+    return DigitValue(c) < radix;
+}
+
+NumberPart ReadNumberPart(std::wstring_view part, int radix, DWORD& value)
+{
+    value = 0;
+    if (part.empty())
+        return NumberPart::Ok;
+    size_t i = 0;
+    while (i < part.size() && IsBlank(part[i]))
+        ++i;
+    if (i == part.size())
+        return NumberPart::Malformed;
+    std::uint64_t v = 0;
+    bool tooLarge = false;
+    for (; i < part.size(); ++i) {
+        const int digit = DigitValue(part[i]);
+        if (digit >= radix)
+            return NumberPart::Malformed;
+        v = v * static_cast<unsigned>(radix) + static_cast<unsigned>(digit);
+        if (v > 0xFFFFFFFFu) {
+            tooLarge = true;
+            v = 0x100000000u;
+        }
+    }
+    if (tooLarge)
+        return NumberPart::TooLarge;
+    value = static_cast<DWORD>(v);
+    return NumberPart::Ok;
+}
+
+bool ReadLimitedPart(std::wstring_view part, int radix, DWORD limit, DWORD& value)
+{
+    DWORD v;
+    if (ReadNumberPart(part, radix, v) != NumberPart::Ok || v > limit)
+        return false;
+    value = v;
+    return true;
+}

@@ -1,0 +1,137 @@
+#include "tests/ui/ui_test_support.h"
+
+#include <deque>
+
+#include "tests/ui/png_writer.h"
+
+namespace {
+
+// Wine: windows that the (absent) window manager would manage make every
+// hide and destroy wait for an answer that Xvfb never gives, about two
+// seconds each. The X11 driver reads this setting when it starts, which is
+// at the program's first window, so it is set before any test runs. Windows
+// ignores the key.
+const bool g_wineWindowsUnmanaged = [] {
+    return ::RegSetKeyValueW(HKEY_CURRENT_USER, L"Software\\Wine\\X11 Driver", L"Managed", REG_SZ, L"N",
+                             2 * sizeof(wchar_t)) == ERROR_SUCCESS;
+}();
+
+}  // namespace
+
+TestApp& TheTestApp()
+{
+    static TestApp app;
+    return app;
+}
+
+namespace {
+
+std::deque<std::function<void()>>& Steps()
+{
+    static std::deque<std::function<void()>> steps;
+    return steps;
+}
+
+LRESULT CALLBACK StepWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_APP && !Steps().empty()) {
+        std::function<void()> step = std::move(Steps().front());
+        Steps().pop_front();
+        step();
+        return 0;
+    }
+    return ::DefWindowProcW(window, message, wParam, lParam);
+}
+
+HWND StepWindow()
+{
+    static HWND window = [] {
+        WNDCLASSW windowClass{};
+        windowClass.lpfnWndProc = &StepWindowProc;
+        windowClass.hInstance = ::GetModuleHandleW(nullptr);
+        windowClass.lpszClassName = L"ZdTestSteps";
+        ::RegisterClassW(&windowClass);
+        return ::CreateWindowW(L"ZdTestSteps", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, windowClass.hInstance,
+                               nullptr);
+    }();
+    return window;
+}
+
+}  // namespace
+
+void PostStep(std::function<void()> step)
+{
+    Steps().push_back(std::move(step));
+    ::PostMessageW(StepWindow(), WM_APP, 0, 0);
+}
+
+MessageBoxRecorder::MessageBoxRecorder(int answer)
+{
+    SetMessageBoxResponder([this, answer](const MessageBoxCall& call) {
+        calls.push_back(call);
+        return answer;
+    });
+}
+
+MessageBoxRecorder::~MessageBoxRecorder()
+{
+    SetMessageBoxResponder(nullptr);
+}
+
+void PostChars(HWND window, const wchar_t* text)
+{
+    for (; *text; ++text)
+        ::PostMessageW(window, WM_CHAR, static_cast<WPARAM>(*text), 1);
+}
+
+void PostKey(HWND window, UINT key)
+{
+    ::PostMessageW(window, WM_KEYDOWN, key, 1);
+    ::PostMessageW(window, WM_KEYUP, key, 0xC0000001);
+}
+
+bool SaveWindowPng(HWND window, const std::string& fileName)
+{
+    RECT rect{};
+    ::GetWindowRect(window, &rect);
+    int width = rect.right - rect.left;
+    int height = rect.bottom - rect.top;
+    if (width <= 0 || height <= 0)
+        return false;
+    ::SetWindowPos(window, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW);
+    ::RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    PumpWaitingMessages();
+
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(info.bmiHeader);
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;  // top row first
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    HDC screen = ::GetDC(nullptr);
+    HDC memory = ::CreateCompatibleDC(screen);
+    HBITMAP bitmap = ::CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    bool captured = false;
+    std::vector<std::uint32_t> pixels;
+    if (bitmap && bits) {
+        HGDIOBJ previous = ::SelectObject(memory, bitmap);
+        captured = ::BitBlt(memory, 0, 0, width, height, screen, rect.left, rect.top, SRCCOPY) != 0;
+        ::GdiFlush();
+        const auto* source = static_cast<const std::uint32_t*>(bits);
+        pixels.assign(source, source + static_cast<size_t>(width) * static_cast<size_t>(height));
+        ::SelectObject(memory, previous);
+        ::DeleteObject(bitmap);
+    }
+    ::DeleteDC(memory);
+    ::ReleaseDC(nullptr, screen);
+    if (!captured)
+        return false;
+    for (std::uint32_t& p : pixels)
+        p &= 0xFFFFFF;
+    bool blank = true;
+    for (std::uint32_t p : pixels)
+        blank = blank && p == pixels.front();
+    return !blank && WritePng(fileName, width, height, pixels);
+}

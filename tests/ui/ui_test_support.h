@@ -1,0 +1,46 @@
+// What the dialog tests share: an application object that keeps the transfer
+// state, a way to run steps inside a modal loop, recorded message boxes and
+// window screenshots.
+#pragma once
+
+#include <windows.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/ui/app.h"
+#include "shell/transfer_dlg.h"
+
+class TestApp : public CWinApp, public TransferDialogApp {
+public:
+    void SetCancelFlag(int value) override { m_bCancel = value; }
+    CTransferMessageDlg* GetTransferDialog() const override { return m_pTransferDlg; }
+    void SetTransferDialog(CTransferMessageDlg* dialog) override { m_pTransferDlg = dialog; }
+    const ShellDialogIds& GetDialogIds() const override { return kTrendSetupDialogIds; }
+
+    int m_bCancel = 0;
+    CTransferMessageDlg* m_pTransferDlg = nullptr;
+};
+
+TestApp& TheTestApp();
+
+// Runs `step` when the message loop that is running reaches it, after the
+// messages posted before it.
+void PostStep(std::function<void()> step);
+
+// Records every message box and answers it with `answer` while alive.
+class MessageBoxRecorder {
+public:
+    explicit MessageBoxRecorder(int answer = IDOK);
+    ~MessageBoxRecorder();
+    std::vector<MessageBoxCall> calls;
+};
+
+// Posts the characters of `text` to a window as typed characters.
+void PostChars(HWND window, const wchar_t* text);
+void PostKey(HWND window, UINT key);
+
+// Copies the window as it is on the screen into a PNG file in the current
+// folder; false when it could not be captured or the picture is blank.
+bool SaveWindowPng(HWND window, const std::string& fileName);
