@@ -11,6 +11,7 @@
 #include <new>
 
 #include "plcinfo/byte_cursor.h"
+#include "plcinfo/device_address_bytes.h"
 #include "plcinfo/device_record.h"
 #include "plcinfo/plc_file_lookup.h"
 #include "plcinfo/plc_info.h"
@@ -41,10 +42,11 @@ bool HasSettingBlocks(WORD version, BYTE model)
 // An address stored as the big-endian word number of a display device.
 int ReadEncodedAddress(ByteCursor& file, BYTE code, int n, const CPlcInfo& unit0)
 {
-    DWORD word = 0;
-    for (int i = 0; i < n; ++i)
-        word = (word << 8) | file.U8();
-    return unit0.WordToAddress(code, word);
+    BYTE bytes[4];
+    int address = 0;
+    if (file.Bytes(bytes, static_cast<size_t>(n)))
+        DecodeDeviceAddressBytes(bytes, code, &address, n, &unit0);
+    return address;
 }
 
 // One device record without the bit part; false on any failure.

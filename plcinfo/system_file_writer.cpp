@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "plcinfo/device_address_bytes.h"
 #include "plcinfo/device_record.h"
 #include "plcinfo/plc_file_lookup.h"
 #include "plcinfo/plc_info.h"
@@ -59,9 +60,9 @@ public:
     // The word number of a display device's address in n bytes.
     FileImage& EncodedAddress(BYTE code, int address, int n)
     {
-        const DWORD word = m_unit0.AddressToWord(code, static_cast<DWORD>(address));
-        for (int i = n - 1; i >= 0; --i)
-            U8(word >> (8 * i));
+        BYTE encoded[4];
+        EncodeDeviceAddressBytes(encoded, code, address, n, &m_unit0);
+        bytes.insert(bytes.end(), encoded, encoded + n);
         return *this;
     }
     // A name part: length byte (text bytes plus the charset byte, 0 for no
