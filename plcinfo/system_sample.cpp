@@ -29,6 +29,8 @@ int WriteSampleSystemFile(const CString& path, CPlcInfo& unit0, const SampleSyst
     if (sample.bufferDeviceCode != 0) {
         setting->bufferDevice.deviceCode = sample.bufferDeviceCode;
         setting->bufferDevice.address = sample.bufferAddress;
+    } else {
+        SetToDefaultSlot(setting->bufferDevice, unit0, 0);
     }
     data.samplingSettings[0] = std::move(setting);
     return data.WriteSystemFile(path, &unit0, 0);

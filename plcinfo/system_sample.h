@@ -16,7 +16,7 @@ struct SampleSystemFile {
     CString settingName = L"Trend 1";
     BYTE dataType = 1;          // one word a value
     BYTE channelCount = 2;
-    BYTE bufferDeviceCode = 0;  // 0: the default device of the buffer slot
+    BYTE bufferDeviceCode = 0;  // 0: the unit's default word device
     int bufferAddress = 0;
     WORD bufferLength = 160;
 };
