@@ -41,6 +41,19 @@ std::wstring Formatted(UINT id, int value)
     return text;
 }
 
+// Polls until `done` holds or the time is up; the last answer.
+template <class Predicate>
+bool WaitUntil(Predicate done, DWORD timeoutMs)
+{
+    const DWORD start = GetTickCount();
+    while (!done()) {
+        if (GetTickCount() - start >= timeoutMs)
+            return false;
+        Sleep(50);
+    }
+    return true;
+}
+
 std::string ReadFileBytes(const fs::path& path)
 {
     std::ifstream in(path, std::ios::binary);
@@ -109,8 +122,9 @@ protected:
         ASSERT_TRUE(config) << "options dialog";
         ASSERT_EQ(ControlResult::Ok, ClickButton(config, option == 1 ? IDC_CSV_OPTION1 : IDC_CSV_OPTION0));
         ASSERT_EQ(ControlResult::Ok, ClickButton(config, IDOK));
-        for (int i = 0; i < 100 && (IsWindow(config) || !IsWindowEnabled(main)); ++i)
-            Sleep(50);
+        ASSERT_TRUE(WaitUntil(
+            [&] { return !IsWindow(config) && IsWindowEnabled(main) && IsWindowEnabled(FindControl(main, IDC_SAVE_CSV)); },
+            10000));
     }
 
     // The one message box a failure shows: its text, after pressing OK.
@@ -282,10 +296,9 @@ TEST_F(TrendSetupEndToEnd, EachReadFailureShowsOneMessage)
         EXPECT_EQ(EnglishString(c.message), TakeMessage());
         std::wstring second;
         EXPECT_FALSE(program.WaitForMessageBox(1500, second)) << "a second message: " << Narrow932(second);
-        for (int i = 0; i < 100 && !IsWindowEnabled(main); ++i)
-            Sleep(50);
-        EXPECT_TRUE(IsWindowEnabled(main)) << "the transfer dialog is closed";
-        EXPECT_EQ(nullptr, program.WaitForWindowWith(IDC_TRANSFER_MESSAGE, 0));
+        EXPECT_TRUE(WaitUntil([&] { return IsWindowEnabled(main) != 0; }, 5000)) << "the main window is enabled again";
+        EXPECT_TRUE(WaitUntil([&] { return program.WaitForWindowWith(IDC_TRANSFER_MESSAGE, 0) == nullptr; }, 5000))
+            << "the transfer dialog is closed";
         EXPECT_EQ(c.endSent ? "ok 1" : "ok 0", display_.Control("count 0x20"));
         EXPECT_FALSE(IsWindowEnabled(FindControl(main, IDC_SAVE_CSV))) << "nothing to save";
         EXPECT_EQ(0u, WorkFilesLeft());
