@@ -100,3 +100,20 @@ bool PlcSectionReader::SkipSection()
             return true;
     }
 }
+
+bool PlcSectionReader::ReadHexCodes(std::vector<BYTE>& codes, bool firstField)
+{
+    for (;;) {
+        CString line = Line();
+        if (line.empty())
+            return false;
+        if (IsPlcFileMarker(line))
+            return true;
+        int code;
+        if (!ParsePlcHex(firstField ? PlcTextBeforeComma(line) : line, code)) {
+            m_error = -5;
+            return false;
+        }
+        codes.push_back(static_cast<BYTE>(code));
+    }
+}
