@@ -110,6 +110,12 @@ int ExchangeText(CommContext* context, const char* request, char* reply, int siz
     const int result = link->Exchange(WireKind::Text, reinterpret_cast<const BYTE*>(request), length, &answer);
     if (result != UIF_OK)
         return result;
+    // A reply that fills the buffer exactly is whole without its terminator:
+    // the callers read fixed places and size their buffers to the reply.
+    if (answer.size() == static_cast<std::size_t>(size)) {
+        std::memcpy(reply, answer.data(), answer.size());
+        return UIF_OK;
+    }
     answer.push_back(0);
     return CopyBoundedText(reinterpret_cast<const char*>(answer.data()), reply, size) ? UIF_OK
                                                                                       : UIF_ERR_BUFFER_TOO_SMALL;

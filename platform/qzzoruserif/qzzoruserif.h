@@ -45,7 +45,8 @@ int UIF_API UifNotifyConnected(CommContext* context, const wchar_t* name);      
 // length on return.
 int UIF_API UifExchangeFrame(CommContext* context, const BYTE* request, int length,
                              BYTE* answer, short* answerLength);                         // 180
-// request ends in CR and NUL; the reply is NUL-terminated within size bytes.
+// request ends in CR and NUL; the reply is NUL-terminated within size bytes,
+// except one that fills all size bytes.
 int UIF_API UifExchangeText(CommContext* context, int station, const char* request,
                             char* reply, int size);                                      // 63
 int UIF_API UifGetErrorText(int code, char* text, int size);                             // 70

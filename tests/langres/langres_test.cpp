@@ -1,0 +1,343 @@
+// The language resource libraries, loaded as data files the way a program
+// finds its texts and dialogs: every id the programs use is there in both
+// languages, format strings take the arguments the programs pass, the
+// combo items come with the main dialog, and each dialog builds with its
+// controls. A picture of one dialog per library goes into the build folder.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <commctrl.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/ui/dlginit.h"
+#include "tools/automation/window_capture.h"
+
+namespace {
+
+std::wstring ProgramFolder()
+{
+    wchar_t path[MAX_PATH] = {};
+    GetModuleFileNameW(nullptr, path, MAX_PATH);
+    std::wstring folder = path;
+    return folder.substr(0, folder.find_last_of(L'\\') + 1);
+}
+
+std::string Narrow(const std::wstring& text)
+{
+    std::string out;
+    for (wchar_t c : text)
+        out += c < 128 ? static_cast<char>(c) : '?';
+    return out;
+}
+
+class DataFile {
+public:
+    explicit DataFile(const std::wstring& path)
+        : m_module(LoadLibraryExW(path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE))
+    {
+    }
+    ~DataFile()
+    {
+        if (m_module)
+            FreeLibrary(m_module);
+    }
+    DataFile(const DataFile&) = delete;
+    DataFile& operator=(const DataFile&) = delete;
+    HMODULE get() const { return m_module; }
+
+private:
+    HMODULE m_module;
+};
+
+std::wstring LoadText(HMODULE module, UINT id)
+{
+    const wchar_t* text = nullptr;
+    const int length = LoadStringW(module, id, reinterpret_cast<wchar_t*>(&text), 0);
+    return length > 0 ? std::wstring(text, static_cast<size_t>(length)) : std::wstring();
+}
+
+// printf conversions in a text: "%d" counts, "%%" does not, anything else
+// after a "%" is reported as -1 (the programs pass integers only).
+int IntegerArguments(const std::wstring& text)
+{
+    int count = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != L'%')
+            continue;
+        if (i + 1 < text.size() && text[i + 1] == L'%') {
+            ++i;
+        } else if (i + 1 < text.size() && text[i + 1] == L'd') {
+            ++count;
+            ++i;
+        } else {
+            return -1;
+        }
+    }
+    return count;
+}
+
+struct StringId {
+    UINT id;
+    int arguments;    // integers the program formats into it
+    bool sameInBoth;  // a name, not a sentence: both languages agree
+};
+
+struct DialogId {
+    UINT id;
+    std::vector<int> controls;
+};
+
+struct Program {
+    const char* name;
+    std::vector<DialogId> dialogs;
+    std::vector<StringId> strings;
+    UINT transferDialog, messageStatic, busyStatic;
+};
+
+const Program kTrendSetup{
+    "TrendSetup_V3",
+    {
+        {100, {1400, 1401, 1402, 1403, IDOK}},
+        {102, {1000, 1001, 1002, 1003, 1004, 1005, 1006, 1007, IDOK}},
+        {130, {1100, 1101, IDCANCEL}},
+        {131, {1200, 1201, IDOK, IDCANCEL}},
+        {1300, {1301, 1302, IDOK, IDCANCEL}},
+    },
+    {
+        {101, 0, false},   {10020, 0, false}, {20000, 0, true},  {20002, 0, false}, {20003, 0, false},
+        {20004, 1, false}, {20005, 1, false}, {20006, 0, false}, {20007, 1, true},  {20008, 0, true},
+        {30000, 0, false}, {30001, 0, false}, {30002, 0, false}, {30003, 0, false}, {30005, 0, false},
+        {30006, 0, false}, {30007, 0, false}, {30008, 0, false}, {30009, 0, false}, {30010, 0, false},
+        {30013, 0, false}, {30014, 0, false}, {30015, 0, false}, {30016, 0, false}, {30017, 0, false},
+        {30018, 0, false}, {30022, 1, false}, {30048, 0, false}, {30049, 0, false}, {30050, 0, false},
+        {30051, 0, false}, {30052, 0, false}, {30053, 0, false}, {30054, 0, false}, {30055, 0, false},
+        {30056, 0, false}, {30057, 0, false}, {30058, 1, false}, {31000, 0, false}, {31001, 1, false},
+        {40000, 0, true},
+    },
+    130, 1100, 1101,
+};
+
+const Program kWordBank{
+    "WordBank_V3",
+    {
+        {100, {1800, 1801, 1802, 1803, IDOK}},
+        {133, {1500, 1501, IDCANCEL}},
+        {1700, {1701, 1702, IDOK, IDCANCEL}},
+    },
+    {
+        {101, 0, false},   {10020, 0, false}, {20006, 0, false}, {20014, 0, false},
+        {20015, 0, false}, {20016, 0, false}, {40000, 0, true},
+    },
+    133, 1500, 1501,
+};
+
+struct Library {
+    const wchar_t* file;
+    const Program* program;
+    const wchar_t* english; // the English library of the same program
+    UINT pictureDialog;
+};
+
+const Library kLibraries[] = {
+    {L"RES_TRD_ENU.dll", &kTrendSetup, L"RES_TRD_ENU.dll", 102},
+    {L"RES_TRD_JPN.dll", &kTrendSetup, L"RES_TRD_ENU.dll", 102},
+    {L"RES_WBK_ENU.dll", &kWordBank, L"RES_WBK_ENU.dll", 100},
+    {L"RES_WBK_JPN.dll", &kWordBank, L"RES_WBK_ENU.dll", 100},
+};
+
+bool IsJapanese(const Library& library)
+{
+    return wcscmp(library.file, library.english) != 0;
+}
+
+// The combo items of a template, read the way the dialog layer reads them;
+// the data must hold exactly those records and its terminator.
+std::vector<DialogInitItem> ComboItems(HMODULE module, UINT dialog)
+{
+    HRSRC found = FindResourceW(module, MAKEINTRESOURCEW(dialog), MAKEINTRESOURCEW(240));
+    if (!found) {
+        ADD_FAILURE() << "no dialog-init data for dialog " << dialog;
+        return {};
+    }
+    const BYTE* data = static_cast<const BYTE*>(LockResource(LoadResource(module, found)));
+    const size_t size = SizeofResource(module, found);
+    std::vector<DialogInitItem> items = ParseDialogInit(data, size);
+    size_t expected = 2;
+    for (const DialogInitItem& item : items)
+        expected += 8 + item.text.size() + 1;
+    EXPECT_EQ(size, expected) << "record lengths, terminators and the end mark";
+    return items;
+}
+
+std::wstring FromUtf8(const std::string& text)
+{
+    std::wstring out(text.size(), L'\0');
+    out.resize(static_cast<size_t>(MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(),
+                                                       static_cast<int>(text.size()), out.data(),
+                                                       static_cast<int>(out.size()))));
+    return out;
+}
+
+INT_PTR CALLBACK PlainDialogProc(HWND, UINT message, WPARAM, LPARAM)
+{
+    return message == WM_INITDIALOG;
+}
+
+// A dialog built from a library's template, hidden unless asked: Wine waits
+// up to a second for the window manager whenever a shown window goes away.
+class Dialog {
+public:
+    Dialog(HMODULE module, UINT id, bool shown = false)
+    {
+        HRSRC found = FindResourceW(module, MAKEINTRESOURCEW(id), MAKEINTRESOURCEW(5));
+        if (!found)
+            return;
+        const BYTE* data = static_cast<const BYTE*>(LockResource(LoadResource(module, found)));
+        std::vector<BYTE> copy(data, data + SizeofResource(module, found));
+        // Extended template: version 1, signature 0xFFFF, then help id,
+        // extended style and style.
+        if (copy.size() < 16 || copy[0] != 1 || copy[2] != 0xFF || copy[3] != 0xFF) {
+            ADD_FAILURE() << "dialog " << id << " is not an extended template";
+            return;
+        }
+        if (!shown)
+            copy[15] &= ~(WS_VISIBLE >> 24);
+        m_window = CreateDialogIndirectParamW(module, reinterpret_cast<DLGTEMPLATE*>(copy.data()), nullptr,
+                                              PlainDialogProc, 0);
+    }
+    ~Dialog()
+    {
+        if (m_window)
+            DestroyWindow(m_window);
+    }
+    Dialog(const Dialog&) = delete;
+    Dialog& operator=(const Dialog&) = delete;
+    HWND get() const { return m_window; }
+
+private:
+    HWND m_window = nullptr;
+};
+
+bool HasVisibleStyle(HWND window)
+{
+    return (GetWindowLongW(window, GWL_STYLE) & WS_VISIBLE) != 0;
+}
+
+class LanguageLibraryTest : public testing::TestWithParam<Library> {
+protected:
+    static void SetUpTestSuite()
+    {
+        INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_LISTVIEW_CLASSES | ICC_STANDARD_CLASSES};
+        InitCommonControlsEx(&controls);
+    }
+};
+
+TEST_P(LanguageLibraryTest, CarriesEveryStringWithItsArguments)
+{
+    const Library& library = GetParam();
+    DataFile module(ProgramFolder() + library.file);
+    DataFile english(ProgramFolder() + library.english);
+    ASSERT_TRUE(module.get() && english.get());
+    for (const StringId& s : library.program->strings) {
+        const std::wstring text = LoadText(module.get(), s.id);
+        EXPECT_FALSE(text.empty()) << "string " << s.id;
+        EXPECT_EQ(IntegerArguments(text), s.arguments) << "string " << s.id << ": " << Narrow(text);
+        if (IsJapanese(library) && !s.sameInBoth) {
+            EXPECT_NE(text, LoadText(english.get(), s.id)) << "string " << s.id << " is not translated";
+        }
+    }
+    EXPECT_EQ(LoadText(module.get(), 40000), L"TARVO");
+}
+
+TEST_P(LanguageLibraryTest, DialogsBuildWithTheirControls)
+{
+    const Library& library = GetParam();
+    DataFile module(ProgramFolder() + library.file);
+    ASSERT_TRUE(module.get());
+    for (const DialogId& d : library.program->dialogs) {
+        Dialog dialog(module.get(), d.id);
+        ASSERT_TRUE(dialog.get()) << "dialog " << d.id;
+        for (int control : d.controls)
+            EXPECT_TRUE(GetDlgItem(dialog.get(), control)) << "dialog " << d.id << " control " << control;
+    }
+    HICON icon = static_cast<HICON>(LoadImageW(module.get(), MAKEINTRESOURCEW(128), IMAGE_ICON, 0, 0, LR_DEFAULTSIZE));
+    EXPECT_TRUE(icon) << "icon 128";
+    if (icon) {
+        DestroyIcon(icon);
+    }
+
+    // The busy notice sits hidden where the message is, until a busy
+    // display needs it.
+    Dialog transfer(module.get(), library.program->transferDialog);
+    ASSERT_TRUE(transfer.get());
+    EXPECT_TRUE(HasVisibleStyle(GetDlgItem(transfer.get(), library.program->messageStatic)));
+    EXPECT_FALSE(HasVisibleStyle(GetDlgItem(transfer.get(), library.program->busyStatic)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Libraries, LanguageLibraryTest, testing::ValuesIn(kLibraries),
+                         [](const testing::TestParamInfo<Library>& info) {
+                             std::string name = Narrow(info.param.file);
+                             return name.substr(0, name.find('.'));
+                         });
+
+// The main dialog of the sampling reader: its combo box lists the five
+// sampling settings in order, so the item index is the setting number.
+TEST(SamplingReaderLibraries, MainDialogComboItemsComeWithTheTemplate)
+{
+    const struct {
+        const wchar_t* file;
+        std::wstring prefix;
+    } cases[] = {
+        {L"RES_TRD_ENU.dll", L"Sampling setting "},
+        {L"RES_TRD_JPN.dll", L"サンプリング設定 "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(Narrow(c.file));
+        DataFile module(ProgramFolder() + c.file);
+        ASSERT_TRUE(module.get());
+        const std::vector<DialogInitItem> items = ComboItems(module.get(), 102);
+        ASSERT_EQ(items.size(), 5u);
+        for (size_t i = 0; i < items.size(); ++i) {
+            EXPECT_EQ(items[i].controlId, 1004) << "item " << i;
+            EXPECT_TRUE(items[i].comboBox) << "item " << i;
+            EXPECT_EQ(FromUtf8(items[i].text), c.prefix + std::to_wstring(i)) << "item " << i;
+        }
+    }
+}
+
+// A picture of one dialog from each library, for a person to look at.
+TEST(LanguageLibraryPictures, OneDialogOfEachLibraryIsSavedAsPng)
+{
+    for (const Library& library : kLibraries) {
+        SCOPED_TRACE(Narrow(library.file));
+        DataFile module(ProgramFolder() + library.file);
+        ASSERT_TRUE(module.get());
+        Dialog dialog(module.get(), library.pictureDialog, true);
+        ASSERT_TRUE(dialog.get());
+        ApplyDialogInit(dialog.get(), module.get(), library.pictureDialog);
+        SendDlgItemMessageW(dialog.get(), 1004, CB_SETCURSEL, 0, 0);
+        ShowWindow(dialog.get(), SW_SHOW);
+        std::wstring file = library.file;
+        const std::wstring path = ProgramFolder() + L"langres_" + file.substr(0, file.find(L'.')) + L".png";
+        DeleteFileW(path.c_str());
+        ASSERT_TRUE(SaveWindowImage(dialog.get(), path));
+        WIN32_FILE_ATTRIBUTE_DATA attributes{};
+        ASSERT_TRUE(GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &attributes));
+        EXPECT_GT(attributes.nFileSizeLow, 1000u);
+    }
+}
+
+// The deliverables are i686 libraries; a 64-bit program can still read
+// them as data files.
+TEST(LanguageLibraryI686, LoadsAsADataFileInA64BitProgram)
+{
+    DataFile module(ProgramFolder() + L"i686\\RES_WBK_ENU.dll");
+    ASSERT_TRUE(module.get());
+    EXPECT_EQ(LoadText(module.get(), 40000), L"TARVO");
+    EXPECT_TRUE(FindResourceW(module.get(), MAKEINTRESOURCEW(1700), MAKEINTRESOURCEW(5))) << "password dialog";
+}
+
+} // namespace

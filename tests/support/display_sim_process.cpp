@@ -1,0 +1,86 @@
+#include "tests/support/display_sim_process.h"
+
+#include "platform/qzzoruserif/display_wire.h"
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+namespace {
+
+std::atomic<int> g_imageCounter{0};
+
+} // namespace
+
+std::string WriteTemporaryDisplayImage(const DisplayImage& image)
+{
+    const auto path = std::filesystem::temp_directory_path()
+                      / ("zd-display-" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count())
+                         + "-" + std::to_string(g_imageCounter++) + ".txt");
+    return SaveDisplayImageFile(path.string(), image) ? path.string() : std::string();
+}
+
+DisplaySimProcess::~DisplaySimProcess()
+{
+    Stop();
+}
+
+bool DisplaySimProcess::Start(const DisplayImage& image, const std::vector<std::string>& arguments)
+{
+    const std::string path = WriteTemporaryDisplayImage(image);
+    if (path.empty())
+        return false;
+    const bool started = StartWithImageFile(path, arguments);
+    m_imagePath = path;
+    return started;
+}
+
+bool DisplaySimProcess::StartWithImageFile(const std::string& imagePath, const std::vector<std::string>& arguments)
+{
+    Stop();
+    // The lifetime keeps a display from outliving a test that crashed.
+    std::vector<std::string> all = {imagePath, "--port", "0", "--lifetime", "300"};
+    all.insert(all.end(), arguments.begin(), arguments.end());
+    if (!Launch(all))
+        return false;
+    if (!ReadPortLine()) {
+        WaitOrKill();
+        return false;
+    }
+    return true;
+}
+
+void DisplaySimProcess::Stop()
+{
+    if (m_process) {
+        Control("quit");
+        WaitOrKill();
+    }
+    m_port = 0;
+    if (!m_imagePath.empty()) {
+        std::error_code ignored;
+        std::filesystem::remove(m_imagePath, ignored);
+        m_imagePath.clear();
+    }
+}
+
+std::string DisplaySimProcess::Address() const
+{
+    return "127.0.0.1:" + std::to_string(m_port);
+}
+
+std::string DisplaySimProcess::Control(const std::string& text)
+{
+    if (m_port == 0)
+        return std::string();
+    const DisplaySocket socket = ConnectDisplaySocket("127.0.0.1", m_port);
+    if (!socket.IsValid()
+        || !SendWireMessage(socket, WireKind::Control, reinterpret_cast<const std::uint8_t*>(text.data()), text.size()))
+        return std::string();
+    WireReader reader;
+    WireMessage reply;
+    if (ReceiveWireMessage(socket, &reader, &reply, 5000) != WireWait::Message || reply.kind != WireKind::Control)
+        return std::string();
+    return std::string(reply.payload.begin(), reply.payload.end());
+}

@@ -1,0 +1,47 @@
+// Drives the windows of another process the way a user would: finds them by
+// title, presses buttons, picks combo items, types and reads texts, reads
+// list views and answers message boxes. Used by the end-to-end tests and the
+// demo through the zdauto program.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+enum class ControlResult { Ok, NoControl, Disabled, Refused };
+
+// A visible top-level window with exactly this title, and with a control of
+// that id unless controlId is 0; null when none appears within the
+// time-out. A message box is taken only when no other window matches.
+HWND WaitForTopWindow(const std::wstring& title, DWORD timeoutMs, int controlId = 0);
+// True once no visible top-level window has this title.
+bool WaitForWindowGone(const std::wstring& title, DWORD timeoutMs);
+
+// The control with this id: a child of the window, or deeper down.
+HWND FindControl(HWND window, int id);
+
+// Clicks a button. A handler that runs longer (a transfer, a modal box) is
+// left running: the call returns after a short wait.
+ControlResult ClickButton(HWND window, int id);
+// Selects a combo item and tells the dialog, as a user's choice would.
+ControlResult SelectComboItem(HWND window, int id, int index);
+ControlResult SetControlText(HWND window, int id, const std::wstring& text);
+bool GetControlText(HWND control, std::wstring& text);
+
+// Every row of a report-view list, one text per column. The list lives in
+// another process, so the item record and its text buffer are placed in
+// that process's memory.
+bool ReadListView(HWND list, std::vector<std::vector<std::wstring>>& rows);
+
+struct MessageBoxWindow {
+    HWND window = nullptr;
+    std::wstring caption;
+    std::wstring text;
+};
+
+// A visible message box (a system dialog with a message text control),
+// with this caption unless the caption is empty.
+bool WaitForMessageBox(DWORD timeoutMs, const std::wstring& caption, MessageBoxWindow& box);
+// Presses one of the box's buttons (IDOK, IDCANCEL, IDYES, ...).
+ControlResult PressMessageBoxButton(HWND box, int buttonId);

@@ -1,0 +1,313 @@
+#include "tools/automation/remote_control.h"
+
+#include <commctrl.h>
+
+namespace {
+
+constexpr DWORD kPollMs = 50;
+// How long a click waits for its handler: long enough for a plain handler
+// to finish, short enough not to stall on one that opens a modal window.
+constexpr UINT kClickWaitMs = 1000;
+// How long any other request may take. A program is briefly unresponsive
+// while a window of it closes (Wine waits for the window manager), so a
+// request is not given up on quickly.
+constexpr UINT kAnswerTimeoutMs = 10000;
+// Control id of the message text in system message boxes.
+constexpr int kMessageBoxTextId = 0xFFFF;
+
+// The stored title, read without sending a message, so a busy window
+// never stalls a search.
+std::wstring WindowText(HWND window)
+{
+    wchar_t text[1024] = {};
+    GetWindowTextW(window, text, 1024);
+    return text;
+}
+
+bool IsMessageBox(HWND window);
+
+struct TitleSearch {
+    const std::wstring* title;
+    int controlId;
+    HWND found;
+    HWND box;
+};
+
+BOOL CALLBACK MatchTitle(HWND window, LPARAM param)
+{
+    auto* s = reinterpret_cast<TitleSearch*>(param);
+    if (!IsWindowVisible(window) || WindowText(window) != *s->title)
+        return TRUE;
+    if (s->controlId != 0 && !FindControl(window, s->controlId))
+        return TRUE;
+    if (IsMessageBox(window)) {
+        if (!s->box)
+            s->box = window;
+        return TRUE;
+    }
+    s->found = window;
+    return FALSE;
+}
+
+// A visible top-level window with this title. Message boxes often carry the
+// program's title too, so a window that is not one is preferred, and a
+// caller that needs a control takes only a window that has it.
+HWND FindTopWindow(const std::wstring& title, int controlId)
+{
+    TitleSearch search{&title, controlId, nullptr, nullptr};
+    EnumWindows(MatchTitle, reinterpret_cast<LPARAM>(&search));
+    return search.found ? search.found : search.box;
+}
+
+LRESULT SendWithTimeout(HWND window, UINT message, WPARAM wParam, LPARAM lParam, bool* answered = nullptr,
+                        UINT timeoutMs = kAnswerTimeoutMs)
+{
+    DWORD_PTR result = 0;
+    const LRESULT ok = SendMessageTimeoutW(window, message, wParam, lParam, SMTO_NORMAL, timeoutMs, &result);
+    if (answered)
+        *answered = ok != 0;
+    return static_cast<LRESULT>(result);
+}
+
+class RemoteProcess {
+public:
+    explicit RemoteProcess(HWND window)
+    {
+        DWORD pid = 0;
+        GetWindowThreadProcessId(window, &pid);
+        m_process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, pid);
+    }
+    ~RemoteProcess()
+    {
+        if (m_process)
+            CloseHandle(m_process);
+    }
+    RemoteProcess(const RemoteProcess&) = delete;
+    RemoteProcess& operator=(const RemoteProcess&) = delete;
+    HANDLE get() const { return m_process; }
+
+private:
+    HANDLE m_process = nullptr;
+};
+
+class RemoteMemory {
+public:
+    RemoteMemory(HANDLE process, size_t size)
+        : m_process(process),
+          m_address(process ? VirtualAllocEx(process, nullptr, size, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE)
+                            : nullptr)
+    {
+    }
+    ~RemoteMemory()
+    {
+        if (m_address)
+            VirtualFreeEx(m_process, m_address, 0, MEM_RELEASE);
+    }
+    RemoteMemory(const RemoteMemory&) = delete;
+    RemoteMemory& operator=(const RemoteMemory&) = delete;
+    char* get() const { return static_cast<char*>(m_address); }
+
+private:
+    HANDLE m_process;
+    void* m_address;
+};
+
+bool IsMessageBox(HWND window)
+{
+    wchar_t className[16] = {};
+    GetClassNameW(window, className, 16);
+    return wcscmp(className, L"#32770") == 0 && GetDlgItem(window, kMessageBoxTextId) != nullptr;
+}
+
+struct ControlSearch {
+    int id;
+    HWND found;
+};
+
+BOOL CALLBACK MatchControl(HWND child, LPARAM param)
+{
+    auto* s = reinterpret_cast<ControlSearch*>(param);
+    if (GetDlgCtrlID(child) != s->id)
+        return TRUE;
+    s->found = child;
+    return FALSE;
+}
+
+struct BoxSearch {
+    const std::wstring* caption;
+    HWND found;
+};
+
+BOOL CALLBACK MatchMessageBox(HWND window, LPARAM param)
+{
+    auto* s = reinterpret_cast<BoxSearch*>(param);
+    if (!IsWindowVisible(window) || !IsMessageBox(window) || (!s->caption->empty() && WindowText(window) != *s->caption))
+        return TRUE;
+    s->found = window;
+    return FALSE;
+}
+
+} // namespace
+
+HWND WaitForTopWindow(const std::wstring& title, DWORD timeoutMs, int controlId)
+{
+    const ULONGLONG end = GetTickCount64() + timeoutMs;
+    for (;;) {
+        if (HWND window = FindTopWindow(title, controlId))
+            return window;
+        if (GetTickCount64() >= end)
+            return nullptr;
+        Sleep(kPollMs);
+    }
+}
+
+bool WaitForWindowGone(const std::wstring& title, DWORD timeoutMs)
+{
+    const ULONGLONG end = GetTickCount64() + timeoutMs;
+    for (;;) {
+        if (!FindTopWindow(title, 0))
+            return true;
+        if (GetTickCount64() >= end)
+            return false;
+        Sleep(kPollMs);
+    }
+}
+
+HWND FindControl(HWND window, int id)
+{
+    if (HWND child = GetDlgItem(window, id))
+        return child;
+    ControlSearch search{id, nullptr};
+    EnumChildWindows(window, MatchControl, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+ControlResult ClickButton(HWND window, int id)
+{
+    HWND button = FindControl(window, id);
+    if (!button)
+        return ControlResult::NoControl;
+    if (!IsWindowEnabled(button) || !IsWindowVisible(button))
+        return ControlResult::Disabled;
+    SendWithTimeout(button, BM_CLICK, 0, 0, nullptr, kClickWaitMs);
+    return ControlResult::Ok;
+}
+
+ControlResult SelectComboItem(HWND window, int id, int index)
+{
+    HWND combo = FindControl(window, id);
+    if (!combo)
+        return ControlResult::NoControl;
+    if (!IsWindowEnabled(combo))
+        return ControlResult::Disabled;
+    if (SendWithTimeout(combo, CB_SETCURSEL, static_cast<WPARAM>(index), 0) != index)
+        return ControlResult::Refused;
+    SendWithTimeout(GetParent(combo), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(combo), CBN_SELCHANGE),
+                    reinterpret_cast<LPARAM>(combo));
+    return ControlResult::Ok;
+}
+
+ControlResult SetControlText(HWND window, int id, const std::wstring& text)
+{
+    HWND control = FindControl(window, id);
+    if (!control)
+        return ControlResult::NoControl;
+    if (!IsWindowEnabled(control))
+        return ControlResult::Disabled;
+    bool answered = false;
+    const LRESULT ok = SendWithTimeout(control, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()), &answered);
+    return answered && ok ? ControlResult::Ok : ControlResult::Refused;
+}
+
+bool GetControlText(HWND control, std::wstring& text)
+{
+    bool answered = false;
+    const LRESULT length = SendWithTimeout(control, WM_GETTEXTLENGTH, 0, 0, &answered);
+    if (!answered || length < 0)
+        return false;
+    std::wstring buffer(static_cast<size_t>(length) + 1, L'\0');
+    const LRESULT copied = SendWithTimeout(control, WM_GETTEXT, buffer.size(), reinterpret_cast<LPARAM>(buffer.data()),
+                                           &answered);
+    if (!answered)
+        return false;
+    buffer.resize(static_cast<size_t>(copied) < buffer.size() ? static_cast<size_t>(copied) : buffer.size() - 1);
+    text = buffer;
+    return true;
+}
+
+bool ReadListView(HWND list, std::vector<std::vector<std::wstring>>& rows)
+{
+    constexpr int kTextChars = 1024;
+    rows.clear();
+    bool answered = false;
+    const LRESULT count = SendWithTimeout(list, LVM_GETITEMCOUNT, 0, 0, &answered);
+    if (!answered || count < 0)
+        return false;
+    HWND header = reinterpret_cast<HWND>(SendWithTimeout(list, LVM_GETHEADER, 0, 0));
+    LRESULT columns = header ? SendWithTimeout(header, HDM_GETITEMCOUNT, 0, 0) : 0;
+    if (columns < 1)
+        columns = 1;
+
+    RemoteProcess process(list);
+    RemoteMemory memory(process.get(), sizeof(LVITEMW) + kTextChars * sizeof(wchar_t));
+    if (!memory.get())
+        return false;
+    wchar_t* remoteText = reinterpret_cast<wchar_t*>(memory.get() + sizeof(LVITEMW));
+
+    for (LRESULT row = 0; row < count; ++row) {
+        std::vector<std::wstring> cells;
+        for (LRESULT column = 0; column < columns; ++column) {
+            LVITEMW item{};
+            item.iSubItem = static_cast<int>(column);
+            item.pszText = remoteText;
+            item.cchTextMax = kTextChars;
+            if (!WriteProcessMemory(process.get(), memory.get(), &item, sizeof(item), nullptr))
+                return false;
+            LRESULT length = SendWithTimeout(list, LVM_GETITEMTEXTW, static_cast<WPARAM>(row),
+                                             reinterpret_cast<LPARAM>(memory.get()), &answered);
+            if (!answered)
+                return false;
+            if (length < 0)
+                length = 0;
+            if (length > kTextChars - 1)
+                length = kTextChars - 1;
+            std::wstring text(static_cast<size_t>(length), L'\0');
+            if (length > 0 &&
+                !ReadProcessMemory(process.get(), remoteText, text.data(), length * sizeof(wchar_t), nullptr))
+                return false;
+            cells.push_back(text);
+        }
+        rows.push_back(cells);
+    }
+    return true;
+}
+
+bool WaitForMessageBox(DWORD timeoutMs, const std::wstring& caption, MessageBoxWindow& box)
+{
+    const ULONGLONG end = GetTickCount64() + timeoutMs;
+    for (;;) {
+        BoxSearch search{&caption, nullptr};
+        EnumWindows(MatchMessageBox, reinterpret_cast<LPARAM>(&search));
+        if (search.found) {
+            box.window = search.found;
+            box.caption = WindowText(search.found);
+            box.text = WindowText(GetDlgItem(search.found, kMessageBoxTextId));
+            return true;
+        }
+        if (GetTickCount64() >= end)
+            return false;
+        Sleep(kPollMs);
+    }
+}
+
+ControlResult PressMessageBoxButton(HWND box, int buttonId)
+{
+    HWND button = GetDlgItem(box, buttonId);
+    if (!button)
+        return ControlResult::NoControl;
+    // Posted: the box ends its modal loop, and the code that opened it goes
+    // on in its own time.
+    return PostMessageW(box, WM_COMMAND, MAKEWPARAM(buttonId, BN_CLICKED), reinterpret_cast<LPARAM>(button))
+               ? ControlResult::Ok
+               : ControlResult::Refused;
+}

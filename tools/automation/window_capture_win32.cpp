@@ -1,0 +1,157 @@
+#include "tools/automation/window_capture.h"
+
+#include <cwctype>
+#include <vector>
+
+#include "tools/automation/png_file.h"
+
+namespace {
+
+struct ScreenDc {
+    HDC dc = GetDC(nullptr);
+    ~ScreenDc() { ReleaseDC(nullptr, dc); }
+};
+
+struct MemoryDc {
+    HDC dc;
+    explicit MemoryDc(HDC compatible) : dc(CreateCompatibleDC(compatible)) {}
+    ~MemoryDc() { DeleteDC(dc); }
+};
+
+struct Bitmap {
+    HBITMAP bitmap;
+    explicit Bitmap(HBITMAP b) : bitmap(b) {}
+    ~Bitmap() { DeleteObject(bitmap); }
+};
+
+struct File {
+    HANDLE handle;
+    explicit File(HANDLE h) : handle(h) {}
+    ~File()
+    {
+        if (handle != INVALID_HANDLE_VALUE)
+            CloseHandle(handle);
+    }
+};
+
+// Gives the window's own thread (when it is ours) and the target process
+// time to paint before the screen is read.
+void LetWindowSettle(HWND window)
+{
+    RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    for (int i = 0; i < 10; ++i) {
+        MSG msg;
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&msg);
+            DispatchMessageW(&msg);
+        }
+        Sleep(20);
+    }
+}
+
+// Rows top first, 3 bytes a pixel in blue-green-red order, each row padded
+// to 4 bytes, as GetDIBits gives them.
+bool ReadScreen(const RECT& rc, std::vector<uint8_t>& bgr, int& width, int& height)
+{
+    width = rc.right - rc.left;
+    height = rc.bottom - rc.top;
+    if (width <= 0 || height <= 0)
+        return false;
+    ScreenDc screen;
+    MemoryDc memory(screen.dc);
+    Bitmap bitmap(CreateCompatibleBitmap(screen.dc, width, height));
+    if (!screen.dc || !memory.dc || !bitmap.bitmap)
+        return false;
+    HGDIOBJ old = SelectObject(memory.dc, bitmap.bitmap);
+    const BOOL copied = BitBlt(memory.dc, 0, 0, width, height, screen.dc, rc.left, rc.top, SRCCOPY);
+    SelectObject(memory.dc, old);
+    if (!copied)
+        return false;
+
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(info.bmiHeader);
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 24;
+    info.bmiHeader.biCompression = BI_RGB;
+    const size_t stride = (static_cast<size_t>(width) * 3 + 3) & ~size_t{3};
+    bgr.assign(stride * height, 0);
+    return GetDIBits(memory.dc, bitmap.bitmap, 0, height, bgr.data(), &info, DIB_RGB_COLORS) == height;
+}
+
+bool WriteAll(const std::wstring& path, const void* data, size_t size)
+{
+    File file(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (file.handle == INVALID_HANDLE_VALUE)
+        return false;
+    DWORD written = 0;
+    return WriteFile(file.handle, data, static_cast<DWORD>(size), &written, nullptr) && written == size;
+}
+
+bool WriteBmp(const std::wstring& path, const std::vector<uint8_t>& bgr, int width, int height)
+{
+    const size_t stride = bgr.size() / height;
+    BITMAPFILEHEADER fileHeader{};
+    BITMAPINFOHEADER infoHeader{};
+    infoHeader.biSize = sizeof(infoHeader);
+    infoHeader.biWidth = width;
+    infoHeader.biHeight = -height; // top row first, as captured
+    infoHeader.biPlanes = 1;
+    infoHeader.biBitCount = 24;
+    infoHeader.biCompression = BI_RGB;
+    infoHeader.biSizeImage = static_cast<DWORD>(bgr.size());
+    fileHeader.bfType = 0x4D42;
+    fileHeader.bfOffBits = sizeof(fileHeader) + sizeof(infoHeader);
+    fileHeader.bfSize = static_cast<DWORD>(fileHeader.bfOffBits + stride * height);
+    std::vector<uint8_t> bytes(fileHeader.bfOffBits);
+    memcpy(bytes.data(), &fileHeader, sizeof(fileHeader));
+    memcpy(bytes.data() + sizeof(fileHeader), &infoHeader, sizeof(infoHeader));
+    bytes.insert(bytes.end(), bgr.begin(), bgr.end());
+    return WriteAll(path, bytes.data(), bytes.size());
+}
+
+bool WritePng(const std::wstring& path, const std::vector<uint8_t>& bgr, int width, int height)
+{
+    const size_t stride = bgr.size() / height;
+    std::vector<uint8_t> rgb;
+    rgb.reserve(static_cast<size_t>(width) * height * 3);
+    for (int y = 0; y < height; ++y) {
+        const uint8_t* row = bgr.data() + y * stride;
+        for (int x = 0; x < width; ++x) {
+            rgb.push_back(row[x * 3 + 2]);
+            rgb.push_back(row[x * 3 + 1]);
+            rgb.push_back(row[x * 3]);
+        }
+    }
+    const std::vector<uint8_t> png = EncodePng(width, height, rgb);
+    return !png.empty() && WriteAll(path, png.data(), png.size());
+}
+
+bool HasBmpExtension(const std::wstring& path)
+{
+    if (path.size() < 4)
+        return false;
+    std::wstring ext = path.substr(path.size() - 4);
+    for (wchar_t& c : ext)
+        c = static_cast<wchar_t>(std::towlower(c));
+    return ext == L".bmp";
+}
+
+} // namespace
+
+bool SaveWindowImage(HWND window, const std::wstring& path)
+{
+    if (!IsWindow(window))
+        return false;
+    SetForegroundWindow(window);
+    LetWindowSettle(window);
+    RECT rc;
+    if (!GetWindowRect(window, &rc))
+        return false;
+    std::vector<uint8_t> bgr;
+    int width = 0, height = 0;
+    if (!ReadScreen(rc, bgr, width, height))
+        return false;
+    return HasBmpExtension(path) ? WriteBmp(path, bgr, width, height) : WritePng(path, bgr, width, height);
+}

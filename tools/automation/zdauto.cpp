@@ -1,0 +1,250 @@
+// zdauto: drives a dialog program from the command line, one command per
+// run, for the end-to-end tests and the demo. Results go to standard
+// output as UTF-8; the exit code is 0 on success, 1 when the command could
+// not be carried out and 2 for a wrong command line.
+#include <windows.h>
+
+#include <fcntl.h>
+#include <io.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cwchar>
+#include <string>
+#include <vector>
+
+#include "tools/automation/remote_control.h"
+#include "tools/automation/window_capture.h"
+
+namespace {
+
+constexpr DWORD kDefaultTimeoutMs = 5000;
+
+const char kUsage[] =
+    "usage: zdauto <command> ...\n"
+    "  wait <title> [timeout-ms]         wait for a top-level window, print its handle\n"
+    "  gone <title> [timeout-ms]         wait until no window has this title\n"
+    "  click <title> <id>                click a button (fails when it is disabled)\n"
+    "  select <title> <id> <index>       select a combo item and notify the dialog\n"
+    "  settext <title> <id> <text>       set a control's text\n"
+    "  text <title> <id>                 print a control's text\n"
+    "  enabled <title> <id>              print 1 when the control is enabled, else 0\n"
+    "  list <title> <id>                 print the rows of a list view, cells separated by tabs\n"
+    "  msgbox [timeout-ms] [button-id] [caption]\n"
+    "                                    wait for a message box (with that caption), print its text,\n"
+    "                                    press the button (default 1 = OK)\n"
+    "  capture <title> <file>            save the window as PNG (BMP for a .bmp file)\n"
+    "  close <title>                     ask the window to close\n"
+    "A window named by its title is waited for up to 5000 ms.\n";
+
+void PrintUtf8(const std::wstring& text)
+{
+    const int size = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), nullptr, 0,
+                                         nullptr, nullptr);
+    std::string bytes(static_cast<size_t>(size), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), bytes.data(), size, nullptr, nullptr);
+    bytes += '\n';
+    fwrite(bytes.data(), 1, bytes.size(), stdout);
+}
+
+int Fail(const char* what)
+{
+    fprintf(stderr, "zdauto: %s\n", what);
+    return 1;
+}
+
+// A whole decimal number (optionally negative); false for anything else.
+bool ParseNumber(const wchar_t* text, long& value)
+{
+    wchar_t* end = nullptr;
+    errno = 0;
+    value = wcstol(text, &end, 10);
+    return end != text && *end == L'\0' && errno == 0;
+}
+
+int Report(ControlResult result)
+{
+    switch (result) {
+    case ControlResult::Ok:
+        return 0;
+    case ControlResult::NoControl:
+        return Fail("no control with that id");
+    case ControlResult::Disabled:
+        return Fail("the control is disabled");
+    case ControlResult::Refused:
+        return Fail("the control refused the request");
+    }
+    return 1;
+}
+
+class Command {
+public:
+    Command(int argc, wchar_t** argv) : m_args(argv + 1, argv + argc) {}
+
+    int Run()
+    {
+        if (m_args.empty())
+            return Usage();
+        const std::wstring& name = m_args[0];
+        if (name == L"wait" && Count(2, 3))
+            return Wait();
+        if (name == L"gone" && Count(2, 3))
+            return Gone();
+        if (name == L"click" && Count(3, 3))
+            return WithControlId([](HWND w, int id) { return Report(ClickButton(w, id)); });
+        if (name == L"select" && Count(4, 4))
+            return Select();
+        if (name == L"settext" && Count(4, 4))
+            return WithControlId([this](HWND w, int id) { return Report(SetControlText(w, id, m_args[3])); });
+        if (name == L"text" && Count(3, 3))
+            return WithControl([](HWND control) {
+                std::wstring text;
+                if (!GetControlText(control, text))
+                    return Fail("the control does not answer");
+                PrintUtf8(text);
+                return 0;
+            });
+        if (name == L"enabled" && Count(3, 3))
+            return WithControl([](HWND control) {
+                PrintUtf8(IsWindowEnabled(control) ? L"1" : L"0");
+                return 0;
+            });
+        if (name == L"list" && Count(3, 3))
+            return WithControl([](HWND control) { return List(control); });
+        if (name == L"msgbox" && Count(1, 4))
+            return AnswerMessageBox();
+        if (name == L"capture" && Count(3, 3))
+            return WithWindow([this](HWND w) {
+                return SaveWindowImage(w, m_args[2]) ? 0 : Fail("the window cannot be captured");
+            });
+        if (name == L"close" && Count(2, 2))
+            return WithWindow([](HWND w) { return PostMessageW(w, WM_CLOSE, 0, 0) ? 0 : Fail("cannot post"); });
+        return Usage();
+    }
+
+private:
+    std::vector<std::wstring> m_args;
+    bool m_badNumber = false;
+
+    bool Count(size_t least, size_t most) const { return m_args.size() >= least && m_args.size() <= most; }
+
+    static int Usage()
+    {
+        fputs(kUsage, stderr);
+        return 2;
+    }
+
+    long Number(size_t index, long fallback)
+    {
+        if (index >= m_args.size())
+            return fallback;
+        long value = 0;
+        if (!ParseNumber(m_args[index].c_str(), value) || value < 0)
+            m_badNumber = true;
+        return value;
+    }
+
+    // Waits for the title; with a control id, then takes a window of that
+    // title that has the control.
+    template <typename F>
+    int WithWindow(F action, int controlId = 0)
+    {
+        HWND window = WaitForTopWindow(m_args[1], kDefaultTimeoutMs);
+        if (!window)
+            return Fail("no window with that title");
+        if (controlId != 0) {
+            window = WaitForTopWindow(m_args[1], 0, controlId);
+            if (!window)
+                return Fail("no control with that id");
+        }
+        return action(window);
+    }
+
+    template <typename F>
+    int WithControlId(F action)
+    {
+        const long id = Number(2, 0);
+        if (m_badNumber || id == 0)
+            return Usage();
+        return WithWindow([&](HWND window) { return action(window, static_cast<int>(id)); }, static_cast<int>(id));
+    }
+
+    template <typename F>
+    int WithControl(F action)
+    {
+        return WithControlId([&](HWND window, int id) {
+            HWND control = FindControl(window, id);
+            if (!control)
+                return Fail("no control with that id");
+            return action(control);
+        });
+    }
+
+    int Wait()
+    {
+        const long timeout = Number(2, static_cast<long>(kDefaultTimeoutMs));
+        if (m_badNumber)
+            return Usage();
+        HWND window = WaitForTopWindow(m_args[1], static_cast<DWORD>(timeout));
+        if (!window)
+            return Fail("no window with that title");
+        printf("%p\n", static_cast<void*>(window));
+        return 0;
+    }
+
+    int Gone()
+    {
+        const long timeout = Number(2, static_cast<long>(kDefaultTimeoutMs));
+        if (m_badNumber)
+            return Usage();
+        return WaitForWindowGone(m_args[1], static_cast<DWORD>(timeout)) ? 0 : Fail("the window is still there");
+    }
+
+    int Select()
+    {
+        const long index = Number(3, 0);
+        if (m_badNumber)
+            return Usage();
+        return WithControlId(
+            [index](HWND window, int id) { return Report(SelectComboItem(window, id, static_cast<int>(index))); });
+    }
+
+    static int List(HWND control)
+    {
+        std::vector<std::vector<std::wstring>> rows;
+        if (!ReadListView(control, rows))
+            return Fail("the list view cannot be read");
+        for (const auto& row : rows) {
+            std::wstring line;
+            for (size_t i = 0; i < row.size(); ++i)
+                line += (i ? L"\t" : L"") + row[i];
+            PrintUtf8(line);
+        }
+        return 0;
+    }
+
+    int AnswerMessageBox()
+    {
+        const long timeout = Number(1, static_cast<long>(kDefaultTimeoutMs));
+        const long button = Number(2, IDOK);
+        if (m_badNumber)
+            return Usage();
+        MessageBoxWindow box;
+        const std::wstring caption = m_args.size() > 3 ? m_args[3] : std::wstring();
+        if (!WaitForMessageBox(static_cast<DWORD>(timeout), caption, box))
+            return Fail("no message box");
+        PrintUtf8(box.text);
+        return Report(PressMessageBoxButton(box.window, static_cast<int>(button)));
+    }
+};
+
+} // namespace
+
+int wmain(int argc, wchar_t** argv)
+{
+    // Lines end in LF alone whoever reads them.
+    _setmode(_fileno(stdout), _O_BINARY);
+    const int code = Command(argc, argv).Run();
+    fflush(stdout);
+    return code;
+}

@@ -1,0 +1,82 @@
+#include "tools/displaysim/display_server.h"
+
+#include <chrono>
+#include <memory>
+#include <thread>
+
+namespace {
+
+struct Client {
+    DisplaySocket socket;
+    WireReader reader;
+};
+
+// Winsock's select takes at most 64 sockets.
+constexpr std::size_t kMaxClients = 32;
+
+// Handles what the client sent; false when the client is to be dropped.
+bool ServeClient(SimulatedDisplay* display, Client* client, bool* quit)
+{
+    std::uint8_t chunk[4096];
+    const long got = ReceiveSomeBytes(client->socket, chunk, sizeof chunk);
+    if (got <= 0)
+        return false;
+    client->reader.Append(chunk, static_cast<std::size_t>(got));
+    WireMessage message;
+    for (int taken; (taken = client->reader.Next(&message)) != 0;) {
+        if (taken < 0)
+            return false;
+        if (message.kind == WireKind::Control) {
+            const std::string reply = display->Control(std::string(message.payload.begin(), message.payload.end()), quit);
+            if (!SendWireMessage(client->socket, WireKind::Control, reinterpret_cast<const std::uint8_t*>(reply.data()),
+                                 reply.size()))
+                return false;
+            if (*quit)
+                return true;
+            continue;
+        }
+        const OutgoingAnswer answer = display->Handle(message);
+        if (answer.delayMs > 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(answer.delayMs));
+        if (answer.send && !SendWireMessage(client->socket, message.kind, answer.bytes.data(), answer.bytes.size()))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+void RunDisplayServer(SimulatedDisplay* display, const DisplaySocket& listener, unsigned lifetimeMs)
+{
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point end = Clock::now() + std::chrono::milliseconds(lifetimeMs);
+    std::vector<std::unique_ptr<Client>> clients;
+    bool quit = false;
+    while (!quit) {
+        int timeoutMs = -1;
+        if (lifetimeMs > 0) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count();
+            if (left <= 0)
+                return;
+            timeoutMs = static_cast<int>(left);
+        }
+        std::vector<const DisplaySocket*> sockets = {&listener};
+        for (const auto& client : clients)
+            sockets.push_back(&client->socket);
+        std::vector<bool> ready;
+        if (WaitReadable(sockets, timeoutMs, &ready) < 0)
+            return;
+        for (std::size_t i = clients.size(); i > 0 && !quit; --i) {
+            if (ready[i] && !ServeClient(display, clients[i - 1].get(), &quit))
+                clients.erase(clients.begin() + static_cast<std::ptrdiff_t>(i - 1));
+        }
+        if (ready[0] && !quit) {
+            DisplaySocket socket = AcceptDisplaySocket(listener);
+            if (socket.IsValid() && clients.size() < kMaxClients) {
+                auto client = std::make_unique<Client>();
+                client->socket = std::move(socket);
+                clients.push_back(std::move(client));
+            }
+        }
+    }
+}

@@ -1,0 +1,9 @@
+// Serves the simulated display on a listening socket until a quit control
+// arrives or the lifetime ends; one request at a time, like a serial line.
+#pragma once
+
+#include "platform/qzzoruserif/display_socket.h"
+#include "tools/displaysim/simulated_display.h"
+
+// lifetimeMs 0: no limit.
+void RunDisplayServer(SimulatedDisplay* display, const DisplaySocket& listener, unsigned lifetimeMs);

@@ -1,0 +1,201 @@
+#include "tools/displaysim/sim_faults.h"
+
+#include "tools/displaysim/display_responder.h"
+
+#include <algorithm>
+#include <cctype>
+#include <sstream>
+
+namespace {
+
+bool ParseUnsigned(const std::string& text, unsigned limit, unsigned* value)
+{
+    if (text.empty() || text.size() > 10)
+        return false;
+    const bool hex = text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
+    unsigned long long result = 0;
+    for (std::size_t i = hex ? 2 : 0; i < text.size(); ++i) {
+        const char c = static_cast<char>(std::tolower(static_cast<unsigned char>(text[i])));
+        int digit;
+        if (c >= '0' && c <= '9')
+            digit = c - '0';
+        else if (hex && c >= 'a' && c <= 'f')
+            digit = c - 'a' + 10;
+        else
+            return false;
+        result = result * (hex ? 16 : 10) + static_cast<unsigned>(digit);
+        if (result > limit)
+            return false;
+    }
+    *value = static_cast<unsigned>(result);
+    return true;
+}
+
+void RewriteCheckByte(std::vector<std::uint8_t>* frame)
+{
+    std::uint8_t value = 0;
+    for (std::size_t i = 0; i + 1 < frame->size(); ++i)
+        value ^= (*frame)[i];
+    frame->back() = value;
+}
+
+} // namespace
+
+std::optional<Fault> ParseFault(const std::string& text)
+{
+    std::istringstream parts(text);
+    std::string part;
+    Fault fault;
+    bool first = true;
+    while (std::getline(parts, part, ',')) {
+        const std::size_t equals = part.find('=');
+        const std::string name = part.substr(0, equals);
+        const std::string value = equals == std::string::npos ? std::string() : part.substr(equals + 1);
+        const bool hasValue = equals != std::string::npos;
+        if (first) {
+            first = false;
+            static const struct {
+                const char* name;
+                FaultKind kind;
+                bool needsValue;
+                unsigned limit;
+            } kinds[] = {
+                {"no-answer", FaultKind::NoAnswer, false, 0},   {"bad-check", FaultKind::BadCheck, false, 0},
+                {"lower-case-check", FaultKind::LowerCaseCheck, false, 0},
+                {"wrong-echo", FaultKind::WrongEcho, false, 0}, {"wrong-block", FaultKind::WrongBlock, false, 0},
+                {"status", FaultKind::Status, true, 255},       {"short", FaultKind::Short, true, 65535},
+                {"delay", FaultKind::Delay, true, 600000},
+            };
+            const auto it = std::find_if(std::begin(kinds), std::end(kinds), [&](const auto& k) { return name == k.name; });
+            if (it == std::end(kinds) || hasValue != it->needsValue)
+                return std::nullopt;
+            fault.kind = it->kind;
+            if (hasValue && !ParseUnsigned(value, it->limit, &fault.value))
+                return std::nullopt;
+        } else if (name == "times") {
+            unsigned times = 0;
+            if (!ParseUnsigned(value, 1000000, &times) || times == 0)
+                return std::nullopt;
+            fault.timesLeft = static_cast<int>(times);
+        } else if (name == "command") {
+            unsigned code = 0;
+            if (value == "text")
+                fault.command = kTextCommand;
+            else if (ParseUnsigned(value, 255, &code))
+                fault.command = static_cast<int>(code);
+            else
+                return std::nullopt;
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (first)
+        return std::nullopt;
+    return fault;
+}
+
+std::vector<Fault*> FaultList::Take(int command, bool frame)
+{
+    std::vector<Fault*> taken;
+    for (Fault& fault : m_faults) {
+        const bool textOnly = fault.kind == FaultKind::LowerCaseCheck;
+        const bool frameOnly = fault.kind == FaultKind::WrongEcho || fault.kind == FaultKind::WrongBlock
+                               || fault.kind == FaultKind::Status;
+        if ((frame && textOnly) || (!frame && frameOnly))
+            continue;
+        if (fault.command != -1 && fault.command != command)
+            continue;
+        if (fault.timesLeft > 0)
+            --fault.timesLeft;
+        taken.push_back(&fault);
+    }
+    return taken;
+}
+
+void FaultList::ApplyToFrame(const std::uint8_t* request, std::size_t size, OutgoingAnswer* answer)
+{
+    if (size < 7)
+        return;
+    const std::uint8_t command = request[4];
+    const std::uint16_t block = static_cast<std::uint16_t>((request[5] << 8) | request[6]);
+    std::vector<Fault*> faults = Take(command, true);
+    // A status answer replaces the display's own answer; the other faults
+    // then spoil whatever goes out, the check byte last.
+    std::stable_sort(faults.begin(), faults.end(), [](const Fault* a, const Fault* b) {
+        auto rank = [](FaultKind k) { return k == FaultKind::Status ? 0 : k == FaultKind::BadCheck ? 2 : k == FaultKind::Short ? 3 : 1; };
+        return rank(a->kind) < rank(b->kind);
+    });
+    for (const Fault* fault : faults) {
+        std::vector<std::uint8_t>& bytes = answer->bytes;
+        switch (fault->kind) {
+        case FaultKind::Status:
+            answer->send = true;
+            bytes = BuildAnswerFrame(command, static_cast<std::uint8_t>(fault->value), block, {});
+            break;
+        case FaultKind::WrongEcho:
+            if (bytes.size() >= 9) {
+                bytes[4] ^= 0x40;
+                RewriteCheckByte(&bytes);
+            }
+            break;
+        case FaultKind::WrongBlock:
+            if (bytes.size() >= 9) {
+                const unsigned wrong = ((bytes[6] << 8) | bytes[7]) + 1u;
+                bytes[6] = static_cast<std::uint8_t>(wrong >> 8);
+                bytes[7] = static_cast<std::uint8_t>(wrong);
+                RewriteCheckByte(&bytes);
+            }
+            break;
+        case FaultKind::BadCheck:
+            if (!bytes.empty())
+                bytes.back() ^= 0xFF;
+            break;
+        case FaultKind::Short:
+            if (bytes.size() > fault->value)
+                bytes.resize(fault->value);
+            break;
+        case FaultKind::NoAnswer:
+            answer->send = false;
+            break;
+        case FaultKind::Delay:
+            answer->delayMs += fault->value;
+            break;
+        case FaultKind::LowerCaseCheck:
+            break;
+        }
+    }
+    m_faults.erase(std::remove_if(m_faults.begin(), m_faults.end(), [](const Fault& f) { return f.timesLeft == 0; }),
+                   m_faults.end());
+}
+
+void FaultList::ApplyToText(OutgoingAnswer* answer)
+{
+    for (const Fault* fault : Take(kTextCommand, false)) {
+        std::vector<std::uint8_t>& bytes = answer->bytes;
+        switch (fault->kind) {
+        case FaultKind::BadCheck:
+            // Another valid-looking pair of hex digits.
+            if (bytes.size() >= 2)
+                bytes[bytes.size() - 2] = bytes[bytes.size() - 2] == '0' ? '1' : '0';
+            break;
+        case FaultKind::LowerCaseCheck:
+            for (std::size_t i = bytes.size() >= 2 ? bytes.size() - 2 : 0; i < bytes.size(); ++i)
+                bytes[i] = static_cast<std::uint8_t>(std::tolower(bytes[i]));
+            break;
+        case FaultKind::Short:
+            if (bytes.size() > fault->value)
+                bytes.resize(fault->value);
+            break;
+        case FaultKind::NoAnswer:
+            answer->send = false;
+            break;
+        case FaultKind::Delay:
+            answer->delayMs += fault->value;
+            break;
+        default:
+            break;
+        }
+    }
+    m_faults.erase(std::remove_if(m_faults.begin(), m_faults.end(), [](const Fault& f) { return f.timesLeft == 0; }),
+                   m_faults.end());
+}

@@ -1,0 +1,58 @@
+// Faults the simulated display can be told to make, and their effect on an
+// answer. A fault is written as
+//   KIND[=VALUE][,times=N][,command=CODE|text]
+// with KIND one of
+//   no-answer          send nothing
+//   bad-check          the answer's check byte (or check characters) wrong
+//   lower-case-check   text replies with lower-case check characters
+//   wrong-echo         the answer echoes another command code
+//   wrong-block        the answer names the block number plus one
+//   status=N           answer with display status N and no data
+//   short=N            send only the first N bytes of the answer
+//   delay=MS           answer MS milliseconds late
+// times limits the fault to the next N matching requests (default: all);
+// command limits it to one frame command code or to text commands.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+enum class FaultKind { NoAnswer, BadCheck, LowerCaseCheck, WrongEcho, WrongBlock, Status, Short, Delay };
+
+struct Fault {
+    FaultKind kind = FaultKind::NoAnswer;
+    unsigned value = 0;
+    int timesLeft = -1;      // -1: without end
+    int command = -1;        // -1 any request, 0..255 a frame command, kTextCommand text
+};
+
+constexpr int kTextCommand = 0x100;
+
+std::optional<Fault> ParseFault(const std::string& text);
+
+// An answer on its way out: bytes (frame or text), whether it is sent at
+// all, and how late.
+struct OutgoingAnswer {
+    bool send = true;
+    std::vector<std::uint8_t> bytes;
+    unsigned delayMs = 0;
+};
+
+class FaultList {
+public:
+    void Add(const Fault& fault) { m_faults.push_back(fault); }
+    void Clear() { m_faults.clear(); }
+    bool Empty() const { return m_faults.empty(); }
+
+    // Applies every fault that matches the request to its answer; a frame
+    // request of fewer than 7 bytes has no command or block to fault.
+    void ApplyToFrame(const std::uint8_t* request, std::size_t size, OutgoingAnswer* answer);
+    void ApplyToText(OutgoingAnswer* answer);
+
+private:
+    std::vector<Fault*> Take(int command, bool frame);
+
+    std::vector<Fault> m_faults;
+};

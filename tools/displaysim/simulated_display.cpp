@@ -1,0 +1,82 @@
+#include "tools/displaysim/simulated_display.h"
+
+#include <cstdlib>
+#include <sstream>
+
+OutgoingAnswer SimulatedDisplay::Handle(const WireMessage& request)
+{
+    OutgoingAnswer answer;
+    const std::vector<std::uint8_t>& bytes = request.payload;
+    if (request.kind == WireKind::Frame) {
+        const auto frame = m_responder.AnswerFrame(bytes.data(), bytes.size());
+        if (!frame) {
+            answer.send = false;
+            return answer;
+        }
+        answer.bytes = *frame;
+        m_faults.ApplyToFrame(bytes.data(), bytes.size(), &answer);
+    } else {
+        const std::string reply = m_responder.AnswerText(std::string(bytes.begin(), bytes.end()));
+        answer.bytes.assign(reply.begin(), reply.end());
+        m_faults.ApplyToText(&answer);
+    }
+    if (answer.send && m_baud > 0) {
+        // Both directions cross the serial line one after the other.
+        const unsigned long long bits =
+            static_cast<unsigned long long>(bytes.size() + answer.bytes.size()) * m_bitsPerByte;
+        answer.delayMs += static_cast<unsigned>((bits * 1000 + m_baud - 1) / m_baud);
+    }
+    return answer;
+}
+
+void SimulatedDisplay::SetPacing(unsigned baud, unsigned bitsPerByte)
+{
+    m_baud = baud;
+    m_bitsPerByte = bitsPerByte;
+}
+
+std::string SimulatedDisplay::Control(const std::string& text, bool* quit)
+{
+    std::istringstream words(text);
+    std::string verb, argument, extra;
+    words >> verb >> argument >> extra;
+    if (verb == "fault") {
+        const auto fault = ParseFault(argument);
+        if (!fault || !extra.empty())
+            return "error bad fault";
+        m_faults.Add(*fault);
+        return "ok";
+    }
+    if (verb == "clear" && argument.empty()) {
+        m_faults.Clear();
+        return "ok";
+    }
+    if (verb == "pace") {
+        if (argument == "off" && extra.empty()) {
+            SetPacing(0, 10);
+            return "ok";
+        }
+        const unsigned long baud = std::strtoul(argument.c_str(), nullptr, 10);
+        const unsigned long bits = extra.empty() ? 10 : std::strtoul(extra.c_str(), nullptr, 10);
+        if (baud == 0 || baud > 10000000 || bits == 0 || bits > 16)
+            return "error bad pacing";
+        SetPacing(static_cast<unsigned>(baud), static_cast<unsigned>(bits));
+        return "ok";
+    }
+    if (verb == "count") {
+        if (argument == "text")
+            return "ok " + std::to_string(m_responder.TextCount());
+        char* end = nullptr;
+        const unsigned long code = std::strtoul(argument.c_str(), &end, 0);
+        if (argument.empty() || *end != '\0' || code > 255)
+            return "error bad command code";
+        return "ok " + std::to_string(m_responder.CommandCount(static_cast<std::uint8_t>(code)));
+    }
+    if (verb == "ping" && argument.empty())
+        return "ok";
+    if (verb == "quit" && argument.empty()) {
+        *quit = true;
+        return "ok";
+    }
+    return "error unknown control";
+}
