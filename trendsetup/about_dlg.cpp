@@ -31,7 +31,7 @@ LRESULT CAboutDlg::OnPaint(WPARAM, LPARAM)
     HDC dc = BeginPaint(m_hWnd, &paint);
     RECT rect {};
     if (HWND line = GetDlgItem(IDC_ABOUT_LINE)) {
-        GetWindowRect(line, &rect);
+        ::GetWindowRect(line, &rect);
         MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<POINT*>(&rect), 2);
         HPEN white = CreatePen(PS_SOLID, 1, RGB(0xFF, 0xFF, 0xFF));
         HPEN grey = CreatePen(PS_SOLID, 1, RGB(0x77, 0x77, 0x77));

@@ -332,8 +332,9 @@ TEST_F(ReadCommandTest, EachFailureIsShownOnceAndUnwound)
         EXPECT_EQ(1, host.dialogsOpened);
         EXPECT_EQ(1, host.dialogsClosed);
         EXPECT_EQ(0u, FilesLeft());
-        if (c.recordReads >= 0)
+        if (c.recordReads >= 0) {
             EXPECT_EQ(1 + c.recordReads, display.textCommands());
+        }
         TearDown();
         display = FakeDisplay();
         host = TestHost();
