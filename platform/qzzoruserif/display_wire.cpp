@@ -23,7 +23,7 @@ int WireReader::Next(WireMessage* out)
     if (m_buffer.empty())
         return 0;
     const std::uint8_t kind = m_buffer[0];
-    if (kind != 'F' && kind != 'T' && kind != 'C')
+    if (kind != 'F' && kind != 'T' && kind != 'C' && kind != 'S')
         return -1;
     if (m_buffer.size() < kWireHeaderSize)
         return 0;
@@ -71,4 +71,25 @@ WireWait ReceiveWireMessage(const DisplaySocket& socket, WireReader* reader, Wir
             return WireWait::Closed;
         reader->Append(chunk, static_cast<std::size_t>(got));
     }
+}
+
+std::vector<std::uint8_t> EncodeSerialSettings(const SerialSettings& settings)
+{
+    const std::uint16_t values[] = {settings.baudCode, settings.dataBits, settings.parity};
+    std::vector<std::uint8_t> bytes;
+    for (const std::uint16_t value : values) {
+        bytes.push_back(static_cast<std::uint8_t>(value >> 8));
+        bytes.push_back(static_cast<std::uint8_t>(value));
+    }
+    return bytes;
+}
+
+bool DecodeSerialSettings(const std::vector<std::uint8_t>& payload, SerialSettings* settings)
+{
+    if (payload.size() != kSerialSettingsSize)
+        return false;
+    settings->baudCode = static_cast<std::uint16_t>((payload[0] << 8) | payload[1]);
+    settings->dataBits = static_cast<std::uint16_t>((payload[2] << 8) | payload[3]);
+    settings->parity = static_cast<std::uint16_t>((payload[4] << 8) | payload[5]);
+    return true;
 }

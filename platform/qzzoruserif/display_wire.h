@@ -5,6 +5,9 @@
 //   'T' a text command ending in CR: request and reply alike
 //   'C' a control text for the simulated display (faults, pacing, quit);
 //       the display replies with a 'C' message "ok" or "error ..."
+//   'S' the serial settings the library now drives the line with, sent
+//       before the next request whenever they change; no reply. A display
+//       set to other settings hears nothing but noise and stays silent.
 // A display that does not answer simply sends nothing.
 #pragma once
 
@@ -14,12 +17,26 @@
 #include <cstdint>
 #include <vector>
 
-enum class WireKind : std::uint8_t { Frame = 'F', Text = 'T', Control = 'C' };
+enum class WireKind : std::uint8_t { Frame = 'F', Text = 'T', Control = 'C', Serial = 'S' };
 
 struct WireMessage {
     WireKind kind = WireKind::Frame;
     std::vector<std::uint8_t> payload;
 };
+
+// Payload of an 'S' message: three 16-bit big-endian numbers with the codes
+// of the connection's settings block.
+struct SerialSettings {
+    std::uint16_t baudCode = 0;
+    std::uint16_t dataBits = 0;
+    std::uint16_t parity = 0;
+
+    bool operator==(const SerialSettings&) const = default;
+};
+constexpr std::size_t kSerialSettingsSize = 6;
+std::vector<std::uint8_t> EncodeSerialSettings(const SerialSettings& settings);
+// False when the payload is not 6 bytes.
+bool DecodeSerialSettings(const std::vector<std::uint8_t>& payload, SerialSettings* settings);
 
 // Larger payloads are refused as malformed.
 constexpr std::size_t kWireMaxPayload = 1u << 20;

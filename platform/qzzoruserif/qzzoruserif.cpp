@@ -53,6 +53,17 @@ long LoggedValue(const BYTE* pointer)
     return pointer ? 1 : 0;
 }
 
+// The serial settings the context's settings block asks for.
+SerialSettings LineSettings(CommContext* context)
+{
+    const BYTE* settings = Bytes(context) + kSettingsOffset;
+    SerialSettings line;
+    line.baudCode = ReadLe16(settings + offsetof(CommSettingsBlock, baudCode));
+    line.dataBits = ReadLe16(settings + offsetof(CommSettingsBlock, dataBits));
+    line.parity = ReadLe16(settings + offsetof(CommSettingsBlock, parity));
+    return line;
+}
+
 template <typename Result, typename Body>
 Result Call(int ordinal, const char* name, Result failure, Body body)
 {
@@ -76,7 +87,8 @@ int ExchangeFrame(CommContext* context, const BYTE* request, int length, BYTE* a
     if (link->accessDepth == 0)
         return UIF_ERR_NO_ACCESS;
     std::vector<std::uint8_t> reply;
-    const int result = link->Exchange(WireKind::Frame, request, static_cast<std::size_t>(length), &reply);
+    const int result =
+        link->Exchange(WireKind::Frame, request, static_cast<std::size_t>(length), LineSettings(context), &reply);
     if (result != UIF_OK)
         return result;
     const std::size_t capacity = static_cast<std::size_t>(*answerLength);
@@ -94,12 +106,13 @@ int ExchangeText(CommContext* context, const char* request, char* reply, int siz
 {
     if (!context || !request || !reply || size <= 0)
         return UIF_ERR_INVALID_ARGUMENT;
-    const void* end = std::memchr(request, '\r', kMaxTextRequest);
-    if (!end)
+    // Read no further than the terminator: the request is a C string.
+    std::size_t length = 0;
+    while (length < kMaxTextRequest && request[length] != '\0' && request[length] != '\r')
+        ++length;
+    if (length == kMaxTextRequest || request[length] != '\r')
         return UIF_ERR_INVALID_ARGUMENT;
-    const std::size_t length = static_cast<const char*>(end) - request + 1;
-    if (std::memchr(request, '\0', length))
-        return UIF_ERR_INVALID_ARGUMENT;
+    ++length;
     std::lock_guard<std::mutex> lock(g_linksLock);
     DisplayLink* link = FindLink(context);
     if (!link)
@@ -107,7 +120,8 @@ int ExchangeText(CommContext* context, const char* request, char* reply, int siz
     if (link->accessDepth == 0)
         return UIF_ERR_NO_ACCESS;
     std::vector<std::uint8_t> answer;
-    const int result = link->Exchange(WireKind::Text, reinterpret_cast<const BYTE*>(request), length, &answer);
+    const int result =
+        link->Exchange(WireKind::Text, reinterpret_cast<const BYTE*>(request), length, LineSettings(context), &answer);
     if (result != UIF_OK)
         return result;
     // A reply that fills the buffer exactly is whole without its terminator:
@@ -274,11 +288,8 @@ int UIF_API UifRefreshConnection(CommContext* context, int, char*)
             return UIF_ERR_INVALID_ARGUMENT;
         if (!IsInitialised(context))
             return UIF_ERR_NOT_INITIALISED;
+        // The next exchange drives the line with the reloaded settings.
         LoadDeviceSettings(context);
-        std::lock_guard<std::mutex> lock(g_linksLock);
-        // The link takes the new settings with its next connection.
-        if (DisplayLink* link = FindLink(context))
-            link->Disconnect();
         return UIF_OK;
     });
 }

@@ -35,6 +35,7 @@ int DisplayLink::Connect()
         return UIF_ERR_CONNECT;
     m_socket = ConnectDisplaySocket(host, port);
     m_reader = WireReader();
+    m_sentSettings.reset();
     return m_socket.IsValid() ? UIF_OK : UIF_ERR_CONNECT;
 }
 
@@ -42,12 +43,22 @@ void DisplayLink::Disconnect()
 {
     m_socket.Close();
     m_reader = WireReader();
+    m_sentSettings.reset();
 }
 
-int DisplayLink::Exchange(WireKind kind, const std::uint8_t* request, std::size_t size, std::vector<std::uint8_t>* answer)
+int DisplayLink::Exchange(WireKind kind, const std::uint8_t* request, std::size_t size, const SerialSettings& settings,
+                          std::vector<std::uint8_t>* answer)
 {
     if (!m_socket.IsValid() && Connect() != UIF_OK)
         return UIF_ERR_TIMEOUT;
+    if (m_sentSettings != settings) {
+        const std::vector<std::uint8_t> payload = EncodeSerialSettings(settings);
+        if (!SendWireMessage(m_socket, WireKind::Serial, payload.data(), payload.size())) {
+            Disconnect();
+            return UIF_ERR_TIMEOUT;
+        }
+        m_sentSettings = settings;
+    }
     WireMessage message;
     if (!SendWireMessage(m_socket, kind, request, size)
         || ReceiveWireMessage(m_socket, &m_reader, &message, AnswerTimeoutMs()) != WireWait::Message

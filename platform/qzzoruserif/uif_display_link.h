@@ -5,6 +5,7 @@
 
 #include "platform/qzzoruserif/display_wire.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,7 +20,10 @@ public:
     // After a time-out the connection is dropped, so that a late answer is
     // never taken for the answer of the next request; the next exchange
     // connects again.
-    int Exchange(WireKind kind, const std::uint8_t* request, std::size_t size, std::vector<std::uint8_t>* answer);
+    // The line is driven with the given settings: they go ahead of the
+    // request when they differ from those last sent on this connection.
+    int Exchange(WireKind kind, const std::uint8_t* request, std::size_t size, const SerialSettings& settings,
+                 std::vector<std::uint8_t>* answer);
     void Disconnect();
 
     int accessDepth = 0;
@@ -27,6 +31,7 @@ public:
 private:
     DisplaySocket m_socket;
     WireReader m_reader;
+    std::optional<SerialSettings> m_sentSettings;
 };
 
 } // namespace uif

@@ -97,6 +97,23 @@ TEST(DisplayServer, PacingAndDelaySlowTheAnswer)
     EXPECT_GE(std::chrono::steady_clock::now() - delayed, std::chrono::milliseconds(150));
 }
 
+TEST(DisplayServer, AnswersOnlyALineWithItsSerialSettings)
+{
+    DisplaySimProcess sim;
+    ASSERT_TRUE(sim.Start(Image(), {"--serial", "4,8,2"}));
+    Connection link(sim.Port());
+    Bytes answer;
+    EXPECT_EQ(link.Exchange(WireKind::Frame, RequestFrame(0x12, 1), &answer, 200), WireWait::TimedOut)
+        << "no settings said";
+    const Bytes wrong = EncodeSerialSettings(SerialSettings{7, 8, 2});
+    ASSERT_TRUE(SendWireMessage(link.socket, WireKind::Serial, wrong.data(), wrong.size()));
+    EXPECT_EQ(link.Exchange(WireKind::Frame, RequestFrame(0x12, 1), &answer, 200), WireWait::TimedOut);
+    const Bytes right = EncodeSerialSettings(SerialSettings{4, 8, 2});
+    ASSERT_TRUE(SendWireMessage(link.socket, WireKind::Serial, right.data(), right.size()));
+    EXPECT_EQ(link.Exchange(WireKind::Frame, RequestFrame(0x12, 1), &answer), WireWait::Message);
+    EXPECT_EQ(sim.Control("count 0x12"), "ok 1") << "what it did not hear it did not count";
+}
+
 TEST(DisplayServer, StopsOnQuitAndRefusesABadImage)
 {
     DisplaySimProcess sim;

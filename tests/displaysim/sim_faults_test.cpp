@@ -147,6 +147,23 @@ TEST(SimFaults, PacingAddsTheSerialTransferTime)
     EXPECT_EQ(display.Control("pace 0", &quit).rfind("error", 0), 0u);
 }
 
+TEST(SimFaults, SerialSettingsDecideWhatTheDisplayHears)
+{
+    SimulatedDisplay display(Image());
+    bool quit = false;
+    const SerialSettings line{7, 8, 0};
+    EXPECT_TRUE(display.HearsLine(std::nullopt)) << "any line by default";
+    ASSERT_EQ(display.Control("serial 7,8,0", &quit), "ok");
+    EXPECT_TRUE(display.HearsLine(line));
+    EXPECT_FALSE(display.HearsLine(SerialSettings{7, 8, 2}));
+    EXPECT_FALSE(display.HearsLine(SerialSettings{4, 8, 0}));
+    EXPECT_FALSE(display.HearsLine(std::nullopt));
+    ASSERT_EQ(display.Control("serial any", &quit), "ok");
+    EXPECT_TRUE(display.HearsLine(SerialSettings{4, 7, 1}));
+    for (const char* text : {"7,8", "7,8,0,1", "7;8;0", "a,8,0", "7,,0", "65536,8,0", "-1,8,0", ""})
+        EXPECT_FALSE(ParseSerialSettings(text)) << text;
+}
+
 TEST(SimFaults, ControlTexts)
 {
     SimulatedDisplay display(Image());

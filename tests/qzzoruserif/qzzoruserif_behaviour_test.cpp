@@ -51,6 +51,7 @@ protected:
         SetEnvironmentVariableA("ZD_DISPLAY_TIMEOUT_MS", "300");
         SetEnvironmentVariableA("ZD_UIF_LOG", nullptr);
         ASSERT_EQ(s_sim->Control("clear"), "ok");
+        ASSERT_EQ(s_sim->Control("serial any"), "ok");
         std::memset(&m_context, 0, sizeof m_context);
     }
     void TearDown() override
@@ -127,6 +128,22 @@ TEST_F(UifTest, NoAnswerTimesOutQuicklyAndTheNextExchangeWorks)
     EXPECT_EQ(s_uif.ExchangeText(&m_context, -1, request.c_str(), reply, sizeof reply), UIF_ERR_TIMEOUT);
 }
 
+// The line runs with the context's present settings, as the automatic
+// connection setting changes them between probes.
+TEST_F(UifTest, DisplayAnswersOnlyTheRightLineSettings)
+{
+    OpenWithAccess();
+    ASSERT_EQ(s_sim->Control("serial 4,8,2"), "ok");
+    BYTE answer[64];
+    short length = sizeof answer;
+    EXPECT_EQ(s_uif.ExchangeFrame(&m_context, kInfoRequest, sizeof kInfoRequest, answer, &length), UIF_ERR_TIMEOUT)
+        << "default settings: 115200 bit/s, no parity";
+    m_context.settings.baudCode = 4;
+    m_context.settings.parity = 2;
+    length = sizeof answer;
+    EXPECT_EQ(s_uif.ExchangeFrame(&m_context, kInfoRequest, sizeof kInfoRequest, answer, &length), 0);
+}
+
 TEST_F(UifTest, OpenWithoutADisplayFails)
 {
     ASSERT_EQ(s_uif.InitContext(&m_context, 2), 0);
@@ -191,6 +208,9 @@ TEST_F(UifTest, TextReplyStaysInsideTheCallersBuffer)
         {n + 1, 0, expected},
         {n + 20, 0, expected},
     };
+    char unused[64];
+    EXPECT_EQ(s_uif.ExchangeText(&m_context, -1, "?01WMR001000001", unused, sizeof unused), UIF_ERR_INVALID_ARGUMENT)
+        << "a request without its CR";
     for (const auto& c : cases) {
         char reply[64];
         std::memset(reply, 0xFF, sizeof reply);

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <thread>
 
 namespace {
@@ -9,6 +10,7 @@ namespace {
 struct Client {
     DisplaySocket socket;
     WireReader reader;
+    std::optional<SerialSettings> line;
 };
 
 // Winsock's select takes at most 64 sockets.
@@ -35,6 +37,15 @@ bool ServeClient(SimulatedDisplay* display, Client* client, bool* quit)
                 return true;
             continue;
         }
+        if (message.kind == WireKind::Serial) {
+            SerialSettings line;
+            if (!DecodeSerialSettings(message.payload, &line))
+                return false;
+            client->line = line;
+            continue;
+        }
+        if (!display->HearsLine(client->line))
+            continue;
         const OutgoingAnswer answer = display->Handle(message);
         if (answer.delayMs > 0)
             std::this_thread::sleep_for(std::chrono::milliseconds(answer.delayMs));

@@ -1,4 +1,5 @@
-// displaysim IMAGE [--port N] [--fault SPEC]... [--baud N [--bits-per-byte N]] [--lifetime SECONDS]
+// displaysim IMAGE [--port N] [--fault SPEC]... [--baud N [--bits-per-byte N]] [--serial B,D,P]
+//            [--lifetime SECONDS]
 // Serves the display image on 127.0.0.1; port 0 (the default) takes a free
 // port. The first line on standard output is "port N" once the display
 // listens. Ends on the control text "quit" or when the lifetime is over.
@@ -13,7 +14,7 @@ namespace {
 int Usage(const char* message)
 {
     std::fprintf(stderr, "displaysim: %s\nusage: displaysim IMAGE [--port N] [--fault SPEC]... "
-                         "[--baud N [--bits-per-byte N]] [--lifetime SECONDS]\n", message);
+                         "[--baud N [--bits-per-byte N]] [--serial B,D,P] [--lifetime SECONDS]\n", message);
     return 2;
 }
 
@@ -31,6 +32,7 @@ int main(int argc, char** argv)
     std::string imagePath;
     unsigned long port = 0, baud = 0, bitsPerByte = 10, lifetime = 0;
     std::vector<Fault> faults;
+    std::optional<SerialSettings> serial;
     for (int i = 1; i < argc; ++i) {
         const std::string argument = argv[i];
         const bool hasValue = i + 1 < argc;
@@ -46,6 +48,10 @@ int main(int argc, char** argv)
         } else if (argument == "--lifetime" && hasValue) {
             if (!ParseArgument(argv[++i], 86400, &lifetime))
                 return Usage("bad lifetime");
+        } else if (argument == "--serial" && hasValue) {
+            serial = ParseSerialSettings(argv[++i]);
+            if (!serial)
+                return Usage("bad serial settings");
         } else if (argument == "--fault" && hasValue) {
             const auto fault = ParseFault(argv[++i]);
             if (!fault)
@@ -67,6 +73,7 @@ int main(int argc, char** argv)
     SimulatedDisplay display(std::move(image));
     for (const Fault& fault : faults)
         display.Faults().Add(fault);
+    display.SetSerial(serial);
     if (baud > 0)
         display.SetPacing(static_cast<unsigned>(baud), static_cast<unsigned>(bitsPerByte));
 

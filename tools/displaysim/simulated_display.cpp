@@ -72,6 +72,17 @@ std::string SimulatedDisplay::Control(const std::string& text, bool* quit)
             return "error bad command code";
         return "ok " + std::to_string(m_responder.CommandCount(static_cast<std::uint8_t>(code)));
     }
+    if (verb == "serial" && extra.empty()) {
+        if (argument == "any") {
+            m_serial.reset();
+            return "ok";
+        }
+        const auto serial = ParseSerialSettings(argument);
+        if (!serial)
+            return "error bad serial settings";
+        m_serial = serial;
+        return "ok";
+    }
     if (verb == "ping" && argument.empty())
         return "ok";
     if (verb == "quit" && argument.empty()) {
@@ -79,4 +90,24 @@ std::string SimulatedDisplay::Control(const std::string& text, bool* quit)
         return "ok";
     }
     return "error unknown control";
+}
+
+std::optional<SerialSettings> ParseSerialSettings(const std::string& text)
+{
+    unsigned long values[3];
+    const char* p = text.c_str();
+    for (int i = 0; i < 3; ++i) {
+        char* end = nullptr;
+        if (*p < '0' || *p > '9')
+            return std::nullopt;
+        values[i] = std::strtoul(p, &end, 10);
+        if (values[i] > 0xFFFF || *end != (i < 2 ? ',' : '\0'))
+            return std::nullopt;
+        p = end + (i < 2 ? 1 : 0);
+    }
+    SerialSettings settings;
+    settings.baudCode = static_cast<std::uint16_t>(values[0]);
+    settings.dataBits = static_cast<std::uint16_t>(values[1]);
+    settings.parity = static_cast<std::uint16_t>(values[2]);
+    return settings;
 }

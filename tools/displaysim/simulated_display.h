@@ -6,6 +6,7 @@
 #include "tools/displaysim/display_responder.h"
 #include "tools/displaysim/sim_faults.h"
 
+#include <optional>
 #include <string>
 
 class SimulatedDisplay {
@@ -21,10 +22,18 @@ public:
     //   pace BAUD [BITS]    pace answers to a serial link (default 10 bits a byte)
     //   pace off
     //   count CODE|text     requests seen of a frame command or of text commands
+    //   serial B,D,P        answer only a line driven with baud code B, data
+    //                       bits D and parity P (codes of the settings block)
+    //   serial any          answer whatever the line's settings
     //   ping
     //   quit                the server ends after replying
     // The reply is "ok", "ok N" for count, or "error ...".
     std::string Control(const std::string& text, bool* quit);
+
+    // Whether a request reaches the display over a line driven with these
+    // settings (none: the library never said).
+    bool HearsLine(const std::optional<SerialSettings>& line) const { return !m_serial || line == m_serial; }
+    void SetSerial(const std::optional<SerialSettings>& serial) { m_serial = serial; }
 
     FaultList& Faults() { return m_faults; }
     void SetPacing(unsigned baud, unsigned bitsPerByte);
@@ -35,4 +44,8 @@ private:
     FaultList m_faults;
     unsigned m_baud = 0;
     unsigned m_bitsPerByte = 10;
+    std::optional<SerialSettings> m_serial;
 };
+
+// "B,D,P" as in the serial control text.
+std::optional<SerialSettings> ParseSerialSettings(const std::string& text);
