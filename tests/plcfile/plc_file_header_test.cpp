@@ -143,6 +143,9 @@ TEST_F(PlcFileHeader, Refusals)
         {"version 2G3", [](DvcBuilder& b) { b.versionLine = "2G3"; }, -5},
         {"bad type code", [](DvcBuilder& b) { b.extraLines[2] = {"1X"}; }, -5},
         {"space before the model comment", [](DvcBuilder& b) { b.modelLines = {"31 ,comment"}; }, -5},
+        // The line reader delivers the rest of a long line as a line of its
+        // own, which is no model code.
+        {"model comment of 1300 characters", [](DvcBuilder& b) { b.modelLines = {"31," + std::string(1297, 'x')}; }, -5},
         {"blank line after section 2", [](DvcBuilder& b) { b.blankLineAfter = {2}; }, -5},
         {"file ends in section 4", [](DvcBuilder& b) { b.lastSection = 4; }, -5},
         {"file ends in section 5", [](DvcBuilder& b) { b.lastSection = 5; }, -5},

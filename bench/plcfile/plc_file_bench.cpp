@@ -1,0 +1,107 @@
+// Reading a PLC information file from disk: the header alone (start-up of
+// the programs, once per file) and the whole device table (once per PLC
+// unit of each read). Throughput is in bytes of the file.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "plcinfo/plc_file_header.h"
+#include "plcinfo/plc_info.h"
+#include "tests/support/dvc_builder.h"
+
+namespace {
+
+// A large file: 400 device kinds in the common table and 20 model blocks.
+DvcBuilder LargeFile()
+{
+    DvcBuilder b;
+    b.modelLines = {"31", "32", "25", "6B"};
+    b.names = {{"English", L"Benchmark PLC", ""}, {"Japanese", L"\u8868\u793A\u5668", ""},
+               {"German", L"Ger\u00E4t", ""}};
+    for (int i = 0; i < 400; ++i) {
+        DvcKind k;
+        k.code = static_cast<BYTE>(i % 250);
+        k.name = "K" + std::to_string(i);
+        k.dataType = static_cast<BYTE>(i % 3);
+        k.notation = 0;
+        k.firstText = "0";
+        k.lastText = std::to_string(1000 + i);
+        k.lastPacked = static_cast<DWORD>(1000 + i);
+        k.digits = 4;
+        b.kinds.push_back(k);
+    }
+    for (int block = 0; block < 20; ++block) {
+        DvcModelBlock m;
+        m.modelLine = std::to_string(40 + block);
+        for (int i = 0; i < 10; ++i) {
+            DvcKind k;
+            k.code = static_cast<BYTE>(200 + i);
+            k.name = "M" + std::to_string(i);
+            k.lastText = "99";
+            k.lastPacked = 99;
+            m.kinds.push_back(k);
+        }
+        b.modelBlocks.push_back(m);
+    }
+    b.modelBlocks.push_back({"31", {}});
+    for (int i = 0; i < 16; ++i)
+        b.defaults.push_back({"01", std::to_string(i)});
+    return b;
+}
+
+class LargeFileFixture {
+public:
+    LargeFileFixture()
+    {
+        m_path = std::filesystem::temp_directory_path() / "zd_plcfile_bench.dvc";
+        DvcBuilder builder = LargeFile();
+        builder.WriteFile(m_path);
+        m_size = static_cast<int64_t>(builder.Build().size());
+    }
+    ~LargeFileFixture() { std::filesystem::remove(m_path); }
+
+    std::wstring Path() const { return m_path.wstring(); }
+    int64_t Size() const { return m_size; }
+
+private:
+    std::filesystem::path m_path;
+    int64_t m_size = 0;
+};
+
+void BM_ReadPlcFileHeader(benchmark::State& state)
+{
+    LargeFileFixture file;
+    std::wstring path = file.Path();
+    for (auto _ : state) {
+        BYTE type, option, pbs;
+        std::vector<BYTE> models, extra, aliases;
+        int error = 0;
+        CString name = ReadPlcFileHeader(path.c_str(), &type, &models, &extra, &aliases, &option, &pbs, 0, &error);
+        benchmark::DoNotOptimize(name);
+        if (name.empty())
+            state.SkipWithError("header not read");
+    }
+    state.SetBytesProcessed(state.iterations() * file.Size());
+}
+BENCHMARK(BM_ReadPlcFileHeader);
+
+void BM_LoadDeviceTable(benchmark::State& state)
+{
+    LargeFileFixture file;
+    std::wstring path = file.Path();
+    for (auto _ : state) {
+        CPlcInfo info;
+        bool loaded = info.LoadDeviceTable(0x10, 0x31, path.c_str(), L"Benchmark PLC");
+        benchmark::DoNotOptimize(loaded);
+        if (!loaded || info.deviceKinds.size() != 400)
+            state.SkipWithError("device table not loaded");
+    }
+    state.SetBytesProcessed(state.iterations() * file.Size());
+}
+BENCHMARK(BM_LoadDeviceTable);
+
+}  // namespace
+
+BENCHMARK_MAIN();
