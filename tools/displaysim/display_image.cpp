@@ -1,5 +1,7 @@
 #include "tools/displaysim/display_image.h"
 
+#include "tools/displaysim/number_text.h"
+
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -21,51 +23,14 @@
 
 namespace {
 
-bool ParseNumber(const std::string& token, unsigned long long limit, unsigned long long* value)
-{
-    if (token.empty())
-        return false;
-    const bool hex = token.size() > 2 && token[0] == '0' && (token[1] == 'x' || token[1] == 'X');
-    const std::size_t start = hex ? 2 : 0;
-    unsigned long long result = 0;
-    for (std::size_t i = start; i < token.size(); ++i) {
-        const char c = token[i];
-        unsigned digit;
-        if (c >= '0' && c <= '9')
-            digit = c - '0';
-        else if (hex && c >= 'a' && c <= 'f')
-            digit = c - 'a' + 10;
-        else if (hex && c >= 'A' && c <= 'F')
-            digit = c - 'A' + 10;
-        else
-            return false;
-        result = result * (hex ? 16 : 10) + digit;
-        if (result > limit)
-            return false;
-    }
-    *value = result;
-    return true;
-}
-
-int HexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 // A token of hex digit pairs appended as bytes.
 bool AppendHexBytes(const std::string& token, std::vector<std::uint8_t>* out)
 {
     if (token.empty() || token.size() % 2 != 0)
         return false;
     for (std::size_t i = 0; i < token.size(); i += 2) {
-        const int high = HexDigit(token[i]);
-        const int low = HexDigit(token[i + 1]);
+        const int high = HexDigitValue(token[i]);
+        const int low = HexDigitValue(token[i + 1]);
         if (high < 0 || low < 0)
             return false;
         out->push_back(static_cast<std::uint8_t>(high * 16 + low));
@@ -79,7 +44,7 @@ bool ParseWord(const std::string& token, std::uint16_t* word)
         return false;
     unsigned value = 0;
     for (const char c : token) {
-        const int digit = HexDigit(c);
+        const int digit = HexDigitValue(c);
         if (digit < 0)
             return false;
         value = value * 16 + static_cast<unsigned>(digit);
@@ -91,7 +56,7 @@ bool ParseWord(const std::string& token, std::uint16_t* word)
 bool ParseWords(const std::vector<std::string>& tokens, unsigned areaSize, std::map<unsigned, std::uint16_t>* area)
 {
     unsigned long long address = 0;
-    if (tokens.size() < 3 || !ParseNumber(tokens[1], areaSize - 1, &address))
+    if (tokens.size() < 3 || !ParseNumberText(tokens[1], areaSize - 1, &address))
         return false;
     if (tokens.size() - 2 > areaSize - address)
         return false;
@@ -108,9 +73,9 @@ bool ParseEntry(const std::vector<std::string>& tokens, DisplayEntry* entry)
 {
     unsigned long long kind = 0, position = 0, sub = 0, charset = 0;
     std::vector<std::uint8_t> bytes;
-    if (tokens.size() != 7 || !ParseNumber(tokens[1], 0xFF, &kind) || !ParseNumber(tokens[2], 0xFFFF, &position)
-        || !ParseNumber(tokens[3], 0xFF, &sub) || !AppendHexBytes(tokens[4], &bytes) || bytes.size() != 5
-        || !ParseNumber(tokens[5], 0xFF, &charset))
+    if (tokens.size() != 7 || !ParseNumberText(tokens[1], 0xFF, &kind) || !ParseNumberText(tokens[2], 0xFFFF, &position)
+        || !ParseNumberText(tokens[3], 0xFF, &sub) || !AppendHexBytes(tokens[4], &bytes) || bytes.size() != 5
+        || !ParseNumberText(tokens[5], 0xFF, &charset))
         return false;
     entry->kind = static_cast<std::uint8_t>(kind);
     entry->position = static_cast<std::uint16_t>(position);
@@ -129,7 +94,7 @@ bool ParseStatement(const std::vector<std::string>& tokens, DisplayImage* image)
     const std::string& keyword = tokens[0];
     unsigned long long value = 0;
     if (keyword == "model") {
-        if (tokens.size() != 2 || !ParseNumber(tokens[1], 0xFF, &value))
+        if (tokens.size() != 2 || !ParseNumberText(tokens[1], 0xFF, &value))
             return false;
         image->modelCode = static_cast<std::uint8_t>(value);
         return true;
@@ -145,7 +110,7 @@ bool ParseStatement(const std::vector<std::string>& tokens, DisplayImage* image)
         return true;
     }
     if (keyword == "block-size") {
-        if (tokens.size() != 2 || !ParseNumber(tokens[1], kMaxBlockSize, &value) || value == 0)
+        if (tokens.size() != 2 || !ParseNumberText(tokens[1], kMaxBlockSize, &value) || value == 0)
             return false;
         image->blockSize = static_cast<unsigned>(value);
         return true;
@@ -172,7 +137,7 @@ bool ParseStatement(const std::vector<std::string>& tokens, DisplayImage* image)
         return true;
     }
     if (keyword == "password-key") {
-        if (tokens.size() != 2 || !ParseNumber(tokens[1], 0xFF, &value))
+        if (tokens.size() != 2 || !ParseNumberText(tokens[1], 0xFF, &value))
             return false;
         image->passwordKey = static_cast<std::uint8_t>(value);
         return true;

@@ -2,20 +2,13 @@
 
 #include "shell/display_model.h"
 #include "tools/displaysim/byte_cursor.h"
+#include "tools/displaysim/number_text.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 
 namespace {
-
-std::uint8_t Xor(const std::uint8_t* data, std::size_t size)
-{
-    std::uint8_t value = 0;
-    for (std::size_t i = 0; i < size; ++i)
-        value ^= data[i];
-    return value;
-}
 
 std::vector<std::uint8_t> Accepted(std::uint8_t command)
 {
@@ -76,17 +69,6 @@ bool AllDigits(const std::string& text, std::size_t offset, std::size_t length, 
     return true;
 }
 
-int HexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
-}
-
 std::string TextError(int code)
 {
     char text[8];
@@ -115,6 +97,14 @@ std::string WordsReply(const std::string& head, const std::map<unsigned, std::ui
 
 } // namespace
 
+std::uint8_t FrameCheck(const std::uint8_t* data, std::size_t size)
+{
+    std::uint8_t value = 0;
+    for (std::size_t i = 0; i < size; ++i)
+        value ^= data[i];
+    return value;
+}
+
 std::vector<std::uint8_t> BuildAnswerFrame(std::uint8_t command, std::uint8_t status, std::uint16_t block,
                                            const std::vector<std::uint8_t>& data)
 {
@@ -128,7 +118,7 @@ std::vector<std::uint8_t> BuildAnswerFrame(std::uint8_t command, std::uint8_t st
                                        static_cast<std::uint8_t>(block >> 8),
                                        static_cast<std::uint8_t>(block)};
     frame.insert(frame.end(), data.begin(), data.end());
-    frame.push_back(Xor(frame.data(), frame.size()));
+    frame.push_back(FrameCheck(frame.data(), frame.size()));
     return frame;
 }
 
@@ -152,7 +142,7 @@ std::optional<std::vector<std::uint8_t>> DisplayResponder::AnswerFrame(const std
     const std::uint8_t command = request[4];
     const std::uint16_t block = static_cast<std::uint16_t>((request[5] << 8) | request[6]);
     ++m_commandCounts[command];
-    if (Xor(request, size - 1) != request[size - 1])
+    if (FrameCheck(request, size - 1) != request[size - 1])
         return BuildAnswerFrame(command, kStatusBadCheck, block, {});
 
     const bool extended = UsesExtendedCommandSet(m_image.modelCode) != 0;
@@ -417,7 +407,7 @@ std::string DisplayResponder::AnswerAreaWrite(const std::string& body)
         || body.size() != 16 + 4 * static_cast<std::size_t>(count))
         return TextError(kTextErrorFormat);
     for (std::size_t i = 14; i < body.size() - 2; ++i)
-        if (HexValue(body[i]) < 0)
+        if (HexDigitValue(body[i]) < 0)
             return TextError(kTextErrorFormat);
     if (!HasGoodCheck(body))
         return TextError(kTextErrorCheck);
@@ -427,7 +417,7 @@ std::string DisplayResponder::AnswerAreaWrite(const std::string& body)
     for (unsigned j = 0; j < count; ++j) {
         unsigned word = 0;
         for (std::size_t k = 0; k < 4; ++k)
-            word = word * 16 + static_cast<unsigned>(HexValue(body[14 + 4 * j + k]));
+            word = word * 16 + static_cast<unsigned>(HexDigitValue(body[14 + 4 * j + k]));
         area[address + j] = static_cast<std::uint16_t>(word);
     }
     const std::string head = "!01" + body.substr(3, 3);

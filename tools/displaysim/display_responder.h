@@ -55,5 +55,7 @@ private:
 // Answer frame: head 7E 01, length, echo, status, block number, data, check.
 std::vector<std::uint8_t> BuildAnswerFrame(std::uint8_t command, std::uint8_t status, std::uint16_t block,
                                            const std::vector<std::uint8_t>& data);
+// XOR of the bytes: the check byte of a frame over all bytes before it.
+std::uint8_t FrameCheck(const std::uint8_t* data, std::size_t size);
 // Two upper-case hex digits of the XOR of the characters.
 std::string TextCheck(const std::string& characters);

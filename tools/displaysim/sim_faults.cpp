@@ -1,6 +1,7 @@
 #include "tools/displaysim/sim_faults.h"
 
 #include "tools/displaysim/display_responder.h"
+#include "tools/displaysim/number_text.h"
 
 #include <algorithm>
 #include <cctype>
@@ -10,33 +11,16 @@ namespace {
 
 bool ParseUnsigned(const std::string& text, unsigned limit, unsigned* value)
 {
-    if (text.empty() || text.size() > 10)
+    unsigned long long number = 0;
+    if (!ParseNumberText(text, limit, &number))
         return false;
-    const bool hex = text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
-    unsigned long long result = 0;
-    for (std::size_t i = hex ? 2 : 0; i < text.size(); ++i) {
-        const char c = static_cast<char>(std::tolower(static_cast<unsigned char>(text[i])));
-        int digit;
-        if (c >= '0' && c <= '9')
-            digit = c - '0';
-        else if (hex && c >= 'a' && c <= 'f')
-            digit = c - 'a' + 10;
-        else
-            return false;
-        result = result * (hex ? 16 : 10) + static_cast<unsigned>(digit);
-        if (result > limit)
-            return false;
-    }
-    *value = static_cast<unsigned>(result);
+    *value = static_cast<unsigned>(number);
     return true;
 }
 
 void RewriteCheckByte(std::vector<std::uint8_t>* frame)
 {
-    std::uint8_t value = 0;
-    for (std::size_t i = 0; i + 1 < frame->size(); ++i)
-        value ^= (*frame)[i];
-    frame->back() = value;
+    frame->back() = FrameCheck(frame->data(), frame->size() - 1);
 }
 
 } // namespace
@@ -150,22 +134,12 @@ void FaultList::ApplyToFrame(const std::uint8_t* request, std::size_t size, Outg
             if (!bytes.empty())
                 bytes.back() ^= 0xFF;
             break;
-        case FaultKind::Short:
-            if (bytes.size() > fault->value)
-                bytes.resize(fault->value);
-            break;
-        case FaultKind::NoAnswer:
-            answer->send = false;
-            break;
-        case FaultKind::Delay:
-            answer->delayMs += fault->value;
-            break;
-        case FaultKind::LowerCaseCheck:
+        default:
+            ApplyDeliveryFault(*fault, answer);
             break;
         }
     }
-    m_faults.erase(std::remove_if(m_faults.begin(), m_faults.end(), [](const Fault& f) { return f.timesLeft == 0; }),
-                   m_faults.end());
+    DropSpentFaults();
 }
 
 void FaultList::ApplyToText(OutgoingAnswer* answer)
@@ -182,20 +156,34 @@ void FaultList::ApplyToText(OutgoingAnswer* answer)
             for (std::size_t i = bytes.size() >= 2 ? bytes.size() - 2 : 0; i < bytes.size(); ++i)
                 bytes[i] = static_cast<std::uint8_t>(std::tolower(bytes[i]));
             break;
-        case FaultKind::Short:
-            if (bytes.size() > fault->value)
-                bytes.resize(fault->value);
-            break;
-        case FaultKind::NoAnswer:
-            answer->send = false;
-            break;
-        case FaultKind::Delay:
-            answer->delayMs += fault->value;
-            break;
         default:
+            ApplyDeliveryFault(*fault, answer);
             break;
         }
     }
+    DropSpentFaults();
+}
+
+void FaultList::ApplyDeliveryFault(const Fault& fault, OutgoingAnswer* answer)
+{
+    switch (fault.kind) {
+    case FaultKind::Short:
+        if (answer->bytes.size() > fault.value)
+            answer->bytes.resize(fault.value);
+        break;
+    case FaultKind::NoAnswer:
+        answer->send = false;
+        break;
+    case FaultKind::Delay:
+        answer->delayMs += fault.value;
+        break;
+    default:
+        break;
+    }
+}
+
+void FaultList::DropSpentFaults()
+{
     m_faults.erase(std::remove_if(m_faults.begin(), m_faults.end(), [](const Fault& f) { return f.timesLeft == 0; }),
                    m_faults.end());
 }

@@ -53,6 +53,9 @@ public:
 
 private:
     std::vector<Fault*> Take(int command, bool frame);
+    // Short, no answer and delay act alike on frames and texts.
+    static void ApplyDeliveryFault(const Fault& fault, OutgoingAnswer* answer);
+    void DropSpentFaults();
 
     std::vector<Fault> m_faults;
 };
