@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <commctrl.h>
+#include <commdlg.h>
 
 #include <string>
 
@@ -66,6 +67,21 @@ INT_PTR CALLBACK DialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM)
             // The box carries the dialog's own title, as the programs' boxes do.
             const int answer = MessageBoxW(dialog, L"Proceed with the test?", L"ZD Automation Target", MB_OKCANCEL);
             SetStatus(dialog, L"answer " + std::to_wstring(answer));
+            return TRUE;
+        }
+        case IDC_SAVE_BUTTON: {
+            // The save dialog the programs use, with its own title.
+            wchar_t path[MAX_PATH] = L"*.CSV";
+            OPENFILENAMEW info{};
+            info.lStructSize = sizeof(info);
+            info.hwndOwner = dialog;
+            info.lpstrFilter = L"CSV files (*.csv)\0*.csv\0";
+            info.lpstrFile = path;
+            info.nMaxFile = MAX_PATH;
+            info.lpstrTitle = L"Save Test Data";
+            info.lpstrDefExt = L"CSV";
+            info.Flags = OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY | OFN_PATHMUSTEXIST | OFN_EXPLORER;
+            SetStatus(dialog, GetSaveFileNameW(&info) ? std::wstring(L"saved ") + path : L"not saved");
             return TRUE;
         }
         case IDC_CHOICE_COMBO:

@@ -9,3 +9,4 @@
 #define IDC_ROWS_LIST       1004
 #define IDC_ASK_BUTTON      1005
 #define IDC_DISABLED_BUTTON 1006
+#define IDC_SAVE_BUTTON     1007

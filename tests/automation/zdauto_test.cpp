@@ -211,6 +211,17 @@ TEST_F(ZdautoTest, MessageBoxReadAndAnswered)
     EXPECT_EQ(StatusAfter("answer 2"), "answer 2");
 }
 
+// The save dialog of the system: its file name field (1148, the combo box
+// of the file name) takes the path, and its OK button (1) saves.
+TEST_F(ZdautoTest, SaveDialogTakesAFileName)
+{
+    EXPECT_EQ(RunZdauto({L"click", kTitle, L"1007"}).exitCode, 0u);
+    ASSERT_EQ(RunZdauto({L"wait", L"Save Test Data", L"10000"}).exitCode, 0u);
+    EXPECT_EQ(RunZdauto({L"settext", L"Save Test Data", L"1148", L"C:\\zdauto_saved.csv"}).exitCode, 0u);
+    EXPECT_EQ(RunZdauto({L"click", L"Save Test Data", L"1"}).exitCode, 0u);
+    EXPECT_EQ(StatusAfter("saved C:\\zdauto_saved.csv"), "saved C:\\zdauto_saved.csv");
+}
+
 TEST_F(ZdautoTest, CaptureWritesTheWindowAsPngAndBmp)
 {
     HWND window = FindWindowW(nullptr, kTitle);

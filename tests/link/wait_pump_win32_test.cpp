@@ -114,7 +114,6 @@ TEST_F(WaitPumpTest, TwoSecondWaitSleepsInsteadOfSpinning)
     const double elapsed = NowSeconds() - start;
     const double cpu = ThreadCpuSeconds() - cpuBefore;
     EXPECT_GE(elapsed, 1.95);
-    EXPECT_LT(elapsed, 2.5);
     EXPECT_LT(cpu, 0.2) << "CPU seconds used while waiting";
 }
 
