@@ -190,7 +190,9 @@ int CPlcInfo::ParseDeviceText(const CString& text, CDevice& out, int usage, int 
         if (station < stationSetting.minValue || station > stationSetting.maxValue)
             return kRefused;
         // The suffix is cut where it was typed, whatever its stored form.
-        addressPart.erase(addressPart.find(L'('));
+        const size_t open = addressPart.find(L'(');
+        if (open != CString::npos)
+            addressPart.erase(open);
         addressPart.Trim();
     }
 

@@ -58,7 +58,7 @@ bool ScanStationSuffix(const CString& text, StationSuffix& scan)
         const size_t first = scan.number.find_first_not_of(L' ');
         scan.number = first == CString::npos ? CString() : scan.number.substr(first, scan.number.find_last_not_of(L' ') - first + 1);
     }
-    scan.target = !scan.number.empty() && scan.number[0] == L'E';
+    scan.target = !scan.number.empty() && scan.number.front() == L'E';
     if (scan.target)
         scan.number.erase(0, 1);
     return true;
@@ -94,7 +94,7 @@ int CPlcInfo::ParseStationText(const CString& text, WORD& station, CString& suff
     if (!ScanStationSuffix(text, scan))
         return 0;
     // Devices of further units name their target.
-    if (unitNumber != 0 && (scan.typedNumber.empty() || scan.typedNumber[0] != L'E'))
+    if (unitNumber != 0 && (scan.typedNumber.empty() || scan.typedNumber.front() != L'E'))
         return 0;
     if (CheckValueText(scan.number.c_str(), 0, valueType) != 0)
         return 0;

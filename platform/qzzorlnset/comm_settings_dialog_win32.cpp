@@ -1,6 +1,7 @@
 #include "platform/qzzorlnset/qzzorlnset.h"
 
 #include <cstring>
+#include <iterator>
 #include <string>
 
 #include "platform/qzzorlnset/comm_settings_form.h"

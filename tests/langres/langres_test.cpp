@@ -192,6 +192,8 @@ class Dialog {
 public:
     Dialog(HMODULE module, UINT id, bool shown = false)
     {
+        INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_LISTVIEW_CLASSES | ICC_STANDARD_CLASSES};
+        InitCommonControlsEx(&controls);
         HRSRC found = FindResourceW(module, MAKEINTRESOURCEW(id), MAKEINTRESOURCEW(5));
         if (!found)
             return;
@@ -226,14 +228,7 @@ bool HasVisibleStyle(HWND window)
     return (GetWindowLongW(window, GWL_STYLE) & WS_VISIBLE) != 0;
 }
 
-class LanguageLibraryTest : public testing::TestWithParam<Library> {
-protected:
-    static void SetUpTestSuite()
-    {
-        INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_LISTVIEW_CLASSES | ICC_STANDARD_CLASSES};
-        InitCommonControlsEx(&controls);
-    }
-};
+class LanguageLibraryTest : public testing::TestWithParam<Library> {};
 
 TEST_P(LanguageLibraryTest, CarriesEveryStringWithItsArguments)
 {

@@ -1,5 +1,6 @@
 #include "tools/automation/window_capture.h"
 
+#include <cstring>
 #include <cwctype>
 #include <vector>
 
