@@ -52,6 +52,7 @@ function(zd_add_fuzzer name)
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS})
   target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  add_dependencies(zd_fuzzers ${name})
   add_test(NAME ${name}
            COMMAND ${name} -max_total_time=${ZD_FUZZ_SECONDS} -rss_limit_mb=1024 -print_final_stats=0)
   set_tests_properties(${name} PROPERTIES TIMEOUT 120)

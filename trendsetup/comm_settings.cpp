@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/qzzorlnset/qzzorlnset.h"
 #include "platform/resstring.h"
 #include "shell/display_link.h"
 #include "shell/language.h"

@@ -4,13 +4,6 @@
 
 #include <windows.h>
 
-#include "shell/comm_context.h"
-
-extern "C" int __stdcall ShowCommSettingsDialog(CommContext* context, const wchar_t* applicationName, HWND owner,
-                                                const wchar_t* text1, const wchar_t* text2, int value1, int value2,
-                                                const WORD* options, int optionCount, int value3, int value4,
-                                                int value5, int value6, int value7);
-
 // Option words the program hands the settings dialog.
 constexpr int COMM_SETTINGS_OPTION_COUNT = 17;
 

@@ -97,9 +97,13 @@ INT_PTR CALLBACK DialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM)
                 SetStatus(dialog, std::wstring(L"name ") + text);
             }
             return TRUE;
-        case IDCANCEL:
         case IDOK:
-            EndDialog(dialog, LOWORD(wParam));
+            // Enter in the edit reaches the dialog as IDOK: it is reported,
+            // not taken as the end.
+            SetStatus(dialog, L"enter");
+            return TRUE;
+        case IDCANCEL:
+            EndDialog(dialog, IDCANCEL);
             return TRUE;
         }
         break;

@@ -158,6 +158,10 @@ TEST_F(ZdautoTest, ControlsReachTheProgram)
     EXPECT_EQ(StatusAfter("name Tank 4"), "name Tank 4");
     EXPECT_EQ(Text(IDC_NAME_EDIT), "Tank 4");
 
+    EXPECT_EQ(RunZdauto({L"checked", kTitle, L"1008"}).output, "0\n");
+    EXPECT_EQ(RunZdauto({L"click", kTitle, L"1008"}).exitCode, 0u);
+    EXPECT_EQ(RunZdauto({L"checked", kTitle, L"1008"}).output, "1\n");
+
     const Outcome enabled = RunZdauto({L"enabled", kTitle, L"1000"});
     const Outcome disabled = RunZdauto({L"enabled", kTitle, L"1006"});
     EXPECT_EQ(enabled.output, "1\n");
@@ -177,6 +181,7 @@ TEST_F(ZdautoTest, RefusedRequestsFailWithoutEffect)
         {{L"msgbox", L"200", L"1", kTitle}, 1},    // no box open
         {{L"click", kTitle, L"ten"}, 2},           // not a number
         {{L"select", kTitle, L"1003"}, 2},         // index missing
+        {{L"key", kTitle, L"1002", L"999"}, 2},    // not a virtual key
         {{L"frobnicate"}, 2},
         {{}, 2},
     };
@@ -258,6 +263,19 @@ TEST_F(ZdautoTest, CaptureWritesTheWindowAsPngAndBmp)
     for (size_t i = 54; i + 3 <= b.size() && !varied; i += 3)
         varied = b[i] != b[54] || b[i + 1] != b[55] || b[i + 2] != b[56];
     EXPECT_TRUE(varied) << "the capture is one flat colour";
+}
+
+// Keys go through the dialog's own loop: Enter in the edit becomes IDOK,
+// Escape becomes IDCANCEL and ends the program.
+TEST_F(ZdautoTest, KeysAreRoutedByTheDialog)
+{
+    EXPECT_EQ(RunZdauto({L"key", kTitle, L"1002", L"13"}).exitCode, 0u);
+    EXPECT_EQ(StatusAfter("enter"), "enter");
+    EXPECT_EQ(RunZdauto({L"key", kTitle, L"1002", L"27"}).exitCode, 0u);
+    ASSERT_EQ(WaitForSingleObject(m_target.hProcess, 5000), WAIT_OBJECT_0);
+    DWORD code = 0;
+    GetExitCodeProcess(m_target.hProcess, &code);
+    EXPECT_EQ(code, DWORD(IDCANCEL));
 }
 
 TEST_F(ZdautoTest, CloseEndsTheProgramAndGoneSeesIt)

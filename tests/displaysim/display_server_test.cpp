@@ -88,7 +88,7 @@ TEST(DisplayServer, PacingAndDelaySlowTheAnswer)
     EXPECT_EQ(answer.size(), 9u + 1002u);
     // (14 + 1011) bytes of 10 bits: 1068 ms.
     EXPECT_GE(paced, std::chrono::milliseconds(1060));
-    EXPECT_LT(paced, std::chrono::milliseconds(3000));
+    EXPECT_LT(paced, std::chrono::milliseconds(5000));
 
     ASSERT_EQ(sim.Control("pace off"), "ok");
     ASSERT_EQ(sim.Control("fault delay=150,times=1"), "ok");

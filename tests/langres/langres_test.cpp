@@ -312,8 +312,12 @@ TEST(LanguageLibraryPictures, OneDialogOfEachLibraryIsSavedAsPng)
         ASSERT_TRUE(module.get());
         Dialog dialog(module.get(), library.pictureDialog, true);
         ASSERT_TRUE(dialog.get());
+        // The dialog layer fills the combo box from the template's data.
         ApplyDialogInit(dialog.get(), module.get(), library.pictureDialog);
-        SendDlgItemMessageW(dialog.get(), 1004, CB_SETCURSEL, 0, 0);
+        if (library.program == &kTrendSetup) {
+            EXPECT_EQ(SendDlgItemMessageW(dialog.get(), 1004, CB_GETCOUNT, 0, 0), 5);
+            SendDlgItemMessageW(dialog.get(), 1004, CB_SETCURSEL, 0, 0);
+        }
         ShowWindow(dialog.get(), SW_SHOW);
         std::wstring file = library.file;
         const std::wstring path = ProgramFolder() + L"langres_" + file.substr(0, file.find(L'.')) + L".png";

@@ -120,6 +120,27 @@ TEST(PlcInfo, UnitRouting)
     EXPECT_EQ(display->IsUnitPlcType11(MakeDevice(0x01, 0, 3)), 0);
 }
 
+TEST(PlcInfo, CommonKindsAndPbNumbers)
+{
+    auto display = MakeDisplay();
+    // Unit 0 has no PLC: its kinds are asked of unit 1.
+    display->deviceKinds[1].flags = 0;
+    EXPECT_EQ(display->IsCommonKindOf(MakeDevice(0x02, 0)), 1);
+    display->plcType = 3;
+    EXPECT_EQ(display->IsCommonKindOf(MakeDevice(0x02, 0)), 0);
+    display->plcType = 255;
+
+    CDevice common = MakeDevice(0x02, 0);
+    common.pbNumber = 5;
+    EXPECT_EQ(display->HasNoPbNumber(common), 1);
+    EXPECT_EQ(display->HasPbNumber(common), 0);
+    CDevice plain = MakeDevice(0x01, 0, 1);
+    EXPECT_EQ(display->HasNoPbNumber(plain), 1);
+    plain.pbNumber = 5;
+    EXPECT_EQ(display->HasNoPbNumber(plain), 0);
+    EXPECT_EQ(display->HasPbNumber(plain), 1);
+}
+
 TEST(PlcInfo, DefaultDevices)
 {
     auto display = MakeDisplay();

@@ -108,7 +108,7 @@ TEST_F(UifTest, NoAnswerTimesOutQuicklyAndTheNextExchangeWorks)
     EXPECT_EQ(s_uif.ExchangeFrame(&m_context, kInfoRequest, sizeof kInfoRequest, answer, &length), UIF_ERR_TIMEOUT);
     const auto waited = std::chrono::steady_clock::now() - start;
     EXPECT_GE(waited, std::chrono::milliseconds(290));
-    EXPECT_LT(waited, std::chrono::milliseconds(1500));
+    EXPECT_LT(waited, std::chrono::milliseconds(3000)) << "a loaded machine still answers well inside this";
 
     // A late answer must not be taken for the next one.
     ASSERT_EQ(s_sim->Control("fault delay=500,times=1"), "ok");

@@ -28,6 +28,12 @@ ControlResult ClickButton(HWND window, int id);
 ControlResult SelectComboItem(HWND window, int id, int index);
 ControlResult SetControlText(HWND window, int id, const std::wstring& text);
 bool GetControlText(HWND control, std::wstring& text);
+// The check state of a check box or radio button: BST_CHECKED and so on,
+// -1 when the control does not answer.
+int GetButtonCheck(HWND button);
+// Posts a key press (down and up) to a window, as typing into it would;
+// the dialog's own message loop routes it (Enter, Escape, F1, ...).
+bool PostKey(HWND window, UINT virtualKey);
 
 // Every row of a report-view list, one text per column. The list lives in
 // another process, so the item record and its text buffer are placed in

@@ -235,6 +235,21 @@ bool GetControlText(HWND control, std::wstring& text)
     return true;
 }
 
+int GetButtonCheck(HWND button)
+{
+    bool answered = false;
+    const LRESULT state = SendWithTimeout(button, BM_GETCHECK, 0, 0, &answered);
+    return answered ? static_cast<int>(state) : -1;
+}
+
+bool PostKey(HWND window, UINT virtualKey)
+{
+    const UINT scan = MapVirtualKeyW(virtualKey, MAPVK_VK_TO_VSC);
+    const LPARAM down = 1 | (static_cast<LPARAM>(scan) << 16);
+    const LPARAM up = down | (LPARAM{1} << 30) | (LPARAM{1} << 31);
+    return PostMessageW(window, WM_KEYDOWN, virtualKey, down) && PostMessageW(window, WM_KEYUP, virtualKey, up);
+}
+
 bool ReadListView(HWND list, std::vector<std::vector<std::wstring>>& rows)
 {
     constexpr int kTextChars = 1024;

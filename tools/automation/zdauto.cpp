@@ -29,6 +29,9 @@ const char kUsage[] =
     "  settext <title> <id> <text>       set a control's text\n"
     "  text <title> <id>                 print a control's text\n"
     "  enabled <title> <id>              print 1 when the control is enabled, else 0\n"
+    "  checked <title> <id>              print the check state of a check box or radio button (0, 1, 2)\n"
+    "  key <title> <id> <virtual-key>    post a key press to a control (id 0: the window itself),\n"
+    "                                    e.g. 13 Enter, 27 Escape, 112 F1\n"
     "  list <title> <id>                 print the rows of a list view, cells separated by tabs\n"
     "  msgbox [timeout-ms] [button-id] [caption]\n"
     "                                    wait for a message box (with that caption), print its text,\n"
@@ -109,6 +112,16 @@ public:
                 PrintUtf8(IsWindowEnabled(control) ? L"1" : L"0");
                 return 0;
             });
+        if (name == L"checked" && Count(3, 3))
+            return WithControl([](HWND control) {
+                const int state = GetButtonCheck(control);
+                if (state < 0)
+                    return Fail("the control does not answer");
+                PrintUtf8(std::to_wstring(state));
+                return 0;
+            });
+        if (name == L"key" && Count(4, 4))
+            return Key();
         if (name == L"list" && Count(3, 3))
             return WithControl([](HWND control) { return List(control); });
         if (name == L"msgbox" && Count(1, 4))
@@ -207,6 +220,20 @@ private:
             return Usage();
         return WithControlId(
             [index](HWND window, int id) { return Report(SelectComboItem(window, id, static_cast<int>(index))); });
+    }
+
+    int Key()
+    {
+        const long id = Number(2, 0);
+        const long key = Number(3, 0);
+        if (m_badNumber || key < 1 || key > 254)
+            return Usage();
+        return WithWindow(
+            [&](HWND window) {
+                HWND target = id ? FindControl(window, static_cast<int>(id)) : window;
+                return PostKey(target, static_cast<UINT>(key)) ? 0 : Fail("cannot post");
+            },
+            static_cast<int>(id));
     }
 
     static int List(HWND control)

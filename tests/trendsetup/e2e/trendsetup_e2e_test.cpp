@@ -1,0 +1,338 @@
+// TrendSetup_V3 as a user runs it, against the simulated display, under
+// Wine: start-up, Read, the list, Save as CSV in both heading sets, the
+// read command's failures, and the start-up rules.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "tests/support/display_sim_process.h"
+#include "tools/automation/remote_control.h"
+#include "trend_install.h"
+#include "trendsetup/resource.h"
+
+namespace {
+
+// Controls of the save dialog of the system: the file name box (a combo box
+// or an edit, by the dialog's version) and its Save button.
+constexpr int kFileNameCombo = 0x47C;
+constexpr int kFileNameEdit = 0x480;
+constexpr DWORD kStartTimeoutMs = 20000;
+constexpr DWORD kReadTimeoutMs = 20000;
+
+std::string Narrow932(const std::wstring& text)
+{
+    const int size = WideCharToMultiByte(932, 0, text.c_str(), static_cast<int>(text.size()), nullptr, 0, nullptr,
+                                         nullptr);
+    std::string bytes(static_cast<size_t>(size), '\0');
+    WideCharToMultiByte(932, 0, text.c_str(), static_cast<int>(text.size()), bytes.data(), size, nullptr, nullptr);
+    return bytes;
+}
+
+std::wstring Formatted(UINT id, int value)
+{
+    wchar_t text[256];
+    swprintf(text, 256, EnglishString(id).c_str(), value);
+    return text;
+}
+
+std::string ReadFileBytes(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+class TrendSetupEndToEnd : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        root_ = fs::temp_directory_path() / ("zd_trend_e2e_" + std::to_string(std::random_device{}()));
+        program_ = InstallProgram(root_);
+        port_ = 40000 + static_cast<int>(std::random_device{}() % 20000);
+    }
+    static void TearDownTestSuite()
+    {
+        std::error_code ignored;
+        fs::remove_all(root_, ignored);
+    }
+    void SetUp() override { WriteLanguageSettings(L"English", {L"English", L"Japanese"}); }
+
+    bool StartDisplay(const DisplayImage& image)
+    {
+        display_.Stop();
+        return display_.Start(image, {"--port", std::to_string(port_)});
+    }
+    std::string Address() const { return "127.0.0.1:" + std::to_string(port_); }
+
+    // Reads with the program and waits until the transfer has ended: the
+    // main window is enabled again.
+    void Read(HWND main)
+    {
+        ASSERT_EQ(ControlResult::Ok, ClickButton(main, IDC_READ));
+        const DWORD start = GetTickCount();
+        Sleep(200);
+        std::wstring text;
+        while (!IsWindowEnabled(main) && GetTickCount() - start < kReadTimeoutMs) {
+            if (HWND box = program.WaitForMessageBox(50, text)) {
+                ADD_FAILURE() << "message: " << Narrow932(text);
+                PressMessageBoxButton(box, IDOK);
+            }
+        }
+    }
+
+    // Saves the list through the save dialog into `path`.
+    void Save(HWND main, const fs::path& path)
+    {
+        ASSERT_EQ(ControlResult::Ok, ClickButton(main, IDC_SAVE_CSV));
+        HWND dialog = WaitForTopWindow(EnglishString(IDS_CSV_SAVE_TITLE), 10000);
+        ASSERT_TRUE(dialog) << "save dialog";
+        const int nameBox = FindControl(dialog, kFileNameCombo) ? kFileNameCombo : kFileNameEdit;
+        ASSERT_EQ(ControlResult::Ok, SetControlText(dialog, nameBox, path.wstring()));
+        ASSERT_EQ(ControlResult::Ok, ClickButton(dialog, IDOK));
+        ASSERT_TRUE(WaitForWindowGone(EnglishString(IDS_CSV_SAVE_TITLE), 10000));
+        for (int i = 0; i < 100 && !fs::exists(path); ++i)
+            Sleep(50);
+    }
+
+    void ChooseHeadingSet(HWND main, int option)
+    {
+        ASSERT_EQ(ControlResult::Ok, ClickButton(main, IDC_OPTIONS));
+        HWND config = nullptr;
+        for (int i = 0; i < 200 && !config; ++i) {
+            config = program.WaitForWindowWith(IDC_CSV_OPTION1, 50);
+        }
+        ASSERT_TRUE(config) << "options dialog";
+        ASSERT_EQ(ControlResult::Ok, ClickButton(config, option == 1 ? IDC_CSV_OPTION1 : IDC_CSV_OPTION0));
+        ASSERT_EQ(ControlResult::Ok, ClickButton(config, IDOK));
+        for (int i = 0; i < 100 && (IsWindow(config) || !IsWindowEnabled(main)); ++i)
+            Sleep(50);
+    }
+
+    // The one message box a failure shows: its text, after pressing OK.
+    std::wstring TakeMessage(DWORD timeoutMs = 10000)
+    {
+        std::wstring text;
+        HWND box = program.WaitForMessageBox(timeoutMs, text);
+        if (!box)
+            return L"(no message)";
+        PressMessageBoxButton(box, IDOK);
+        Sleep(200);
+        return text;
+    }
+
+    static size_t WorkFilesLeft()
+    {
+        size_t count = 0;
+        std::error_code ignored;
+        for (const auto& entry : fs::directory_iterator(program_ / EnglishString(IDS_WORK_FOLDER), ignored)) {
+            (void)entry;
+            ++count;
+        }
+        return count;
+    }
+
+    static fs::path root_;
+    static fs::path program_;
+    static int port_;
+    DisplaySimProcess display_;
+    RunningProgram program;
+};
+
+fs::path TrendSetupEndToEnd::root_;
+fs::path TrendSetupEndToEnd::program_;
+int TrendSetupEndToEnd::port_ = 0;
+
+// Three channels of two-word BCD values; the ring of 7 records has wrapped
+// and its newest record is 2, so rows run 3..6, 0..2.
+struct ModelCase {
+    BYTE model;
+    const char* magic;
+};
+
+std::vector<std::vector<WORD>> BcdRecords(std::vector<std::vector<std::string>>& texts)
+{
+    std::vector<std::vector<WORD>> records;
+    texts.clear();
+    for (int r = 0; r < 7; ++r) {
+        std::vector<WORD> record;
+        std::vector<std::string> row;
+        for (int ch = 0; ch < 3; ++ch) {
+            // The value as decimal digits, written as BCD words.
+            const unsigned value = 1000u * r + 7u * ch + (ch == 2 ? 1234500u : 0u);
+            char digits[16];
+            snprintf(digits, sizeof digits, "%08u", value);
+            const WORD high = static_cast<WORD>(strtoul(std::string(digits, 4).c_str(), nullptr, 16));
+            const WORD low = static_cast<WORD>(strtoul(std::string(digits + 4, 4).c_str(), nullptr, 16));
+            record.push_back(low);
+            record.push_back(high);
+            row.push_back(std::to_string(value));
+        }
+        records.push_back(record);
+        texts.push_back(row);
+    }
+    return records;
+}
+
+TEST_F(TrendSetupEndToEnd, ReadListAndSaveForEachModelKind)
+{
+    const ModelCase cases[] = {
+        {0x10, "trendset"},  // basic command set, text as written
+        {0x6B, "rtnesdte"},  // text bytes swapped
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "model 0x" << std::hex << int(c.model));
+        std::vector<std::vector<std::string>> texts;
+        DisplayImage image;
+        image.modelCode = c.model;
+        image.blockSize = 64;
+        image.systemFile = BuildSystemFile(program_, c.model, 0x80, 3, 1000);
+        ASSERT_FALSE(image.systemFile.empty());
+        PutSamplingBuffer(image, 1000, c.magic, 0, BcdRecords(texts), 2);
+        ASSERT_TRUE(StartDisplay(image));
+        ASSERT_TRUE(program.Start(program_, Address()));
+        HWND main = program.WaitForWindowWith(IDC_READ, kStartTimeoutMs);
+        ASSERT_TRUE(main);
+
+        Read(main);
+        std::vector<std::vector<std::wstring>> rows;
+        ASSERT_TRUE(ReadListView(FindControl(main, IDC_SAMPLE_LIST), rows));
+        const int order[] = {3, 4, 5, 6, 0, 1, 2};
+        ASSERT_EQ(7u, rows.size());
+        for (int row = 0; row < 7; ++row) {
+            std::vector<std::wstring> expected = {std::to_wstring(row)};
+            for (const auto& text : texts[order[row]])
+                expected.emplace_back(text.begin(), text.end());
+            EXPECT_EQ(expected, rows[row]) << "row " << row;
+        }
+        std::wstring count;
+        GetControlText(FindControl(main, IDC_RECORD_COUNT), count);
+        EXPECT_EQ(Formatted(IDS_RECORD_COUNT, 7), count);
+
+        std::string body;
+        for (int row = 0; row < 7; ++row) {
+            const auto& t = texts[order[row]];
+            body += t[0] + "," + t[1] + "," + t[2] + "\n";
+        }
+        const fs::path plain = root_ / ("plain_" + std::to_string(c.model) + ".csv");
+        Save(main, plain);
+        EXPECT_EQ(Narrow932(EnglishString(IDS_CSV_HEADING_0) + L"\n" + Formatted(IDS_CSV_CHANNEL_0, 0) + L"," +
+                            Formatted(IDS_CSV_CHANNEL_0, 1) + L"," + Formatted(IDS_CSV_CHANNEL_0, 2) + L"\n") +
+                      body,
+                  ReadFileBytes(plain));
+
+        ChooseHeadingSet(main, 1);
+        const fs::path named = root_ / ("named_" + std::to_string(c.model) + ".csv");
+        Save(main, named);
+        EXPECT_EQ(Narrow932(EnglishString(IDS_CSV_HEADING_1) + L"\n" + Formatted(IDS_CSV_CHANNEL_1, 0) + L"," +
+                            Formatted(IDS_CSV_CHANNEL_1, 1) + L"," + Formatted(IDS_CSV_CHANNEL_1, 2) + L"\n") +
+                      body,
+                  ReadFileBytes(named));
+        EXPECT_EQ(0u, WorkFilesLeft());
+        program.Close();
+    }
+}
+
+struct FailureCase {
+    const char* name;
+    const char* fault;    // control text of the display, or null
+    BYTE model;
+    const char* magic;
+    int comboIndex;
+    UINT message;
+    bool endSent;
+};
+
+TEST_F(TrendSetupEndToEnd, EachReadFailureShowsOneMessage)
+{
+    const FailureCase cases[] = {
+        {"no answer to the display information", "fault no-answer,command=0x12", 0x10, "trendset", 0,
+         IDS_ERR_NO_ANSWER, false},
+        {"upload refused with status 23", "fault status=23,command=0x01", 0x10, "trendset", 0, IDS_ERR_STATUS_23,
+         true},
+        {"no answer during the upload", "fault no-answer,command=0x01", 0x10, "trendset", 0, IDS_ERR_NO_ANSWER,
+         false},
+        {"unsupported model", nullptr, 0x05, "trendset", 0, IDS_ERR_MODEL, true},
+        {"setting not in the system file", nullptr, 0x10, "trendset", 3, IDS_ERR_NO_SETTING, true},
+        {"wrong magic", nullptr, 0x10, "rtnesdte", 0, IDS_ERR_NO_ANSWER, true},
+        {"text reply with a bad check", "fault bad-check,command=text", 0x10, "trendset", 0, IDS_ERR_NO_ANSWER,
+         true},
+    };
+    std::vector<std::vector<std::string>> texts;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DisplayImage image;
+        image.modelCode = c.model;
+        image.systemFile = BuildSystemFile(program_, 0x10, 0x80, 3, 1000);
+        PutSamplingBuffer(image, 1000, c.magic, 0, BcdRecords(texts), 2);
+        ASSERT_TRUE(StartDisplay(image));
+        if (c.fault)
+            ASSERT_EQ("ok", display_.Control(c.fault));
+        ASSERT_TRUE(program.Start(program_, Address()));
+        HWND main = program.WaitForWindowWith(IDC_READ, kStartTimeoutMs);
+        ASSERT_TRUE(main);
+        if (c.comboIndex != 0)
+            ASSERT_EQ(ControlResult::Ok, SelectComboItem(main, IDC_SETTING_COMBO, c.comboIndex));
+
+        ASSERT_EQ(ControlResult::Ok, ClickButton(main, IDC_READ));
+        EXPECT_EQ(EnglishString(c.message), TakeMessage());
+        std::wstring second;
+        EXPECT_FALSE(program.WaitForMessageBox(1500, second)) << "a second message: " << Narrow932(second);
+        for (int i = 0; i < 100 && !IsWindowEnabled(main); ++i)
+            Sleep(50);
+        EXPECT_TRUE(IsWindowEnabled(main)) << "the transfer dialog is closed";
+        EXPECT_EQ(nullptr, program.WaitForWindowWith(IDC_TRANSFER_MESSAGE, 0));
+        EXPECT_EQ(c.endSent ? "ok 1" : "ok 0", display_.Control("count 0x20"));
+        EXPECT_FALSE(IsWindowEnabled(FindControl(main, IDC_SAVE_CSV))) << "nothing to save";
+        EXPECT_EQ(0u, WorkFilesLeft());
+        program.Close();
+    }
+}
+
+TEST_F(TrendSetupEndToEnd, SecondInstanceBringsTheFirstForward)
+{
+    ASSERT_TRUE(program.Start(program_, Address()));
+    HWND first = program.WaitForWindowWith(IDC_READ, kStartTimeoutMs);
+    ASSERT_TRUE(first);
+    ShowWindow(first, SW_MINIMIZE);
+    RunningProgram second;
+    ASSERT_TRUE(second.Start(program_, Address()));
+    EXPECT_TRUE(second.WaitForExit(10000));
+    for (int i = 0; i < 40 && IsIconic(first); ++i)
+        Sleep(50);
+    EXPECT_FALSE(IsIconic(first)) << "restored";
+    EXPECT_EQ(first, GetForegroundWindow());
+}
+
+TEST_F(TrendSetupEndToEnd, LanguageFallbackAndStartFailures)
+{
+    // German is not installed: English loads after it, with the notice.
+    WriteLanguageSettings(L"German", {L"English", L"Japanese"});
+    ASSERT_TRUE(program.Start(program_, Address()));
+    EXPECT_EQ(L"Can't find resource file for specified language.", TakeMessage(kStartTimeoutMs));
+    EXPECT_TRUE(program.WaitForWindowWith(IDC_READ, kStartTimeoutMs));
+    program.Close();
+
+    // Nothing installed: no library after 13 tries.
+    WriteLanguageSettings(L"English", {});
+    ASSERT_TRUE(program.Start(program_, Address()));
+    EXPECT_EQ(L"Resource file cannot be read.", TakeMessage(kStartTimeoutMs));
+    EXPECT_TRUE(program.WaitForExit(10000));
+
+    // The work folder cannot be made: a file stands in its place.
+    WriteLanguageSettings(L"English", {L"English"});
+    const fs::path blocker = program_ / EnglishString(IDS_WORK_FOLDER);
+    std::error_code ignored;
+    fs::remove_all(blocker, ignored);
+    std::ofstream(blocker) << "in the way";
+    ASSERT_TRUE(program.Start(program_, Address()));
+    EXPECT_EQ(EnglishString(IDS_ERR_WORK_FOLDER), TakeMessage(kStartTimeoutMs));
+    EXPECT_TRUE(program.WaitForExit(10000));
+    fs::remove(blocker, ignored);
+}
+
+}  // namespace
