@@ -20,6 +20,11 @@ public:
     bool IsEmpty() const { return empty(); }
     void Empty() { clear(); }
     operator const wchar_t*() const { return c_str(); }
+    // Indexing by int must not compete with the pointer conversion above.
+    wchar_t& operator[](int index) { return std::wstring::operator[](static_cast<size_t>(index)); }
+    const wchar_t& operator[](int index) const { return std::wstring::operator[](static_cast<size_t>(index)); }
+    wchar_t& operator[](size_t index) { return std::wstring::operator[](index); }
+    const wchar_t& operator[](size_t index) const { return std::wstring::operator[](index); }
 
     void Format(const wchar_t* format, ...);
     void FormatV(const wchar_t* format, va_list args);

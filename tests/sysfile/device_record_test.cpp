@@ -316,6 +316,39 @@ TEST_F(PbsRecordTest, WriterFormsAndStations)
     EXPECT_TRUE(Encode(info, Device(0x77, 1), kLongModel).empty());
 }
 
+// The PB/S readers take the unit from bits 1-0 of the first byte and decode
+// with that unit's kinds.
+TEST_F(PbsRecordTest, ReadersRouteByTheFirstByte)
+{
+    auto unit1 = MakeUnitInfo(1, 0x31);
+    unit1->pbsEnabled = 1;
+    unit1->deviceKinds = {Kind(0x50, 2, 0, 0)};
+    info.units.push_back(std::move(unit1));
+    const Bytes record = UnitRecord(0x01, {0x00, 0x02, 0x50, 0x00, 0x10, 0x00, 0x07});
+
+    TempFile temp;
+    ASSERT_TRUE(temp.Write(record));
+    FILE* file = std::fopen(temp.NarrowPath().c_str(), "rb");
+    ASSERT_TRUE(file);
+    CDevice viaHandle;
+    EXPECT_EQ(8, ReadPbsDeviceRecordFromHandle(info, file, viaHandle, kUnitModel));
+    std::fclose(file);
+    EXPECT_EQ(1, viaHandle.plcUnit);
+    EXPECT_EQ(0x50, viaHandle.deviceCode);
+    EXPECT_EQ(2, viaHandle.station);
+    EXPECT_EQ(7, viaHandle.address);
+    EXPECT_EQ(1, viaHandle.pbNumber);
+
+    MemoryRecordFile object;
+    object.data = record;
+    CDevice viaObject;
+    EXPECT_EQ(8, ReadPbsDeviceRecord(info, object, viaObject, kUnitModel));
+    EXPECT_EQ(viaHandle, viaObject);
+    object.pos = 0;
+    object.failReads = true;
+    EXPECT_EQ(kRecordSourceEnded, ReadPbsDeviceRecord(info, object, viaObject, kUnitModel));
+}
+
 // ---- PLC type 0x49 ----
 
 TEST(DeviceRecordPacked, ReadingUnpacksAndWritingPacks)
