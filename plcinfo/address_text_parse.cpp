@@ -305,15 +305,24 @@ private:
         return true;
     }
 
+    // The optional area digit A (0..7) of [A]dddd texts: present when the
+    // text is longer than four characters; `rest` is what follows it.
+    static bool SplitArea(View head, DWORD& a, View& rest)
+    {
+        a = 0;
+        rest = head;
+        if (head.size() < 5)
+            return true;
+        rest = LastOf(head, 4);
+        return ReadLimitedPart(AllBut(head, 4), 10, 7, a);
+    }
+
     // [A]CCDD with A 0..7, c = C - 1 and v = DD - 1.
     bool Notation15(View head)
     {
-        DWORD a = 0;
-        View rest = head;
-        if (head.size() >= 5) {
-            if (!ReadLimitedPart(AllBut(head, 4), 10, 7, a)) return false;
-            rest = LastOf(head, 4);
-        }
+        DWORD a;
+        View rest;
+        if (!SplitArea(head, a, rest)) return false;
         DWORD c, d;
         if (rest.size() < 3 || !ReadLimitedPart(AllBut(rest, 2), 10, 16, c) ||
             !ReadLimitedPart(LastOf(rest, 2), 10, 64, d))
@@ -330,12 +339,9 @@ private:
     // [A]BBBB with A 0..7 and v = B - 1.
     bool Notation17(View head)
     {
-        DWORD a = 0;
-        View b = head;
-        if (head.size() >= 5) {
-            if (!ReadLimitedPart(AllBut(head, 4), 10, 7, a)) return false;
-            b = LastOf(head, 4);
-        }
+        DWORD a;
+        View b;
+        if (!SplitArea(head, a, b)) return false;
         DWORD value;
         if (b.empty() || !ReadLimitedPart(b, 10, 8192, value) || value < 1)
             return false;

@@ -1,20 +1,8 @@
 #include "plcinfo/number_part.h"
 
+#include "shell/number_chars.h"
+
 #include <cstdint>
-
-namespace {
-
-int DigitValue(wchar_t c)
-{
-    if (c >= L'0' && c <= L'9') return c - L'0';
-    if (c >= L'a' && c <= L'f') return c - L'a' + 10;
-    if (c >= L'A' && c <= L'F') return c - L'A' + 10;
-    return 99;
-}
-
-bool IsBlank(wchar_t c) { return c == L' ' || (c >= L'\t' && c <= L'\r'); }
-
-}  // namespace
 
 bool IsDigitOfRadix(wchar_t c, int radix)
 {
@@ -27,7 +15,7 @@ NumberPart ReadNumberPart(std::wstring_view part, int radix, DWORD& value)
     if (part.empty())
         return NumberPart::Ok;
     size_t i = 0;
-    while (i < part.size() && IsBlank(part[i]))
+    while (i < part.size() && IsNumberBlank(part[i]))
         ++i;
     if (i == part.size())
         return NumberPart::Malformed;

@@ -135,17 +135,7 @@ bool HeaderReader::ReadTypeCodes(BYTE& plcTypeCode, std::vector<BYTE>& aliasType
 bool HeaderReader::ReadModelCodes(std::vector<BYTE>& modelCodes)
 {
     modelCodes.clear();
-    for (;;) {
-        CString line = m_sections.Line();
-        if (line.empty())
-            return false;
-        if (IsPlcFileMarker(line))
-            return true;
-        int code;
-        if (!ParsePlcHex(PlcTextBeforeComma(line), code))
-            return Fail(-5);
-        modelCodes.push_back(static_cast<BYTE>(code));
-    }
+    return m_sections.ReadHexCodes(modelCodes, true);
 }
 
 bool HeaderReader::ReadNames(int uiLanguage, CString& name)
@@ -179,19 +169,7 @@ bool HeaderReader::ReadNames(int uiLanguage, CString& name)
 bool HeaderReader::ReadExtraCodes(std::vector<BYTE>& extraCodes)
 {
     extraCodes.clear();
-    for (;;) {
-        CString line = m_sections.Line();
-        if (line.empty())
-            return false;
-        if (IsPlcFileMarker(line))
-            return true;
-        int code;
-        // A bad code is malformed content like any other: it must not leave
-        // the caller with an error place that says nothing.
-        if (!ParsePlcHex(line, code))
-            return Fail(-5);
-        extraCodes.push_back(static_cast<BYTE>(code));
-    }
+    return m_sections.ReadHexCodes(extraCodes);
 }
 
 bool HeaderReader::ReadOptionByte(int number, BYTE& value)

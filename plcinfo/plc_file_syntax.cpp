@@ -1,20 +1,8 @@
 #include "plcinfo/plc_file_syntax.h"
 
+#include "shell/number_chars.h"
+
 #include <cstdint>
-
-namespace {
-
-int DigitValue(wchar_t c)
-{
-    if (c >= L'0' && c <= L'9') return c - L'0';
-    if (c >= L'a' && c <= L'z') return c - L'a' + 10;
-    if (c >= L'A' && c <= L'Z') return c - L'A' + 10;
-    return 99;
-}
-
-bool IsBlank(wchar_t c) { return c == L' ' || (c >= L'\t' && c <= L'\r'); }
-
-}  // namespace
 
 bool IsPlcFileMarker(const CString& line)
 {
@@ -38,7 +26,7 @@ bool ParsePlcNumber(const std::wstring& text, int radix, int& value)
     if (text.empty())
         return true;
     size_t p = 0;
-    while (p < text.size() && IsBlank(text[p]))
+    while (p < text.size() && IsNumberBlank(text[p]))
         ++p;
     bool negative = false;
     if (p < text.size() && (text[p] == L'+' || text[p] == L'-'))
@@ -110,5 +98,22 @@ bool PlcSectionReader::SkipSection()
             return false;
         if (IsPlcFileMarker(line))
             return true;
+    }
+}
+
+bool PlcSectionReader::ReadHexCodes(std::vector<BYTE>& codes, bool firstField)
+{
+    for (;;) {
+        CString line = Line();
+        if (line.empty())
+            return false;
+        if (IsPlcFileMarker(line))
+            return true;
+        int code;
+        if (!ParsePlcHex(firstField ? PlcTextBeforeComma(line) : line, code)) {
+            m_error = -5;
+            return false;
+        }
+        codes.push_back(static_cast<BYTE>(code));
     }
 }

@@ -13,6 +13,8 @@
 // skipped.
 #pragma once
 
+#include <vector>
+
 #include "plcinfo/plc_file_stream.h"
 
 bool IsPlcFileMarker(const CString& line);
@@ -51,6 +53,12 @@ public:
     // Skips the rest of the current section. True when a marker ended it
     // (the marker is consumed), false at the end of the file.
     bool SkipSection();
+
+    // Reads the rest of the current section as one hexadecimal code a line,
+    // appended to `codes`; with `firstField` only the text before a line's
+    // first comma is the code. True at the marker that ends the section;
+    // false at the end of the file or at a line that is no number (-5).
+    bool ReadHexCodes(std::vector<BYTE>& codes, bool firstField = false);
 
 private:
     PlcFileStream& m_file;

@@ -163,18 +163,7 @@ bool DeviceTableLoader::ReadExtraCodes()
     if (!m_sections.FindMarker(5))
         return false;
     m_info.extraCodes.clear();
-    for (;;) {
-        CString line = m_sections.Line();
-        if (line.empty())
-            return false;
-        if (IsPlcFileMarker(line))
-            return true;
-        int code;
-        // Reported as malformed content, like every other bad value.
-        if (!ParsePlcHex(line, code))
-            return Fail(-5);
-        m_info.extraCodes.push_back(static_cast<BYTE>(code));
-    }
+    return m_sections.ReadHexCodes(m_info.extraCodes);
 }
 
 bool DeviceTableLoader::ReadFirstLine(CString& line, bool& empty)

@@ -1,17 +1,11 @@
 #include "shell/value_text.h"
 
+#include "shell/number_chars.h"
+
 #include <cstdint>
 #include <cwchar>
 
 namespace {
-
-int DigitValue(wchar_t c)
-{
-    if (c >= L'0' && c <= L'9') return c - L'0';
-    if (c >= L'a' && c <= L'z') return c - L'a' + 10;
-    if (c >= L'A' && c <= L'Z') return c - L'A' + 10;
-    return 99;
-}
 
 // Skips blanks and a sign; returns the magnitude with `overflow` set when it
 // exceeds 32 bits.
@@ -22,7 +16,7 @@ std::uint32_t ParseMagnitude(const wchar_t* text, int base, bool& negative, bool
     if (!text)
         return 0;
     const wchar_t* p = text;
-    while (*p == L' ' || (*p >= L'\t' && *p <= L'\r'))
+    while (IsNumberBlank(*p))
         ++p;
     if (*p == L'-' || *p == L'+')
         negative = *p++ == L'-';
