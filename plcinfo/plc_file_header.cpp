@@ -97,12 +97,9 @@ bool HeaderReader::ReadTitle()
 
 bool HeaderReader::ReadVersion(int& version)
 {
-    for (bool first = true;; first = false) {
-        CString line = m_sections.Line();
-        if (line.empty())
-            return false;
-        if (IsPlcFileMarker(line))
-            return true;
+    CString line;
+    bool endedByMarker;
+    for (bool first = true; m_sections.NextLine(line, endedByMarker); first = false) {
         if (!first)
             continue;
         if (!ParsePlcHex(line, version))
@@ -111,17 +108,15 @@ bool HeaderReader::ReadVersion(int& version)
         if (version < 0x200 || version > 0x204)
             return Fail(-6);
     }
+    return endedByMarker;
 }
 
 bool HeaderReader::ReadTypeCodes(BYTE& plcTypeCode, std::vector<BYTE>& aliasTypeCodes)
 {
     aliasTypeCodes.clear();
-    for (bool first = true;; first = false) {
-        CString line = m_sections.Line();
-        if (line.empty())
-            return false;
-        if (IsPlcFileMarker(line))
-            return true;
+    CString line;
+    bool endedByMarker;
+    for (bool first = true; m_sections.NextLine(line, endedByMarker); first = false) {
         int code;
         if (!ParsePlcHex(line, code))
             return Fail(-5);
@@ -130,6 +125,7 @@ bool HeaderReader::ReadTypeCodes(BYTE& plcTypeCode, std::vector<BYTE>& aliasType
         else
             aliasTypeCodes.push_back(static_cast<BYTE>(code));
     }
+    return endedByMarker;
 }
 
 bool HeaderReader::ReadModelCodes(std::vector<BYTE>& modelCodes)

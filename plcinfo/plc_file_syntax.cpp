@@ -101,14 +101,18 @@ bool PlcSectionReader::SkipSection()
     }
 }
 
+bool PlcSectionReader::NextLine(CString& line, bool& endedByMarker)
+{
+    line = Line();
+    endedByMarker = IsPlcFileMarker(line);
+    return !line.empty() && !endedByMarker;
+}
+
 bool PlcSectionReader::ReadHexCodes(std::vector<BYTE>& codes, bool firstField)
 {
-    for (;;) {
-        CString line = Line();
-        if (line.empty())
-            return false;
-        if (IsPlcFileMarker(line))
-            return true;
+    CString line;
+    bool endedByMarker;
+    while (NextLine(line, endedByMarker)) {
         int code;
         if (!ParsePlcHex(firstField ? PlcTextBeforeComma(line) : line, code)) {
             m_error = -5;
@@ -116,4 +120,5 @@ bool PlcSectionReader::ReadHexCodes(std::vector<BYTE>& codes, bool firstField)
         }
         codes.push_back(static_cast<BYTE>(code));
     }
+    return endedByMarker;
 }

@@ -54,6 +54,11 @@ public:
     // (the marker is consumed), false at the end of the file.
     bool SkipSection();
 
+    // The next line of the current section. False at its end, with
+    // `endedByMarker` telling whether a marker (consumed) or the end of the
+    // file ended it.
+    bool NextLine(CString& line, bool& endedByMarker);
+
     // Reads the rest of the current section as one hexadecimal code a line,
     // appended to `codes`; with `firstField` only the text before a line's
     // first comma is the code. True at the marker that ends the section;

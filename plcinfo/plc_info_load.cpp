@@ -202,22 +202,15 @@ bool DeviceTableLoader::ReadCaption()
 
 bool DeviceTableLoader::ReadCodeTexts(ModelTextTable& table, bool& endedByMarker)
 {
-    for (;;) {
-        CString line = m_sections.Line();
-        if (line.empty()) {
-            endedByMarker = false;
-            return true;
-        }
-        if (IsPlcFileMarker(line)) {
-            endedByMarker = true;
-            return true;
-        }
+    CString line;
+    while (m_sections.NextLine(line, endedByMarker)) {
         BYTE code;
         if (!ParseLineCode(line, code))
             return Fail(-5);
         table.codes.push_back(code);
         table.texts.push_back(PlcQuotedText(line));
     }
+    return true;
 }
 
 bool DeviceTableLoader::ParseDeviceLine(const CString& line, DeviceKindEntry& kind) const
@@ -291,12 +284,9 @@ void DeviceTableLoader::ApplyPrefixLine(const DeviceKindEntry& line)
 
 bool DeviceTableLoader::ReadDeviceTable()
 {
-    for (;;) {
-        CString line = m_sections.Line();
-        if (line.empty())
-            return false;
-        if (IsPlcFileMarker(line))
-            break;
+    CString line;
+    bool endedByMarker;
+    while (m_sections.NextLine(line, endedByMarker)) {
         DeviceKindEntry kind;
         if (!ParseDeviceLine(line, kind))
             continue;
@@ -305,6 +295,8 @@ bool DeviceTableLoader::ReadDeviceTable()
         else
             m_info.deviceKinds.push_back(kind);
     }
+    if (!endedByMarker)
+        return false;
     // The PB and S lines may stand anywhere in the section, so the ranges
     // are given once it has ended.
     for (DeviceKindEntry& kind : m_info.deviceKinds)
@@ -326,12 +318,9 @@ bool DeviceTableLoader::ModelLineMatches(const CString& line) const
 bool DeviceTableLoader::ReadModelBlocks()
 {
     enum { Searching, InBlock, Done } state = Searching;
-    for (;;) {
-        CString line = m_sections.Line();
-        if (line.empty())
-            return false;
-        if (IsPlcFileMarker(line))
-            return true;
+    CString line;
+    bool endedByMarker;
+    while (m_sections.NextLine(line, endedByMarker)) {
         if (IsModelLine(line)) {
             if (state == Searching && ModelLineMatches(line))
                 state = InBlock;
@@ -345,6 +334,7 @@ bool DeviceTableLoader::ReadModelBlocks()
         ApplyPbsRange(kind);
         m_info.deviceKinds.push_back(kind);
     }
+    return endedByMarker;
 }
 
 bool DeviceTableLoader::ReadDefaultDevices(bool& endedByMarker)
@@ -352,16 +342,8 @@ bool DeviceTableLoader::ReadDefaultDevices(bool& endedByMarker)
     DefaultDeviceSet& defaults = m_info.defaultDevices;
     defaults.codes[10] = UsesLongDeviceRecords(m_model) ? 0xA2 : 0xF2;
     defaults.addresses[10] = 20;
-    for (int slot = 0;; ++slot) {
-        CString line = m_sections.Line();
-        if (line.empty()) {
-            endedByMarker = false;
-            return true;
-        }
-        if (IsPlcFileMarker(line)) {
-            endedByMarker = true;
-            return true;
-        }
+    CString line;
+    for (int slot = 0; m_sections.NextLine(line, endedByMarker); ++slot) {
         // The table has 16 slots; further lines have no place and are
         // ignored rather than written past it.
         if (slot >= DefaultDeviceSet::kSlots)
@@ -375,6 +357,7 @@ bool DeviceTableLoader::ReadDefaultDevices(bool& endedByMarker)
         defaults.codes[slot] = code;
         defaults.addresses[slot] = static_cast<int>(address);
     }
+    return true;
 }
 
 bool DeviceTableLoader::ReadOptions()

@@ -76,19 +76,26 @@ Result Call(int ordinal, const char* name, Result failure, Body body)
     return result;
 }
 
-int ExchangeFrame(CommContext* context, const BYTE* request, int length, BYTE* answer, short* answerLength)
+// One request over the context's open link, which must be inside an access.
+// The lock is held for the whole exchange so that requests never interleave.
+int ExchangeInAccess(CommContext* context, WireKind kind, const BYTE* request, std::size_t length,
+                     std::vector<std::uint8_t>& answer)
 {
-    if (!context || !request || length <= 0 || !answer || !answerLength || *answerLength <= 0)
-        return UIF_ERR_INVALID_ARGUMENT;
     std::lock_guard<std::mutex> lock(g_linksLock);
     DisplayLink* link = FindLink(context);
     if (!link)
         return UIF_ERR_NOT_OPEN;
     if (link->accessDepth == 0)
         return UIF_ERR_NO_ACCESS;
+    return link->Exchange(kind, request, length, LineSettings(context), &answer);
+}
+
+int ExchangeFrame(CommContext* context, const BYTE* request, int length, BYTE* answer, short* answerLength)
+{
+    if (!context || !request || length <= 0 || !answer || !answerLength || *answerLength <= 0)
+        return UIF_ERR_INVALID_ARGUMENT;
     std::vector<std::uint8_t> reply;
-    const int result =
-        link->Exchange(WireKind::Frame, request, static_cast<std::size_t>(length), LineSettings(context), &reply);
+    const int result = ExchangeInAccess(context, WireKind::Frame, request, static_cast<std::size_t>(length), reply);
     if (result != UIF_OK)
         return result;
     const std::size_t capacity = static_cast<std::size_t>(*answerLength);
@@ -113,15 +120,9 @@ int ExchangeText(CommContext* context, const char* request, char* reply, int siz
     if (length == kMaxTextRequest || request[length] != '\r')
         return UIF_ERR_INVALID_ARGUMENT;
     ++length;
-    std::lock_guard<std::mutex> lock(g_linksLock);
-    DisplayLink* link = FindLink(context);
-    if (!link)
-        return UIF_ERR_NOT_OPEN;
-    if (link->accessDepth == 0)
-        return UIF_ERR_NO_ACCESS;
     std::vector<std::uint8_t> answer;
     const int result =
-        link->Exchange(WireKind::Text, reinterpret_cast<const BYTE*>(request), length, LineSettings(context), &answer);
+        ExchangeInAccess(context, WireKind::Text, reinterpret_cast<const BYTE*>(request), length, answer);
     if (result != UIF_OK)
         return result;
     // A reply that fills the buffer exactly is whole without its terminator:

@@ -4,8 +4,6 @@
 #include <windows.h>
 
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "shell/comm_library_win32.h"
@@ -13,31 +11,11 @@
 #include "shell/display_session.h"
 #include "shell/frame_protocol.h"
 #include "shell/text_command.h"
+#include "tests/link/call_log_win32.h"
 #include "tests/link/win32_link_host.h"
 #include "tests/support/display_sim_process.h"
 
 namespace {
-
-std::string TempPath(const char* name)
-{
-    char folder[MAX_PATH];
-    GetTempPathA(sizeof folder, folder);
-    return std::string(folder) + name;
-}
-
-std::string LoggedOrdinals(const std::string& path)
-{
-    std::ifstream file(path);
-    std::string line;
-    std::string ordinals;
-    while (std::getline(file, line)) {
-        std::istringstream fields(line);
-        std::string ordinal;
-        fields >> ordinal;
-        ordinals += (ordinals.empty() ? "" : " ") + ordinal;
-    }
-    return ordinals;
-}
 
 DisplayImage SampleImage()
 {

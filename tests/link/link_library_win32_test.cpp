@@ -3,39 +3,16 @@
 #include <windows.h>
 
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "shell/comm_library_win32.h"
 #include "shell/display_link.h"
 #include "shell/frame_protocol.h"
 #include "shell/language.h"
+#include "tests/link/call_log_win32.h"
 #include "tests/link/win32_link_host.h"
 
 namespace {
-
-std::string TempPath(const char* name)
-{
-    char folder[MAX_PATH];
-    GetTempPathA(sizeof folder, folder);
-    return std::string(folder) + name;
-}
-
-// The ordinals of the library's call log, in order.
-std::string LoggedOrdinals(const std::string& path)
-{
-    std::ifstream file(path);
-    std::string line;
-    std::string ordinals;
-    while (std::getline(file, line)) {
-        std::istringstream fields(line);
-        std::string ordinal;
-        fields >> ordinal;
-        ordinals += (ordinals.empty() ? "" : " ") + ordinal;
-    }
-    return ordinals;
-}
 
 TEST(ImportedLibrary, OpenWithoutADisplayClosesNothingAndShowsTheLibraryText)
 {

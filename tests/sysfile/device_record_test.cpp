@@ -196,10 +196,10 @@ protected:
     {
         unit0.plcType = 0x30;
         unit0.deviceKinds = {Kind(0x10, 2, 0, 2)};
-        auto unit1 = MakeUnitInfo(1, 0x31);
+        auto unit1 = MakeUnit(1, 0x31);
         unit1->deviceKinds = {Kind(0x11, 2, 0, 2)};
         unit0.units.push_back(std::move(unit1));
-        unit0.units.push_back(MakeUnitInfo(2, 255));
+        unit0.units.push_back(MakeUnit(2, 255));
     }
     CPlcInfo unit0;
 };
@@ -301,7 +301,7 @@ TEST_F(PbsRecordTest, WriterFormsAndStations)
     EXPECT_EQ((Bytes{0, 0, 0x40, 0, 0, 0, 5}), Encode(info, Device(0x40, 5), kLongModel));
 
     // A unit-1 device whose station lies above 63 gets the lower limit.
-    auto unit1 = MakeUnitInfo(1, 0x31);
+    auto unit1 = MakeUnit(1, 0x31);
     unit1->pbsEnabled = 1;
     unit1->deviceKinds = info.deviceKinds;
     info.units.push_back(std::move(unit1));
@@ -320,7 +320,7 @@ TEST_F(PbsRecordTest, WriterFormsAndStations)
 // with that unit's kinds.
 TEST_F(PbsRecordTest, ReadersRouteByTheFirstByte)
 {
-    auto unit1 = MakeUnitInfo(1, 0x31);
+    auto unit1 = MakeUnit(1, 0x31);
     unit1->pbsEnabled = 1;
     unit1->deviceKinds = {Kind(0x50, 2, 0, 0)};
     info.units.push_back(std::move(unit1));
@@ -415,7 +415,7 @@ TEST(DeviceRecordWrite, UnitRecordOfAUnit2Device)
     CPlcInfo unit0;
     unit0.plcType = 0x30;
     unit0.deviceKinds = {Kind(0x10, 2, 0, 2)};
-    auto unit2 = MakeUnitInfo(2, 0x31);
+    auto unit2 = MakeUnit(2, 0x31);
     unit2->deviceKinds = {Kind(0x10, 2, 0, 2)};
     unit0.units.push_back(std::move(unit2));
     EXPECT_EQ(UnitRecord(0x02, LongRecord(0, 5, 0x10, 0x99)), Encode(unit0, Device(0x10, 0x99, 2, 5), kUnitModel));

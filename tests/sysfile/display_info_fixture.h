@@ -8,6 +8,7 @@
 
 #include "plcinfo/plc_file_lookup.h"
 #include "plcinfo/plc_info.h"
+#include "tests/plcinfo/plc_info_fixture.h"
 
 class FakeLookup : public IPlcFileLookup {
 public:
@@ -101,13 +102,4 @@ inline std::unique_ptr<CPlcInfo> MakeDisplayInfo(BYTE plcType = kTestPlcType)
         info->defaultDevices.addresses[k] = 1000 + k;
     }
     return info;
-}
-
-inline std::unique_ptr<CPlcInfo> MakeUnitInfo(BYTE unitNumber, BYTE plcType)
-{
-    auto unit = std::make_unique<CPlcInfo>();
-    unit->unitNumber = unitNumber;
-    unit->plcType = plcType;
-    unit->multiUnit = 1;
-    return unit;
 }

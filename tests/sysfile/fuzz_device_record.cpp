@@ -26,7 +26,7 @@ std::unique_ptr<CPlcInfo> MakeDisplay(BYTE options)
     unit0->deviceKinds.push_back(Kind(36, 1, 46, 1));
     unit0->deviceKinds.push_back(Kind(0x40, 2, 19, 4, KIND_COMMON));
     for (BYTE k = 1; k < 4; ++k) {
-        auto unit = MakeUnitInfo(k, k == 2 ? 255 : 0x05);
+        auto unit = MakeUnit(k, k == 2 ? 255 : 0x05);
         unit->pbsEnabled = (options >> (4 + k)) & 1;
         unit->deviceKinds = unit0->deviceKinds;
         unit0->units.push_back(std::move(unit));

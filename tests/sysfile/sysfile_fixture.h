@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "plcinfo/system_data.h"
 #include "tests/sysfile/display_info_fixture.h"
 #include "tests/support/sysfile_builder.h"
 
@@ -63,3 +64,19 @@ inline Bytes TempFile::Read() const
     std::fclose(file);
     return bytes;
 }
+
+// Reads system-file bytes with the test PLC information, the application's
+// lookups answered by `app`.
+class SystemFileReadFixture : public ::testing::Test {
+protected:
+    int Read(const Bytes& bytes, CDisplaySystemData& data)
+    {
+        TempFile file;
+        EXPECT_TRUE(file.Write(bytes));
+        return data.ReadSystemFile(file.Path(), info.get());
+    }
+
+    FakeLookup app;
+    LookupScope scope{app};
+    std::unique_ptr<CPlcInfo> info = MakeDisplayInfo();
+};

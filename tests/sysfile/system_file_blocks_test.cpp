@@ -69,19 +69,10 @@ SysLongBlock LongBlock()
     return b;
 }
 
-class SystemFileBlockTest : public ::testing::Test {
+class SystemFileBlockTest : public SystemFileReadFixture {
 protected:
+    using SystemFileReadFixture::Read;
     int Read(const SysFile& f, CDisplaySystemData& data) { return Read(f.Build(), data); }
-    int Read(const Bytes& bytes, CDisplaySystemData& data)
-    {
-        TempFile file;
-        EXPECT_TRUE(file.Write(bytes));
-        return data.ReadSystemFile(file.Path(), info.get());
-    }
-
-    FakeLookup app;
-    LookupScope scope{app};
-    std::unique_ptr<CPlcInfo> info = MakeDisplayInfo();
 };
 
 // ---- names ----
@@ -141,20 +132,11 @@ TEST_F(SystemFileBlockTest, OverlongNamesAreCutAndTheFileStaysAligned)
 TEST_F(SystemFileBlockTest, OddUtf16ByteCountNeverReadsHalfACharacter)
 {
     app.family = 0x31;
-    SysFile f;
+    SysFile f = ShortFile();
     f.header.extended = true;
-    f.header.modelCode = 0x10;
-    f.header.plcType = kTestPlcType;
     Bytes name = Utf16Name(0, u"AB");
     name.push_back('C'); // a stray low byte
     f.header.namePart = name;
-    SysShortBlock b;
-    b.systemDevice1 = ShortDev(1);
-    b.systemDevice2 = ShortDev(2);
-    b.optionPart = true;
-    f.systemBlock = b.Build();
-    f.auxBlock = EmptyAux(false);
-    f.samplingBlock = EmptySampling(false);
     CDisplaySystemData data;
     ASSERT_EQ(0, Read(f, data));
     EXPECT_EQ(CString(L"AB"), data.name);

@@ -380,19 +380,7 @@ void ExpectBlocks(const Layout& l, const CDisplaySystemData& data)
     }
 }
 
-class SystemFileReaderTest : public ::testing::Test {
-protected:
-    int Read(const Bytes& bytes, CDisplaySystemData& data)
-    {
-        TempFile file;
-        EXPECT_TRUE(file.Write(bytes));
-        return data.ReadSystemFile(file.Path(), info.get());
-    }
-
-    FakeLookup app;
-    LookupScope scope{app};
-    std::unique_ptr<CPlcInfo> info = MakeDisplayInfo();
-};
+class SystemFileReaderTest : public SystemFileReadFixture {};
 
 const Layout kLayouts[] = {
     {"series0_v100_old_name", 0, 0x05, 0x100, false},
