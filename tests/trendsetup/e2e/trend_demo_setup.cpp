@@ -1,8 +1,11 @@
-// trenddemo <folder>: installs TrendSetup_V3 for the demo into <folder>
-// (program, libraries, sample PLC files, the suite's language settings)
-// and writes <folder>\display.img, a display whose system file comes from
-// the project's writer and whose sampling buffer holds four channels in a
-// ring that has wrapped.
+// trenddemo <folder> [records channels]: installs TrendSetup_V3 for the
+// demo into <folder> (program, libraries, sample PLC files, the suite's
+// language settings) and writes <folder>\display.img, a display whose
+// system file comes from the project's writer and whose sampling buffer
+// holds four channels (or as many as asked) in a ring that has wrapped.
+// With a size given it also prints the bytes a whole read moves over the
+// link, for the read benchmark.
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -12,17 +15,41 @@ namespace {
 
 constexpr BYTE kModel = 0x10;
 constexpr BYTE kDataType = 1;  // one signed-decimal word a value
-constexpr BYTE kChannels = 4;
 constexpr int kBufferAddress = 2000;
-constexpr int kRecords = 12;
 constexpr WORD kNewest = 4;
+constexpr int kPieceWords = 123;
+
+// Bytes of one whole read on the link: display information, the upload of
+// the system file (the frames' heads and the 4-byte upload head), the
+// buffer's text commands and the end of the session.
+long WireBytes(size_t systemFileSize, unsigned blockSize, int records, int channels)
+{
+    long bytes = 8 + 9 + 13;
+    const long blocks = static_cast<long>((systemFileSize + 4 + blockSize - 1) / blockSize);
+    bytes += blocks * (11 + 9) + static_cast<long>(systemFileSize) + 4;
+    const long recordWords = channels;
+    const long chunk = (kPieceWords / recordWords) * recordWords;
+    long words = recordWords * records;
+    long pieces = 1;  // the header
+    bytes += 16 + 6 + 4 * 8 + 2;
+    for (; words > 0; words -= chunk, ++pieces)
+        bytes += 16 + 6 + 4 * std::min(words, chunk) + 2;
+    bytes += 8 + 9;
+    return bytes;
+}
 
 }  // namespace
 
 int wmain(int argc, wchar_t** argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: trenddemo <folder>\n");
+    if (argc != 2 && argc != 4) {
+        std::fprintf(stderr, "usage: trenddemo <folder> [records channels]\n");
+        return 2;
+    }
+    const int records = argc == 4 ? _wtoi(argv[2]) : 12;
+    const int channels = argc == 4 ? _wtoi(argv[3]) : 4;
+    if (records < 1 || records > 65535 || channels < 1 || channels > 8) {
+        std::fprintf(stderr, "trenddemo: 1..65535 records of 1..8 channels\n");
         return 2;
     }
     const fs::path root = argv[1];
@@ -32,25 +59,30 @@ int wmain(int argc, wchar_t** argv)
     DisplayImage image;
     image.modelCode = kModel;
     image.blockSize = 256;
-    image.systemFile = BuildSystemFile(program, kModel, kDataType, kChannels, kBufferAddress);
+    image.systemFile = BuildSystemFile(program, kModel, kDataType, static_cast<BYTE>(channels), kBufferAddress);
     if (image.systemFile.empty()) {
         std::fprintf(stderr, "trenddemo: the system file could not be written\n");
         return 1;
     }
     // A temperature, a pressure, a counter and a level, sampled in turn;
     // record k was sampled at step (k + kRecords - kNewest - 1) % kRecords.
-    std::vector<std::vector<WORD>> records;
-    for (int k = 0; k < kRecords; ++k) {
-        const int step = (k + kRecords - kNewest - 1) % kRecords;
-        records.push_back({static_cast<WORD>(200 + 3 * step), static_cast<WORD>(1013 - step),
-                           static_cast<WORD>(100 * step), static_cast<WORD>(step % 2 ? 75 : 80)});
+    std::vector<std::vector<WORD>> ring;
+    for (int k = 0; k < records; ++k) {
+        const int step = (k + records - kNewest - 1) % records;
+        const WORD values[8] = {static_cast<WORD>(200 + 3 * step), static_cast<WORD>(1013 - step % 100),
+                                static_cast<WORD>(100 * step), static_cast<WORD>(step % 2 ? 75 : 80),
+                                static_cast<WORD>(step), static_cast<WORD>(step * 7), static_cast<WORD>(500),
+                                static_cast<WORD>(step % 60)};
+        ring.emplace_back(values, values + channels);
     }
-    PutSamplingBuffer(image, kBufferAddress, "trendset", 0, records, kNewest);
+    PutSamplingBuffer(image, kBufferAddress, "trendset", 0, ring, kNewest);
     const fs::path imagePath = root / L"display.img";
     if (!SaveDisplayImageFile(imagePath.string(), image)) {
         std::fprintf(stderr, "trenddemo: cannot write %ls\n", imagePath.c_str());
         return 1;
     }
     std::printf("%ls\n", program.c_str());
+    if (argc == 4)
+        std::printf("wire-bytes %ld\n", WireBytes(image.systemFile.size(), image.blockSize, records, channels));
     return 0;
 }
