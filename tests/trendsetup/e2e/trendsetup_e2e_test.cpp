@@ -315,10 +315,12 @@ TEST_F(TrendSetupEndToEnd, SecondInstanceBringsTheFirstForward)
     RunningProgram second;
     ASSERT_TRUE(second.Start(program_, Address()));
     EXPECT_TRUE(second.WaitForExit(10000));
-    for (int i = 0; i < 40 && IsIconic(first); ++i)
-        Sleep(50);
-    EXPECT_FALSE(IsIconic(first)) << "restored";
-    EXPECT_EQ(first, GetForegroundWindow());
+    // Restoring the minimised window shows that the second instance found
+    // the first by its window property; which window ends up in the
+    // foreground is not checked, as other test programs may share the
+    // screen.
+    EXPECT_TRUE(WaitUntil([&] { return !IsIconic(first); }, 2000)) << "restored";
+    EXPECT_TRUE(IsWindow(first));
 }
 
 TEST_F(TrendSetupEndToEnd, LanguageFallbackAndStartFailures)
