@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "tests/support/display_sim_process.h"
+#include "tests/support/sysfile_builder.h"
 #include "tools/automation/remote_control.h"
 #include "trend_install.h"
 #include "trendsetup/resource.h"
@@ -161,11 +162,62 @@ fs::path TrendSetupEndToEnd::root_;
 fs::path TrendSetupEndToEnd::program_;
 int TrendSetupEndToEnd::port_ = 0;
 
+// A system file in the extended layout (16-byte lead-in, UTF-16 name, long
+// device records), which the project's writer does not produce: every device
+// is DM of the sample PLC file, and sampling setting 0 has its buffer at DM
+// `address`.
+std::vector<std::uint8_t> BuildExtendedSystemFile(BYTE model, BYTE dataType, BYTE channelCount, unsigned address)
+{
+    constexpr std::uint8_t kLinkPlcType = 1;
+    constexpr std::uint8_t kDmCode = 0x10;
+    const auto dm = [](unsigned word) { return LongRecord(0, 0, kDmCode, word); };
+    SysFile file;
+    file.header.extended = true;
+    file.header.version = 1046;
+    file.header.namePart = Utf16Name(1, u"Sample");
+    file.header.plcType = kLinkPlcType;
+    file.header.modelCode = model;
+
+    SysLongBlock system;
+    system.systemDevice1 = dm(0);
+    system.systemDevice2 = dm(1);
+    system.secondOptionDevice = dm(2);
+    system.extendedByte = true;
+    for (std::uint8_t i = 0; i < 6; ++i) {
+        system.table1.push_back({dm(10u + i), 0});
+        system.table2.push_back({dm(20u + i), 0});
+    }
+    system.optionDeviceMode = 1;
+    system.optionDevice = dm(3);
+    system.auxDeviceFlag = 1;
+    system.auxDevice = dm(4);
+    file.systemBlock = system.Build();
+
+    SysAuxBlock aux;
+    aux.empty = true;
+    file.auxBlock = aux.Build(true, false);
+
+    SysSamplingBlock sampling;
+    sampling.enable = 1;
+    sampling.samplingDevice = dm(5);
+    SysSamplingEntry entry;
+    entry.namePart = AnsiName(1, "Trend 1");
+    entry.channelCount = channelCount;
+    entry.channelDevice = dm(6);
+    entry.dataType = dataType;
+    entry.trigger = {0, 0};
+    entry.bufferDevice = dm(address);
+    sampling.entries.push_back(entry);
+    file.samplingBlock = sampling.Build(true);
+    return file.Build();
+}
+
 // Three channels of two-word BCD values; the ring of 7 records has wrapped
 // and its newest record is 2, so rows run 3..6, 0..2.
 struct ModelCase {
     BYTE model;
     const char* magic;
+    bool extendedFile; // built byte by byte: the writer has no extended layout
 };
 
 std::vector<std::vector<WORD>> BcdRecords(std::vector<std::vector<std::string>>& texts)
@@ -195,8 +247,9 @@ std::vector<std::vector<WORD>> BcdRecords(std::vector<std::vector<std::string>>&
 TEST_F(TrendSetupEndToEnd, ReadListAndSaveForEachModelKind)
 {
     const ModelCase cases[] = {
-        {0x10, "trendset"},  // basic command set, text as written
-        {0x6B, "rtnesdte"},  // text bytes swapped
+        {0x10, "trendset", false},  // basic command set, text as written
+        {0x6B, "rtnesdte", false},  // text bytes swapped
+        {0x31, "rtnesdte", true},   // extended command set: upload 0x82, extended file
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "model 0x" << std::hex << int(c.model));
@@ -204,7 +257,8 @@ TEST_F(TrendSetupEndToEnd, ReadListAndSaveForEachModelKind)
         DisplayImage image;
         image.modelCode = c.model;
         image.blockSize = 64;
-        image.systemFile = BuildSystemFile(program_, c.model, 0x80, 3, 1000);
+        image.systemFile = c.extendedFile ? BuildExtendedSystemFile(c.model, 0x80, 3, 1000)
+                                          : BuildSystemFile(program_, c.model, 0x80, 3, 1000);
         ASSERT_FALSE(image.systemFile.empty());
         PutSamplingBuffer(image, 1000, c.magic, 0, BcdRecords(texts), 2);
         ASSERT_TRUE(StartDisplay(image));
