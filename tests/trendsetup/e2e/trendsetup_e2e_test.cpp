@@ -181,11 +181,12 @@ std::vector<std::uint8_t> BuildExtendedSystemFile(BYTE model, BYTE dataType, BYT
     SysLongBlock system;
     system.systemDevice1 = dm(0);
     system.systemDevice2 = dm(1);
-    system.secondOptionDevice = dm(2);
     system.extendedByte = true;
-    for (std::uint8_t i = 0; i < 6; ++i) {
-        system.table1.push_back({dm(10u + i), 0});
-        system.table2.push_back({dm(20u + i), 0});
+    system.table1Byte = 0; // both device tables present
+    system.table2Mode = 1;
+    for (unsigned i = 0; i < 6; ++i) {
+        system.table1.push_back({dm(10 + i), 0});
+        system.table2.push_back({dm(20 + i), 0});
     }
     system.optionDeviceMode = 1;
     system.optionDevice = dm(3);
@@ -198,7 +199,7 @@ std::vector<std::uint8_t> BuildExtendedSystemFile(BYTE model, BYTE dataType, BYT
     file.auxBlock = aux.Build(true, false);
 
     SysSamplingBlock sampling;
-    sampling.enable = 1;
+    sampling.enable = 0x81; // the sampling device and setting 0
     sampling.samplingDevice = dm(5);
     SysSamplingEntry entry;
     entry.namePart = AnsiName(1, "Trend 1");
