@@ -239,7 +239,9 @@ DWORD CTrendSetupApp::ClockMs()
 
 void CTrendSetupApp::DispatchMessages()
 {
-    DispatchThreadMessages();
+    // Through the dialogs' pre-translation, so that Escape, Tab and Enter
+    // keep working in the transfer dialog while a transfer waits.
+    PumpWaitingMessages();
 }
 
 void CTrendSetupApp::WaitForMessage(DWORD milliseconds)
