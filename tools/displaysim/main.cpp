@@ -1,4 +1,4 @@
-// displaysim IMAGE [--port N] [--fault SPEC]... [--baud N [--bits-per-byte N]] [--serial B,D,P]
+// displaysim IMAGE [--port N] [--fault FAULT]... [--baud N [--bits-per-byte N]] [--serial B,D,P]
 //            [--lifetime SECONDS]
 // Serves the display image on 127.0.0.1; port 0 (the default) takes a free
 // port. The first line on standard output is "port N" once the display
@@ -13,7 +13,7 @@ namespace {
 
 int Usage(const char* message)
 {
-    std::fprintf(stderr, "displaysim: %s\nusage: displaysim IMAGE [--port N] [--fault SPEC]... "
+    std::fprintf(stderr, "displaysim: %s\nusage: displaysim IMAGE [--port N] [--fault FAULT]... "
                          "[--baud N [--bits-per-byte N]] [--serial B,D,P] [--lifetime SECONDS]\n", message);
     return 2;
 }

@@ -17,7 +17,7 @@ public:
     OutgoingAnswer Handle(const WireMessage& request);
 
     // Control texts:
-    //   fault SPEC          add a fault (sim_faults.h)
+    //   fault FAULT          add a fault (sim_faults.h)
     //   clear               remove every fault
     //   pace BAUD [BITS]    pace answers to a serial link (default 10 bits a byte)
     //   pace off
