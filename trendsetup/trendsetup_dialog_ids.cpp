@@ -1,4 +1,4 @@
-#include "shell/shell_dialog_ids.h"
+#include "trendsetup/trendsetup_dialog_ids.h"
 
 #include "trendsetup/resource.h"
 

@@ -1,4 +1,4 @@
-#include "shell/shell_dialog_ids.h"
+#include "wordbank/wordbank_dialog_ids.h"
 
 #include "wordbank/resource.h"
 

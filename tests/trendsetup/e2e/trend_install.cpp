@@ -149,7 +149,8 @@ bool RunningProgram::Start(const fs::path& program, const std::string& displayAd
     SetEnvironmentVariableA("ZD_DISPLAY", displayAddress.c_str());
     SetEnvironmentVariableA("ZD_DISPLAY_TIMEOUT_MS", "300");
     std::wstring commandLine = L"\"" + (program / L"TrendSetup_V3.exe").wstring() + L"\"";
-    STARTUPINFOW startup = {sizeof startup};
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
     return CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, program.c_str(),
                           &startup, &m_info) != 0;
 }
