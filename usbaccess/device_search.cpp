@@ -1,5 +1,6 @@
 #include "usbaccess/device_search.h"
 
+#include "driver/dispusb_requests.h"
 #include "usbaccess/usb_requests.h"
 
 namespace {
@@ -28,7 +29,7 @@ bool DescriptorMatches(const DeviceFilter& filter, const std::uint8_t* descripto
            && FieldMatches(flags, kMatchRelease, U16LE(descriptor + 12), filter.bcdDevice, 0xFFFF);
 }
 
-std::optional<std::string> GetDevicePath(UsbSystemPort& port, const GUID& interfaceClass, std::uint32_t index)
+std::optional<std::string> GetDevicePath(UsbSystemPort& port, const ClassGuid& interfaceClass, std::uint32_t index)
 {
     UsbSystemPort::InterfaceList list = port.OpenInterfaceList(interfaceClass);
     if (!list)

@@ -1,17 +1,13 @@
 #include "usbaccess/usb_requests.h"
 
+#include "driver/dispusb_requests.h"
+
 #include <cstring>
 #include <new>
 #include <vector>
 
 namespace {
 
-constexpr std::uint8_t kDeviceDescriptorType = 1;
-constexpr std::uint8_t kConfigurationDescriptorType = 2;
-constexpr std::uint8_t kDeviceQualifierType = 6;
-constexpr std::uint8_t kOtherSpeedConfigurationType = 7;
-constexpr std::uint16_t kEndpointRecipient = 2;
-constexpr std::uint32_t kShortTransferOk = 2;
 constexpr int kLongestDataStage = 0xFFFF;
 
 bool Send(UsbSystemPort& port, UsbHandle handle, std::uint32_t code, const void* input, std::uint32_t inputLength,
@@ -38,23 +34,23 @@ void Wait(UsbSystemPort& port, int milliseconds)
 
 bool IoctlGetDeviceDescriptor(UsbSystemPort& port, UsbHandle device, void* buffer)
 {
-    return ReadDescriptor(port, device, kDeviceDescriptorType, buffer, kDeviceDescriptorSize);
+    return ReadDescriptor(port, device, kDescriptorTypeDevice, buffer, kDeviceDescriptorSize);
 }
 
 bool IoctlGetConfigurationDescriptor(UsbSystemPort& port, UsbHandle device, void* buffer, std::uint32_t length)
 {
-    return ReadDescriptor(port, device, kConfigurationDescriptorType, buffer, length);
+    return ReadDescriptor(port, device, kDescriptorTypeConfiguration, buffer, length);
 }
 
 bool IoctlGetOtherSpeedConfigurationDescriptor(UsbSystemPort& port, UsbHandle device, void* buffer,
                                                std::uint32_t length)
 {
-    return ReadDescriptor(port, device, kOtherSpeedConfigurationType, buffer, length);
+    return ReadDescriptor(port, device, kDescriptorTypeOtherSpeedConfiguration, buffer, length);
 }
 
 bool IoctlGetDeviceQualifierDescriptor(UsbSystemPort& port, UsbHandle device, void* buffer)
 {
-    return ReadDescriptor(port, device, kDeviceQualifierType, buffer, kDeviceQualifierSize);
+    return ReadDescriptor(port, device, kDescriptorTypeDeviceQualifier, buffer, kDeviceQualifierSize);
 }
 
 bool IoctlCheck(UsbSystemPort& port, UsbHandle device)
@@ -68,8 +64,8 @@ bool IoctlCheck(UsbSystemPort& port, UsbHandle device)
 bool IoctlGetStatus(UsbSystemPort& port, UsbHandle device, std::uint16_t endpoint, void* buffer)
 {
     std::uint8_t request[kEndpointStatusRequestSize];
-    WriteEndpointStatusRequest(ENDPOINT_STATUS_REQUEST{kEndpointRecipient, endpoint}, request);
-    return Send(port, device, IOCTL_ZDUSB_GET_STATUS_ENDPOINT, request, sizeof request, buffer, 2);
+    WriteEndpointStatusRequest(ENDPOINT_STATUS_REQUEST{kStatusRecipientEndpoint, endpoint}, request);
+    return Send(port, device, IOCTL_ZDUSB_GET_STATUS_ENDPOINT, request, sizeof request, buffer, kEndpointStatusSize);
 }
 
 bool IoctlResetDevice(UsbSystemPort& port, UsbHandle device)
@@ -100,10 +96,10 @@ bool AbortAndResetPipe(UsbSystemPort& port, UsbHandle pipe, int milliseconds)
 std::uint16_t MapVendorRecipient(int recipient)
 {
     switch (recipient & 0xFF) {
-    case 0: return 0x17;
-    case 1: return 0x18;
-    case 2: return 0x19;
-    case 3: return 0x20;
+    case 0: return kVendorFunctionDevice;
+    case 1: return kVendorFunctionInterface;
+    case 2: return kVendorFunctionEndpoint;
+    case 3: return kVendorFunctionOther;
     default: return 0;
     }
 }
@@ -113,12 +109,12 @@ bool SendVendorRequest(UsbSystemPort& port, UsbHandle device, const VendorReques
 {
     if (length < 0 || length > kLongestDataStage || (length > 0 && !buffer))
         return false;
-    VENDOR_REQUEST_HEADER header;
-    header.urbFunction = request.urbFunction;
-    header.transferFlags = request.directionIn ? kShortTransferOk : 0;
-    header.bRequest = request.request;
-    header.wValue = request.value;
-    header.wIndex = request.index;
+    VENDOR_REQUEST_HEADER header = {};
+    header.UrbFunction = request.urbFunction;
+    header.TransferFlags = request.directionIn ? kVendorFlagShortTransferOk : 0;
+    header.Request = request.request;
+    header.Value = request.value;
+    header.Index = request.index;
     const auto dataLength = static_cast<std::uint32_t>(length);
 
     if (request.directionIn) {

@@ -2,7 +2,7 @@
 // binds it to the real calls, the tests to the I/O-manager stand-in.
 #pragma once
 
-#include "usbaccess/request_records.h"
+#include "platform/class_guid.h"
 
 #include <cstdint>
 #include <string>
@@ -22,10 +22,10 @@ public:
     virtual ~UsbSystemPort() = default;
 
     // A fresh list of the present device interfaces of the class.
-    virtual InterfaceList OpenInterfaceList(const GUID& interfaceClass) = 0;
+    virtual InterfaceList OpenInterfaceList(const ClassGuid& interfaceClass) = 0;
     // The path of member `index` of the list; false when there is no such
     // member or its detail cannot be read.
-    virtual bool InterfacePath(InterfaceList list, const GUID& interfaceClass, std::uint32_t index,
+    virtual bool InterfacePath(InterfaceList list, const ClassGuid& interfaceClass, std::uint32_t index,
                                std::string& path) = 0;
     virtual void CloseInterfaceList(InterfaceList list) = 0;
 

@@ -3,6 +3,7 @@
 #include <windows.h>
 #include <setupapi.h>
 
+#include <cstring>
 #include <new>
 #include <vector>
 
@@ -11,6 +12,16 @@ namespace {
 HDEVINFO AsDevInfo(UsbSystemPort::InterfaceList list)
 {
     return static_cast<HDEVINFO>(list);
+}
+
+GUID AsGuid(const ClassGuid& id)
+{
+    GUID guid;
+    guid.Data1 = id.Data1;
+    guid.Data2 = id.Data2;
+    guid.Data3 = id.Data3;
+    std::memcpy(guid.Data4, id.Data4, sizeof guid.Data4);
+    return guid;
 }
 
 // The detail record of member `index`, in a buffer sized by the first call;
@@ -36,18 +47,18 @@ std::vector<DWORD> FindInterfaceDetail(HDEVINFO list, const GUID& interfaceClass
 
 } // namespace
 
-UsbSystemPort::InterfaceList Win32UsbPort::OpenInterfaceList(const GUID& interfaceClass)
+UsbSystemPort::InterfaceList Win32UsbPort::OpenInterfaceList(const ClassGuid& interfaceClass)
 {
-    const HDEVINFO list =
-        SetupDiGetClassDevsA(&interfaceClass, nullptr, nullptr, DIGCF_PRESENT | DIGCF_DEVICEINTERFACE);
+    const GUID guid = AsGuid(interfaceClass);
+    const HDEVINFO list = SetupDiGetClassDevsA(&guid, nullptr, nullptr, DIGCF_PRESENT | DIGCF_DEVICEINTERFACE);
     return list == INVALID_HANDLE_VALUE ? nullptr : list;
 }
 
-bool Win32UsbPort::InterfacePath(InterfaceList list, const GUID& interfaceClass, std::uint32_t index,
+bool Win32UsbPort::InterfacePath(InterfaceList list, const ClassGuid& interfaceClass, std::uint32_t index,
                                  std::string& path)
 {
     try {
-        const std::vector<DWORD> detail = FindInterfaceDetail(AsDevInfo(list), interfaceClass, index);
+        const std::vector<DWORD> detail = FindInterfaceDetail(AsDevInfo(list), AsGuid(interfaceClass), index);
         if (detail.empty())
             return false;
         path = reinterpret_cast<const SP_DEVICE_INTERFACE_DETAIL_DATA_A*>(detail.data())->DevicePath;

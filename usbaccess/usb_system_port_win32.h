@@ -6,8 +6,8 @@
 
 class Win32UsbPort final : public UsbSystemPort {
 public:
-    InterfaceList OpenInterfaceList(const GUID& interfaceClass) override;
-    bool InterfacePath(InterfaceList list, const GUID& interfaceClass, std::uint32_t index,
+    InterfaceList OpenInterfaceList(const ClassGuid& interfaceClass) override;
+    bool InterfacePath(InterfaceList list, const ClassGuid& interfaceClass, std::uint32_t index,
                        std::string& path) override;
     void CloseInterfaceList(InterfaceList list) override;
     UsbHandle OpenPath(const char* path, bool overlapped) override;

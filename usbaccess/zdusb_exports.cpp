@@ -1,5 +1,7 @@
 #include "usbaccess/zdusb.h"
 
+#include "driver/dispusb_requests.h"
+
 #include "usbaccess/device_search.h"
 #include "usbaccess/usb_access.h"
 #include "usbaccess/usb_requests.h"
@@ -18,8 +20,9 @@ UsbHandle OpenPipePath(int slot, int interfaceNumber, int pipeNumber, bool overl
     if (!access.table.CopySlotPath(slot, device))
         return InvalidUsbHandle();
     char path[kPipePathField];
-    std::snprintf(path, sizeof path, "%s\\if%03dpipe%03d", device, interfaceNumber & 0xFF,
-                  pipeNumber & 0xFF);
+    const int length = std::snprintf(path, sizeof path, "%s", device);
+    std::snprintf(path + length, sizeof path - static_cast<std::size_t>(length), kPipeNameFormat,
+                  interfaceNumber & 0xFF, pipeNumber & 0xFF);
     return access.port.OpenPath(path, overlapped);
 }
 

@@ -60,16 +60,16 @@ bool FakeUsbPort::ReadyDevice(const ControlCall& call, void* output)
     return true;
 }
 
-UsbSystemPort::InterfaceList FakeUsbPort::OpenInterfaceList(const GUID& interfaceClass)
+UsbSystemPort::InterfaceList FakeUsbPort::OpenInterfaceList(const ClassGuid& interfaceClass)
 {
     std::lock_guard<std::mutex> guard(lock_);
-    if (std::memcmp(&interfaceClass, &GUID_DEVINTERFACE_DISPLAY_USB, sizeof(GUID)) != 0)
+    if (!(interfaceClass == GUID_DEVINTERFACE_DISPLAY_USB))
         return nullptr;
     ++listsOpened_;
     return reinterpret_cast<InterfaceList>(static_cast<std::intptr_t>(listsOpened_));
 }
 
-bool FakeUsbPort::InterfacePath(InterfaceList, const GUID&, std::uint32_t index, std::string& path)
+bool FakeUsbPort::InterfacePath(InterfaceList, const ClassGuid&, std::uint32_t index, std::string& path)
 {
     if (index >= devices.size())
         return false;

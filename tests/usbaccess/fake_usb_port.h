@@ -3,6 +3,7 @@
 // request with its input bytes.
 #pragma once
 
+#include "driver/dispusb_requests.h"
 #include "usbaccess/usb_access.h"
 #include "usbaccess/usb_system_port.h"
 
@@ -47,8 +48,8 @@ public:
 
     static bool ReadyDevice(const ControlCall& call, void* output);
 
-    InterfaceList OpenInterfaceList(const GUID& interfaceClass) override;
-    bool InterfacePath(InterfaceList list, const GUID& interfaceClass, std::uint32_t index,
+    InterfaceList OpenInterfaceList(const ClassGuid& interfaceClass) override;
+    bool InterfacePath(InterfaceList list, const ClassGuid& interfaceClass, std::uint32_t index,
                        std::string& path) override;
     void CloseInterfaceList(InterfaceList list) override;
     UsbHandle OpenPath(const char* path, bool overlapped) override;
