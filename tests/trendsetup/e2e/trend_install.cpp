@@ -15,7 +15,8 @@ namespace {
 
 const wchar_t* const kSuiteKey = L"Software\\Vantrelix\\TARVO_V3";
 const wchar_t* const kFiles[] = {L"TrendSetup_V3.exe", L"QzZorUserIF.dll", L"QzTqWin.dll",
-                                 L"QzZorLnSet.dll",    L"RES_TRD_ENU.dll", L"RES_TRD_JPN.dll"};
+                                 L"QzTqWinEnu.dll",    L"QzTqWinJpn.dll",  L"QzZorLnSet.dll",
+                                 L"RES_TRD_ENU.dll",   L"RES_TRD_JPN.dll"};
 // The PLC type of the sample file whose DM device holds the buffers.
 constexpr BYTE kLinkPlcType = 1;
 constexpr BYTE kDmCode = 0x10;
