@@ -58,8 +58,8 @@ function(zd_add_fuzzer name)
   set_tests_properties(${name} PROPERTIES TIMEOUT 120)
 endfunction()
 
-# zd_check_binary(<target>): compares the exports and imports of an i686
-# binary with tests/binaries/<output name>.txt.
+# zd_check_binary(<target>): compares the exports, imports and resources
+# (type, id, language) of an i686 binary with tests/binaries/<output name>.txt.
 function(zd_check_binary target)
   if(NOT ZD_WINDOWS OR NOT CMAKE_SIZEOF_VOID_P EQUAL 4)
     return()

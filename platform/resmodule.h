@@ -1,5 +1,6 @@
 // The module that dialogs and strings are loaded from: the language library
-// once start-up has loaded one, the program itself before that.
+// once one is loaded and made current, before that (or after null is set)
+// the module this code is linked into, the program or a library.
 #pragma once
 
 #include <windows.h>

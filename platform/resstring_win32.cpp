@@ -2,13 +2,17 @@
 
 #include "platform/resmodule.h"
 
+// The module this copy of the layer is linked into: the program, or a
+// library that carries its own dialogs.
+extern "C" IMAGE_DOS_HEADER __ImageBase;
+
 namespace {
 HINSTANCE g_resourceModule = nullptr;
 }
 
 HINSTANCE GetResourceModule()
 {
-    return g_resourceModule ? g_resourceModule : GetModuleHandleW(nullptr);
+    return g_resourceModule ? g_resourceModule : reinterpret_cast<HINSTANCE>(&__ImageBase);
 }
 
 void SetResourceModule(HINSTANCE module) { g_resourceModule = module; }

@@ -1,8 +1,82 @@
-// Until the automatic connection setting is built, the library accepts the
-// connection's present settings as they are.
+// The library's one export: the automatic connection setting over the
+// communication library bound by ordinal, the named device lock, the status
+// dialog and the per-language resource library.
 #include "addons/autoset/tqwin_autoset.h"
 
-extern "C" int __stdcall TqWinAutoSet(int, CommContext*)
+#include <commctrl.h>
+
+#include <cstring>
+
+#include "addons/autoset/auto_set.h"
+#include "addons/autoset/autoset_library_win32.h"
+#include "addons/autoset/device_lock_win32.h"
+#include "addons/autoset/resource_dll_system_win32.h"
+#include "addons/autoset/tq_auto.h"
+#include "addons/autoset/tqwin_app.h"
+
+CTQWINApp theApp;
+
+namespace {
+
+constexpr char kResourceBaseName[] = "QzTqWin";
+
+class CallResources : public IResourceLibrary {
+public:
+    explicit CallResources(ResourceDllLoader& loader) : m_loader(loader) {}
+    void Load(const CommContext* context) override { m_loader.Load(context, kResourceBaseName); }
+    void Free() override { m_loader.Free(); }
+
+private:
+    ResourceDllLoader& m_loader;
+};
+
+// The window the dialog belongs to: the calling thread's active window (its
+// topmost popup), else the desktop.
+HWND SafeOwnerWindow()
 {
-    return 0;
+    HWND active = ::GetActiveWindow();
+    if (!active)
+        return ::GetDesktopWindow();
+    HWND root = ::GetAncestor(active, GA_ROOTOWNER);
+    return root ? ::GetLastActivePopup(root) : active;
+}
+
+class StatusDialog : public IStatusDialog {
+public:
+    explicit StatusDialog(IAutoSetLibrary& library) : m_library(library) {}
+
+    int Run(const CommContext& context, const BYTE* probeFrame, CommSettingsBlock* chosen) override
+    {
+        const INITCOMMONCONTROLSEX classes = {sizeof classes, ICC_PROGRESS_CLASS};
+        ::InitCommonControlsEx(&classes);
+        CForeignWnd owner(SafeOwnerWindow());
+        CTQAuto dialog(&owner, m_library);
+        dialog.SetConnection(&context, probeFrame);
+        const INT_PTR result = dialog.DoModal();
+        if (result == IDOK)
+            std::memcpy(chosen, &dialog.ContextCopy().settings, sizeof *chosen);
+        return static_cast<int>(result);
+    }
+
+private:
+    IAutoSetLibrary& m_library;
+};
+
+} // namespace
+
+extern "C" int __stdcall TqWinAutoSet(int, CommContext* context)
+{
+    if (!context)
+        return TQ_ERR_AUTOSET_FAILED;
+    try {
+        ImportedAutoSetLibrary library;
+        Win32ResourceDllSystem system(library);
+        ResourceDllLoader loader(system);
+        CallResources resources(loader);
+        NamedDeviceLock lock;
+        StatusDialog dialog(library);
+        return RunAutoSet({library, lock, dialog, resources}, context);
+    } catch (...) {
+        return TQ_ERR_AUTOSET_FAILED;
+    }
 }

@@ -17,12 +17,24 @@ using namespace uif;
 
 namespace {
 
+// An open connection and the context block that opened it.
+struct OpenLink {
+    std::unique_ptr<DisplayLink> link;
+    const CommContext* opener;
+};
+
 std::mutex g_linksLock;
-std::map<const CommContext*, std::unique_ptr<DisplayLink>> g_links;
+std::map<DWORD, OpenLink> g_links;
+DWORD g_lastLinkId = 0;
 
 BYTE* Bytes(CommContext* context)
 {
     return reinterpret_cast<BYTE*>(context);
+}
+
+const BYTE* Bytes(const CommContext* context)
+{
+    return reinterpret_cast<const BYTE*>(context);
 }
 
 bool IsInitialised(CommContext* context)
@@ -30,10 +42,28 @@ bool IsInitialised(CommContext* context)
     return ReadLe16(Bytes(context) + kMarkerOffset) == kInitialisedMarker;
 }
 
+DWORD LinkId(const CommContext* context)
+{
+    return context ? ReadLe32(Bytes(context) + kLinkIdOffset) : 0;
+}
+
+// The connection the context's id names; 0 names none.
 DisplayLink* FindLink(const CommContext* context)
 {
-    const auto it = g_links.find(context);
-    return it == g_links.end() ? nullptr : it->second.get();
+    const DWORD id = LinkId(context);
+    if (id == 0)
+        return nullptr;
+    const auto it = g_links.find(id);
+    return it == g_links.end() ? nullptr : it->second.link.get();
+}
+
+// An id no open connection has, never 0.
+DWORD NewLinkId()
+{
+    do
+        ++g_lastLinkId;
+    while (g_lastLinkId == 0 || g_links.count(g_lastLinkId));
+    return g_lastLinkId;
 }
 
 void LoadDeviceSettings(CommContext* context)
@@ -153,12 +183,14 @@ int UIF_API UifInitContext(CommContext* context, int)
         if (!context)
             return UIF_ERR_INVALID_ARGUMENT;
         {
-            // A context made anew drops a connection it was left with.
+            // A block made anew drops the connection it opened and was left
+            // with: its id went with the zero fill.
             std::lock_guard<std::mutex> lock(g_linksLock);
-            g_links.erase(context);
+            std::erase_if(g_links, [&](const auto& entry) { return entry.second.opener == context; });
         }
         BYTE* bytes = Bytes(context);
         WriteLe16(bytes + kMarkerOffset, kInitialisedMarker);
+        WriteLe32(bytes + kLinkIdOffset, 0);
         bytes[kRegisteredOffset] = 0;
         LoadDeviceSettings(context);
         return UIF_OK;
@@ -202,8 +234,11 @@ int UIF_API UifOpen(HWND, CommContext* context)
             return UIF_ERR_ALREADY_OPEN;
         auto link = std::make_unique<DisplayLink>();
         const int result = link->Connect();
-        if (result == UIF_OK)
-            g_links[context] = std::move(link);
+        if (result == UIF_OK) {
+            const DWORD id = NewLinkId();
+            g_links[id] = OpenLink{std::move(link), context};
+            WriteLe32(Bytes(context) + kLinkIdOffset, id);
+        }
         return result;
     });
 }
@@ -238,7 +273,11 @@ int UIF_API UifClose(CommContext* context)
 {
     return Call(14, "UifClose", UIF_ERR_INVALID_ARGUMENT, [&] {
         std::lock_guard<std::mutex> lock(g_linksLock);
-        return g_links.erase(context) ? UIF_OK : UIF_ERR_NOT_OPEN;
+        if (!FindLink(context))
+            return UIF_ERR_NOT_OPEN;
+        g_links.erase(LinkId(context));
+        WriteLe32(Bytes(context) + kLinkIdOffset, 0);
+        return UIF_OK;
     });
 }
 

@@ -67,6 +67,8 @@ HWND CDialog::ModalOwner() const
     // else by the topmost popup of the main window, so that nested dialogs
     // disable the dialog under them.
     HWND start = m_pParentWnd ? m_pParentWnd->m_hWnd : nullptr;
+    if (start && start == ::GetDesktopWindow())
+        return start;
     if (!start) {
         CWnd* main = AfxGetMainWnd();
         if (!main || main == this)
@@ -86,7 +88,9 @@ INT_PTR CDialog::DoModal()
     if (m_hWnd)
         return -1;
     HWND owner = ModalOwner();
-    BOOL ownerWasEnabled = owner && ::IsWindowEnabled(owner);
+    // The desktop as owner is only a place to sit: disabling it would
+    // disable every program's input.
+    BOOL ownerWasEnabled = owner && owner != ::GetDesktopWindow() && ::IsWindowEnabled(owner);
     if (ownerWasEnabled)
         ::EnableWindow(owner, FALSE);
 
@@ -122,7 +126,7 @@ INT_PTR CDialog::DoModal()
     if (m_hWnd) {
         ::SetWindowPos(m_hWnd, nullptr, 0, 0, 0, 0,
                        SWP_HIDEWINDOW | SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE | SWP_NOZORDER);
-        if (owner && ::GetActiveWindow() == nullptr)
+        if (owner && owner != ::GetDesktopWindow() && ::GetActiveWindow() == nullptr)
             ::SetActiveWindow(owner);
         ::DestroyWindow(m_hWnd);
     }

@@ -114,3 +114,12 @@ private:
     WNDPROC m_superProc = nullptr;
     const CurrentMessage* m_current = nullptr;
 };
+
+// A window that is not ours (the desktop, another module's window), named by
+// its handle so it can be an owner: never subclassed, never destroyed
+// through this object.
+class CForeignWnd : public CWnd {
+public:
+    explicit CForeignWnd(HWND window) { m_hWnd = window; }
+    ~CForeignWnd() override { m_hWnd = nullptr; }
+};

@@ -85,7 +85,7 @@ TEST_F(DisplayLinkEndToEnd, ReadsInformationAndWordsAndEndsTheSession)
     EXPECT_EQ(CloseDisplayLink(&detail), 0);
     EXPECT_EQ(detail, 0);
 
-    EXPECT_EQ(LoggedOrdinals(log), "204 41 153 8 59 42 180 63 180 61 14");
+    EXPECT_EQ(LoggedOrdinals(log), "204 41 153 8 59 256 151 42 180 63 180 61 14");
     EXPECT_EQ(Seen("0x12"), 1);
     EXPECT_EQ(Seen("text"), 1);
     EXPECT_EQ(Seen("0x20"), 1);

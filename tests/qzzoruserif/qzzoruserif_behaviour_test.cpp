@@ -310,6 +310,45 @@ TEST_F(UifTest, AccessNestsAndGuardsExchanges)
     EXPECT_EQ(s_uif.ExchangeFrame(&m_context, kInfoRequest, sizeof kInfoRequest, answer, &length), UIF_ERR_NOT_OPEN);
 }
 
+// The auto-connect dialog exchanges through a byte copy of the caller's
+// open context: the copy reaches the same connection and access, and a
+// closed connection is gone for the copy too.
+TEST_F(UifTest, ByteCopyOfAnOpenContextReachesTheSameConnection)
+{
+    ASSERT_EQ(s_uif.InitContext(&m_context, 2), 0);
+    ASSERT_EQ(s_uif.Open(nullptr, &m_context), 0);
+    ASSERT_EQ(s_uif.BeginAccess(&m_context), 0);
+    CommContext copy;
+    std::memcpy(&copy, &m_context, sizeof copy);
+    BYTE answer[200];
+    short length = sizeof answer;
+    EXPECT_EQ(s_uif.ExchangeFrame(&copy, kInfoRequest, sizeof kInfoRequest, answer, &length), 0);
+    EXPECT_EQ(s_uif.BeginAccess(&copy), 0) << "the copy nests in the original's access";
+    EXPECT_EQ(s_uif.EndAccess(&copy), 0);
+    EXPECT_EQ(s_uif.EndAccess(&m_context), 0);
+    length = sizeof answer;
+    EXPECT_EQ(s_uif.ExchangeFrame(&copy, kInfoRequest, sizeof kInfoRequest, answer, &length), UIF_ERR_NO_ACCESS)
+        << "the access ended through the original is ended for the copy";
+
+    // A second block opened beside it is a connection of its own.
+    CommContext other{};
+    ASSERT_EQ(s_uif.InitContext(&other, 2), 0);
+    ASSERT_EQ(s_uif.Open(nullptr, &other), 0);
+    EXPECT_EQ(s_uif.BeginAccess(&other), 0);
+    EXPECT_EQ(s_uif.Close(&other), 0);
+
+    EXPECT_EQ(s_uif.Close(&m_context), 0);
+    length = sizeof answer;
+    EXPECT_EQ(s_uif.ExchangeFrame(&copy, kInfoRequest, sizeof kInfoRequest, answer, &length), UIF_ERR_NOT_OPEN);
+
+    // A block zero-filled and made anew drops the connection it had opened.
+    ASSERT_EQ(s_uif.Open(nullptr, &m_context), 0);
+    std::memcpy(&copy, &m_context, sizeof copy);
+    std::memset(&m_context, 0, sizeof m_context);
+    ASSERT_EQ(s_uif.InitContext(&m_context, 2), 0);
+    EXPECT_EQ(s_uif.BeginAccess(&copy), UIF_ERR_NOT_OPEN);
+}
+
 TEST_F(UifTest, ContextSetUpRegistrationAndLanguage)
 {
     EXPECT_EQ(s_uif.RegisterApplication(&m_context, L"TARVO"), UIF_ERR_NOT_INITIALISED);

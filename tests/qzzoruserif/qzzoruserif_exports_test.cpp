@@ -40,15 +40,16 @@ TEST(LibraryExports, ResolveByOrdinalOnly)
     }
 }
 
-// The minimal auto-connect library accepts the connection as it is.
-TEST(LibraryExports, AutoSetAcceptsTheConnection)
+// Without a context there is nothing to set: the call fails as a failed
+// setting does.
+TEST(LibraryExports, AutoSetRefusesAMissingContext)
 {
     HMODULE module = LoadLibraryA("QzTqWin.dll");
     ASSERT_NE(module, nullptr);
     using AutoSet = int(__stdcall*)(int, void*);
     const auto autoSet = reinterpret_cast<AutoSet>(reinterpret_cast<void*>(GetProcAddress(module, MAKEINTRESOURCEA(1))));
     ASSERT_NE(autoSet, nullptr);
-    EXPECT_EQ(autoSet(0, nullptr), 0);
+    EXPECT_EQ(autoSet(0, nullptr), UIF_ERR_AUTOSET_FAILED);
 }
 
 } // namespace

@@ -171,6 +171,27 @@ TEST(ModalDialog, EndDialogInOnInitDialogNeverRunsTheLoop)
     EXPECT_EQ(missing.DoModal(), -1);
 }
 
+// A library with no window of its own on the calling thread shows its modal
+// dialog over the desktop; the desktop stays usable throughout.
+TEST(ModalDialog, DesktopOwnerIsNeverDisabled)
+{
+    CForeignWnd desktop(::GetDesktopWindow());
+    CDialog dialog(IDD_TEST_NESTED_B, &desktop);
+    BOOL enabledWhileUp = FALSE;
+    HWND ownerWhileUp = nullptr;
+    CDialog::SetModalInitHook([&](CDialog& shown) {
+        enabledWhileUp = ::IsWindowEnabled(::GetDesktopWindow());
+        ownerWhileUp = ::GetWindow(shown.m_hWnd, GW_OWNER);
+        shown.EndDialog(IDCANCEL);
+    });
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+    CDialog::SetModalInitHook(nullptr);
+    EXPECT_TRUE(enabledWhileUp);
+    EXPECT_TRUE(::IsWindowEnabled(::GetDesktopWindow()));
+    EXPECT_EQ(ownerWhileUp, nullptr) << "a desktop-owned dialog is a top-level window of its own";
+    EXPECT_EQ(desktop.m_hWnd, ::GetDesktopWindow()) << "the handle is kept, nothing was attached";
+}
+
 // Dispatch: a base class with handlers, a derived class that replaces one.
 class ControlsBaseDlg : public CDialog {
 public:

@@ -15,7 +15,8 @@ namespace {
 
 const wchar_t* const kSuiteKey = L"Software\\Vantrelix\\TARVO_V3";
 const wchar_t* const kFiles[] = {L"TrendSetup_V3.exe", L"QzZorUserIF.dll", L"QzTqWin.dll",
-                                 L"QzZorLnSet.dll",    L"RES_TRD_ENU.dll", L"RES_TRD_JPN.dll"};
+                                 L"QzTqWinEnu.dll",    L"QzTqWinJpn.dll",  L"QzZorLnSet.dll",
+                                 L"RES_TRD_ENU.dll",   L"RES_TRD_JPN.dll"};
 // The PLC type of the sample file whose DM device holds the buffers.
 constexpr BYTE kLinkPlcType = 1;
 constexpr BYTE kDmCode = 0x10;
@@ -149,7 +150,8 @@ bool RunningProgram::Start(const fs::path& program, const std::string& displayAd
     SetEnvironmentVariableA("ZD_DISPLAY", displayAddress.c_str());
     SetEnvironmentVariableA("ZD_DISPLAY_TIMEOUT_MS", "300");
     std::wstring commandLine = L"\"" + (program / L"TrendSetup_V3.exe").wstring() + L"\"";
-    STARTUPINFOW startup = {sizeof startup};
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
     return CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, program.c_str(),
                           &startup, &m_info) != 0;
 }

@@ -1,0 +1,117 @@
+#include "addons/autoset/auto_set.h"
+
+#include <cstring>
+
+#include "addons/autoset/autoset_candidates.h"
+#include "addons/autoset/status_dialog_steps.h"
+
+namespace {
+
+// Holds the resource library from the start of a call to every return.
+class HeldResources {
+public:
+    HeldResources(IResourceLibrary& resources, const CommContext* context) : m_resources(resources)
+    {
+        m_resources.Load(context);
+    }
+    ~HeldResources() { m_resources.Free(); }
+    HeldResources(const HeldResources&) = delete;
+    HeldResources& operator=(const HeldResources&) = delete;
+
+private:
+    IResourceLibrary& m_resources;
+};
+
+bool RefusesAutoSet(std::int16_t connectionType)
+{
+    return connectionType == 6 || connectionType == 7;
+}
+
+// Tries the candidates one probe each, writing them into the context's own
+// settings; 0 as soon as one answers, else the last probe's result.
+int SilentSearch(IAutoSetLibrary& library, CommContext* context)
+{
+    const WORD device = static_cast<WORD>(context->deviceNumber);
+    const std::uint16_t options = context->settings.autoSetOptions;
+    context->flags |= CTX_FLAG_SILENT_SCAN;
+    int result = -1;
+    for (int row = 0; row < kCandidateCount; row = NextSilentRow(row, options)) {
+        const AutoSetCandidate& candidate = AutoSetCandidates[row];
+        if (options & AUTOSET_VARY_BAUD)
+            context->settings.baudCode = candidate.baudCode;
+        if (options & AUTOSET_VARY_PARITY)
+            context->settings.parity = candidate.parity;
+        context->settings.dataBits = candidate.dataBits;
+        library.ApplyDeviceSettings(device, &context->settings);
+        result = ProbeOnce(library, context, AutoSetProbeFrame);
+        if (result == 0)
+            break;
+    }
+    context->flags &= static_cast<std::uint16_t>(~CTX_FLAG_SILENT_SCAN);
+    return result;
+}
+
+int RunStatusDialog(IStatusDialog& dialog, CommContext* context)
+{
+    CommSettingsBlock chosen;
+    std::memcpy(&chosen, &context->settings, sizeof chosen);
+    if (dialog.Run(*context, AutoSetProbeFrame, &chosen) != 1)
+        return TQ_ERR_AUTOSET_FAILED;
+    std::memcpy(&context->settings, &chosen, sizeof chosen);
+    return 0;
+}
+
+} // namespace
+
+int RunAutoSet(const AutoSetServices& services, CommContext* context)
+{
+    IAutoSetLibrary& library = services.library;
+    HeldResources resources(services.resources, context);
+
+    if (library.IsAutoSetBlocked(context) != 0)
+        return 0;
+    if (context->settings.autoSetOptions == 0)
+        return 0;
+    DWORD unused = 0;
+    library.QueryDword(&unused);
+
+    const WORD device = static_cast<WORD>(context->deviceNumber);
+    const BYTE* deviceData = library.GetDeviceData(device);
+    if (!deviceData)
+        return TQ_ERR_AUTOSET_FAILED;
+    CommSettingsBlock saved;
+    std::memcpy(&saved, deviceData + kDeviceDataSettingsOffset, sizeof saved);
+    if (RefusesAutoSet(saved.connectionType))
+        return TQ_ERR_TYPE_REFUSED;
+
+    if (const int access = library.BeginAccess(context))
+        return access;
+    if (services.lock.Take(context->deviceNumber) == IDeviceLock::Wait::TimedOut) {
+        library.EndAccess(context);
+        return TQ_ERR_DEVICE_LOCK;
+    }
+    context->flags |= CTX_FLAG_AUTOSET;
+
+    int result = ProbeWithRetry(library, context, AutoSetProbeFrame);
+    // The library is asked again only when a search would otherwise run.
+    if (result != 0 && context->settings.connectionType == CONNECTION_RS232C
+        && library.IsAutoSetBlocked(context) == 0) {
+        result = SilentSearch(library, context);
+        if (result != 0)
+            result = RunStatusDialog(services.dialog, context);
+    }
+
+    if (result != 0) {
+        // Never leave the device on a candidate that did not answer.
+        library.ApplyDeviceSettings(device, &saved);
+        char scratch[80] = {};
+        context->flags |= CTX_FLAG_AUTOSET | CTX_FLAG_RESTORE;
+        library.RefreshConnection(context, 0, scratch);
+        context->flags &= static_cast<std::uint16_t>(~(CTX_FLAG_AUTOSET | CTX_FLAG_RESTORE));
+    }
+
+    context->flags &= static_cast<std::uint16_t>(~CTX_FLAG_AUTOSET);
+    services.lock.Release();
+    library.EndAccess(context);
+    return result;
+}

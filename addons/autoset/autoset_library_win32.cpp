@@ -1,0 +1,51 @@
+#include "addons/autoset/autoset_library_win32.h"
+
+#include "platform/qzzoruserif/qzzoruserif.h"
+
+static_assert(kDeviceDataSettingsOffset == kUifDeviceSettingsOffset);
+
+short ImportedAutoSetLibrary::IsAutoSetBlocked(CommContext* context)
+{
+    return UifIsAutoSetBlocked(context);
+}
+
+int ImportedAutoSetLibrary::QueryDword(DWORD* value)
+{
+    return UifQueryDword(value);
+}
+
+const BYTE* ImportedAutoSetLibrary::GetDeviceData(WORD device)
+{
+    return UifGetDeviceData(device);
+}
+
+int ImportedAutoSetLibrary::BeginAccess(CommContext* context)
+{
+    return UifBeginAccess(context);
+}
+
+int ImportedAutoSetLibrary::EndAccess(CommContext* context)
+{
+    return UifEndAccess(context);
+}
+
+int ImportedAutoSetLibrary::ExchangeFrame(CommContext* context, const BYTE* request, int length, BYTE* answer,
+                                          short* answerLength)
+{
+    return UifExchangeFrame(context, request, length, answer, answerLength);
+}
+
+int ImportedAutoSetLibrary::ApplyDeviceSettings(WORD device, const CommSettingsBlock* settings)
+{
+    return UifApplyDeviceSettings(device, settings);
+}
+
+int ImportedAutoSetLibrary::RefreshConnection(CommContext* context, int mode, char* scratch)
+{
+    return UifRefreshConnection(context, mode, scratch);
+}
+
+int ImportedAutoSetLibrary::GetInstallFolder(char* scratch, char* folder, int size)
+{
+    return UifGetInstallFolder(scratch, folder, size);
+}

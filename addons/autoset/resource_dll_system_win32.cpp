@@ -1,0 +1,70 @@
+#include "addons/autoset/resource_dll_system_win32.h"
+
+#include <cstring>
+
+#include "platform/codepage/codepage.h"
+#include "platform/ui/app.h"
+
+extern "C" IMAGE_DOS_HEADER __ImageBase;
+
+namespace {
+
+constexpr int kFolderSize = 261;
+
+// The folder of this library itself.
+bool OwnFolder(std::string& folder)
+{
+    char path[MAX_PATH + 1];
+    const DWORD length = ::GetModuleFileNameA(reinterpret_cast<HMODULE>(&__ImageBase), path, sizeof path);
+    if (length == 0 || length >= sizeof path)
+        return false;
+    const char* slash = std::strrchr(path, '\\');
+    if (!slash)
+        return false;
+    folder.assign(path, static_cast<size_t>(slash - path));
+    return true;
+}
+
+} // namespace
+
+bool Win32ResourceDllSystem::LibraryFolder(std::string& folder)
+{
+    char scratch[kFolderSize] = {};
+    char buffer[kFolderSize] = {};
+    if (m_library.GetInstallFolder(scratch, buffer, kFolderSize) != 0 && buffer[0] != '\0') {
+        folder.assign(buffer, strnlen(buffer, sizeof buffer));
+        return true;
+    }
+    // Never the search path: a library found there could be anyone's.
+    return OwnFolder(folder);
+}
+
+void* Win32ResourceDllSystem::LoadLibrary(const std::string& name)
+{
+    return ::LoadLibraryA(name.c_str());
+}
+
+void Win32ResourceDllSystem::FreeLibrary(void* module)
+{
+    ::FreeLibrary(static_cast<HMODULE>(module));
+}
+
+WORD Win32ResourceDllSystem::SystemDefaultLanguage()
+{
+    return ::GetSystemDefaultLangID();
+}
+
+void Win32ResourceDllSystem::ShowMessage(const std::string& text)
+{
+    AfxMessageBox(DecodeCodePage(kThreadAnsiCodePage, text).c_str(), MB_OK);
+}
+
+void* Win32ResourceDllSystem::ResourceHandle()
+{
+    return AfxGetResourceHandle();
+}
+
+void Win32ResourceDllSystem::SetResourceHandle(void* module)
+{
+    AfxSetResourceHandle(static_cast<HINSTANCE>(module));
+}
