@@ -18,7 +18,22 @@ __declspec(dllimport, nothrow) void* malloc(size_t bytes);
 __declspec(dllimport, nothrow) void free(void* block);
 __declspec(dllimport, nothrow) int strcmp(const char* a, const char* b);
 __declspec(dllimport, nothrow, noreturn) void __stdcall ExitProcess(unsigned int code);
+__declspec(dllimport, nothrow) void* __stdcall GetProcessHeap();
+__declspec(dllimport, nothrow) int __stdcall HeapWalk(void* heap, struct ProcessHeapEntry* entry);
 }
+
+// One step of a walk over a heap, as the system lays it out.
+struct ProcessHeapEntry {
+    void* lpData;
+    unsigned long cbData;
+    unsigned char cbOverhead;
+    unsigned char iRegionIndex;
+    unsigned short wFlags;
+    struct {
+        void* hMem;
+        unsigned long dwReserved[3];
+    } block;
+};
 
 void* operator new(size_t bytes)
 {
@@ -286,6 +301,21 @@ void ObjectsInTheCallersOwnStorage()
     copy->~CIcFileCopy();
 }
 
+// Blocks in use on the process heap, where the library keeps its names and
+// lists (the caller's own heap is the run-time library's).
+int BusyBlocks()
+{
+    constexpr unsigned short kBusy = 0x0004;
+    ProcessHeapEntry entry = {};
+    int busy = 0;
+    while (HeapWalk(GetProcessHeap(), &entry)) {
+        if (entry.wFlags & kBusy) {
+            ++busy;
+        }
+    }
+    return busy;
+}
+
 struct Case {
     const char* name;
     void (*run)();
@@ -307,10 +337,13 @@ const Case kCases[] = {
 
 extern "C" void mainCRTStartup()
 {
+    int busyBefore = BusyBlocks();
     for (const Case& c : kCases) {
         theCase = c.name;
         c.run();
     }
+    theCase = "all cases";
+    CheckInt("blocks left in use on the process heap", BusyBlocks(), busyBefore);
     printf("%d cases, %d failed checks\n", static_cast<int>(sizeof kCases / sizeof kCases[0]), theFailures);
     fflush(nullptr);
     ExitProcess(static_cast<unsigned int>(theFailures));

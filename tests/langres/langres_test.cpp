@@ -124,12 +124,21 @@ const Program kWordBank{
     "WordBank_V3",
     {
         {100, {1800, 1801, 1802, 1803, IDOK}},
+        {129, {1100}},
+        {130, {1200, 1201, 1202, 1203, 1204, 1205, 1206, 1207, IDOK, IDCANCEL}},
+        {131, {1007, 1400, 1401, 1402, IDOK, IDCANCEL}},
+        {132, {1300, 1301, 1302, 1303, 1304, 1305, 1306, 1307, 1308, 1309, 1310, 1311, 1312, 1313,
+               1314, 1315, 1316, 1317, 1318, 1319, 1320, 1321, 1322, 1323, 1324, IDOK, IDCANCEL}},
         {133, {1500, 1501, IDCANCEL}},
+        {134, {1600, 1601, 1602, 1603, IDOK, IDCANCEL}},
         {1700, {1701, 1702, IDOK, IDCANCEL}},
     },
     {
-        {101, 0, false},   {10020, 0, false}, {20006, 0, false}, {20014, 0, false},
-        {20015, 0, false}, {20016, 0, false}, {40000, 0, true},
+        {101, 0, false},   {10002, 1, false}, {10003, 0, false}, {10004, 0, false}, {10005, 0, false},
+        {10006, 0, false}, {10007, 0, false}, {10008, 0, false}, {10009, 0, true},  {10020, 0, false},
+        {10032, 0, false}, {20002, 0, false}, {20005, 0, false}, {20006, 0, false}, {20012, 0, false},
+        {20014, 0, false}, {20015, 0, false}, {20016, 0, false}, {20032, 0, false}, {20033, 0, false},
+        {20034, 0, false}, {20035, 0, false}, {40000, 0, true},
     },
     133, 1500, 1501,
 };
@@ -207,6 +216,8 @@ public:
         }
         if (!shown)
             copy[15] &= ~(WS_VISIBLE >> 24);
+        // A page template is a child; it is built here on its own.
+        copy[15] &= ~(WS_CHILD >> 24);
         m_window = CreateDialogIndirectParamW(module, reinterpret_cast<DLGTEMPLATE*>(copy.data()), nullptr,
                                               PlainDialogProc, 0);
     }
@@ -303,6 +314,40 @@ TEST(SamplingReaderLibraries, MainDialogComboItemsComeWithTheTemplate)
     }
 }
 
+// The device entry's data formats come with its template in format order, so
+// the selected index is the format; the i686 deliverable carries the same.
+TEST(MemoryEditorLibraries, DeviceEntryFormatsComeWithTheTemplate)
+{
+    const struct {
+        const wchar_t* file;
+        std::vector<std::wstring> formats;
+    } cases[] = {
+        {L"RES_WBK_ENU.dll", {L"Hexadecimal", L"Decimal", L"Binary", L"ASCII"}},
+        {L"RES_WBK_JPN.dll", {L"16進数", L"10進数", L"2進数", L"ASCII"}},
+        {L"i686\\RES_WBK_ENU.dll", {L"Hexadecimal", L"Decimal", L"Binary", L"ASCII"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(Narrow(c.file));
+        DataFile module(ProgramFolder() + c.file);
+        ASSERT_TRUE(module.get());
+        const std::vector<DialogInitItem> items = ComboItems(module.get(), 130);
+        ASSERT_EQ(items.size(), c.formats.size());
+        for (size_t i = 0; i < items.size(); ++i) {
+            EXPECT_EQ(items[i].controlId, 1200) << "item " << i;
+            EXPECT_TRUE(items[i].comboBox) << "item " << i;
+            EXPECT_EQ(FromUtf8(items[i].text), c.formats[i]) << "item " << i;
+        }
+        // Applied by the dialog layer, the list holds them unsorted.
+        Dialog dialog(module.get(), 130);
+        ASSERT_TRUE(dialog.get());
+        ApplyDialogInit(dialog.get(), module.get(), 130);
+        ASSERT_EQ(SendDlgItemMessageW(dialog.get(), 1200, CB_GETCOUNT, 0, 0), 4);
+        wchar_t text[32] = {};
+        SendDlgItemMessageW(dialog.get(), 1200, CB_GETLBTEXT, 3, reinterpret_cast<LPARAM>(text));
+        EXPECT_EQ(std::wstring(text), c.formats[3]);
+    }
+}
+
 // A picture of one dialog from each library, for a person to look at.
 TEST(LanguageLibraryPictures, OneDialogOfEachLibraryIsSavedAsPng)
 {
@@ -337,6 +382,16 @@ TEST(LanguageLibraryI686, LoadsAsADataFileInA64BitProgram)
     ASSERT_TRUE(module.get());
     EXPECT_EQ(LoadText(module.get(), 40000), L"TARVO");
     EXPECT_TRUE(FindResourceW(module.get(), MAKEINTRESOURCEW(1700), MAKEINTRESOURCEW(5))) << "password dialog";
+    // The memory editor's dialogs build with their controls from the i686
+    // file too, and its strings are there.
+    for (const DialogId& d : kWordBank.dialogs) {
+        Dialog dialog(module.get(), d.id);
+        ASSERT_TRUE(dialog.get()) << "dialog " << d.id;
+        for (int control : d.controls)
+            EXPECT_TRUE(GetDlgItem(dialog.get(), control)) << "dialog " << d.id << " control " << control;
+    }
+    for (const StringId& s : kWordBank.strings)
+        EXPECT_FALSE(LoadText(module.get(), s.id).empty()) << "string " << s.id;
 }
 
 } // namespace
