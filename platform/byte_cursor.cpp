@@ -1,4 +1,4 @@
-#include "plcinfo/byte_cursor.h"
+#include "platform/byte_cursor.h"
 
 #include <cstring>
 

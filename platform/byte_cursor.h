@@ -21,7 +21,8 @@ public:
     bool Skip(size_t n);
 
     bool Ok() const { return !m_failed; }
-    bool AtEnd() const { return m_pos == m_size; }
+    // True when every byte was read and no read failed.
+    bool AtEnd() const { return !m_failed && m_pos == m_size; }
     size_t Position() const { return m_pos; }
     size_t Remaining() const { return m_failed ? 0 : m_size - m_pos; }
     // Marks the data as malformed for a reason the cursor cannot see.

@@ -1,4 +1,4 @@
-#include "plcinfo/byte_cursor.h"
+#include "platform/byte_cursor.h"
 #include "plcinfo/device_record.h"
 #include "plcinfo/plc_info.h"
 #include "shell/display_model.h"

@@ -10,7 +10,7 @@
 //   sampling block    long-record models
 #include <new>
 
-#include "plcinfo/byte_cursor.h"
+#include "platform/byte_cursor.h"
 #include "plcinfo/device_address_bytes.h"
 #include "plcinfo/device_record.h"
 #include "plcinfo/plc_file_lookup.h"

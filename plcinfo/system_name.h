@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "plcinfo/byte_cursor.h"
+#include "platform/byte_cursor.h"
 #include "platform/cstring.h"
 #include "platform/wintypes.h"
 

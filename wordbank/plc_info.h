@@ -18,7 +18,7 @@
 
 #include "platform/cstring.h"
 #include "platform/wintypes.h"
-#include "plcinfo/byte_cursor.h"
+#include "platform/byte_cursor.h"
 #include "plcinfo/plc_info.h"
 
 namespace wordbank {

@@ -1,7 +1,7 @@
 // The binary cursor: byte order, bounds and sticky failure.
 #include <gtest/gtest.h>
 
-#include "plcinfo/byte_cursor.h"
+#include "platform/byte_cursor.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Reading and building the display's binary device records.
 #include <gtest/gtest.h>
 
-#include "plcinfo/byte_cursor.h"
+#include "platform/byte_cursor.h"
 #include "plcinfo/device_record.h"
 #include "tests/sysfile/sysfile_fixture.h"
 

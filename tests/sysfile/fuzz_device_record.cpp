@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "plcinfo/byte_cursor.h"
+#include "platform/byte_cursor.h"
 #include "plcinfo/device_record.h"
 #include "tests/sysfile/display_info_fixture.h"
 
