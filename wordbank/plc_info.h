@@ -19,7 +19,7 @@
 #include "platform/cstring.h"
 #include "platform/wintypes.h"
 #include "platform/byte_cursor.h"
-#include "plcinfo/plc_info.h"
+#include "plcinfo/devices/plc_info.h"
 
 namespace wordbank {
 

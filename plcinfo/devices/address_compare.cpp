@@ -1,5 +1,5 @@
 // Comparing the addresses of two devices of one kind field by field.
-#include "plcinfo/plc_info.h"
+#include "plcinfo/devices/plc_info.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
 // The bit fields of packed addresses, and pulling an address into the range
 // of its kind field by field.
-#include "plcinfo/plc_info.h"
+#include "plcinfo/devices/plc_info.h"
 
 #include <algorithm>
 #include <cstdint>
 
-#include "plcinfo/notation.h"
+#include "plcinfo/devices/notation.h"
 
 namespace {
 

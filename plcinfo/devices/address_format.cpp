@@ -1,8 +1,8 @@
 // Packed addresses as the texts of their notation.
-#include "plcinfo/plc_info.h"
+#include "plcinfo/devices/plc_info.h"
 
-#include "plcinfo/address_notation.h"
-#include "plcinfo/notation.h"
+#include "plcinfo/devices/address_notation.h"
+#include "plcinfo/devices/notation.h"
 
 namespace {
 

@@ -7,13 +7,13 @@
 // optional leading blanks; an empty part reads as 0. A text that breaks any
 // rule is refused as a whole (-1); a misaligned address of a bit-counting
 // notation gives its own code (-100 to -104).
-#include "plcinfo/plc_info.h"
+#include "plcinfo/devices/plc_info.h"
 
 #include <string_view>
 
-#include "plcinfo/address_notation.h"
-#include "plcinfo/notation.h"
-#include "plcinfo/number_part.h"
+#include "plcinfo/devices/address_notation.h"
+#include "plcinfo/devices/notation.h"
+#include "plcinfo/devices/number_part.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "plcinfo/device.h"
+#include "plcinfo/devices/device.h"
 
 #include <cstdint>
 

@@ -1,6 +1,6 @@
-#include "plcinfo/device_address_bytes.h"
+#include "plcinfo/devices/device_address_bytes.h"
 
-#include "plcinfo/plc_info.h"
+#include "plcinfo/devices/plc_info.h"
 
 int DecodeDeviceAddressBytes(const BYTE* in, BYTE deviceCode, int* address, int n, const CPlcInfo* info)
 {

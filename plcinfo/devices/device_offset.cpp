@@ -1,6 +1,6 @@
 // Moving a device by a count in the mixed-radix numbering of its kind.
-#include "plcinfo/device.h"
-#include "plcinfo/plc_info.h"
+#include "plcinfo/devices/device.h"
+#include "plcinfo/devices/plc_info.h"
 
 namespace {
 

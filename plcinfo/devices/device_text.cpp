@@ -1,9 +1,9 @@
 // Whole device texts: PB or S prefix, kind name, address and station suffix.
-#include "plcinfo/plc_info.h"
+#include "plcinfo/devices/plc_info.h"
 
 #include <cstdint>
 
-#include "plcinfo/text_kind.h"
+#include "plcinfo/devices/text_kind.h"
 
 CString CPlcInfo::StationNumberText(int station) const
 {

@@ -6,15 +6,15 @@
 // read by the kind's notation; the station suffix is "(" number [":" name]
 // ")". Texts are compared after conversion to half-width capitals. A text
 // that breaks a rule, or names a device the usage may not take, is refused.
-#include "plcinfo/plc_info.h"
+#include "plcinfo/devices/plc_info.h"
 
 #include <cwchar>
 #include <initializer_list>
 #include <vector>
 
-#include "plcinfo/kind_name_match.h"
-#include "plcinfo/notation.h"
-#include "plcinfo/number_part.h"
+#include "plcinfo/devices/kind_name_match.h"
+#include "plcinfo/devices/notation.h"
+#include "plcinfo/devices/number_part.h"
 #include "shell/halfwidth.h"
 
 namespace {

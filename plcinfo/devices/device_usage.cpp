@@ -1,5 +1,5 @@
 // Whether a device kind may be used for a usage, and why not.
-#include "plcinfo/plc_info.h"
+#include "plcinfo/devices/plc_info.h"
 
 namespace {
 

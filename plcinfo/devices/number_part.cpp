@@ -1,4 +1,4 @@
-#include "plcinfo/number_part.h"
+#include "plcinfo/devices/number_part.h"
 
 #include "shell/number_chars.h"
 

@@ -1,6 +1,6 @@
 // The PLC information object: copying, unit routing, device kinds and the
 // unit settings.
-#include "plcinfo/plc_info.h"
+#include "plcinfo/devices/plc_info.h"
 
 #include <algorithm>
 #include <iterator>

@@ -3,6 +3,15 @@
 // default devices, connection targets and, in the unit-0 object, the objects
 // of the further units. Filled by the PLC information file loader, then read
 // through the queries below by device code or by CDevice.
+//
+// Where the members live:
+//   loading and setters        plcfile/plc_info_load.cpp
+//   units, kinds, settings     devices/plc_info.cpp
+//   per-kind queries           devices/plc_info_queries.cpp
+//   unit conversions           devices/plc_info_units.cpp
+//   usage checks               devices/device_usage.cpp, address_compare.cpp
+//   address texts              devices/address_format.cpp, address_text_parse.cpp, address_fields.cpp
+//   device texts               devices/device_text.cpp, device_text_parse.cpp, station_suffix.cpp
 #pragma once
 
 #include <memory>
@@ -10,8 +19,8 @@
 
 #include "platform/cstring.h"
 #include "platform/wintypes.h"
-#include "plcinfo/device.h"
-#include "plcinfo/plc_target_info.h"
+#include "plcinfo/devices/device.h"
+#include "plcinfo/devices/plc_target_info.h"
 
 // Permission bits of a device kind.
 constexpr BYTE KIND_READ_ONLY = 0x01;

@@ -1,8 +1,8 @@
 // Per-kind questions about a device code, each with its fixed answer for a
 // code the unit does not know, and their device forms.
-#include "plcinfo/plc_info.h"
+#include "plcinfo/devices/plc_info.h"
 
-#include "plcinfo/notation.h"
+#include "plcinfo/devices/notation.h"
 #include "shell/display_model.h"
 
 namespace {

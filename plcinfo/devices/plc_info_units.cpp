@@ -1,10 +1,10 @@
 // Conversions between display words and the addresses of a kind, and the
 // range checks of runs of units.
-#include "plcinfo/plc_info.h"
+#include "plcinfo/devices/plc_info.h"
 
 #include <cstdint>
 
-#include "plcinfo/notation.h"
+#include "plcinfo/devices/notation.h"
 
 namespace {
 

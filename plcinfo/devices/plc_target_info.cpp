@@ -1,6 +1,6 @@
-#include "plcinfo/plc_target_info.h"
+#include "plcinfo/devices/plc_target_info.h"
 
-#include "plcinfo/unit_labels.h"
+#include "plcinfo/devices/unit_labels.h"
 
 CPlcTargetInfo& CPlcTargetInfo::CopyFrom(const CPlcTargetInfo& other)
 {

@@ -2,7 +2,7 @@
 // where the number of a target starts with "E". Full-width brackets and
 // colon count as their ASCII forms; the number may be typed in full-width
 // digits and with spaces around it.
-#include "plcinfo/plc_info.h"
+#include "plcinfo/devices/plc_info.h"
 
 #include "shell/halfwidth.h"
 #include "shell/value_text.h"

@@ -1,4 +1,4 @@
-#include "plcinfo/text_kind.h"
+#include "plcinfo/devices/text_kind.h"
 
 // The host has no statistical text test: it refuses what is never text (an
 // empty text, characters that are not characters) and text whose bytes are

@@ -1,4 +1,4 @@
-#include "plcinfo/text_kind.h"
+#include "plcinfo/devices/text_kind.h"
 
 #include <windows.h>
 

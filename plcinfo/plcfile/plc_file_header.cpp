@@ -1,9 +1,9 @@
-#include "plcinfo/plc_file_header.h"
+#include "plcinfo/plcfile/plc_file_header.h"
 
 #include <iterator>
 
 #include "platform/codepage/codepage.h"
-#include "plcinfo/plc_file_syntax.h"
+#include "plcinfo/plcfile/plc_file_syntax.h"
 #include "shell/language.h"
 
 const wchar_t* const kPlcFileTitle = L"TARVO PLC Information File";

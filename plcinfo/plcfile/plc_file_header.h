@@ -6,8 +6,8 @@
 
 #include <vector>
 
-#include "plcinfo/plc_file_stream.h"
-#include "plcinfo/plc_file_syntax.h"
+#include "plcinfo/plcfile/plc_file_stream.h"
+#include "plcinfo/plcfile/plc_file_syntax.h"
 
 // Returns the display name: the name of the UI language (0 English .. 10
 // French), else the English name. A non-empty name means success and every

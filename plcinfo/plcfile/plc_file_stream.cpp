@@ -1,4 +1,4 @@
-#include "plcinfo/plc_file_stream.h"
+#include "plcinfo/plcfile/plc_file_stream.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "plcinfo/plc_file_syntax.h"
+#include "plcinfo/plcfile/plc_file_syntax.h"
 
 #include "shell/number_chars.h"
 

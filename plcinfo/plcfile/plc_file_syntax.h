@@ -15,7 +15,7 @@
 
 #include <vector>
 
-#include "plcinfo/plc_file_stream.h"
+#include "plcinfo/plcfile/plc_file_stream.h"
 
 bool IsPlcFileMarker(const CString& line);
 

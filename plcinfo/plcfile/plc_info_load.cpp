@@ -8,12 +8,12 @@
 //
 // The end of the file (or an empty line) refuses the file with -5 before
 // sections 1 to 13 and 15 have ended; sections 14, 16 and 17 may end there.
-#include "plcinfo/plc_info_load.h"
+#include "plcinfo/plcfile/plc_info_load.h"
 
 #include <string>
 #include <vector>
 
-#include "plcinfo/plc_file_syntax.h"
+#include "plcinfo/plcfile/plc_file_syntax.h"
 #include "shell/display_model.h"
 
 bool ParsePlcNumberSetting(const CString& line, NumberSetting& setting)

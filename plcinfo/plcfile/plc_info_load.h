@@ -3,8 +3,8 @@
 // already in memory, for callers that hold its bytes.
 #pragma once
 
-#include "plcinfo/plc_file_stream.h"
-#include "plcinfo/plc_info.h"
+#include "plcinfo/plcfile/plc_file_stream.h"
+#include "plcinfo/devices/plc_info.h"
 
 // As CPlcInfo::LoadDeviceTable after the file has been opened.
 bool LoadDeviceTableFrom(CPlcInfo& info, BYTE plcTypeCode, BYTE displayModel, PlcFileStream& file,

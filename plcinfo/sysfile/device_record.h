@@ -19,7 +19,7 @@
 #include <cstddef>
 #include <cstdio>
 
-#include "plcinfo/device.h"
+#include "plcinfo/devices/device.h"
 #include "platform/wintypes.h"
 
 class ByteCursor;

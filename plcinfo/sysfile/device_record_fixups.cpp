@@ -2,8 +2,8 @@
 // holds the base code and a marker in the low nibble of the word number that
 // tells which of the kinds is meant. This side unpacks what a record holds;
 // the writer packs with the same markers.
-#include "plcinfo/device_record.h"
-#include "plcinfo/plc_info.h"
+#include "plcinfo/sysfile/device_record.h"
+#include "plcinfo/devices/plc_info.h"
 
 namespace {
 

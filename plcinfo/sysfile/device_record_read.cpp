@@ -1,6 +1,6 @@
 #include "platform/byte_cursor.h"
-#include "plcinfo/device_record.h"
-#include "plcinfo/plc_info.h"
+#include "plcinfo/sysfile/device_record.h"
+#include "plcinfo/devices/plc_info.h"
 #include "shell/display_model.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include <cstring>
 
-#include "plcinfo/device_record.h"
-#include "plcinfo/plc_info.h"
+#include "plcinfo/sysfile/device_record.h"
+#include "plcinfo/devices/plc_info.h"
 #include "shell/display_model.h"
 
 namespace {

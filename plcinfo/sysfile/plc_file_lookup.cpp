@@ -1,4 +1,4 @@
-#include "plcinfo/plc_file_lookup.h"
+#include "plcinfo/sysfile/plc_file_lookup.h"
 
 namespace {
 

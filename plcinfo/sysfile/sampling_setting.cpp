@@ -1,7 +1,7 @@
-#include "plcinfo/sampling_setting.h"
+#include "plcinfo/sysfile/sampling_setting.h"
 
-#include "plcinfo/plc_file_lookup.h"
-#include "plcinfo/plc_info.h"
+#include "plcinfo/sysfile/plc_file_lookup.h"
+#include "plcinfo/devices/plc_info.h"
 
 void SetToDefaultSlot(CDevice& device, CPlcInfo& info, int slot)
 {

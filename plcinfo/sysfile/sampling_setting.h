@@ -4,7 +4,7 @@
 // unchanged.
 #pragma once
 
-#include "plcinfo/device.h"
+#include "plcinfo/devices/device.h"
 #include "platform/cstring.h"
 #include "platform/wintypes.h"
 

@@ -1,8 +1,8 @@
-#include "plcinfo/system_data.h"
+#include "plcinfo/sysfile/system_data.h"
 
 #include <new>
 
-#include "plcinfo/plc_file_lookup.h"
+#include "plcinfo/sysfile/plc_file_lookup.h"
 
 namespace {
 

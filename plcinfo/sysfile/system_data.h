@@ -10,10 +10,10 @@
 #include <memory>
 #include <vector>
 
-#include "plcinfo/device.h"
-#include "plcinfo/plc_target_info.h"
-#include "plcinfo/sampling_setting.h"
-#include "plcinfo/unit_labels.h"
+#include "plcinfo/devices/device.h"
+#include "plcinfo/devices/plc_target_info.h"
+#include "plcinfo/sysfile/sampling_setting.h"
+#include "plcinfo/devices/unit_labels.h"
 #include "platform/cstring.h"
 #include "platform/wintypes.h"
 

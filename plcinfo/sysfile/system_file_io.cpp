@@ -1,4 +1,4 @@
-#include "plcinfo/system_file_io.h"
+#include "plcinfo/sysfile/system_file_io.h"
 
 #include <new>
 

@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "plcinfo/device_address_bytes.h"
-#include "plcinfo/device_record.h"
-#include "plcinfo/plc_file_lookup.h"
-#include "plcinfo/plc_info.h"
-#include "plcinfo/system_data.h"
-#include "plcinfo/system_file_io.h"
-#include "plcinfo/system_name.h"
+#include "plcinfo/devices/device_address_bytes.h"
+#include "plcinfo/sysfile/device_record.h"
+#include "plcinfo/sysfile/plc_file_lookup.h"
+#include "plcinfo/devices/plc_info.h"
+#include "plcinfo/sysfile/system_data.h"
+#include "plcinfo/sysfile/system_file_io.h"
+#include "plcinfo/sysfile/system_name.h"
 #include "shell/display_model.h"
 #include "shell/language.h"
 

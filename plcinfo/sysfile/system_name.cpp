@@ -1,4 +1,4 @@
-#include "plcinfo/system_name.h"
+#include "plcinfo/sysfile/system_name.h"
 
 #include <vector>
 

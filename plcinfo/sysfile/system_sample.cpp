@@ -1,7 +1,7 @@
-#include "plcinfo/system_sample.h"
+#include "plcinfo/sysfile/system_sample.h"
 
-#include "plcinfo/plc_info.h"
-#include "plcinfo/system_data.h"
+#include "plcinfo/devices/plc_info.h"
+#include "plcinfo/sysfile/system_data.h"
 
 int WriteSampleSystemFile(const CString& path, CPlcInfo& unit0, const SampleSystemFile& sample)
 {

@@ -4,7 +4,7 @@
 // so the file reads back with the same PLC information.
 #pragma once
 
-#include "plcinfo/device.h"
+#include "plcinfo/devices/device.h"
 #include "platform/cstring.h"
 #include "platform/wintypes.h"
 

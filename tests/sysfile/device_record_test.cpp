@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/byte_cursor.h"
-#include "plcinfo/device_record.h"
+#include "plcinfo/sysfile/device_record.h"
 #include "tests/sysfile/sysfile_fixture.h"
 
 namespace {

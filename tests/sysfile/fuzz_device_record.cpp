@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "platform/byte_cursor.h"
-#include "plcinfo/device_record.h"
+#include "plcinfo/sysfile/device_record.h"
 #include "tests/sysfile/display_info_fixture.h"
 
 namespace {
