@@ -1,9 +1,11 @@
-#include "trendsetup/about_dlg.h"
+#include "shell/app/about_dlg.h"
 
-#include "trendsetup/resource.h"
+#include "platform/ui/gdi.h"
 
-CAboutDlg::CAboutDlg(const CString& owner, const CString& organization, const CString& productId, CWnd* parent)
-    : CDialog(IDD_ABOUTBOX, parent), m_owner(owner), m_organization(organization), m_productId(productId)
+CAboutDlg::CAboutDlg(const AboutDialogIds& ids, const CString& owner, const CString& organization,
+                     const CString& productId, CWnd* parent)
+    : CDialog(ids.templateId, parent), m_ids(ids), m_owner(owner), m_organization(organization),
+      m_productId(productId)
 {
 }
 
@@ -19,32 +21,30 @@ const MessageMap* CAboutDlg::GetMessageMap() const
 BOOL CAboutDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
-    SetDlgItemText(IDC_REG_OWNER, m_owner.c_str());
-    SetDlgItemText(IDC_REG_ORGANIZATION, m_organization.c_str());
-    SetDlgItemText(IDC_REG_PRODUCT_ID, m_productId.c_str());
+    SetDlgItemText(m_ids.ownerStatic, m_owner.c_str());
+    SetDlgItemText(m_ids.organizationStatic, m_organization.c_str());
+    SetDlgItemText(m_ids.productIdStatic, m_productId.c_str());
     return TRUE;
 }
 
 LRESULT CAboutDlg::OnPaint(WPARAM, LPARAM)
 {
-    PAINTSTRUCT paint;
-    HDC dc = BeginPaint(m_hWnd, &paint);
+    CPaintDC dc(m_hWnd);
+    HWND line = GetDlgItem(m_ids.line);
+    if (!line)
+        return 0;
     RECT rect {};
-    if (HWND line = GetDlgItem(IDC_ABOUT_LINE)) {
-        ::GetWindowRect(line, &rect);
-        MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<POINT*>(&rect), 2);
-        HPEN white = CreatePen(PS_SOLID, 1, RGB(0xFF, 0xFF, 0xFF));
-        HPEN grey = CreatePen(PS_SOLID, 1, RGB(0x77, 0x77, 0x77));
-        HGDIOBJ previous = SelectObject(dc, white);
-        MoveToEx(dc, rect.left - 7, rect.top - 10, nullptr);
-        LineTo(dc, rect.right + 5, rect.top - 10);
-        SelectObject(dc, grey);
-        MoveToEx(dc, rect.left - 7, rect.top - 11, nullptr);
-        LineTo(dc, rect.right + 5, rect.top - 11);
-        SelectObject(dc, previous);
-        DeleteObject(white);
-        DeleteObject(grey);
+    ::GetWindowRect(line, &rect);
+    MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<POINT*>(&rect), 2);
+    CPen white(PS_SOLID, 1, RGB(0xFF, 0xFF, 0xFF));
+    CPen grey(PS_SOLID, 1, RGB(0x77, 0x77, 0x77));
+    {
+        SelectedObject selected(dc, white);
+        dc.MoveTo(rect.left - 7, rect.top - 10);
+        dc.LineTo(rect.right + 5, rect.top - 10);
     }
-    EndPaint(m_hWnd, &paint);
+    SelectedObject selected(dc, grey);
+    dc.MoveTo(rect.left - 7, rect.top - 11);
+    dc.LineTo(rect.right + 5, rect.top - 11);
     return 0;
 }

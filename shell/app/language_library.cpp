@@ -1,11 +1,9 @@
-#include "trendsetup/language_library.h"
+#include "shell/app/language_library.h"
 
 namespace {
 
-const wchar_t* const kLibraryNames[] = {
-    L"RES_TRD_ENU.dll", L"RES_TRD_JPN.dll", L"RES_TRD_CHS.dll", L"RES_TRD_CHT.dll",
-    L"RES_TRD_KOR.dll", L"RES_TRD_THI.dll", L"RES_TRD_TUR.dll", L"RES_TRD_DEU.dll",
-    L"RES_TRD_ITA.dll", L"RES_TRD_ESP.dll", L"RES_TRD_FRA.dll",
+const wchar_t* const kLanguageSuffixes[] = {
+    L"ENU", L"JPN", L"CHS", L"CHT", L"KOR", L"THI", L"TUR", L"DEU", L"ITA", L"ESP", L"FRA",
 };
 
 // Fallbacks run through the first six languages only.
@@ -13,19 +11,20 @@ constexpr int kLastFallback = 5;
 
 }  // namespace
 
-const wchar_t* LanguageLibraryName(int language)
+std::wstring LanguageLibraryName(const LanguageLibrarySet& set, int language)
 {
     if (language < 0 || language > 10)
         language = 0;
-    return kLibraryNames[language];
+    return std::wstring(set.namePrefix) + kLanguageSuffixes[language] + L".dll";
 }
 
-int ChooseLanguageLibrary(int requested, const std::function<bool(int language)>& isInstalled,
+int ChooseLanguageLibrary(const LanguageLibrarySet& set, int requested,
+                          const std::function<bool(int language)>& isInstalled,
                           const std::function<bool(const wchar_t* name)>& tryLoad)
 {
     int language = requested < 0 || requested > 10 ? 0 : requested;
-    for (int attempt = 0; attempt < LANGUAGE_LIBRARY_TRIES; ++attempt) {
-        if (isInstalled(language) && tryLoad(LanguageLibraryName(language)))
+    for (int attempt = 0; attempt < set.tries; ++attempt) {
+        if (isInstalled(language) && tryLoad(LanguageLibraryName(set, language).c_str()))
             return language;
         language = language + 1 > kLastFallback ? 0 : language + 1;
     }
