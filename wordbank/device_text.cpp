@@ -12,8 +12,8 @@
 
 #include <initializer_list>
 
-#include "plcinfo/address_notation.h"
-#include "plcinfo/kind_name_match.h"
+#include "plcinfo/devices/address_notation.h"
+#include "plcinfo/devices/kind_name_match.h"
 
 namespace wordbank {
 

@@ -2,7 +2,7 @@
 // queries.
 #include "wordbank/plc_info.h"
 
-#include "plcinfo/kind_rules.h"
+#include "plcinfo/devices/kind_rules.h"
 
 namespace wordbank {
 
