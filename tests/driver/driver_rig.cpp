@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "platform/driverfw/objects.h"
+
 namespace drivertest {
 
 DriverRig::DriverRig(usbdevice::DisplayConfig config, driverfw::Mode mode, bool start)
@@ -50,6 +52,30 @@ DriverRig::Result DriverRig::Control(iomgr::Handle handle, std::uint32_t code, c
     result.ok = io.Control(handle, code, input.empty() ? nullptr : input.data(), static_cast<std::uint32_t>(input.size()),
                            outputLength != 0 ? result.output.data() : nullptr, outputLength, &result.returned);
     result.error = result.ok ? 0 : io.LastError();
+    return result;
+}
+
+DriverRig::Result DriverRig::DirectControl(std::uint32_t code, std::uint32_t outputLength)
+{
+    auto* device = fw.DeviceHandle();
+    auto request = std::make_unique<driverfw::Request>(fw.NextSerial(), driverfw::RequestOrigin::FromAbove,
+                                                       WdfRequestTypeDeviceControl, "direct device control");
+    Bytes system(outputLength, iomgr::kPoisonByte);
+    Result result{false, 0, 0, {}};
+    driverfw::Request* r = request.get();
+    r->device = device;
+    r->queue = device->defaultQueue;
+    r->ioctlCode = code;
+    r->outputLength = outputLength;
+    r->systemBuffer = system.empty() ? nullptr : system.data();
+    r->onComplete = [&result, &system](driverfw::Request& done) {
+        result.ok = NT_SUCCESS(done.status);
+        result.error = iomgr::Win32ErrorOf(done.status);
+        result.returned = static_cast<std::uint32_t>(done.information);
+        result.output.assign(system.begin(), system.begin() + std::min<std::size_t>(done.information, system.size()));
+    };
+    fw.Adopt(std::move(request));
+    dispusb_EvtIoDeviceControl(device->defaultQueue, r, outputLength, 0, code);
     return result;
 }
 

@@ -36,6 +36,10 @@ struct DriverRig {
     };
     Result Control(iomgr::Handle handle, std::uint32_t code, const Bytes& input, std::uint32_t outputLength);
 
+    // Calls the driver's device-control callback directly, past the
+    // power-managed queue that holds requests outside D0.
+    Result DirectControl(std::uint32_t code, std::uint32_t outputLength);
+
     // Ends the run: removal, then every framework check must hold.
     void ExpectClean();
 
