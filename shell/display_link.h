@@ -3,7 +3,7 @@
 #pragma once
 
 #include "platform/cstring.h"
-#include "shell/comm_context.h"
+#include "platform/qzzoruserif/comm_context.h"
 #include "shell/comm_library.h"
 #include "shell/link_host.h"
 
@@ -55,5 +55,7 @@ int OpenDisplayLink(OwnerWindow owner, int* detail);
 int CloseDisplayLink(int* detail);
 
 void GetCommErrorText(CString& out, int result, int detail);
+// The communication library's own text of one of its codes.
+CString LibraryErrorText(int code);
 // A message box with the text of a failure; nothing for a cancel.
 void ShowCommError(int result, int detail);
