@@ -128,7 +128,10 @@ void CTrendSetupDlg::ShowSamplingData()
     if (!m_pSamplingData)
         return;
     const CSamplingData& data = *m_pSamplingData;
-    SendMessage(WM_SETREDRAW, FALSE);
+    // Only the list stops drawing while it fills: the dialog's own redraw
+    // switch would clear its visible style, and the window could not be
+    // found or clicked meanwhile.
+    m_list.SendMessage(WM_SETREDRAW, FALSE);
     m_list.DeleteAllItems();
     for (int column = m_list.GetColumnCount() - 1; column > 0; --column)
         m_list.DeleteColumn(column);
@@ -141,7 +144,7 @@ void CTrendSetupDlg::ShowSamplingData()
         m_list.InsertItem(row, number.c_str());
         SetListRow(data.RecordAtRow(row), row);
     }
-    SendMessage(WM_SETREDRAW, TRUE);
+    m_list.SendMessage(WM_SETREDRAW, TRUE);
     m_list.Invalidate();
 
     m_recordCount.SetWindowText(FormatText(IDS_RECORD_COUNT, count).c_str());

@@ -25,7 +25,6 @@ namespace {
 constexpr WORD kFirstVersionWithBlocks = 0x305;
 constexpr WORD kFirstVersionWithSecondOption = 0x309;
 constexpr BYTE kUnitBlockFollows = 255;
-constexpr UINT IDS_UNKNOWN_DEVICE_CODE = 30012;
 
 // Target names: at most 129 bytes of text are converted.
 constexpr NamePartLimits kTargetNameLimits = {129, 129};

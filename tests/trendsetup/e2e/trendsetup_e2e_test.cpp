@@ -320,15 +320,15 @@ TEST_F(TrendSetupEndToEnd, EachReadFailureShowsOneMessage)
 {
     const FailureCase cases[] = {
         {"no answer to the display information", "fault no-answer,command=0x12", 0x10, "trendset", 0,
-         IDS_ERR_NO_ANSWER, false},
+         IDS_ERR_COMMUNICATION, false},
         {"upload refused with status 23", "fault status=23,command=0x01", 0x10, "trendset", 0, IDS_ERR_STATUS_23,
          true},
-        {"no answer during the upload", "fault no-answer,command=0x01", 0x10, "trendset", 0, IDS_ERR_NO_ANSWER,
+        {"no answer during the upload", "fault no-answer,command=0x01", 0x10, "trendset", 0, IDS_ERR_COMMUNICATION,
          false},
         {"unsupported model", nullptr, 0x05, "trendset", 0, IDS_ERR_MODEL, true},
         {"setting not in the system file", nullptr, 0x10, "trendset", 3, IDS_ERR_NO_SETTING, true},
-        {"wrong magic", nullptr, 0x10, "rtnesdte", 0, IDS_ERR_NO_ANSWER, true},
-        {"text reply with a bad check", "fault bad-check,command=text", 0x10, "trendset", 0, IDS_ERR_NO_ANSWER,
+        {"wrong magic", nullptr, 0x10, "rtnesdte", 0, IDS_ERR_COMMUNICATION, true},
+        {"text reply with a bad check", "fault bad-check,command=text", 0x10, "trendset", 0, IDS_ERR_COMMUNICATION,
          true},
     };
     std::vector<std::vector<std::string>> texts;
