@@ -197,13 +197,16 @@ int CDisplaySystemData::LoadUnits(CPlcInfo& unit0)
         std::unique_ptr<CPlcInfo> unit(new (std::nothrow) CPlcInfo);
         if (!unit)
             return -1;
+        // Number and targets first: the table's loader applies the station
+        // rules of a further unit, and its device texts name the targets.
+        unit->unitNumber = static_cast<BYTE>(k);
+        unit->multiUnit = 1;
+        unit->targets = unit0.targets;
         if (!unit->LoadDeviceTable(plcTypes[k], modelCode, app.FindPlcFilePath(plcTypes[k], modelCode),
                                    app.FindPlcFileName(plcTypes[k], modelCode))) {
             app.ShowMessage(app.FormatErrorMessage(unit->lastError));
             return -1;
         }
-        unit->unitNumber = static_cast<BYTE>(k);
-        unit->multiUnit = 1;
         unit0.units.push_back(std::move(unit));
     }
     return 0;
