@@ -10,8 +10,8 @@
 
 #include "bench/support/bench_figures.h"
 #include "bench/support/plain_io.h"
-#include "plcinfo/plc_file_header.h"
-#include "plcinfo/plc_info.h"
+#include "plcinfo/devices/plc_info.h"
+#include "plcinfo/plcfile/plc_file_header.h"
 #include "tests/support/dvc_builder.h"
 #include "wordbank/plc_file.h"
 

@@ -7,8 +7,7 @@
 
 #include "bench/support/bench_figures.h"
 #include "bench/support/plain_io.h"
-
-#include "plcinfo/system_data.h"
+#include "plcinfo/sysfile/system_data.h"
 #include "tests/support/sysfile_builder.h"
 #include "tests/sysfile/display_info_fixture.h"
 
