@@ -4,8 +4,6 @@
 #include "platform/ui/controls.h"
 #include "platform/ui/filedialog.h"
 #include "shell/language.h"
-#include "trendsetup/about_dlg.h"
-#include "trendsetup/comm_settings.h"
 #include "trendsetup/config_dlg.h"
 #include "trendsetup/resource.h"
 #include "trendsetup/system_data_source.h"
@@ -167,14 +165,12 @@ void CTrendSetupDlg::OnOptions()
 
 void CTrendSetupDlg::OnCommSettings()
 {
-    RunCommSettingsCommand(m_hWnd);
+    TheApp().RunCommSettings(m_hWnd);
 }
 
 void CTrendSetupDlg::OnAbout()
 {
-    CTrendSetupApp& app = TheApp();
-    CAboutDlg dialog(app.m_strOwner, app.m_strOrganization, app.m_strProductId);
-    dialog.DoModal();
+    TheApp().ShowAboutBox();
 }
 
 LRESULT CTrendSetupDlg::OnSysCommand(WPARAM id, LPARAM)

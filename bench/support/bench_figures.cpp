@@ -30,7 +30,7 @@ public:
                 continue;
             const auto bytes = run.counters.find("bytes_per_second");
             const double seconds = run.cpu_accumulated_time / static_cast<double>(run.iterations);
-            m_results->Add(run.run_name.function_name, seconds, bytes == run.counters.end() ? 0 : bytes->second.value);
+            m_results->Add(run.run_name.str(), seconds, bytes == run.counters.end() ? 0 : bytes->second.value);
         }
         ConsoleReporter::ReportRuns(runs);
     }

@@ -13,6 +13,7 @@
 
 class BenchResults {
 public:
+    // Cases are named as the console shows them: "BM_Read/4096".
     // Median CPU time of one iteration, in seconds (CPU time, as the
     // throughput counters use: wall time on a shared machine measures the
     // neighbours).
@@ -31,6 +32,7 @@ private:
     std::map<std::string, Samples> m_runs;
 };
 
+// A figure without a goal of its own says "goal none".
 void PrintFigure(const std::string& name, double value, const std::string& unit, const std::string& goal);
 
 // Runs the registered benchmarks and hands their results to figures.
