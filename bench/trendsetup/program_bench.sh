@@ -10,80 +10,46 @@
 #   start  start-up to the main window with 500 .DVC files in PLCFiles,
 #          against start-up with none
 # Each is run ZD_BENCH_RUNS times (default 3) and the median taken.
-# Expects the win64 build in build/win64 and the host Release build in
+# Expects the win64 build in build/win64 and the bench preset's build in
 # build/bench. Usage: program_bench.sh [read|start]
 set -euo pipefail
 ROOT=$(cd "$(dirname "$0")/../.." && pwd)
-BIN=$ROOT/build/win64/bin
-DISPLAYSIM=$ROOT/build/bench/bin/displaysim
 WHAT=${1:-all}
 RUNS=${ZD_BENCH_RUNS:-3}
 BAUD=115200
 SESSION_END_PAUSE=2
+MAIN="TrendSetup_V3"
 
 if [ -z "${DISPLAY:-}" ]; then
   exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$@"
 fi
-export WINEDEBUG=-all
-export WINEDLLOVERRIDES="mscoree,mshtml="
-export WINEPREFIX="${ZD_WINEPREFIX:-${TMPDIR:-/tmp}/zd-bench-wine-$(id -u)}"
-[ -f "$WINEPREFIX/system.reg" ] || { wineboot -i >/dev/null 2>&1 || true; wineserver -w; }
+# shellcheck source=../../tools/lib/wine-session.sh
+source "$ROOT/tools/lib/wine-session.sh"
+DISPLAYSIM=$ROOT/build/bench/bin/displaysim
+session_folder
 
-WORK=$(mktemp -d "${TMPDIR:-/tmp}/zd-bench.XXXXXX")
-SIM_PID=""
-cleanup() {
-  [ -n "$SIM_PID" ] && kill "$SIM_PID" 2>/dev/null || true
-  wineserver -k 2>/dev/null || true
-  rm -rf "$WORK"
-}
-trap cleanup EXIT
-WIN_WORK=$(winepath -w "$WORK" 2>/dev/null)
-zd() { wine "$BIN/zdauto.exe" "$@" | tr -d '\r'; }
-now() { date +%s.%N; }
 median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 # User and system time of a process in seconds.
 cpu_seconds() { awk -v hz="$(getconf CLK_TCK)" '{ sub(/.*\) /, ""); print ($12 + $13) / hz }' "/proc/$1/stat"; }
-MAIN="TrendSetup_V3"
-
-PROGRAM=$(wine "$BIN/trenddemo.exe" "$WIN_WORK" 10000 8 | tr -d '\r')
 
 # Sends a control text to the simulated display and prints its reply.
 display_control() {
-  local text=$1 header length
-  exec 3<>"/dev/tcp/127.0.0.1/$PORT"
+  local text=$1 length
+  exec 3<>"/dev/tcp/${ZD_DISPLAY%:*}/${ZD_DISPLAY#*:}"
   printf 'C\x00\x00\x00'"$(printf '\\x%02x' "${#text}")"'%s' "$text" >&3
-  header=$(head -c 5 <&3 | od -An -tu1)
-  length=$(echo "$header" | awk '{ print $2 * 16777216 + $3 * 65536 + $4 * 256 + $5 }')
+  length=$(head -c 5 <&3 | od -An -tu1 | awk '{ print $2 * 16777216 + $3 * 65536 + $4 * 256 + $5 }')
   head -c "$length" <&3
   exec 3<&-
 }
 
-start_display() {
-  "$DISPLAYSIM" "$WORK/display.img" --port 0 --baud "$BAUD" --lifetime 900 >"$WORK/display.out" 2>&1 &
-  SIM_PID=$!
-  PORT=""
-  for _ in $(seq 100); do
-    PORT=$(sed -n 's/^port \([0-9]*\).*/\1/p' "$WORK/display.out" | head -1)
-    [ -n "$PORT" ] && break
-    sleep 0.1
-  done
-  [ -n "$PORT" ] || { cat "$WORK/display.out" >&2; exit 1; }
-  export ZD_DISPLAY="127.0.0.1:$PORT"
-}
-
-stop_display() {
-  kill "$SIM_PID" 2>/dev/null || true
-  wait "$SIM_PID" 2>/dev/null || true
-  SIM_PID=""
-}
+PROGRAM=$(wine_run "$BIN/trenddemo.exe" "$WIN_WORK" 10000 8 | tr -d '\r')
 
 # One read: prints "<read-to-wire ratio> <CPU share in %>".
 read_once() {
-  start_display
-  wine "$PROGRAM\\TrendSetup_V3.exe" &
-  local program=$!
+  start_display "$WORK/display.img" --baud "$BAUD" --lifetime 900
+  wine_run "$PROGRAM\\TrendSetup_V3.exe" &
+  local program=$! cpu_before cpu_after seconds bytes
   zd wait "$MAIN" 30000 >/dev/null
-  local cpu_before cpu_after seconds bytes
   cpu_before=$(cpu_seconds "$program")
   seconds=$(zd timeclick "$MAIN" 1000 1001)
   cpu_after=$(cpu_seconds "$program")
@@ -100,15 +66,14 @@ read_once() {
 
 # Seconds from starting the program to its main window.
 start_once() {
-  local START END
-  START=$(now)
-  wine "$PROGRAM\\TrendSetup_V3.exe" &
+  local start
+  start=$(date +%s.%N)
+  wine_run "$PROGRAM\\TrendSetup_V3.exe" &
   local program=$!
   zd wait "$MAIN" 60000 >/dev/null
-  END=$(now)
+  awk -v s="$start" -v e="$(date +%s.%N)" 'BEGIN { printf "%.4f\n", e - s }'
   zd close "$MAIN" || true
   wait "$program" 2>/dev/null || true
-  awk -v s="$START" -v e="$END" 'BEGIN { printf "%.4f\n", e - s }'
 }
 
 if [ "$WHAT" = all ] || [ "$WHAT" = read ]; then
@@ -122,7 +87,7 @@ if [ "$WHAT" = all ] || [ "$WHAT" = start ]; then
   mkdir -p "$WORK/none"
   SAMPLES=("$PLC"/*.DVC)
   for i in $(seq 1 $((500 - ${#SAMPLES[@]}))); do cp "${SAMPLES[0]}" "$PLC/EXTRA_$i.DVC"; done
-  wine cmd /c exit >/dev/null 2>&1 || true
+  wine_run cmd /c exit >/dev/null 2>&1 || true
   for _ in $(seq "$RUNS"); do start_once; done >"$WORK/start500.txt"
   mv "$PLC"/*.DVC "$WORK/none/"
   for _ in $(seq "$RUNS"); do start_once; done >"$WORK/start0.txt"
