@@ -59,7 +59,9 @@ bool ServeClient(SimulatedDisplay* display, Client* client, bool* quit)
         const Clock::time_point due =
             std::max(received, client->lineFree) + answer.lineTime + std::chrono::milliseconds(answer.delayMs);
         client->lineFree = due;
-        std::this_thread::sleep_until(due);
+        // A sleep may end early where the system rounds it (Windows).
+        while (Clock::now() < due)
+            std::this_thread::sleep_until(due);
         if (answer.send && !SendWireMessage(client->socket, message.kind, answer.bytes.data(), answer.bytes.size()))
             return false;
     }
