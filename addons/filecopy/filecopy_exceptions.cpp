@@ -1,0 +1,18 @@
+#include "addons/filecopy/filecopy_exceptions.h"
+
+namespace {
+
+CMemoryException theMemoryException;
+CInvalidArgException theInvalidArgException;
+
+}  // namespace
+
+void ThrowMemoryException()
+{
+    throw &theMemoryException;
+}
+
+void ThrowInvalidArgException()
+{
+    throw &theInvalidArgException;
+}

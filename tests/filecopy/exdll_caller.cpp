@@ -1,0 +1,350 @@
+// A caller of QzZorExDll as the programs outside the suite use it: compiled
+// for the callers' compiler environment from the classes' declarations only,
+// linked against the import library, with no C++ run-time library of its
+// own. Objects live on its stack and on its own heap; entries cross the
+// interface by value both ways. One line per failed check, exit code = number
+// of failures.
+#include <stddef.h>
+
+#define ZD_FILECOPY_IMPORT
+#include "addons/filecopy/file_copy.h"
+#include "addons/filecopy/filecopy_exceptions.h"
+#include "addons/filecopy/placement_new.h"
+
+extern "C" {
+__declspec(dllimport, nothrow) int printf(const char* format, ...);
+__declspec(dllimport, nothrow) int fflush(void* stream);
+__declspec(dllimport, nothrow) void* malloc(size_t bytes);
+__declspec(dllimport, nothrow) void free(void* block);
+__declspec(dllimport, nothrow) int strcmp(const char* a, const char* b);
+__declspec(dllimport, nothrow, noreturn) void __stdcall ExitProcess(unsigned int code);
+__declspec(dllimport, nothrow) void* __stdcall GetProcessHeap();
+__declspec(dllimport, nothrow) int __stdcall HeapWalk(void* heap, struct ProcessHeapEntry* entry);
+}
+
+// One step of a walk over a heap, as the system lays it out.
+struct ProcessHeapEntry {
+    void* lpData;
+    unsigned long cbData;
+    unsigned char cbOverhead;
+    unsigned char iRegionIndex;
+    unsigned short wFlags;
+    struct {
+        void* hMem;
+        unsigned long dwReserved[3];
+    } block;
+};
+
+void* operator new(size_t bytes)
+{
+    return malloc(bytes);
+}
+
+void operator delete(void* block) noexcept
+{
+    free(block);
+}
+
+void operator delete(void* block, size_t) noexcept
+{
+    free(block);
+}
+
+namespace {
+
+const char* theCase;
+int theFailures;
+
+void Fail(const char* what, const char* expected, const char* actual)
+{
+    printf("FAIL %s: %s: expected %s, got %s\n", theCase, what, expected, actual);
+    ++theFailures;
+}
+
+void CheckText(const char* what, const char* actual, const char* expected)
+{
+    if (expected == nullptr || actual == nullptr) {
+        if (expected != actual) {
+            Fail(what, expected ? expected : "NULL", actual ? actual : "NULL");
+        }
+    } else if (strcmp(expected, actual) != 0) {
+        Fail(what, expected, actual);
+    }
+}
+
+void CheckInt(const char* what, int actual, int expected)
+{
+    if (actual != expected) {
+        printf("FAIL %s: %s: expected %d, got %d\n", theCase, what, expected, actual);
+        ++theFailures;
+    }
+}
+
+void CheckTrue(const char* what, bool condition)
+{
+    if (!condition) {
+        Fail(what, "true", "false");
+    }
+}
+
+CIcExtInfo MakeEntry(const char* name, int size)
+{
+    CIcExtInfo entry;
+    entry.SetExtName(name);
+    entry.SetFileSize(size);
+    return entry;
+}
+
+// Every entry of copy has the given names and sizes, in order.
+void CheckEntries(const CIcFileCopy& copy, const char* const* names, const int* sizes, int count)
+{
+    CheckInt("entry count", copy.GetExtInfoSize(), count);
+    for (int i = 0; i < count && i < copy.GetExtInfoSize(); ++i) {
+        CIcExtInfo entry = copy.GetExtInfo(i);
+        CheckText("entry name", entry.GetExtName(), names[i]);
+        CheckInt("entry size", entry.GetFileSize(), sizes[i]);
+    }
+}
+
+void DefaultObjects()
+{
+    CIcExtInfo entry;
+    CheckText("ext name", entry.GetExtName(), nullptr);
+    CheckInt("file size", entry.GetFileSize(), 0);
+    CIcFileCopy copy;
+    CheckText("file name", copy.GetFileName(), nullptr);
+    CheckText("temp name", copy.GetTempName(), nullptr);
+    CheckInt("entries", copy.GetExtInfoSize(), 0);
+    CheckInt("status", copy.GetStatus(), 0);
+}
+
+void SettersCopyTheirText()
+{
+    char text[] = "bin";
+    CIcExtInfo entry;
+    entry.SetExtName(text);
+    entry.SetFileSize(-7);
+    text[0] = 'x';
+    CheckText("ext name after the caller's text changed", entry.GetExtName(), "bin");
+    CheckTrue("ext name is the library's own", entry.GetExtName() != text);
+    CheckInt("file size", entry.GetFileSize(), -7);
+    entry.SetExtName("");
+    CheckText("empty ext name", entry.GetExtName(), nullptr);
+
+    CIcFileCopy copy;
+    copy.SetFileName(text);
+    copy.SetTempName("~tmp");
+    copy.SetStatus(0xA5);
+    text[0] = 'y';
+    CheckText("file name", copy.GetFileName(), "xin");
+    CheckText("temp name", copy.GetTempName(), "~tmp");
+    CheckInt("status", copy.GetStatus(), 0xA5);
+    copy.SetTempName(nullptr);
+    CheckText("temp name set to NULL", copy.GetTempName(), nullptr);
+}
+
+void EntriesPassByValueBothWays()
+{
+    CIcFileCopy copy;
+    CIcExtInfo first = MakeEntry("dat", 100);
+    CheckInt("first index", copy.AddExtInfo(first), 0);
+    CheckText("the caller's entry keeps its name", first.GetExtName(), "dat");
+    CheckInt("second index", copy.AddExtInfo(MakeEntry("idx", 200)), 1);
+    first.SetExtName("changed");
+
+    const char* const names[] = {"dat", "idx"};
+    const int sizes[] = {100, 200};
+    CheckEntries(copy, names, sizes, 2);
+
+    CIcExtInfo a = copy.GetExtInfo(0);
+    CIcExtInfo b = copy.GetExtInfo(0);
+    CheckTrue("each returned entry owns its name", a.GetExtName() != b.GetExtName());
+    a.SetExtName("other");
+    CheckText("the stored entry after its copy changed", copy.GetExtInfo(0).GetExtName(), "dat");
+}
+
+void ManyEntriesKeepTheirOrder()
+{
+    static const char* const kNames[] = {"a", "b", "c", "d", "e", "f", "g"};
+    CIcFileCopy copy;
+    int sizes[100];
+    const char* names[100];
+    for (int i = 0; i < 100; ++i) {
+        names[i] = kNames[i % 7];
+        sizes[i] = i * 1000;
+        CheckInt("index", copy.AddExtInfo(MakeEntry(names[i], sizes[i])), i);
+    }
+    CheckEntries(copy, names, sizes, 100);
+}
+
+void OutOfRangeIndexesThrow()
+{
+    CIcFileCopy copy;
+    copy.SetFileName("file");
+    copy.AddExtInfo(MakeEntry("dat", 5));
+    const int indexes[] = {-1, 1, -2147483647 - 1};
+    for (int index : indexes) {
+        bool caught = false;
+        try {
+            copy.GetExtInfo(index);
+        } catch (CInvalidArgException* e) {
+            caught = e != nullptr;
+        }
+        CheckTrue("CInvalidArgException* thrown", caught);
+    }
+    bool caughtAsBase = false;
+    try {
+        copy.GetExtInfo(1);
+    } catch (CMemoryException*) {
+        Fail("exception type", "CInvalidArgException", "CMemoryException");
+    } catch (CException*) {
+        caughtAsBase = true;
+    }
+    CheckTrue("caught as CException*", caughtAsBase);
+
+    const char* const names[] = {"dat"};
+    const int sizes[] = {5};
+    CheckEntries(copy, names, sizes, 1);
+    CheckText("file name", copy.GetFileName(), "file");
+}
+
+void CopiesAreDeep()
+{
+    CIcFileCopy* source = new CIcFileCopy;
+    source->SetFileName("source");
+    source->SetTempName("source.tmp");
+    source->SetStatus(3);
+    source->AddExtInfo(MakeEntry("one", 1));
+    source->AddExtInfo(MakeEntry("two", 2));
+
+    CIcFileCopy* copied = new CIcFileCopy(*source);
+    CIcFileCopy assigned;
+    assigned.SetFileName("old");
+    assigned.AddExtInfo(MakeEntry("old", 9));
+    assigned = *source;
+
+    source->SetFileName("changed");
+    source->SetTempName(nullptr);
+    source->AddExtInfo(MakeEntry("three", 3));
+    delete source;
+
+    const char* const names[] = {"one", "two"};
+    const int sizes[] = {1, 2};
+    CIcFileCopy* targets[] = {copied, &assigned};
+    for (CIcFileCopy* target : targets) {
+        CheckText("file name", target->GetFileName(), "source");
+        CheckText("temp name", target->GetTempName(), "source.tmp");
+        CheckInt("status", target->GetStatus(), 3);
+        CheckEntries(*target, names, sizes, 2);
+    }
+    delete copied;
+
+    CIcExtInfo entry = MakeEntry("ext", 4);
+    CIcExtInfo entryCopy(entry);
+    CIcExtInfo entryAssigned;
+    entryAssigned = entry;
+    entry.SetExtName("changed");
+    entry.SetFileSize(0);
+    CheckText("copied entry name", entryCopy.GetExtName(), "ext");
+    CheckInt("copied entry size", entryCopy.GetFileSize(), 4);
+    CheckText("assigned entry name", entryAssigned.GetExtName(), "ext");
+    CheckInt("assigned entry size", entryAssigned.GetFileSize(), 4);
+}
+
+void CopyOfADefaultObject()
+{
+    CIcFileCopy empty;
+    CIcFileCopy copied(empty);
+    CheckText("file name", copied.GetFileName(), nullptr);
+    CheckText("temp name", copied.GetTempName(), nullptr);
+    CheckInt("entries", copied.GetExtInfoSize(), 0);
+    CheckInt("status", copied.GetStatus(), 0);
+    CheckInt("first index of the copy", copied.AddExtInfo(CIcExtInfo()), 0);
+    CheckInt("the original stays empty", empty.GetExtInfoSize(), 0);
+}
+
+void SelfAssignmentKeepsEverything()
+{
+    CIcFileCopy copy;
+    copy.SetFileName("self");
+    copy.SetTempName("self.tmp");
+    copy.SetStatus(9);
+    copy.AddExtInfo(MakeEntry("x", 1));
+    const char* fileName = copy.GetFileName();
+    CIcFileCopy& alias = copy;
+    copy = alias;
+    CheckTrue("file name kept", copy.GetFileName() == fileName);
+    CheckText("temp name", copy.GetTempName(), "self.tmp");
+    CheckInt("status", copy.GetStatus(), 9);
+    const char* const names[] = {"x"};
+    const int sizes[] = {1};
+    CheckEntries(copy, names, sizes, 1);
+
+    CIcExtInfo entry = MakeEntry("y", 2);
+    const char* extName = entry.GetExtName();
+    CIcExtInfo& entryAlias = entry;
+    entry = entryAlias;
+    CheckTrue("ext name kept", entry.GetExtName() == extName);
+    CheckInt("file size", entry.GetFileSize(), 2);
+}
+
+void ObjectsInTheCallersOwnStorage()
+{
+    // The caller chooses where the objects live; the library only ever sees
+    // their address.
+    alignas(CIcFileCopy) unsigned char storage[sizeof(CIcFileCopy)];
+    CIcFileCopy* copy = new (storage) CIcFileCopy;
+    copy->SetFileName("placed");
+    copy->AddExtInfo(MakeEntry("p", 1));
+    CheckText("file name", copy->GetFileName(), "placed");
+    CheckInt("entries", copy->GetExtInfoSize(), 1);
+    copy->~CIcFileCopy();
+}
+
+// Blocks in use on the process heap, where the library keeps its names and
+// lists (the caller's own heap is the run-time library's).
+int BusyBlocks()
+{
+    constexpr unsigned short kBusy = 0x0004;
+    ProcessHeapEntry entry = {};
+    int busy = 0;
+    while (HeapWalk(GetProcessHeap(), &entry)) {
+        if (entry.wFlags & kBusy) {
+            ++busy;
+        }
+    }
+    return busy;
+}
+
+struct Case {
+    const char* name;
+    void (*run)();
+};
+
+const Case kCases[] = {
+    {"default objects", DefaultObjects},
+    {"setters copy their text", SettersCopyTheirText},
+    {"entries pass by value both ways", EntriesPassByValueBothWays},
+    {"many entries keep their order", ManyEntriesKeepTheirOrder},
+    {"out-of-range indexes throw", OutOfRangeIndexesThrow},
+    {"copies are deep", CopiesAreDeep},
+    {"copy of a default object", CopyOfADefaultObject},
+    {"self-assignment keeps everything", SelfAssignmentKeepsEverything},
+    {"objects in the caller's own storage", ObjectsInTheCallersOwnStorage},
+};
+
+}  // namespace
+
+extern "C" void mainCRTStartup()
+{
+    int busyBefore = BusyBlocks();
+    for (const Case& c : kCases) {
+        theCase = c.name;
+        c.run();
+    }
+    theCase = "all cases";
+    CheckInt("blocks left in use on the process heap", BusyBlocks(), busyBefore);
+    printf("%d cases, %d failed checks\n", static_cast<int>(sizeof kCases / sizeof kCases[0]), theFailures);
+    fflush(nullptr);
+    ExitProcess(static_cast<unsigned int>(theFailures));
+}

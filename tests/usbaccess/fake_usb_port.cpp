@@ -1,0 +1,206 @@
+#include "tests/usbaccess/fake_usb_port.h"
+
+#include <cstring>
+#include <stdexcept>
+
+namespace {
+
+UsbAccess* g_bound = nullptr;
+
+void PutU16(std::uint8_t* out, std::uint16_t value)
+{
+    out[0] = static_cast<std::uint8_t>(value);
+    out[1] = static_cast<std::uint8_t>(value >> 8);
+}
+
+} // namespace
+
+UsbAccess& TheUsbAccess()
+{
+    if (!g_bound)
+        throw std::logic_error("the library is called with no port bound");
+    return *g_bound;
+}
+
+BoundLibrary::BoundLibrary(UsbSystemPort& port) : access_(port)
+{
+    access_.table.InitDeviceTable();
+    g_bound = &access_;
+}
+
+BoundLibrary::~BoundLibrary()
+{
+    access_.table.CloseAllDevices();
+    g_bound = nullptr;
+}
+
+FakeDevice MakeFakeDevice(const std::string& path, std::uint8_t deviceClass, std::uint8_t subClass,
+                          std::uint16_t vendor, std::uint16_t product, std::uint16_t release)
+{
+    FakeDevice device;
+    device.path = path;
+    auto& d = device.descriptor;
+    d[0] = 18;
+    d[1] = 1;
+    PutU16(&d[2], 0x0200);
+    d[4] = deviceClass;
+    d[5] = subClass;
+    d[7] = 64;
+    PutU16(&d[8], vendor);
+    PutU16(&d[10], product);
+    PutU16(&d[12], release);
+    d[17] = 1;
+    return device;
+}
+
+bool FakeUsbPort::ReadyDevice(const ControlCall& call, void* output)
+{
+    if (call.code == IOCTL_ZDUSB_CHECK && call.outputLength >= 4)
+        std::memcpy(output, "\1\0\0\0", 4);
+    return true;
+}
+
+UsbSystemPort::InterfaceList FakeUsbPort::OpenInterfaceList(const ClassGuid& interfaceClass)
+{
+    std::lock_guard<std::mutex> guard(lock_);
+    if (!(interfaceClass == GUID_DEVINTERFACE_DISPLAY_USB))
+        return nullptr;
+    ++listsOpened_;
+    return reinterpret_cast<InterfaceList>(static_cast<std::intptr_t>(listsOpened_));
+}
+
+bool FakeUsbPort::InterfacePath(InterfaceList, const ClassGuid&, std::uint32_t index, std::string& path)
+{
+    if (index >= devices.size())
+        return false;
+    path = devices[index].path;
+    return true;
+}
+
+void FakeUsbPort::CloseInterfaceList(InterfaceList)
+{
+    std::lock_guard<std::mutex> guard(lock_);
+    ++listsClosed_;
+}
+
+UsbHandle FakeUsbPort::OpenPath(const char* path, bool overlapped)
+{
+    std::lock_guard<std::mutex> guard(lock_);
+    openPaths_.push_back(path);
+    bool known = false;
+    for (const FakeDevice& device : devices) {
+        const std::string opened = path;
+        const bool bare = opened == device.path;
+        if (!device.opens || (!bare && opened.rfind(device.path + "\\", 0) != 0))
+            continue;
+        // The bare path opens once at a time, as the driver allows.
+        if (bare) {
+            for (const auto& [handle, opened] : open_)
+                if (opened.path == device.path)
+                    return InvalidUsbHandle();
+        }
+        known = true;
+        break;
+    }
+    if (!known)
+        return InvalidUsbHandle();
+    const UsbHandle handle = reinterpret_cast<UsbHandle>(nextHandle_++);
+    open_[handle] = OpenedHandle{path, overlapped};
+    ++handlesEverOpened_;
+    return handle;
+}
+
+bool FakeUsbPort::DeviceControl(UsbHandle handle, std::uint32_t code, const void* input, std::uint32_t inputLength,
+                                void* output, std::uint32_t outputLength, std::uint32_t* returned)
+{
+    ControlCall call{handle, code, {}, outputLength};
+    if (inputLength)
+        call.input.assign(static_cast<const std::uint8_t*>(input),
+                          static_cast<const std::uint8_t*>(input) + inputLength);
+    std::string path;
+    {
+        std::lock_guard<std::mutex> guard(lock_);
+        calls_.push_back(call);
+        const auto it = open_.find(handle);
+        if (it == open_.end())
+            return false;
+        path = it->second.path;
+    }
+    *returned = 0;
+    const bool deviceDescriptorRead = code == IOCTL_ZDUSB_READ_DESCRIPTOR && call.input.size() == 4
+                                      && call.input[0] == 1;
+    if (deviceDescriptorRead) {
+        for (const FakeDevice& device : devices) {
+            if (device.path != path)
+                continue;
+            if (!device.answersDescriptor || outputLength < device.descriptor.size())
+                return false;
+            std::memcpy(output, device.descriptor.data(), device.descriptor.size());
+            *returned = static_cast<std::uint32_t>(device.descriptor.size());
+            return true;
+        }
+    }
+    return answer(call, output);
+}
+
+void FakeUsbPort::CloseHandle(UsbHandle handle)
+{
+    std::lock_guard<std::mutex> guard(lock_);
+    if (open_.erase(handle) == 0)
+        throw std::logic_error("a handle closed that is not open");
+}
+
+void FakeUsbPort::Sleep(std::uint32_t milliseconds)
+{
+    std::lock_guard<std::mutex> guard(lock_);
+    sleeps_.push_back(milliseconds);
+}
+
+std::vector<ControlCall> FakeUsbPort::Calls() const
+{
+    std::lock_guard<std::mutex> guard(lock_);
+    return calls_;
+}
+
+std::vector<std::string> FakeUsbPort::OpenPaths() const
+{
+    std::lock_guard<std::mutex> guard(lock_);
+    return openPaths_;
+}
+
+std::vector<std::uint32_t> FakeUsbPort::Sleeps() const
+{
+    std::lock_guard<std::mutex> guard(lock_);
+    return sleeps_;
+}
+
+int FakeUsbPort::ListsOpened() const
+{
+    std::lock_guard<std::mutex> guard(lock_);
+    return listsOpened_;
+}
+
+int FakeUsbPort::ListsStillOpen() const
+{
+    std::lock_guard<std::mutex> guard(lock_);
+    return listsOpened_ - listsClosed_;
+}
+
+std::size_t FakeUsbPort::HandlesStillOpen() const
+{
+    std::lock_guard<std::mutex> guard(lock_);
+    return open_.size();
+}
+
+std::size_t FakeUsbPort::HandlesEverOpened() const
+{
+    std::lock_guard<std::mutex> guard(lock_);
+    return handlesEverOpened_;
+}
+
+const OpenedHandle* FakeUsbPort::Handle(UsbHandle handle) const
+{
+    std::lock_guard<std::mutex> guard(lock_);
+    const auto it = open_.find(handle);
+    return it == open_.end() ? nullptr : &it->second;
+}

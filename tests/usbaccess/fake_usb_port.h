@@ -1,0 +1,96 @@
+// An in-memory system for the library: devices with paths and descriptors,
+// handles that remember what they opened, and a log of every device-control
+// request with its input bytes.
+#pragma once
+
+#include "driver/dispusb_requests.h"
+#include "usbaccess/usb_access.h"
+#include "usbaccess/usb_system_port.h"
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+struct FakeDevice {
+    std::string path;
+    bool opens = true;
+    bool answersDescriptor = true;
+    std::array<std::uint8_t, 18> descriptor = {};
+};
+
+// A device descriptor with the fields the search filters on.
+FakeDevice MakeFakeDevice(const std::string& path, std::uint8_t deviceClass, std::uint8_t subClass,
+                          std::uint16_t vendor, std::uint16_t product, std::uint16_t release);
+
+struct ControlCall {
+    UsbHandle handle;
+    std::uint32_t code;
+    std::vector<std::uint8_t> input;
+    std::uint32_t outputLength;
+};
+
+struct OpenedHandle {
+    std::string path;
+    bool overlapped;
+};
+
+class FakeUsbPort final : public UsbSystemPort {
+public:
+    std::vector<FakeDevice> devices;
+    // Answers device controls other than the device-descriptor reads;
+    // writes into the output and says whether the call succeeds. By default
+    // every request succeeds and the check reports the device ready.
+    std::function<bool(const ControlCall&, void* output)> answer = ReadyDevice;
+
+    static bool ReadyDevice(const ControlCall& call, void* output);
+
+    InterfaceList OpenInterfaceList(const ClassGuid& interfaceClass) override;
+    bool InterfacePath(InterfaceList list, const ClassGuid& interfaceClass, std::uint32_t index,
+                       std::string& path) override;
+    void CloseInterfaceList(InterfaceList list) override;
+    UsbHandle OpenPath(const char* path, bool overlapped) override;
+    bool DeviceControl(UsbHandle handle, std::uint32_t code, const void* input, std::uint32_t inputLength,
+                       void* output, std::uint32_t outputLength, std::uint32_t* returned) override;
+    void CloseHandle(UsbHandle handle) override;
+    void Sleep(std::uint32_t milliseconds) override;
+
+    // What happened, read after the calls.
+    std::vector<ControlCall> Calls() const;
+    std::vector<std::string> OpenPaths() const;
+    std::vector<std::uint32_t> Sleeps() const;
+    int ListsOpened() const;
+    int ListsStillOpen() const;
+    std::size_t HandlesStillOpen() const;
+    std::size_t HandlesEverOpened() const;
+    const OpenedHandle* Handle(UsbHandle handle) const;
+
+private:
+    mutable std::mutex lock_;
+    std::vector<ControlCall> calls_;
+    std::map<UsbHandle, OpenedHandle> open_;
+    std::vector<std::string> openPaths_;
+    std::vector<std::uint32_t> sleeps_;
+    std::intptr_t nextHandle_ = 0x100;
+    int listsOpened_ = 0;
+    int listsClosed_ = 0;
+    std::size_t handlesEverOpened_ = 0;
+};
+
+// The library's exports bound to a port for the life of the object; every
+// slot still open is closed when it ends.
+class BoundLibrary {
+public:
+    explicit BoundLibrary(UsbSystemPort& port);
+    ~BoundLibrary();
+    BoundLibrary(const BoundLibrary&) = delete;
+    BoundLibrary& operator=(const BoundLibrary&) = delete;
+
+    UsbAccess& Access() { return access_; }
+
+private:
+    UsbAccess access_;
+};

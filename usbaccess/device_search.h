@@ -1,0 +1,39 @@
+// Finding displays: the present interfaces of the display's class, each
+// opened and asked for its device descriptor, the first that matches the
+// caller's filter taking a slot.
+#pragma once
+
+#include "usbaccess/device_table.h"
+#include "usbaccess/usb_system_port.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+// Which descriptor fields the low byte of the flags selects, and the values
+// they must have.
+struct DeviceFilter {
+    int flags = 0;
+    int deviceClass = 0;
+    int deviceSubClass = 0;
+    int vendorId = 0;
+    int productId = 0;
+    int bcdDevice = 0;
+};
+
+inline constexpr int kMatchClass = 0x01;
+inline constexpr int kMatchSubClass = 0x02;
+inline constexpr int kMatchVendor = 0x04;
+inline constexpr int kMatchProduct = 0x08;
+inline constexpr int kMatchRelease = 0x10;
+
+// True when the 18-byte device descriptor passes the filter.
+bool DescriptorMatches(const DeviceFilter& filter, const std::uint8_t* descriptor);
+
+// The path of member `index` from a fresh interface list of the class;
+// nothing when there is no such member.
+std::optional<std::string> GetDevicePath(UsbSystemPort& port, const ClassGuid& interfaceClass, std::uint32_t index);
+UsbHandle OpenDevicePath(UsbSystemPort& port, const std::string& path);
+
+// The slot of the first matching device that opens and answers, or -1.
+int SearchDevices(UsbSystemPort& port, DeviceTable& table, const DeviceFilter& filter);

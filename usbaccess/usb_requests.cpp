@@ -1,0 +1,136 @@
+#include "usbaccess/usb_requests.h"
+
+#include "driver/dispusb_requests.h"
+
+#include <cstring>
+#include <new>
+#include <vector>
+
+namespace {
+
+constexpr int kLongestDataStage = 0xFFFF;
+
+bool Send(UsbSystemPort& port, UsbHandle handle, std::uint32_t code, const void* input, std::uint32_t inputLength,
+          void* output, std::uint32_t outputLength)
+{
+    std::uint32_t returned = 0;
+    return port.DeviceControl(handle, code, input, inputLength, output, outputLength, &returned);
+}
+
+bool ReadDescriptor(UsbSystemPort& port, UsbHandle device, std::uint8_t type, void* buffer, std::uint32_t length)
+{
+    std::uint8_t request[kDescriptorRequestSize];
+    WriteDescriptorRequest(DESCRIPTOR_REQUEST{type, 0, 0}, request);
+    return Send(port, device, IOCTL_ZDUSB_READ_DESCRIPTOR, request, sizeof request, buffer, length);
+}
+
+void Wait(UsbSystemPort& port, int milliseconds)
+{
+    if (milliseconds > 0)
+        port.Sleep(static_cast<std::uint32_t>(milliseconds));
+}
+
+} // namespace
+
+bool IoctlGetDeviceDescriptor(UsbSystemPort& port, UsbHandle device, void* buffer)
+{
+    return ReadDescriptor(port, device, kDescriptorTypeDevice, buffer, kDeviceDescriptorSize);
+}
+
+bool IoctlGetConfigurationDescriptor(UsbSystemPort& port, UsbHandle device, void* buffer, std::uint32_t length)
+{
+    return ReadDescriptor(port, device, kDescriptorTypeConfiguration, buffer, length);
+}
+
+bool IoctlGetOtherSpeedConfigurationDescriptor(UsbSystemPort& port, UsbHandle device, void* buffer,
+                                               std::uint32_t length)
+{
+    return ReadDescriptor(port, device, kDescriptorTypeOtherSpeedConfiguration, buffer, length);
+}
+
+bool IoctlGetDeviceQualifierDescriptor(UsbSystemPort& port, UsbHandle device, void* buffer)
+{
+    return ReadDescriptor(port, device, kDescriptorTypeDeviceQualifier, buffer, kDeviceQualifierSize);
+}
+
+bool IoctlCheck(UsbSystemPort& port, UsbHandle device)
+{
+    std::uint8_t ready[4] = {};
+    if (!Send(port, device, IOCTL_ZDUSB_CHECK, nullptr, 0, ready, sizeof ready))
+        return false;
+    return (ready[0] | ready[1] | ready[2] | ready[3]) != 0;
+}
+
+bool IoctlGetStatus(UsbSystemPort& port, UsbHandle device, std::uint16_t endpoint, void* buffer)
+{
+    std::uint8_t request[kEndpointStatusRequestSize];
+    WriteEndpointStatusRequest(ENDPOINT_STATUS_REQUEST{kStatusRecipientEndpoint, endpoint}, request);
+    return Send(port, device, IOCTL_ZDUSB_GET_STATUS_ENDPOINT, request, sizeof request, buffer, kEndpointStatusSize);
+}
+
+bool IoctlResetDevice(UsbSystemPort& port, UsbHandle device)
+{
+    return Send(port, device, IOCTL_BULKUSB_RESET_DEVICE, nullptr, 0, nullptr, 0);
+}
+
+bool IoctlResetPipe(UsbSystemPort& port, UsbHandle pipe)
+{
+    return Send(port, pipe, IOCTL_BULKUSB_RESET_PIPE, nullptr, 0, nullptr, 0);
+}
+
+bool IoctlAbortPipe(UsbSystemPort& port, UsbHandle pipe)
+{
+    return Send(port, pipe, IOCTL_ZDUSB_ABORT_PIPE_HANDLE, nullptr, 0, nullptr, 0);
+}
+
+bool AbortAndResetPipe(UsbSystemPort& port, UsbHandle pipe, int milliseconds)
+{
+    Wait(port, milliseconds);
+    bool result = IoctlAbortPipe(port, pipe);
+    if (result)
+        result = IoctlResetPipe(port, pipe);
+    Wait(port, milliseconds);
+    return result;
+}
+
+std::uint16_t MapVendorRecipient(int recipient)
+{
+    switch (recipient & 0xFF) {
+    case 0: return kVendorFunctionDevice;
+    case 1: return kVendorFunctionInterface;
+    case 2: return kVendorFunctionEndpoint;
+    case 3: return kVendorFunctionOther;
+    default: return 0;
+    }
+}
+
+bool SendVendorRequest(UsbSystemPort& port, UsbHandle device, const VendorRequest& request, int length,
+                       void* buffer)
+{
+    if (length < 0 || length > kLongestDataStage || (length > 0 && !buffer))
+        return false;
+    VENDOR_REQUEST_HEADER header = {};
+    header.UrbFunction = request.urbFunction;
+    header.TransferFlags = request.directionIn ? kVendorFlagShortTransferOk : 0;
+    header.Request = request.request;
+    header.Value = request.value;
+    header.Index = request.index;
+    const auto dataLength = static_cast<std::uint32_t>(length);
+
+    if (request.directionIn) {
+        std::uint8_t block[kVendorRequestHeaderSize];
+        WriteVendorRequestHeader(header, block);
+        return Send(port, device, IOCTL_ZDUSB_VENDORREQUEST_IN, block, sizeof block, buffer, dataLength);
+    }
+    std::vector<std::uint8_t> block;
+    try {
+        block.resize(kVendorRequestHeaderSize + dataLength);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    WriteVendorRequestHeader(header, block.data());
+    if (dataLength > 0)
+        std::memcpy(block.data() + kVendorRequestHeaderSize, buffer, dataLength);
+    return Send(port, device, IOCTL_ZDUSB_VENDORREQUEST_OUT, block.data(), static_cast<std::uint32_t>(block.size()),
+                nullptr, 0);
+}
