@@ -1,5 +1,5 @@
-#include "plcinfo/plc_file_header.h"
-#include "trendsetup/file_ops.h"
+#include "plcinfo/plcfile/plc_file_header.h"
+#include "platform/file_io.h"
 #include "trendsetup/plc_file_list.h"
 
 namespace {

@@ -79,6 +79,9 @@ const PredicateCase kPredicates[] = {
      Union({kSeries2, kSeries3, kSeries4, kSeries5, kSeries6, kSeries7, kModel02, kModel01})},
     {"UsesSwappedTextBytes", UsesSwappedTextBytes,
      Union({kSeries2, kSeries7, kSeries6, kModel02, kModel01, kExtended})},
+    // The memory editor's forms.
+    {"IsSeries6LowModel", IsSeries6LowModel, Codes("60-6F")},
+    {"IsSeries0Or8xModel", IsSeries0Or8xModel, Codes("00-07 0A-0F 80-8F")},
 };
 
 TEST(DisplayModel, EveryPredicateOverAll256Codes)

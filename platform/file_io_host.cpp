@@ -1,0 +1,84 @@
+#include "platform/file_io.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+
+std::string HostPath(const wchar_t* path)
+{
+    std::string out;
+    for (const wchar_t* p = path; *p; ++p) {
+        auto c = static_cast<unsigned long>(*p);
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+        } else if (c < 0x800) {
+            out += static_cast<char>(0xC0 | (c >> 6));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            out += static_cast<char>(0xE0 | (c >> 12));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            out += static_cast<char>(0xF0 | (c >> 18));
+            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
+
+FilePtr OpenForRead(const CString& path, FileSharing)
+{
+    return FilePtr(std::fopen(HostPath(path).c_str(), "rb"));
+}
+
+FilePtr OpenForWrite(const CString& path, FileSharing)
+{
+    return FilePtr(std::fopen(HostPath(path).c_str(), "wb"));
+}
+
+FilePtr CreateNewFile(const CString& path)
+{
+    int fd = ::open(HostPath(path).c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+    if (fd < 0)
+        return nullptr;
+    std::FILE* file = ::fdopen(fd, "wb");
+    if (!file)
+        ::close(fd);
+    return FilePtr(file);
+}
+
+bool MoveFileOver(const CString& from, const CString& to)
+{
+    return std::rename(HostPath(from).c_str(), HostPath(to).c_str()) == 0;
+}
+
+void RemoveFile(const CString& path)
+{
+    std::remove(HostPath(path).c_str());
+}
+
+bool FileExists(const CString& path)
+{
+    return ::access(HostPath(path).c_str(), F_OK) == 0;
+}
+
+std::vector<CString> FindFilesByExtension(const CString& folder, const wchar_t* extension)
+{
+    std::vector<CString> paths;
+    std::error_code error;
+    const CString wanted = CString(L".") + extension;
+    for (const auto& item : std::filesystem::directory_iterator(HostPath(folder), error)) {
+        if (!item.is_regular_file(error))
+            continue;
+        const CString ext(item.path().extension().wstring());
+        if (ext.CompareNoCase(wanted.c_str()) == 0)
+            paths.push_back(folder + CString(item.path().filename().wstring()));
+    }
+    std::sort(paths.begin(), paths.end());
+    return paths;
+}

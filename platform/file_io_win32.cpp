@@ -1,0 +1,68 @@
+#include "platform/file_io.h"
+#include "platform/handles.h"
+
+#include <fcntl.h>
+#include <io.h>
+#include <share.h>
+#include <sys/stat.h>
+#include <windows.h>
+
+namespace {
+
+int ShareFlag(FileSharing sharing)
+{
+    return sharing == FileSharing::ReadOnly ? _SH_DENYWR : _SH_DENYNO;
+}
+
+}  // namespace
+
+FilePtr OpenForRead(const CString& path, FileSharing sharing)
+{
+    return FilePtr(_wfsopen(path.c_str(), L"rb", ShareFlag(sharing)));
+}
+
+FilePtr OpenForWrite(const CString& path, FileSharing sharing)
+{
+    return FilePtr(_wfsopen(path.c_str(), L"wb", ShareFlag(sharing)));
+}
+
+FilePtr CreateNewFile(const CString& path)
+{
+    int fd = _wopen(path.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
+    if (fd < 0)
+        return nullptr;
+    std::FILE* file = _fdopen(fd, "wb");
+    if (!file)
+        _close(fd);
+    return FilePtr(file);
+}
+
+bool MoveFileOver(const CString& from, const CString& to)
+{
+    return MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+}
+
+void RemoveFile(const CString& path)
+{
+    DeleteFileW(path.c_str());
+}
+
+bool FileExists(const CString& path)
+{
+    return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+std::vector<CString> FindFilesByExtension(const CString& folder, const wchar_t* extension)
+{
+    std::vector<CString> paths;
+    const CString pattern = folder + L"*." + extension;
+    WIN32_FIND_DATAW found;
+    const FindHandle search(FindFirstFileW(pattern.c_str(), &found));
+    if (!search)
+        return paths;
+    do {
+        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+            paths.push_back(folder + found.cFileName);
+    } while (FindNextFileW(search.Get(), &found));
+    return paths;
+}
