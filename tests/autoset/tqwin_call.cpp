@@ -1,6 +1,6 @@
-// tqwin_call: one automatic setting in a process of its own, for the tests
-// of the device lock across processes and of the system-language fallback.
-//   tqwin_call <folder> <language> <options> [device]
+// tqwin_call: one automatic setting in a process of its own, for the test
+// of the device lock across processes and for the benchmark.
+//   tqwin_call <folder> <language> <options> [device [data-bits]]
 // The display comes from ZD_DISPLAY as for any caller. Prints
 //   result R baud B parity P bits D enter T leave T
 // with the context's settings afterwards and the system time in ms around
@@ -26,8 +26,8 @@ unsigned long long NowMs()
 
 int wmain(int argc, wchar_t** argv)
 {
-    if (argc < 4 || argc > 5) {
-        std::fputs("usage: tqwin_call <folder> <language> <options> [device]\n", stderr);
+    if (argc < 4 || argc > 6) {
+        std::fputs("usage: tqwin_call <folder> <language> <options> [device [data-bits]]\n", stderr);
         return 2;
     }
     TqWinSession session;
@@ -37,8 +37,9 @@ int wmain(int argc, wchar_t** argv)
     }
     const int language = static_cast<int>(std::wcstol(argv[2], nullptr, 0));
     const WORD options = static_cast<WORD>(std::wcstoul(argv[3], nullptr, 0));
-    const short device = argc == 5 ? static_cast<short>(std::wcstol(argv[4], nullptr, 0)) : 0;
-    if (const int open = session.Open(language, options, device)) {
+    const short device = argc >= 5 ? static_cast<short>(std::wcstol(argv[4], nullptr, 0)) : 0;
+    const short dataBits = argc == 6 ? static_cast<short>(std::wcstol(argv[5], nullptr, 0)) : 0;
+    if (const int open = session.Open(language, options, device, dataBits)) {
         std::fprintf(stderr, "tqwin_call: open failed with %d\n", open);
         return 1;
     }

@@ -9,7 +9,7 @@
 #include <future>
 
 #include "addons/autoset/resource.h"
-#include "shell/comm_context.h"
+#include "platform/qzzoruserif/comm_context.h"
 #include "tests/autoset/tqwin_session.h"
 #include "tests/autoset/tqwin_test_support.h"
 #include "tests/support/display_sim_process.h"

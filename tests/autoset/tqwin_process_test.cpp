@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/comm_context.h"
+#include "platform/qzzoruserif/comm_context.h"
 #include "tests/autoset/tqwin_test_support.h"
 #include "tests/link/call_log_win32.h"
 #include "tests/support/display_sim_process.h"

@@ -20,10 +20,12 @@ CommSettingsBlock TqWinSession::DeviceSettings(short device) const
     return block;
 }
 
-int TqWinSession::Open(int language, WORD options, short device)
+int TqWinSession::Open(int language, WORD options, short device, short dataBits)
 {
     CommSettingsBlock stored = DeviceSettings(device);
     stored.autoSetOptions = options;
+    if (dataBits != 0)
+        stored.dataBits = dataBits;
     uif.ApplyDeviceSettings(static_cast<WORD>(device), &stored);
 
     std::memset(&context, 0, sizeof context);

@@ -15,10 +15,11 @@ public:
     // both by ordinal.
     bool Load(const std::wstring& folder);
 
-    // Stores the device's settings with these automatic-setting options,
-    // then opens a connection with the library language: zero fill,
-    // 204, 41, name, 153, 8, 59. 0 or the failing call's code.
-    int Open(int language, WORD options, short device = 0);
+    // Stores the device's settings with these automatic-setting options
+    // (and these data bits unless 0), then opens a connection with the
+    // library language: zero fill, 204, 41, name, 153, 8, 59. 0 or the
+    // failing call's code.
+    int Open(int language, WORD options, short device = 0, short dataBits = 0);
     // TqWinAutoSet through ordinal 1.
     int AutoSet();
     // 61 and 14.
