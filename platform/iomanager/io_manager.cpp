@@ -193,11 +193,14 @@ bool IoManager::Close(Handle handle)
         files_.erase(it);
     }
     CancelPending(*open);
-    const VirtualMs before = framework_.Clock().Now();
-    auto* openPtr = open.get();
-    const bool drained = framework_.Clock().WaitUntil([this, openPtr] {
+    std::vector<std::shared_ptr<Operation>> pending;
+    {
         std::lock_guard<std::recursive_mutex> guard(framework_.Lock());
-        return std::all_of(openPtr->pending.begin(), openPtr->pending.end(),
+        pending = open->pending;
+    }
+    const VirtualMs before = framework_.Clock().Now();
+    const bool drained = framework_.Clock().WaitUntil([&pending] {
+        return std::all_of(pending.begin(), pending.end(),
                            [](const std::shared_ptr<Operation>& op) { return op->done.load(); });
     });
     if (!drained)

@@ -767,6 +767,13 @@ TEST_P(CardLabelsTest, DialogsAreCreatedWithTheirControls)
                 EXPECT_EQ(Narrow(TextOf(control)), Narrow(c.text)) << "control " << c.id;
             }
         }
+        if (d.id == 100) {
+            // The first static, in template order, shows the library's icon.
+            HWND icon = FindWindowExW(dialog.get(), nullptr, L"Static", nullptr);
+            ASSERT_TRUE(icon);
+            EXPECT_EQ(GetWindowLongW(icon, GWL_STYLE) & SS_TYPEMASK, SS_ICON);
+            EXPECT_TRUE(SendMessageW(icon, STM_GETICON, 0, 0)) << "icon 128 loaded";
+        }
         if (d.id == 136) {
             for (const auto& pair : kSpinBuddies) {
                 EXPECT_EQ(reinterpret_cast<HWND>(SendDlgItemMessageW(dialog.get(), pair.spin, UDM_GETBUDDY, 0, 0)),

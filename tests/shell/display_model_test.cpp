@@ -93,7 +93,10 @@ TEST(DisplayModel, EveryPredicateOverAll256Codes)
 
 TEST(DisplayModel, ListedModelsAreThirtyEight)
 {
-    EXPECT_EQ(kPredicates[19].codes.size(), 38u);
+    int listed = 0;
+    for (int code = 0; code < 256; ++code)
+        listed += IsListedModel(code) ? 1 : 0;
+    EXPECT_EQ(38, listed);
 }
 
 TEST(DisplayModel, OnlyTheLowByteCounts)
