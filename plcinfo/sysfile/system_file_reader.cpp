@@ -9,6 +9,7 @@
 //   auxiliary block   only from version 0x305 on, for series-1 and
 //   sampling block    long-record models
 #include <new>
+#include <vector>
 
 #include "platform/byte_cursor.h"
 #include "plcinfo/devices/device_address_bytes.h"
@@ -57,14 +58,17 @@ bool ReadDevice(ByteCursor& file, CPlcInfo& unit0, BYTE model, CDevice& device)
 
 // The value table: M, then M / 5 entries. A length that is no multiple of 5
 // leaves its odd bytes to the next field.
-int ReadValueTable(ByteCursor& file, std::map<WORD, DWORD>& table)
+int ReadValueTable(ByteCursor& file, ValueTable& table)
 {
     const int entries = file.U16BE() / 5;
+    std::vector<ValueTable::Entry> read;
+    read.reserve(static_cast<size_t>(entries));
     for (int i = 0; i < entries && file.Ok(); ++i) {
         const WORD key = file.U16BE();
         const DWORD value = file.U24BE();
-        table[key] = value;
+        read.emplace_back(key, value);
     }
+    table.Assign(std::move(read));
     return entries;
 }
 

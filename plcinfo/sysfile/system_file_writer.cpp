@@ -93,7 +93,7 @@ private:
     BYTE m_model;
 };
 
-void WriteValueTable(FileImage& out, const std::map<WORD, DWORD>& table)
+void WriteValueTable(FileImage& out, const ValueTable& table)
 {
     out.U16(static_cast<unsigned>(table.size() * 5));
     for (const auto& [key, value] : table)

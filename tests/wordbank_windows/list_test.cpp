@@ -211,6 +211,14 @@ TEST_F(ItemListTest, ClicksOutsideTheCellCloseTheEditorRightWithoutAndLeftWithSt
     EXPECT_EQ(page.stored, (std::vector<std::pair<int, CString>>{{2, L"8"}}));
     EXPECT_EQ(list().GetItemText(2, 1), L"<8>");
     EXPECT_EQ(Cursor(), std::make_pair(1, 6));
+
+    // Scrolling the list stores an open edit first.
+    PostChars(list(), L"4");
+    PumpPosted();
+    ASSERT_NE(list().m_pEdit, nullptr);
+    list().SendMessage(WM_VSCROLL, SB_LINEDOWN);
+    EXPECT_EQ(list().m_pEdit, nullptr);
+    EXPECT_EQ(page.stored.back(), std::make_pair(6, CString(L"4")));
 }
 
 }  // namespace
