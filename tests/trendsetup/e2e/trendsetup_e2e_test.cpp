@@ -317,6 +317,49 @@ struct FailureCase {
     bool endSent;
 };
 
+// The list asks the program for every cell it shows, so the texts are read
+// back through the list's own messages: a short ring and a long one, both
+// wrapped, of two one-word decimal channels.
+TEST_F(TrendSetupEndToEnd, ListCellsComeBackThroughTheListMessages)
+{
+    const struct {
+        int records;
+        WORD newest;
+    } cases[] = {{3, 0}, {10000, 4321}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.records << " records");
+        const auto value = [](int record, int ch) { return static_cast<WORD>(record * 7 + ch * 30001); };
+        std::vector<std::vector<WORD>> records;
+        for (int r = 0; r < c.records; ++r)
+            records.push_back({value(r, 0), value(r, 1)});
+        DisplayImage image;
+        image.modelCode = 0x10;
+        image.blockSize = 64;
+        image.systemFile = BuildSystemFile(program_, 0x10, 1, 2, 1000);
+        ASSERT_FALSE(image.systemFile.empty());
+        PutSamplingBuffer(image, 1000, "trendset", 0, records, c.newest);
+        ASSERT_TRUE(StartDisplay(image));
+        ASSERT_TRUE(program.Start(program_, Address()));
+        HWND main = program.WaitForWindowWith(IDC_READ, kStartTimeoutMs);
+        ASSERT_TRUE(main);
+
+        Read(main);
+        std::vector<std::vector<std::wstring>> rows;
+        ASSERT_TRUE(ReadListView(FindControl(main, IDC_SAMPLE_LIST), rows));
+        ASSERT_EQ(static_cast<size_t>(c.records), rows.size());
+        for (int row = 0; row < c.records; ++row) {
+            const int record = (c.newest + 1 + row) % c.records;
+            const std::vector<std::wstring> expected = {std::to_wstring(row), std::to_wstring(value(record, 0)),
+                                                        std::to_wstring(value(record, 1))};
+            ASSERT_EQ(expected, rows[row]) << "row " << row;
+        }
+        std::wstring count;
+        GetControlText(FindControl(main, IDC_RECORD_COUNT), count);
+        EXPECT_EQ(Formatted(IDS_RECORD_COUNT, c.records), count);
+        program.Close();
+    }
+}
+
 TEST_F(TrendSetupEndToEnd, EachReadFailureShowsOneMessage)
 {
     const FailureCase cases[] = {
