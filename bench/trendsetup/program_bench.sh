@@ -8,7 +8,8 @@
 #          pause the program makes after ending the session; and the
 #          program's CPU time during the read against its wall time
 #   cancel Cancel pressed during the buffer read, to the end of the
-#          transfer (the main window enabled again)
+#          transfer (the main window enabled again), the 2 s pause after
+#          ending the session taken off as for the read
 #   start  start-up to the main window with 500 .DVC files in PLCFiles,
 #          against start-up with none
 # Each is run ZD_BENCH_RUNS times (default 3) and the median taken.
@@ -21,7 +22,7 @@ RUNS=${ZD_BENCH_RUNS:-3}
 BAUD=115200
 SESSION_END_PAUSE=2
 MAIN="TrendSetup_V3"
-TRANSFER="Communicating"
+TRANSFER="Read from Display"
 CANCEL=2
 
 if [ -z "${DISPLAY:-}" ]; then
@@ -114,7 +115,7 @@ if [ "$WHAT" = all ] || [ "$WHAT" = cancel ]; then
   if grep -q never "$WORK/cancel.txt"; then
     echo "bench cancel_to_end never ms goal <=50"
   else
-    echo "bench cancel_to_end $(awk '{ print $1 * 1000 }' "$WORK/cancel.txt" | median) ms goal <=50"
+    echo "bench cancel_to_end $(awk -v pause="$SESSION_END_PAUSE" '{ print ($1 - pause) * 1000 }' "$WORK/cancel.txt" | median) ms goal <=50"
   fi
 fi
 
