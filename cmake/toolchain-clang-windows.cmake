@@ -1,7 +1,6 @@
 # clang for the Windows environment of the class library's own compiler (the
 # triple without an environment: not the gnu one), linked by lld-link, with
-# no run-time library. ZD_CLANG_WINDOWS_ARCH is i686 or x86_64. Programs run
-# under Wine.
+# no run-time library. ZD_CLANG_WINDOWS_ARCH is i686 or x86_64.
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR ${ZD_CLANG_WINDOWS_ARCH})
 set(CMAKE_C_COMPILER clang)
@@ -12,12 +11,9 @@ set(CMAKE_LINKER lld-link)
 set(CMAKE_AR llvm-ar)
 set(CMAKE_RANLIB llvm-ranlib)
 set(CMAKE_DLLTOOL llvm-dlltool)
-set(CMAKE_OBJDUMP llvm-objdump)
-set(CMAKE_MT llvm-mt)
 # Nothing links without the suite's own import libraries, so the compiler
 # checks stop at a static library.
 set(CMAKE_TRY_COMPILE_TARGET_TYPE STATIC_LIBRARY)
 set(CMAKE_CXX_STANDARD_LIBRARIES "")
 set(CMAKE_C_STANDARD_LIBRARIES "")
-set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/../tools/wine-run)
 set(CMAKE_TRY_COMPILE_PLATFORM_VARIABLES ZD_CLANG_WINDOWS_ARCH)

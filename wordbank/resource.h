@@ -8,7 +8,12 @@
 
 // Dialog templates
 #define IDD_ABOUTBOX                100
+#define IDD_MEMORY_PAGE             129
+#define IDD_DEVICE_ENTRY            130
+#define IDD_SHEET_ENTRY             131
+#define IDD_NUMERIC                 132
 #define IDD_TRANSFER_MESSAGE        133
+#define IDD_DATA_FORMAT             134
 #define IDD_PASSWORD                1700
 
 // Icons
@@ -31,13 +36,70 @@
 #define IDC_REG_PRODUCT_ID          1802
 #define IDC_ABOUT_LINE              1803
 
+// Sheet page (template 129) and its in-place value editor
+#define IDC_ITEM_LIST               1100
+#define IDC_CELL_EDIT               1101
+
+// Device entry (template 130); list 1200 holds the data formats in order
+#define IDC_ENTRY_FORMAT            1200
+#define IDC_MODE_OVERWRITE          1201
+#define IDC_MODE_INSERT             1202
+#define IDC_MODE_APPEND             1203
+#define IDC_DEVICE_KEYPAD           1204
+#define IDC_COUNT_KEYPAD            1205
+#define IDC_DEVICE_TEXT             1206
+#define IDC_COUNT_TEXT              1207
+
+// Sheet entry (template 131); the label 1007 belongs to the number group
+#define IDC_SHEET_NUMBER_LABEL      1007
+#define IDC_SHEET_NUMBER            1400
+#define IDC_SHEET_KEYPAD            1401
+#define IDC_SHEET_NAME              1402
+
+// Keypad (template 132): keys 0-9 and A-F are 1300-1315 in order
+#define IDC_KEY_0                   1300
+#define IDC_KEY_9                   1309
+#define IDC_KEY_A                   1310
+#define IDC_KEY_F                   1315
+#define IDC_KEY_BACKSPACE           1316
+#define IDC_KEY_CLEAR               1317
+#define IDC_KEYPAD_DISPLAY          1318
+#define IDC_KEY_DECIMAL             1319
+#define IDC_KEY_HEXADECIMAL         1320
+#define IDC_KEY_MINUS               1321
+#define IDC_KEY_POINT               1322
+#define IDC_KEYPAD_DEVICE           1323
+#define IDC_KEY_DELETE              1324
+
+// Data format (template 134): hexadecimal, decimal, binary, ASCII
+#define IDC_FORMAT_HEX              1600
+#define IDC_FORMAT_DECIMAL          1601
+#define IDC_FORMAT_BINARY           1602
+#define IDC_FORMAT_ASCII            1603
+
 // Strings
 #define IDS_ABOUTBOX                101     // system menu item of the About box
+#define IDS_SHEET_NAME              10002   // name of a new sheet; one integer (its number)
+#define IDS_COLUMN_DEVICE           10003
+#define IDS_COLUMN_VALUE            10004
+#define IDS_COLUMN_FORMAT           10005
+#define IDS_FORMAT_HEX              10006   // data format names, in format order
+#define IDS_FORMAT_DECIMAL          10007
+#define IDS_FORMAT_BINARY           10008
+#define IDS_FORMAT_ASCII            10009
 #define IDS_HELP_FILE_NAME          10020   // help file when the registry names none
+#define IDS_KEYPAD_DEVICE_TITLE     10032
+#define IDS_INVALID_ENTRY           20002
+#define IDS_SHEET_NUMBER_USED       20005
 #define IDS_TRANSFER_CANCELLED      20006   // shown after Cancel
+#define IDS_TOO_MANY_ITEMS          20012
 #define IDS_PASSWORD_MISMATCH       20014
 #define IDS_PASSWORD_CHARACTER      20015
 #define IDS_PASSWORD_TOO_LONG       20016
+#define IDS_KEYPAD_BAD_CHARACTER    20032
+#define IDS_KEYPAD_OUT_OF_RANGE     20033
+#define IDS_KEYPAD_BAD_ADDRESS      20034
+#define IDS_KEYPAD_PAST_DEVICE_END  20035
 #define IDS_APP_NAME                40000   // application name given to the communication library
 
 #endif

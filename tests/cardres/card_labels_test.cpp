@@ -13,19 +13,12 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/resource_library.h"
 #include "tools/automation/window_capture.h"
 
 namespace {
 
 const WORD kJapanese = MAKELANGID(LANG_JAPANESE, SUBLANG_DEFAULT);
-
-std::wstring ProgramFolder()
-{
-    wchar_t path[MAX_PATH] = {};
-    GetModuleFileNameW(nullptr, path, MAX_PATH);
-    std::wstring folder = path;
-    return folder.substr(0, folder.find_last_of(L'\\') + 1);
-}
 
 std::string Narrow(const std::wstring& text)
 {
@@ -330,36 +323,6 @@ const struct {
 // ---------------------------------------------------------------------------
 // Reading resources
 
-class Library {
-public:
-    Library(const wchar_t* file, bool asDataFile)
-        : m_module(asDataFile ? LoadLibraryExW((ProgramFolder() + file).c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE)
-                              : LoadLibraryW((ProgramFolder() + file).c_str()))
-    {
-    }
-    ~Library()
-    {
-        if (m_module)
-            FreeLibrary(m_module);
-    }
-    Library(const Library&) = delete;
-    Library& operator=(const Library&) = delete;
-    HMODULE get() const { return m_module; }
-
-    // The bytes of a resource in Japanese; empty when there is none.
-    std::vector<BYTE> Bytes(const wchar_t* type, UINT id) const
-    {
-        HRSRC found = FindResourceExW(m_module, type, MAKEINTRESOURCEW(id), kJapanese);
-        if (!found)
-            return {};
-        const BYTE* data = static_cast<const BYTE*>(LockResource(LoadResource(m_module, found)));
-        return std::vector<BYTE>(data, data + SizeofResource(m_module, found));
-    }
-
-private:
-    HMODULE m_module;
-};
-
 // Little-endian reads with a sticky failure: reading past the end fails
 // this and every later read, and the caller checks ok() once.
 class Reader {
@@ -508,46 +471,6 @@ const ControlTemplate* FindControl(const DialogTemplate& dialog, int id)
     return nullptr;
 }
 
-std::wstring LoadText(HMODULE module, UINT id)
-{
-    const wchar_t* text = nullptr;
-    const int length = LoadStringW(module, id, reinterpret_cast<wchar_t*>(&text), 0);
-    return length > 0 ? std::wstring(text, static_cast<size_t>(length)) : std::wstring();
-}
-
-INT_PTR CALLBACK PlainDialogProc(HWND, UINT message, WPARAM, LPARAM)
-{
-    return message == WM_INITDIALOG;
-}
-
-// A dialog created from the library's template, hidden until shown.
-class Dialog {
-public:
-    Dialog(HMODULE module, const std::vector<BYTE>& data, HWND parent)
-    {
-        if (data.empty())
-            return;
-        std::vector<BYTE> copy = data;
-        DWORD style = 0;
-        std::memcpy(&style, copy.data() + 12, sizeof(style));
-        style &= ~WS_VISIBLE;
-        std::memcpy(copy.data() + 12, &style, sizeof(style));
-        m_window = CreateDialogIndirectParamW(module, reinterpret_cast<DLGTEMPLATE*>(copy.data()), parent,
-                                              PlainDialogProc, 0);
-    }
-    ~Dialog()
-    {
-        if (m_window)
-            DestroyWindow(m_window);
-    }
-    Dialog(const Dialog&) = delete;
-    Dialog& operator=(const Dialog&) = delete;
-    HWND get() const { return m_window; }
-
-private:
-    HWND m_window = nullptr;
-};
-
 std::wstring ClassOf(HWND window)
 {
     wchar_t name[64] = {};
@@ -609,7 +532,7 @@ protected:
     void SetUp() override { ASSERT_TRUE(m_library.get()) << "load failed, error " << GetLastError(); }
     HMODULE module() const { return m_library.get(); }
 
-    Library m_library{GetParam().file, GetParam().asDataFile};
+    ResourceLibrary m_library{GetParam().file, GetParam().asDataFile};
 };
 
 TEST_P(CardLabelsTest, EveryResourceIsJapanese)
@@ -698,7 +621,7 @@ TEST_P(CardLabelsTest, ToolbarsListTheirButtonsOverBitmapsOfTheirSize)
 {
     for (const ToolbarCase& t : kToolbars) {
         SCOPED_TRACE("toolbar " + std::to_string(t.id));
-        const std::vector<BYTE> data = m_library.Bytes(MAKEINTRESOURCEW(241), t.id);
+        const std::vector<BYTE> data = m_library.Bytes(MAKEINTRESOURCEW(241), t.id, kJapanese);
         // Version, button width and height, count, then one word a button.
         ASSERT_EQ(data.size(), 8 + 2 * t.buttons.size());
         Reader r(data);
@@ -723,7 +646,7 @@ TEST_P(CardLabelsTest, IconGroupsHoldTheirSizesAndColourDepths)
 {
     for (const IconGroupCase& g : kIconGroups) {
         SCOPED_TRACE("icon group " + std::to_string(g.id));
-        const std::vector<BYTE> group = m_library.Bytes(RT_GROUP_ICON, g.id);
+        const std::vector<BYTE> group = m_library.Bytes(RT_GROUP_ICON, g.id, kJapanese);
         Reader r(group);
         EXPECT_EQ(r.U16(), 0);
         EXPECT_EQ(r.U16(), 1) << "icon, not cursor";
@@ -744,7 +667,7 @@ TEST_P(CardLabelsTest, IconGroupsHoldTheirSizesAndColourDepths)
             EXPECT_EQ(bits, expected.bitsPerPixel);
 
             // The image itself agrees with its entry in the group.
-            const std::vector<BYTE> image = m_library.Bytes(RT_ICON, imageId);
+            const std::vector<BYTE> image = m_library.Bytes(RT_ICON, imageId, kJapanese);
             Reader header(image);
             EXPECT_EQ(header.U32(), 40u) << "bitmap header size";
             EXPECT_EQ(static_cast<LONG>(header.U32()), expected.size);
@@ -767,7 +690,7 @@ TEST_P(CardLabelsTest, DialogTemplatesHoldTheirControls)
     for (const DialogCase& d : kDialogs) {
         SCOPED_TRACE("dialog " + std::to_string(d.id));
         DialogTemplate dialog;
-        ASSERT_TRUE(ParseDialog(m_library.Bytes(RT_DIALOG, d.id), dialog)) << "an extended template";
+        ASSERT_TRUE(ParseDialog(m_library.Bytes(RT_DIALOG, d.id, kJapanese), dialog)) << "an extended template";
         EXPECT_EQ(Narrow(dialog.caption), Narrow(d.caption));
         EXPECT_EQ(dialog.width, d.width);
         EXPECT_EQ(dialog.height, d.height);
@@ -794,7 +717,7 @@ TEST_P(CardLabelsTest, DialogTemplatesHoldTheirControls)
         }
     }
     DialogTemplate about;
-    ASSERT_TRUE(ParseDialog(m_library.Bytes(RT_DIALOG, 100), about));
+    ASSERT_TRUE(ParseDialog(m_library.Bytes(RT_DIALOG, 100, kJapanese), about));
     const ControlTemplate* icon = FindControl(about, -1);
     ASSERT_TRUE(icon);
     EXPECT_EQ(icon->x, 15);
@@ -803,15 +726,13 @@ TEST_P(CardLabelsTest, DialogTemplatesHoldTheirControls)
 
 TEST_P(CardLabelsTest, DialogsAreCreatedWithTheirControls)
 {
-    INITCOMMONCONTROLSEX classes{sizeof(classes), ICC_STANDARD_CLASSES | ICC_LISTVIEW_CLASSES | ICC_TAB_CLASSES |
-                                                      ICC_PROGRESS_CLASS | ICC_UPDOWN_CLASS};
-    ASSERT_TRUE(InitCommonControlsEx(&classes));
     // Pages are children; the options dialog holds them as the reader does.
-    Dialog options(module(), m_library.Bytes(RT_DIALOG, 133), nullptr);
+    TemplateDialog options(module(), m_library.Bytes(RT_DIALOG, 133, kJapanese), nullptr);
     ASSERT_TRUE(options.get());
     for (const DialogCase& d : kDialogs) {
         SCOPED_TRACE("dialog " + std::to_string(d.id));
-        Dialog dialog(module(), m_library.Bytes(RT_DIALOG, d.id), d.childPage ? options.get() : nullptr);
+        TemplateDialog dialog(module(), m_library.Bytes(RT_DIALOG, d.id, kJapanese),
+                              d.childPage ? options.get() : nullptr);
         ASSERT_TRUE(dialog.get());
         EXPECT_EQ(Narrow(TextOf(dialog.get())), Narrow(d.caption));
         EXPECT_EQ(GetParent(dialog.get()), d.childPage ? options.get() : nullptr);
@@ -838,7 +759,7 @@ TEST_P(CardLabelsTest, DialogsAreCreatedWithTheirControls)
 
 TEST_P(CardLabelsTest, VersionBlockGivesNumbersAndTranslation)
 {
-    std::vector<BYTE> block = m_library.Bytes(RT_VERSION, 1);
+    std::vector<BYTE> block = m_library.Bytes(RT_VERSION, 1, kJapanese);
     ASSERT_FALSE(block.empty());
     VS_FIXEDFILEINFO* fixed = nullptr;
     UINT size = 0;
@@ -876,7 +797,7 @@ TEST_P(CardLabelsTest, VersionBlockGivesNumbersAndTranslation)
 
 TEST_P(CardLabelsTest, ManifestAsksForTheCallersRightsAndDpiAwareness)
 {
-    const std::vector<BYTE> data = m_library.Bytes(RT_MANIFEST, 2);
+    const std::vector<BYTE> data = m_library.Bytes(RT_MANIFEST, 2, kJapanese);
     ASSERT_FALSE(data.empty()) << "a library's manifest is resource 2";
     const std::string xml(data.begin(), data.end());
     EXPECT_EQ(XmlValue(xml, "requestedExecutionLevel", "level"), "asInvoker");
@@ -894,14 +815,8 @@ INSTANTIATE_TEST_SUITE_P(Builds, CardLabelsTest, testing::ValuesIn(kBuilds),
 // library whose InitInstance refuses does not load at all.
 TEST(CardLabelsLoading, TheApplicationObjectDecidesTheLoad)
 {
-    HMODULE accepted = LoadLibraryW((ProgramFolder() + L"CardLabelsJpn.dll").c_str());
-    EXPECT_TRUE(accepted);
-    if (accepted)
-        FreeLibrary(accepted);
-    HMODULE refused = LoadLibraryW((ProgramFolder() + L"RefusingAppLibrary.dll").c_str());
-    EXPECT_FALSE(refused);
-    if (refused)
-        FreeLibrary(refused);
+    EXPECT_TRUE(ResourceLibrary(L"CardLabelsJpn.dll", false).get());
+    EXPECT_FALSE(ResourceLibrary(L"RefusingAppLibrary.dll", false).get());
 }
 
 // ---------------------------------------------------------------------------
@@ -950,12 +865,9 @@ void FillForPicture(HMODULE module, UINT id, HWND dialog)
 
 TEST(CardLabelsPictures, EachDialogIsSavedAsPng)
 {
-    Library library(L"CardLabelsJpn.dll", false);
+    ResourceLibrary library(L"CardLabelsJpn.dll", false);
     ASSERT_TRUE(library.get());
-    INITCOMMONCONTROLSEX classes{sizeof(classes), ICC_STANDARD_CLASSES | ICC_LISTVIEW_CLASSES | ICC_TAB_CLASSES |
-                                                      ICC_PROGRESS_CLASS | ICC_UPDOWN_CLASS};
-    ASSERT_TRUE(InitCommonControlsEx(&classes));
-    Dialog options(library.get(), library.Bytes(RT_DIALOG, 133), nullptr);
+    TemplateDialog options(library.get(), library.Bytes(RT_DIALOG, 133, kJapanese), nullptr);
     ASSERT_TRUE(options.get());
     // The options dialog shows its tabs; each page is pictured inside it.
     HWND tabs = GetDlgItem(options.get(), 1003);
@@ -974,7 +886,8 @@ TEST(CardLabelsPictures, EachDialogIsSavedAsPng)
 
     for (const DialogCase& d : kDialogs) {
         SCOPED_TRACE("dialog " + std::to_string(d.id));
-        Dialog dialog(library.get(), library.Bytes(RT_DIALOG, d.id), d.childPage ? options.get() : nullptr);
+        TemplateDialog dialog(library.get(), library.Bytes(RT_DIALOG, d.id, kJapanese),
+                              d.childPage ? options.get() : nullptr);
         ASSERT_TRUE(dialog.get());
         FillForPicture(library.get(), d.id, dialog.get());
         if (d.childPage) {

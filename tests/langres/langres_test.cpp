@@ -13,17 +13,10 @@
 #include <vector>
 
 #include "platform/ui/dlginit.h"
+#include "tests/support/resource_library.h"
 #include "tools/automation/window_capture.h"
 
 namespace {
-
-std::wstring ProgramFolder()
-{
-    wchar_t path[MAX_PATH] = {};
-    GetModuleFileNameW(nullptr, path, MAX_PATH);
-    std::wstring folder = path;
-    return folder.substr(0, folder.find_last_of(L'\\') + 1);
-}
 
 std::string Narrow(const std::wstring& text)
 {
@@ -31,32 +24,6 @@ std::string Narrow(const std::wstring& text)
     for (wchar_t c : text)
         out += c < 128 ? static_cast<char>(c) : '?';
     return out;
-}
-
-class DataFile {
-public:
-    explicit DataFile(const std::wstring& path)
-        : m_module(LoadLibraryExW(path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE))
-    {
-    }
-    ~DataFile()
-    {
-        if (m_module)
-            FreeLibrary(m_module);
-    }
-    DataFile(const DataFile&) = delete;
-    DataFile& operator=(const DataFile&) = delete;
-    HMODULE get() const { return m_module; }
-
-private:
-    HMODULE m_module;
-};
-
-std::wstring LoadText(HMODULE module, UINT id)
-{
-    const wchar_t* text = nullptr;
-    const int length = LoadStringW(module, id, reinterpret_cast<wchar_t*>(&text), 0);
-    return length > 0 ? std::wstring(text, static_cast<size_t>(length)) : std::wstring();
 }
 
 // printf conversions in a text: "%d" counts, "%%" does not, anything else
@@ -124,12 +91,21 @@ const Program kWordBank{
     "WordBank_V3",
     {
         {100, {1800, 1801, 1802, 1803, IDOK}},
+        {129, {1100}},
+        {130, {1200, 1201, 1202, 1203, 1204, 1205, 1206, 1207, IDOK, IDCANCEL}},
+        {131, {1007, 1400, 1401, 1402, IDOK, IDCANCEL}},
+        {132, {1300, 1301, 1302, 1303, 1304, 1305, 1306, 1307, 1308, 1309, 1310, 1311, 1312, 1313,
+               1314, 1315, 1316, 1317, 1318, 1319, 1320, 1321, 1322, 1323, 1324, IDOK, IDCANCEL}},
         {133, {1500, 1501, IDCANCEL}},
+        {134, {1600, 1601, 1602, 1603, IDOK, IDCANCEL}},
         {1700, {1701, 1702, IDOK, IDCANCEL}},
     },
     {
-        {101, 0, false},   {10020, 0, false}, {20006, 0, false}, {20014, 0, false},
-        {20015, 0, false}, {20016, 0, false}, {40000, 0, true},
+        {101, 0, false},   {10002, 1, false}, {10003, 0, false}, {10004, 0, false}, {10005, 0, false},
+        {10006, 0, false}, {10007, 0, false}, {10008, 0, false}, {10009, 0, true},  {10020, 0, false},
+        {10032, 0, false}, {20002, 0, false}, {20005, 0, false}, {20006, 0, false}, {20012, 0, false},
+        {20014, 0, false}, {20015, 0, false}, {20016, 0, false}, {20032, 0, false}, {20033, 0, false},
+        {20034, 0, false}, {20035, 0, false}, {40000, 0, true},
     },
     133, 1500, 1501,
 };
@@ -181,47 +157,20 @@ std::wstring FromUtf8(const std::string& text)
     return out;
 }
 
-INT_PTR CALLBACK PlainDialogProc(HWND, UINT message, WPARAM, LPARAM)
+// A template of the library, to be built on its own. Every template of the
+// libraries is an extended one: version 1, then the signature 0xFFFF, the
+// help id, the extended style and the style.
+std::vector<BYTE> StandaloneTemplate(const ResourceLibrary& library, UINT id)
 {
-    return message == WM_INITDIALOG;
+    std::vector<BYTE> data = library.Bytes(RT_DIALOG, id);
+    if (data.size() < 16 || data[0] != 1 || data[2] != 0xFF || data[3] != 0xFF) {
+        ADD_FAILURE() << "dialog " << id << " is not an extended template";
+        return {};
+    }
+    // A page template is a child; it is built here on its own.
+    data[15] &= ~(WS_CHILD >> 24);
+    return data;
 }
-
-// A dialog built from a library's template, hidden unless asked: Wine waits
-// up to a second for the window manager whenever a shown window goes away.
-class Dialog {
-public:
-    Dialog(HMODULE module, UINT id, bool shown = false)
-    {
-        INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_LISTVIEW_CLASSES | ICC_STANDARD_CLASSES};
-        InitCommonControlsEx(&controls);
-        HRSRC found = FindResourceW(module, MAKEINTRESOURCEW(id), MAKEINTRESOURCEW(5));
-        if (!found)
-            return;
-        const BYTE* data = static_cast<const BYTE*>(LockResource(LoadResource(module, found)));
-        std::vector<BYTE> copy(data, data + SizeofResource(module, found));
-        // Extended template: version 1, signature 0xFFFF, then help id,
-        // extended style and style.
-        if (copy.size() < 16 || copy[0] != 1 || copy[2] != 0xFF || copy[3] != 0xFF) {
-            ADD_FAILURE() << "dialog " << id << " is not an extended template";
-            return;
-        }
-        if (!shown)
-            copy[15] &= ~(WS_VISIBLE >> 24);
-        m_window = CreateDialogIndirectParamW(module, reinterpret_cast<DLGTEMPLATE*>(copy.data()), nullptr,
-                                              PlainDialogProc, 0);
-    }
-    ~Dialog()
-    {
-        if (m_window)
-            DestroyWindow(m_window);
-    }
-    Dialog(const Dialog&) = delete;
-    Dialog& operator=(const Dialog&) = delete;
-    HWND get() const { return m_window; }
-
-private:
-    HWND m_window = nullptr;
-};
 
 bool HasVisibleStyle(HWND window)
 {
@@ -233,8 +182,8 @@ class LanguageLibraryTest : public testing::TestWithParam<Library> {};
 TEST_P(LanguageLibraryTest, CarriesEveryStringWithItsArguments)
 {
     const Library& library = GetParam();
-    DataFile module(ProgramFolder() + library.file);
-    DataFile english(ProgramFolder() + library.english);
+    ResourceLibrary module(library.file, true);
+    ResourceLibrary english(library.english, true);
     ASSERT_TRUE(module.get() && english.get());
     for (const StringId& s : library.program->strings) {
         const std::wstring text = LoadText(module.get(), s.id);
@@ -250,10 +199,10 @@ TEST_P(LanguageLibraryTest, CarriesEveryStringWithItsArguments)
 TEST_P(LanguageLibraryTest, DialogsBuildWithTheirControls)
 {
     const Library& library = GetParam();
-    DataFile module(ProgramFolder() + library.file);
+    ResourceLibrary module(library.file, true);
     ASSERT_TRUE(module.get());
     for (const DialogId& d : library.program->dialogs) {
-        Dialog dialog(module.get(), d.id);
+        TemplateDialog dialog(module.get(), StandaloneTemplate(module, d.id));
         ASSERT_TRUE(dialog.get()) << "dialog " << d.id;
         for (int control : d.controls)
             EXPECT_TRUE(GetDlgItem(dialog.get(), control)) << "dialog " << d.id << " control " << control;
@@ -266,7 +215,7 @@ TEST_P(LanguageLibraryTest, DialogsBuildWithTheirControls)
 
     // The busy notice sits hidden where the message is, until a busy
     // display needs it.
-    Dialog transfer(module.get(), library.program->transferDialog);
+    TemplateDialog transfer(module.get(), StandaloneTemplate(module, library.program->transferDialog));
     ASSERT_TRUE(transfer.get());
     EXPECT_TRUE(HasVisibleStyle(GetDlgItem(transfer.get(), library.program->messageStatic)));
     EXPECT_FALSE(HasVisibleStyle(GetDlgItem(transfer.get(), library.program->busyStatic)));
@@ -291,7 +240,7 @@ TEST(SamplingReaderLibraries, MainDialogComboItemsComeWithTheTemplate)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(Narrow(c.file));
-        DataFile module(ProgramFolder() + c.file);
+        ResourceLibrary module(c.file, true);
         ASSERT_TRUE(module.get());
         const std::vector<DialogInitItem> items = ComboItems(module.get(), 102);
         ASSERT_EQ(items.size(), 5u);
@@ -303,14 +252,48 @@ TEST(SamplingReaderLibraries, MainDialogComboItemsComeWithTheTemplate)
     }
 }
 
+// The device entry's data formats come with its template in format order, so
+// the selected index is the format; the i686 deliverable carries the same.
+TEST(MemoryEditorLibraries, DeviceEntryFormatsComeWithTheTemplate)
+{
+    const struct {
+        const wchar_t* file;
+        std::vector<std::wstring> formats;
+    } cases[] = {
+        {L"RES_WBK_ENU.dll", {L"Hexadecimal", L"Decimal", L"Binary", L"ASCII"}},
+        {L"RES_WBK_JPN.dll", {L"16進数", L"10進数", L"2進数", L"ASCII"}},
+        {L"i686\\RES_WBK_ENU.dll", {L"Hexadecimal", L"Decimal", L"Binary", L"ASCII"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(Narrow(c.file));
+        ResourceLibrary module(c.file, true);
+        ASSERT_TRUE(module.get());
+        const std::vector<DialogInitItem> items = ComboItems(module.get(), 130);
+        ASSERT_EQ(items.size(), c.formats.size());
+        for (size_t i = 0; i < items.size(); ++i) {
+            EXPECT_EQ(items[i].controlId, 1200) << "item " << i;
+            EXPECT_TRUE(items[i].comboBox) << "item " << i;
+            EXPECT_EQ(FromUtf8(items[i].text), c.formats[i]) << "item " << i;
+        }
+        // Applied by the dialog layer, the list holds them unsorted.
+        TemplateDialog dialog(module.get(), StandaloneTemplate(module, 130));
+        ASSERT_TRUE(dialog.get());
+        ApplyDialogInit(dialog.get(), module.get(), 130);
+        ASSERT_EQ(SendDlgItemMessageW(dialog.get(), 1200, CB_GETCOUNT, 0, 0), 4);
+        wchar_t text[32] = {};
+        SendDlgItemMessageW(dialog.get(), 1200, CB_GETLBTEXT, 3, reinterpret_cast<LPARAM>(text));
+        EXPECT_EQ(std::wstring(text), c.formats[3]);
+    }
+}
+
 // A picture of one dialog from each library, for a person to look at.
 TEST(LanguageLibraryPictures, OneDialogOfEachLibraryIsSavedAsPng)
 {
     for (const Library& library : kLibraries) {
         SCOPED_TRACE(Narrow(library.file));
-        DataFile module(ProgramFolder() + library.file);
+        ResourceLibrary module(library.file, true);
         ASSERT_TRUE(module.get());
-        Dialog dialog(module.get(), library.pictureDialog, true);
+        TemplateDialog dialog(module.get(), StandaloneTemplate(module, library.pictureDialog), nullptr, true);
         ASSERT_TRUE(dialog.get());
         // The dialog layer fills the combo box from the template's data.
         ApplyDialogInit(dialog.get(), module.get(), library.pictureDialog);
@@ -333,10 +316,20 @@ TEST(LanguageLibraryPictures, OneDialogOfEachLibraryIsSavedAsPng)
 // them as data files.
 TEST(LanguageLibraryI686, LoadsAsADataFileInA64BitProgram)
 {
-    DataFile module(ProgramFolder() + L"i686\\RES_WBK_ENU.dll");
+    ResourceLibrary module(L"i686\\RES_WBK_ENU.dll", true);
     ASSERT_TRUE(module.get());
     EXPECT_EQ(LoadText(module.get(), 40000), L"TARVO");
     EXPECT_TRUE(FindResourceW(module.get(), MAKEINTRESOURCEW(1700), MAKEINTRESOURCEW(5))) << "password dialog";
+    // The memory editor's dialogs build with their controls from the i686
+    // file too, and its strings are there.
+    for (const DialogId& d : kWordBank.dialogs) {
+        TemplateDialog dialog(module.get(), StandaloneTemplate(module, d.id));
+        ASSERT_TRUE(dialog.get()) << "dialog " << d.id;
+        for (int control : d.controls)
+            EXPECT_TRUE(GetDlgItem(dialog.get(), control)) << "dialog " << d.id << " control " << control;
+    }
+    for (const StringId& s : kWordBank.strings)
+        EXPECT_FALSE(LoadText(module.get(), s.id).empty()) << "string " << s.id;
 }
 
 } // namespace
