@@ -1,6 +1,7 @@
 // Packed addresses as the texts of their notation.
 #include "plcinfo/plc_info.h"
 
+#include "plcinfo/address_notation.h"
 #include "plcinfo/notation.h"
 
 namespace {
@@ -15,9 +16,11 @@ CString Text(const wchar_t* format, ...)
     return text;
 }
 
-// The fields of a packed address written one after the other.
-CString AddressText(unsigned a, int notation)
+}  // namespace
+
+CString FormatNotationAddress(DWORD address, int notation)
 {
+    const unsigned a = address;
     switch (notation) {
     case 0: case 6: case 9: case 13: case 14: case 53: case 55:
         return Text(L"%u", a);
@@ -88,17 +91,20 @@ CString AddressText(unsigned a, int notation)
     }
 }
 
-}  // namespace
+CString PadAddressText(CString text, int digits, BYTE bit)
+{
+    if (digits > 0 && text.GetLength() < digits)
+        text.insert(0, static_cast<size_t>(digits - text.GetLength()), L'0');
+    if (bit <= 15)
+        text += Text(L"-%X", static_cast<unsigned>(bit));
+    return text;
+}
 
 CString CPlcInfo::FormatDeviceAddress(CDevice device, int notation) const
 {
-    CString text = AddressText(static_cast<unsigned>(device.address), notation);
     const DeviceKindEntry* kind = FindKind(device.deviceCode);
-    if (kind && kind->digits != 0 && text.GetLength() < kind->digits)
-        text.insert(0, kind->digits - text.GetLength(), L'0');
-    if (device.bit <= 15)
-        text += Text(L"-%X", static_cast<unsigned>(device.bit));
-    return text;
+    return PadAddressText(FormatNotationAddress(static_cast<DWORD>(device.address), notation),
+                          kind ? kind->digits : 0, device.bit);
 }
 
 CString CPlcInfo::GetAddressText(CDevice device) const

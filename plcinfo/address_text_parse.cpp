@@ -11,6 +11,7 @@
 
 #include <string_view>
 
+#include "plcinfo/address_notation.h"
 #include "plcinfo/notation.h"
 #include "plcinfo/number_part.h"
 
@@ -389,11 +390,16 @@ private:
 
 }  // namespace
 
-int CPlcInfo::ParseAddressText(const CString& text, BYTE, DWORD& address, BYTE& bit, int notation) const
+int ParseNotationAddress(const CString& text, int notation, int unitNumber, DWORD& address, BYTE& bit)
 {
     address = 0;
     bit = kNoBit;
     return AddressTextParser(notation, unitNumber, address, bit).Parse(View(text));
+}
+
+int CPlcInfo::ParseAddressText(const CString& text, BYTE, DWORD& address, BYTE& bit, int notation) const
+{
+    return ParseNotationAddress(text, notation, unitNumber, address, bit);
 }
 
 int CPlcInfo::ParseAddress(const CString& text, BYTE code, DWORD& address, BYTE& bit) const

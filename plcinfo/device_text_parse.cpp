@@ -12,6 +12,7 @@
 #include <initializer_list>
 #include <vector>
 
+#include "plcinfo/kind_name_match.h"
 #include "plcinfo/notation.h"
 #include "plcinfo/number_part.h"
 #include "shell/halfwidth.h"
@@ -132,25 +133,9 @@ int CPlcInfo::ParseDeviceText(const CString& text, CDevice& out, int usage, int 
     if (pbsEnabled == 1)
         prefixKind = ParsePbsPrefix(work, prefixNumber);
 
-    // The longest kind name the text starts with.
-    size_t longest = 0;
-    for (const DeviceKindEntry& kind : deviceKinds)
-        if (kind.name.size() > longest)
-            longest = kind.name.size();
     CString namePart, addressPart = work;
-    bool named = false;
-    for (size_t length = longest + 1; length-- > 0 && !named;) {
-        for (const DeviceKindEntry& kind : deviceKinds) {
-            if ((kind.flags & KIND_HIDDEN) || kind.name.size() != length)
-                continue;
-            if (work.size() >= length && work.compare(0, length, kind.name) == 0) {
-                namePart = kind.name;
-                addressPart = work.substr(length);
-                named = true;
-                break;
-            }
-        }
-    }
+    if (MatchKindName(work, deviceKinds, false, KIND_HIDDEN, namePart))
+        addressPart = work.substr(namePart.size());
 
     const bool suffixApplies = multiUnit == 1 && (stationSetting.mode & kStationSuffixMode);
     CString cutOff;

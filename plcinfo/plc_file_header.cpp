@@ -43,11 +43,8 @@ public:
                  std::vector<BYTE>& aliasTypeCodes, BYTE& optionByte15, BYTE& pbsEnabled, int uiLanguage);
 
 private:
-    bool ReadTitle();
-    bool ReadVersion(int& version);
     bool ReadTypeCodes(BYTE& plcTypeCode, std::vector<BYTE>& aliasTypeCodes);
     bool ReadModelCodes(std::vector<BYTE>& modelCodes);
-    bool ReadNames(int uiLanguage, CString& name);
     bool ReadExtraCodes(std::vector<BYTE>& extraCodes);
     // Finds section `number` after the current one and reads its first
     // line as a byte.
@@ -70,8 +67,9 @@ CString HeaderReader::Read(BYTE& plcTypeCode, std::vector<BYTE>& modelCodes, std
 {
     int version = 0;
     CString name;
-    if (!ReadTitle() || !ReadVersion(version) || !ReadTypeCodes(plcTypeCode, aliasTypeCodes) ||
-        !ReadModelCodes(modelCodes) || !ReadNames(uiLanguage, name) || !ReadExtraCodes(extraCodes))
+    if (!ReadPlcFileTitle(m_sections, m_error) || !ReadPlcFileVersion(m_sections, 0x204, version, m_error) ||
+        !ReadTypeCodes(plcTypeCode, aliasTypeCodes) || !ReadModelCodes(modelCodes) ||
+        !ReadPlcNamesSection(m_file, uiLanguage, name, m_error) || !ReadExtraCodes(extraCodes))
         return CString();
     optionByte15 = 0;
     if (version >= 0x202 && !ReadOptionByte(15, optionByte15))
@@ -81,34 +79,6 @@ CString HeaderReader::Read(BYTE& plcTypeCode, std::vector<BYTE>& modelCodes, std
     if (version >= 0x203 && !(m_sections.SkipSection() && ReadOptionByte(17, pbsEnabled)))
         return CString();
     return name;
-}
-
-bool HeaderReader::ReadTitle()
-{
-    CString line = m_sections.Line();
-    if (line.empty())
-        return false;
-    if (IsPlcFileMarker(line))
-        return true;
-    if (line != kPlcFileTitle)
-        return Fail(-6);
-    return m_sections.SkipSection();
-}
-
-bool HeaderReader::ReadVersion(int& version)
-{
-    CString line;
-    bool endedByMarker;
-    for (bool first = true; m_sections.NextLine(line, endedByMarker); first = false) {
-        if (!first)
-            continue;
-        if (!ParsePlcHex(line, version))
-            return Fail(-5);
-        version &= 0xFFFF;
-        if (version < 0x200 || version > 0x204)
-            return Fail(-6);
-    }
-    return endedByMarker;
 }
 
 bool HeaderReader::ReadTypeCodes(BYTE& plcTypeCode, std::vector<BYTE>& aliasTypeCodes)
@@ -134,34 +104,6 @@ bool HeaderReader::ReadModelCodes(std::vector<BYTE>& modelCodes)
     return m_sections.ReadHexCodes(modelCodes, true);
 }
 
-bool HeaderReader::ReadNames(int uiLanguage, CString& name)
-{
-    CString english;
-    CString selected;
-    const wchar_t* uiKeyword = PlcFileLanguageKeyword(uiLanguage);
-    for (;;) {
-        std::string raw;
-        if (!m_file.ReadBytes(raw, kNamesLineCapacity))
-            return Fail(-5);
-        // The keyword is plain ASCII in any code page; it chooses the code
-        // page in which the name itself is written.
-        int language = KeywordLanguage(NamesKeyword(DecodeCodePage(kThreadAnsiCodePage, raw)));
-        CString line(DecodeCodePage(static_cast<UINT>(CodePageOfCharset(language)), raw));
-        if (IsPlcFileMarker(line))
-            break;
-        std::wstring keyword = NamesKeyword(line);
-        CString current = PlcQuotedText(line);
-        if (keyword == L"English")
-            english = current;
-        if (uiKeyword && keyword == uiKeyword)
-            selected = current;
-    }
-    name = selected.empty() ? english : selected;
-    if (name.empty())
-        return Fail(-5);
-    return true;
-}
-
 bool HeaderReader::ReadExtraCodes(std::vector<BYTE>& extraCodes)
 {
     extraCodes.clear();
@@ -183,6 +125,70 @@ bool HeaderReader::ReadOptionByte(int number, BYTE& value)
 }
 
 }  // namespace
+
+bool ReadPlcFileTitle(PlcSectionReader& sections, int& error)
+{
+    CString line = sections.Line();
+    if (line.empty())
+        return false;
+    if (IsPlcFileMarker(line))
+        return true;
+    if (line != kPlcFileTitle) {
+        error = -6;
+        return false;
+    }
+    return sections.SkipSection();
+}
+
+bool ReadPlcFileVersion(PlcSectionReader& sections, int highestVersion, int& version, int& error)
+{
+    CString line;
+    bool endedByMarker;
+    for (bool first = true; sections.NextLine(line, endedByMarker); first = false) {
+        if (!first)
+            continue;
+        if (!ParsePlcHex(line, version))
+            return sections.Malformed();
+        version &= 0xFFFF;
+        if (version < 0x200 || version > highestVersion) {
+            error = -6;
+            return false;
+        }
+    }
+    return endedByMarker;
+}
+
+bool ReadPlcNamesSection(PlcFileStream& file, int uiLanguage, CString& name, int& error)
+{
+    CString english;
+    CString selected;
+    const wchar_t* uiKeyword = PlcFileLanguageKeyword(uiLanguage);
+    for (;;) {
+        std::string raw;
+        if (!file.ReadBytes(raw, kNamesLineCapacity)) {
+            error = -5;
+            return false;
+        }
+        // The keyword is plain ASCII in any code page; it chooses the code
+        // page in which the name itself is written.
+        int language = KeywordLanguage(NamesKeyword(DecodeCodePage(kThreadAnsiCodePage, raw)));
+        CString line(DecodeCodePage(static_cast<UINT>(CodePageOfCharset(language)), raw));
+        if (IsPlcFileMarker(line))
+            break;
+        std::wstring keyword = NamesKeyword(line);
+        CString current = PlcQuotedText(line);
+        if (keyword == L"English")
+            english = current;
+        if (uiKeyword && keyword == uiKeyword)
+            selected = current;
+    }
+    name = selected.empty() ? english : selected;
+    if (name.empty()) {
+        error = -5;
+        return false;
+    }
+    return true;
+}
 
 const wchar_t* PlcFileLanguageKeyword(int index)
 {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "plcinfo/plc_file_stream.h"
+#include "plcinfo/plc_file_syntax.h"
 
 // Returns the display name: the name of the UI language (0 English .. 10
 // French), else the English name. A non-empty name means success and every
@@ -29,3 +30,17 @@ extern const wchar_t* const kPlcFileTitle;
 
 // The section-4 keyword of a UI language index (0 to 10); null outside.
 const wchar_t* PlcFileLanguageKeyword(int index);
+
+// The steps of a header that every reader of one takes alike. Each returns
+// false at the end of the file (-5) or with the reason in `error`.
+//
+// The title section: the title line (-6 for any other text), or none when
+// the file starts with a marker.
+bool ReadPlcFileTitle(PlcSectionReader& sections, int& error);
+// Section 1: its first line is the version in hexadecimal; only the low 16
+// bits count and must lie in 0x200 to highestVersion (-6 outside).
+bool ReadPlcFileVersion(PlcSectionReader& sections, int highestVersion, int& version, int& error);
+// Section 4, the display names: `name` is the name of the UI language, else
+// the English name (-5 when neither is there). Each line is decoded in the
+// code page of its own language keyword.
+bool ReadPlcNamesSection(PlcFileStream& file, int uiLanguage, CString& name, int& error);

@@ -72,6 +72,31 @@ CString PlcQuotedText(const CString& line)
     return CString(line.substr(first + 1, second - first - 1));
 }
 
+std::vector<CString> SplitPlcFields(const CString& line)
+{
+    std::vector<CString> fields;
+    size_t start = 0;
+    for (;;) {
+        size_t comma = line.find(L',', start);
+        CString field(line.substr(start, comma == std::wstring::npos ? std::wstring::npos : comma - start));
+        fields.push_back(field.Trim());
+        if (comma == std::wstring::npos)
+            return fields;
+        start = comma + 1;
+    }
+}
+
+bool ParsePlcLineCode(const CString& line, BYTE& code)
+{
+    size_t comma = line.find(L',');
+    std::wstring text = comma == std::wstring::npos ? std::wstring() : line.substr(0, comma);
+    int value;
+    if (!ParsePlcHex(text, value))
+        return false;
+    code = static_cast<BYTE>(value);
+    return true;
+}
+
 bool PlcSectionReader::FindMarker(int number)
 {
     for (;;) {
@@ -81,10 +106,8 @@ bool PlcSectionReader::FindMarker(int number)
         if (!IsPlcFileMarker(line))
             continue;
         int found;
-        if (!ParsePlcMarkerNumber(line, found)) {
-            m_error = -5;
-            return false;
-        }
+        if (!ParsePlcMarkerNumber(line, found))
+            return Malformed();
         if (found == number)
             return true;
     }
@@ -114,11 +137,31 @@ bool PlcSectionReader::ReadHexCodes(std::vector<BYTE>& codes, bool firstField)
     bool endedByMarker;
     while (NextLine(line, endedByMarker)) {
         int code;
-        if (!ParsePlcHex(firstField ? PlcTextBeforeComma(line) : line, code)) {
-            m_error = -5;
-            return false;
-        }
+        if (!ParsePlcHex(firstField ? PlcTextBeforeComma(line) : line, code))
+            return Malformed();
         codes.push_back(static_cast<BYTE>(code));
     }
     return endedByMarker;
+}
+
+bool PlcSectionReader::ReadCodeTexts(std::vector<BYTE>& codes, std::vector<CString>& texts, bool& endedByMarker)
+{
+    CString line;
+    while (NextLine(line, endedByMarker)) {
+        BYTE code;
+        if (!ParsePlcLineCode(line, code))
+            return Malformed();
+        codes.push_back(code);
+        texts.push_back(PlcQuotedText(line));
+    }
+    return true;
+}
+
+bool PlcSectionReader::ReadSingleLine(CString& line, bool& present)
+{
+    line = Line();
+    if (line.empty())
+        return false;
+    present = !IsPlcFileMarker(line);
+    return !present || SkipSection();
 }

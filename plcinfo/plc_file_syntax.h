@@ -36,6 +36,14 @@ CString PlcTextBeforeComma(const CString& line);
 // line holds fewer than two.
 CString PlcQuotedText(const CString& line);
 
+// The comma-separated fields of a line, each trimmed at both ends.
+std::vector<CString> SplitPlcFields(const CString& line);
+
+// The code of a code-and-text line: the text before the first comma, not
+// trimmed, as a hexadecimal number; a line without a comma has an empty code
+// text, which reads as 0. False when the code text is not a number.
+bool ParsePlcLineCode(const CString& line, BYTE& code);
+
 // Walks the sections of an open file. Every end of the file met on the way
 // stores -5 in the error place through ReadPlcFileLine.
 class PlcSectionReader {
@@ -64,6 +72,24 @@ public:
     // first comma is the code. True at the marker that ends the section;
     // false at the end of the file or at a line that is no number (-5).
     bool ReadHexCodes(std::vector<BYTE>& codes, bool firstField = false);
+
+    // Reads the rest of the current section as code-and-text lines (code
+    // as ParsePlcLineCode, text between the first two double quotes). False
+    // at a line whose code is no number (-5); otherwise true, with
+    // `endedByMarker` telling whether a marker or the end of the file ended it.
+    bool ReadCodeTexts(std::vector<BYTE>& codes, std::vector<CString>& texts, bool& endedByMarker);
+
+    // A section of at most one meaningful line: its first line in `line`
+    // (`present` false when the section is empty) and the rest skipped.
+    // False at the end of the file.
+    bool ReadSingleLine(CString& line, bool& present);
+
+    // Marks the file as malformed (-5); returns false for the caller's return.
+    bool Malformed()
+    {
+        m_error = -5;
+        return false;
+    }
 
 private:
     PlcFileStream& m_file;

@@ -16,41 +16,9 @@
 #include "plcinfo/plc_file_syntax.h"
 #include "shell/display_model.h"
 
-namespace {
-
-// The comma-separated fields of a line, each trimmed at both ends.
-std::vector<CString> SplitFields(const CString& line)
+bool ParsePlcNumberSetting(const CString& line, NumberSetting& setting)
 {
-    std::vector<CString> fields;
-    size_t start = 0;
-    for (;;) {
-        size_t comma = line.find(L',', start);
-        CString field(line.substr(start, comma == std::wstring::npos ? std::wstring::npos : comma - start));
-        fields.push_back(field.Trim());
-        if (comma == std::wstring::npos)
-            return fields;
-        start = comma + 1;
-    }
-}
-
-// The code of a code-and-text line: the text before the first comma, not
-// trimmed; a line without a comma has an empty code text, which reads as 0.
-bool ParseLineCode(const CString& line, BYTE& code)
-{
-    size_t comma = line.find(L',');
-    std::wstring text = comma == std::wstring::npos ? std::wstring() : line.substr(0, comma);
-    int value;
-    if (!ParsePlcHex(text, value))
-        return false;
-    code = static_cast<BYTE>(value);
-    return true;
-}
-
-// mode (hexadecimal), radix (decimal), min and max (in that radix); an
-// empty field ends the line and the later values stay as they are.
-bool ParseNumberSetting(const CString& line, NumberSetting& setting)
-{
-    std::vector<CString> fields = SplitFields(line);
+    std::vector<CString> fields = SplitPlcFields(line);
     int* const targets[] = {&setting.mode, &setting.radix, &setting.minValue, &setting.maxValue};
     for (size_t i = 0; i < 4 && i < fields.size(); ++i) {
         if (fields[i].empty())
@@ -63,6 +31,41 @@ bool ParseNumberSetting(const CString& line, NumberSetting& setting)
     }
     return true;
 }
+
+bool ParsePlcDeviceLine(const CString& line, bool withWordBase, PlcDeviceLine& out)
+{
+    std::vector<CString> fields = SplitPlcFields(line);
+    const size_t columns = withWordBase ? 10 : 9;
+    if (fields.size() < columns)
+        return false;
+    for (size_t i = 0; i < columns; ++i)
+        if (fields[i].empty())
+            return false;
+    int code, typeWord, notation, wordBase = 0, addressBytes, digits, flags;
+    const size_t next = withWordBase ? 7 : 6;
+    if (!ParsePlcHex(fields[0], code) || !ParsePlcHex(fields[1], typeWord) || !ParsePlcNumber(fields[3], 10, notation) ||
+        (withWordBase && !ParsePlcNumber(fields[6], 10, wordBase)) ||
+        !ParsePlcNumber(fields[next], 10, addressBytes) || !ParsePlcNumber(fields[next + 1], 10, digits) ||
+        !ParsePlcHex(fields[next + 2], flags))
+        return false;
+    size_t quote = fields[2].find(L'"');
+    if (quote == std::wstring::npos || fields[2].find(L'"', quote + 1) == std::wstring::npos)
+        return false;
+    out.code = static_cast<BYTE>(code);
+    out.partnerCode = static_cast<BYTE>(typeWord >> 8);
+    out.dataType = static_cast<BYTE>(typeWord);
+    out.name = PlcQuotedText(fields[2]);
+    out.notation = static_cast<BYTE>(notation);
+    out.firstText = fields[4];
+    out.lastText = fields[5];
+    out.wordBase = wordBase;
+    out.addressBytes = static_cast<BYTE>(addressBytes);
+    out.digits = static_cast<BYTE>(digits);
+    out.flags = static_cast<BYTE>(flags);
+    return true;
+}
+
+namespace {
 
 bool IsModelLine(const CString& line) { return line.size() == 2; }
 
@@ -178,74 +181,48 @@ bool DeviceTableLoader::ReadFirstLine(CString& line, bool& empty)
 bool DeviceTableLoader::ReadNumberSetting(NumberSetting& setting)
 {
     CString line;
-    bool empty;
-    if (!ReadFirstLine(line, empty))
+    bool present;
+    if (!m_sections.ReadSingleLine(line, present))
         return false;
-    if (empty)
-        return true;
-    if (!ParseNumberSetting(line, setting))
+    if (present && !ParsePlcNumberSetting(line, setting))
         return Fail(-5);
-    return m_sections.SkipSection();
+    return true;
 }
 
 bool DeviceTableLoader::ReadCaption()
 {
     CString line;
-    bool empty;
-    if (!ReadFirstLine(line, empty))
+    bool present;
+    if (!m_sections.ReadSingleLine(line, present))
         return false;
-    if (empty)
-        return true;
-    m_info.unitCaption = PlcQuotedText(line);
-    return m_sections.SkipSection();
+    if (present)
+        m_info.unitCaption = PlcQuotedText(line);
+    return true;
 }
 
 bool DeviceTableLoader::ReadCodeTexts(ModelTextTable& table, bool& endedByMarker)
 {
-    CString line;
-    while (m_sections.NextLine(line, endedByMarker)) {
-        BYTE code;
-        if (!ParseLineCode(line, code))
-            return Fail(-5);
-        table.codes.push_back(code);
-        table.texts.push_back(PlcQuotedText(line));
-    }
-    return true;
+    return m_sections.ReadCodeTexts(table.codes, table.texts, endedByMarker);
 }
 
 bool DeviceTableLoader::ParseDeviceLine(const CString& line, DeviceKindEntry& kind) const
 {
-    std::vector<CString> fields = SplitFields(line);
-    const bool hasWordBase = m_version >= 0x201;
-    const size_t columns = hasWordBase ? 10 : 9;
-    if (fields.size() < columns)
+    PlcDeviceLine fields;
+    if (!ParsePlcDeviceLine(line, m_version >= 0x201, fields))
         return false;
-    for (size_t i = 0; i < columns; ++i)
-        if (fields[i].empty())
-            return false;
-    int code, typeWord, notation, wordBase = 0, addressBytes, digits, flags;
-    size_t next = hasWordBase ? 7 : 6;
-    if (!ParsePlcHex(fields[0], code) || !ParsePlcHex(fields[1], typeWord) || !ParsePlcNumber(fields[3], 10, notation) ||
-        (hasWordBase && !ParsePlcNumber(fields[6], 10, wordBase)) ||
-        !ParsePlcNumber(fields[next], 10, addressBytes) || !ParsePlcNumber(fields[next + 1], 10, digits) ||
-        !ParsePlcHex(fields[next + 2], flags))
-        return false;
-    size_t quote = fields[2].find(L'"');
-    if (quote == std::wstring::npos || fields[2].find(L'"', quote + 1) == std::wstring::npos)
-        return false;
-    kind.code = static_cast<BYTE>(code);
-    kind.partnerCode = static_cast<BYTE>(typeWord >> 8);
-    kind.dataType = static_cast<BYTE>(typeWord);
-    kind.name = PlcQuotedText(fields[2]);
-    kind.notation = static_cast<BYTE>(notation);
     BYTE bit;
-    if (m_info.ParseAddressText(fields[4], kind.code, kind.firstAddress, bit, kind.notation) != 0 ||
-        m_info.ParseAddressText(fields[5], kind.code, kind.lastAddress, bit, kind.notation) != 0)
+    if (m_info.ParseAddressText(fields.firstText, fields.code, kind.firstAddress, bit, fields.notation) != 0 ||
+        m_info.ParseAddressText(fields.lastText, fields.code, kind.lastAddress, bit, fields.notation) != 0)
         return false;
-    kind.wordBase = wordBase;
-    kind.addressBytes = static_cast<BYTE>(addressBytes);
-    kind.digits = static_cast<BYTE>(digits);
-    kind.flags = static_cast<BYTE>(flags);
+    kind.code = fields.code;
+    kind.partnerCode = fields.partnerCode;
+    kind.dataType = fields.dataType;
+    kind.name = fields.name;
+    kind.notation = fields.notation;
+    kind.wordBase = fields.wordBase;
+    kind.addressBytes = fields.addressBytes;
+    kind.digits = fields.digits;
+    kind.flags = fields.flags;
     return true;
 }
 
@@ -349,7 +326,7 @@ bool DeviceTableLoader::ReadDefaultDevices(bool& endedByMarker)
         if (slot >= DefaultDeviceSet::kSlots)
             continue;
         BYTE code;
-        if (!ParseLineCode(line, code))
+        if (!ParsePlcLineCode(line, code))
             return Fail(-5);
         DWORD address = 0;
         BYTE bit;

@@ -120,6 +120,13 @@ UINT StatusStringId(int status)
 
 } // namespace
 
+CString LibraryErrorText(int code)
+{
+    char text[UIF_ERROR_TEXT_SIZE] = {};
+    LinkLibrary().GetErrorText(code, text, sizeof text);
+    return DecodeCodePage(kThreadAnsiCodePage, text, sizeof text);
+}
+
 void GetCommErrorText(CString& out, int result, int detail)
 {
     out.Empty();
@@ -133,12 +140,9 @@ void GetCommErrorText(CString& out, int result, int detail)
     case LINK_SHORT_WRITE:
         out.LoadString(IDS_LINK_SHORT_WRITE);
         return;
-    case LINK_LIBRARY_ERROR: {
-        char text[UIF_ERROR_TEXT_SIZE] = {};
-        LinkLibrary().GetErrorText(detail, text, sizeof text);
-        out = DecodeCodePage(kThreadAnsiCodePage, text, sizeof text);
+    case LINK_LIBRARY_ERROR:
+        out = LibraryErrorText(detail);
         return;
-    }
     case LINK_DISPLAY_STATUS: {
         if (detail == 0)
             return;

@@ -55,5 +55,7 @@ int OpenDisplayLink(OwnerWindow owner, int* detail);
 int CloseDisplayLink(int* detail);
 
 void GetCommErrorText(CString& out, int result, int detail);
+// The communication library's own text of one of its codes.
+CString LibraryErrorText(int code);
 // A message box with the text of a failure; nothing for a cancel.
 void ShowCommError(int result, int detail);

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cwchar>
+#include <string>
 
 namespace {
 
@@ -50,6 +51,65 @@ bool Exceeds(const wchar_t* digits, const wchar_t* limit)
     return std::wcscmp(digits, limit) > 0;
 }
 
+std::uint32_t AsciiValue(const wchar_t* text, int width)
+{
+    if (width == 0) {
+        if (!text[0])
+            return 0;
+        const std::uint32_t high = static_cast<std::uint32_t>(text[0]) & 0xFF;
+        const std::uint32_t low = static_cast<std::uint32_t>(text[1]) & 0xFF;
+        return high << 8 | low;
+    }
+    if (width != 1)
+        return 0;
+    std::uint32_t value = 0;
+    for (int i = 0; i < 4 && text[i]; ++i)
+        value = value * 256 + static_cast<std::uint32_t>(text[i]);
+    return value;
+}
+
+std::wstring InRadix(DWORD value, unsigned radix)
+{
+    std::wstring text;
+    do {
+        text.insert(text.begin(), L"0123456789ABCDEF"[value % radix]);
+        value /= radix;
+    } while (value != 0);
+    return text;
+}
+
+}  // namespace
+
+CString ShiftDecimalPoint(CString text, unsigned decimals)
+{
+    size_t point = text.find(L'.');
+    if (point == CString::npos) {
+        point = text.size();
+        text += L'.';
+    }
+    const size_t after = text.size() - point - 1;
+    if (after < decimals)
+        text.append(decimals - after, L'0');
+    else
+        text.erase(point + 1 + decimals);
+    text.erase(point, 1);
+    return text;
+}
+
+namespace {
+
+// Bit 31 is the sign of a value and of both limits; a negative value lies
+// below every non-negative limit.
+bool SignMagnitudeInRange(DWORD value, DWORD minValue, DWORD maxValue)
+{
+    const auto negative = [](DWORD x) { return (x & 0x80000000u) != 0; };
+    const auto magnitude = [](DWORD x) { return x & 0x7FFFFFFFu; };
+    if (negative(value))
+        return negative(minValue) && magnitude(value) <= magnitude(minValue) &&
+               (!negative(maxValue) || magnitude(value) >= magnitude(maxValue));
+    return !negative(maxValue) && value <= maxValue && (negative(minValue) || value >= minValue);
+}
+
 }  // namespace
 
 unsigned int ParseUnsigned32(const wchar_t* text, int base)
@@ -77,6 +137,13 @@ int CheckValueText(const wchar_t* text, int width, int type)
     bool wide = width != 0;
     if (type == 6)
         return std::wcslen(text) > (wide ? 4u : 2u) ? 2 : 0;
+    if (type == 8) {
+        if (!AllIn(text, L"01"))
+            return 1;
+        while (text[0] == L'0' && text[1] != L'\0')
+            ++text;
+        return std::wcslen(text) > 16 ? 2 : 0;
+    }
     if (type < 0 || type > 7)
         return 0;
     bool negative = false;
@@ -147,7 +214,103 @@ int TextToValue(const wchar_t* text, int width, int type)
             value = (value << 4) | (static_cast<std::uint32_t>(*p - L'0') & 0xF);
         return static_cast<int>(value);
     }
+    case 6:
+        return static_cast<int>(AsciiValue(text, width));
+    case 7:
+        return static_cast<int>(ParseUnsigned32(text, 10));
     default:
         return 0;
     }
+}
+
+wchar_t* ValueToText(DWORD value, int width, wchar_t* buffer, int size, int type)
+{
+    if (!buffer || size <= 0)
+        return buffer;
+    const bool wide = width != 0;
+    const DWORD low = value & 0xFFFF;
+    std::wstring text;
+    switch (type) {
+    case 0:
+        text = std::to_wstring(wide ? value : low);
+        break;
+    case 1:
+        text = wide ? std::to_wstring(static_cast<std::int32_t>(value))
+                    : std::to_wstring(static_cast<std::int16_t>(low));
+        break;
+    case 2:
+        if (!wide && (value & 0x8000))
+            text = L"-" + std::to_wstring(value & 0x7FFF);
+        else if (width == 1 && (value & 0x80000000u))
+            text = L"-" + std::to_wstring(value & 0x7FFFFFFFu);
+        else
+            text = std::to_wstring(value);
+        break;
+    case 3:
+    case 4:
+        text = InRadix(wide ? value : low, type == 3 ? 16 : 8);
+        break;
+    case 5: {
+        const int digits = wide ? 8 : 4;
+        for (int i = digits - 1; i >= 0; --i) {
+            const DWORD d = value >> (4 * i) & 0xF;
+            if (d != 0 || !text.empty())
+                text += static_cast<wchar_t>(L'0' + d);
+        }
+        if (text.empty())
+            text = L"0";
+        break;
+    }
+    case 7:
+        text = std::to_wstring(low);
+        break;
+    default:
+        break;
+    }
+    const size_t n = text.size() < static_cast<size_t>(size - 1) ? text.size() : static_cast<size_t>(size - 1);
+    for (size_t i = 0; i < n; ++i)
+        buffer[i] = text[i];
+    buffer[n] = L'\0';
+    return buffer;
+}
+
+int ParseValueInRange(CString text, int radixKind, int width, int signMode, DWORD* out, DWORD minValue,
+                      DWORD maxValue, unsigned decimals)
+{
+    if (text.IsEmpty() || !out)
+        return -1;
+    if (decimals > 0)
+        text = ShiftDecimalPoint(text, decimals);
+    const bool wide = width != 0;
+    int checkType;
+    switch (radixKind) {
+    case 0: checkType = signMode == 1 ? 1 : signMode == 2 ? 2 : 0; break;
+    case 1: checkType = 3; break;
+    case 2: checkType = 5; break;
+    case 3: checkType = 4; break;
+    default: return -1;
+    }
+    if (CheckValueText(text.c_str(), width, checkType) != 0)
+        return -1;
+    DWORD value = static_cast<DWORD>(TextToValue(text.c_str(), width, checkType));
+    bool inRange;
+    if (checkType == 2) {
+        inRange = SignMagnitudeInRange(value, minValue, maxValue);
+    } else if (signMode == 1 && (radixKind == 0 || radixKind == 1)) {
+        if (wide) {
+            inRange = static_cast<std::int32_t>(minValue) <= static_cast<std::int32_t>(value) &&
+                      static_cast<std::int32_t>(value) <= static_cast<std::int32_t>(maxValue);
+        } else {
+            const std::int16_t v = static_cast<std::int16_t>(value);
+            inRange = static_cast<std::int16_t>(minValue) <= v && v <= static_cast<std::int16_t>(maxValue);
+            if (radixKind == 0)
+                value &= 0xFFFF;
+        }
+    } else {
+        inRange = minValue <= value && value <= maxValue;
+    }
+    if (!inRange)
+        return -1;
+    *out = value;
+    return 0;
 }

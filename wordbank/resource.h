@@ -89,9 +89,14 @@
 #define IDS_FORMAT_ASCII            10009
 #define IDS_HELP_FILE_NAME          10020   // help file when the registry names none
 #define IDS_KEYPAD_DEVICE_TITLE     10032
+#define IDS_READ_SHEET              20000   // transfer dialog title and message of a read
+#define IDS_TRANSFER_WAIT           20001
 #define IDS_INVALID_ENTRY           20002
+#define IDS_WRITE_SHEET             20003   // transfer dialog title and message of a write
+#define IDS_LINK_FAILED             20004   // any display-link failure but a library error
 #define IDS_SHEET_NUMBER_USED       20005
 #define IDS_TRANSFER_CANCELLED      20006   // shown after Cancel
+#define IDS_REPLY_CHECK_FAILED      20007
 #define IDS_TOO_MANY_ITEMS          20012
 #define IDS_PASSWORD_MISMATCH       20014
 #define IDS_PASSWORD_CHARACTER      20015

@@ -1,5 +1,5 @@
 // The library's application object: it lives from the library's load to its
-// unload and holds the module it belongs to. It has no name and handles no
+// unload and knows the module it belongs to. It has no name and handles no
 // messages.
 #pragma once
 
@@ -11,5 +11,4 @@ public:
     void operator=(const CZorExDllApp&) = delete;
 
     void* m_hInstance;
-    const char* m_pszAppName;
 };

@@ -1,6 +1,7 @@
 // Reading a PLC information file from disk: the header alone (start-up of
 // the programs, once per file) and the whole device table (once per PLC
-// unit of each read). Throughput is in bytes of the file.
+// unit of each read), by the shared readers and by the memory editor's.
+// Throughput is in bytes of the file.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -10,13 +11,19 @@
 #include "plcinfo/plc_file_header.h"
 #include "plcinfo/plc_info.h"
 #include "tests/support/dvc_builder.h"
+#include "wordbank/plc_file.h"
 
 namespace {
 
 // A large file: 400 device kinds in the common table and 20 model blocks.
-DvcBuilder LargeFile()
+// The editor reads the display's own file: PLC type 24, version 0x200.
+DvcBuilder LargeFile(bool displayFile = false)
 {
     DvcBuilder b;
+    if (displayFile) {
+        b.plcType = 24;
+        b.version = 0x200;
+    }
     b.modelLines = {"31", "32", "25", "6B"};
     b.names = {{"English", L"Benchmark PLC", ""}, {"Japanese", L"\u8868\u793A\u5668", ""},
                {"German", L"Ger\u00E4t", ""}};
@@ -53,10 +60,11 @@ DvcBuilder LargeFile()
 
 class LargeFileFixture {
 public:
-    LargeFileFixture()
+    explicit LargeFileFixture(bool displayFile = false)
     {
-        m_path = std::filesystem::temp_directory_path() / "zd_plcfile_bench.dvc";
-        DvcBuilder builder = LargeFile();
+        m_path = std::filesystem::temp_directory_path() /
+                 (displayFile ? "zd_plcfile_bench_display.dvc" : "zd_plcfile_bench.dvc");
+        DvcBuilder builder = LargeFile(displayFile);
         builder.WriteFile(m_path);
         m_size = static_cast<int64_t>(builder.Build().size());
     }
@@ -101,6 +109,37 @@ void BM_LoadDeviceTable(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * file.Size());
 }
 BENCHMARK(BM_LoadDeviceTable);
+
+void BM_EditorReadPlcFileHeader(benchmark::State& state)
+{
+    LargeFileFixture file(true);
+    std::wstring path = file.Path();
+    for (auto _ : state) {
+        BYTE type, count, codes[wordbank::kModelCodeBufferSize];
+        int error = 0;
+        CString name = wordbank::ReadPlcFileHeader(path.c_str(), &type, codes, &count, 0, &error);
+        benchmark::DoNotOptimize(name);
+        if (name.empty())
+            state.SkipWithError("header not read");
+    }
+    state.SetBytesProcessed(state.iterations() * file.Size());
+}
+BENCHMARK(BM_EditorReadPlcFileHeader);
+
+void BM_EditorLoadDeviceTable(benchmark::State& state)
+{
+    LargeFileFixture file(true);
+    std::wstring path = file.Path();
+    for (auto _ : state) {
+        wordbank::CPlcInfo info;
+        const int loaded = info.LoadDeviceTable(24, 0x31, path.c_str(), L"Benchmark PLC");
+        benchmark::DoNotOptimize(loaded);
+        if (!loaded || info.deviceKinds.size() != 400)
+            state.SkipWithError("device table not loaded");
+    }
+    state.SetBytesProcessed(state.iterations() * file.Size());
+}
+BENCHMARK(BM_EditorLoadDeviceTable);
 
 }  // namespace
 

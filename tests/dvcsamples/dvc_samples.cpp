@@ -46,6 +46,15 @@ DvcSample DisplaySample()
         Kind(0x02, "$L", 4, 0, "0", 0, "2047", 2047, 4),
         Kind(0x03, "$M", 0, 0, "0", 0, "8191", 8191, 4),
         Kind(0x04, "$T", 3, 0, "0", 0, "1023", 1023, 4),
+        // What the memory editor's device entry offers: common word kinds
+        // (flag 0x04) with decimal and hexadecimal addresses, one hidden
+        // (0x08), one running past the four digits of its text commands,
+        // and a word kind that is not common.
+        Kind(0xA6, "WD", 2, 0, "0", 0, "9999", 9999, 4, 0x04),
+        Kind(0xA7, "WH", 2, 1, "0", 0, "FFF", 0xFFF, 3, 0x04),
+        Kind(0xA8, "WS", 2, 0, "0", 0, "99", 99, 2, 0x04 | 0x08),
+        Kind(0xA9, "WL", 2, 0, "0", 0, "19999", 19999, 5, 0x04),
+        Kind(0xAA, "WN", 2, 0, "0", 0, "999", 999, 3),
     };
     b.defaults = {{"00", "0"}, {"03", "0"}};
     return {"ZD_DISPLAY.DVC", b};

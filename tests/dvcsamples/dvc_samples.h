@@ -17,7 +17,9 @@ struct DvcSample {
 // In file-name order:
 //   ZD_DISPLAY.DVC  PLC type 24 (0x18), the display's internal devices,
 //                   version 0x200 so that the memory editor's older loader
-//                   reads it as the shared one does
+//                   reads it as the shared one does; common word kinds WD
+//                   (0xA6, decimal), WH (0xA7, hexadecimal), WS (hidden), WL
+//                   (past address 9999) and the word kind WN that is not common
 //   ZD_LINK.DVC     PLC type 1, version 0x201, lists display model 0x6B
 //   ZD_SERIAL.DVC   PLC type 16 (0x10), version 0x203, with PB and S
 //                   prefixes and model blocks for 0x31 and series 2

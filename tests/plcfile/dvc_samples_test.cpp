@@ -6,6 +6,7 @@
 
 #include "plcinfo/plc_file_header.h"
 #include "plcinfo/plc_info.h"
+#include "wordbank/plc_file.h"
 #include "tests/plcfile/temp_folder.h"
 
 namespace {
@@ -46,6 +47,34 @@ TEST(DvcSamples, EverySampleReadsAndLoadsForModel31)
         }
     }
     EXPECT_TRUE(hasType24);
+}
+
+TEST(DvcSamples, TheEditorReadsTheDisplaySampleAsTheSharedLoaderDoes)
+{
+    TempFolder folder;
+    ASSERT_TRUE(WriteDvcSamples(folder.Path("PLCFiles")));
+    const std::wstring path = (folder.Path("PLCFiles") / "ZD_DISPLAY.DVC").wstring();
+    BYTE type = 0, count = 0, codes[wordbank::kModelCodeBufferSize];
+    int error = 0;
+    const CString name = wordbank::ReadPlcFileHeader(path.c_str(), &type, codes, &count, 0, &error);
+    ASSERT_FALSE(name.empty()) << error;
+    EXPECT_EQ(24, type);
+    wordbank::CPlcInfo editor;
+    ASSERT_EQ(1, editor.LoadDeviceTable(type, 0x31, path.c_str(), name)) << editor.lastError;
+    CPlcInfo shared;
+    ASSERT_TRUE(shared.LoadDeviceTable(type, 0x31, path.c_str(), name));
+    ASSERT_EQ(shared.deviceKinds.size(), editor.deviceKinds.size());
+    for (size_t i = 0; i < shared.deviceKinds.size(); ++i) {
+        EXPECT_EQ(shared.deviceKinds[i].code, editor.deviceKinds[i].code);
+        EXPECT_EQ(shared.deviceKinds[i].lastAddress, editor.deviceKinds[i].lastAddress);
+        EXPECT_EQ(shared.deviceKinds[i].flags, editor.deviceKinds[i].flags);
+    }
+    // What the device entry needs of it.
+    EXPECT_EQ(1, editor.IsCommonDevice(0xA6));
+    EXPECT_EQ(1, editor.UsesHexDigits(0xA7, 0));
+    EXPECT_EQ(1, editor.IsHiddenDevice(0xA8));
+    EXPECT_GT(editor.GetMaxAddress(0xA9), 9999u);
+    EXPECT_EQ(0, editor.IsCommonDevice(0xAA));
 }
 
 }  // namespace

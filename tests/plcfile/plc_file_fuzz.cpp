@@ -1,6 +1,7 @@
-// Feeds arbitrary bytes to the header reader and the device-table loader,
-// once as a whole file and once spliced into a well-formed sample, so that
-// a short run also reaches the later sections.
+// Feeds arbitrary bytes to the header readers and the device-table loaders,
+// the shared ones and the memory editor's, once as a whole file and once
+// spliced into a well-formed sample, so that a short run also reaches the
+// later sections.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -9,6 +10,7 @@
 #include "plcinfo/plc_file_header.h"
 #include "plcinfo/plc_info_load.h"
 #include "tests/dvcsamples/dvc_samples.h"
+#include "wordbank/plc_file.h"
 
 namespace {
 
@@ -25,6 +27,23 @@ void ReadBoth(const std::string& bytes, int uiLanguage, BYTE model)
         PlcFileStream file(bytes);
         CPlcInfo info;
         LoadDeviceTableFrom(info, 0x10, model, file, L"fuzz");
+    }
+    {
+        PlcFileStream file(bytes);
+        BYTE type = 0, count = 0, codes[wordbank::kModelCodeBufferSize];
+        int error = 0;
+        wordbank::ReadPlcFileHeader(file, &type, codes, &count, uiLanguage, &error);
+    }
+    {
+        PlcFileStream file(bytes);
+        wordbank::CPlcInfo info;
+        if (wordbank::LoadDeviceTableFrom(info, 24, model, file, L"fuzz")) {
+            // Every loaded kind answers its queries and formats its range.
+            for (const wordbank::DeviceKindEntry& kind : info.deviceKinds) {
+                info.GetDeviceText(kind.code, kind.lastAddress, 3);
+                info.IsAddressRangeValid(kind.code, kind.lastAddress, 0xFFFFFFFF);
+            }
+        }
     }
 }
 

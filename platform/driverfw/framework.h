@@ -1,0 +1,265 @@
+// Stands in for the system around a kernel-mode function driver: the
+// Plug and Play and power manager that drives the device through its
+// states, the framework's checks, the pool, a virtual clock and the bus
+// below the device. Tests own one Framework; the driver sees only wdf.h.
+//
+//   driverfw::Framework fw(driverfw::Mode::Deterministic);
+//   fw.LoadDriver(DriverEntry);          // runs the driver's entry point
+//   fw.AddDevice(bus);                   // device-add (bus: the simulated device)
+//   fw.Start();                          // prepare hardware, D0 entry
+//   ...I/O through iomgr::IoManager...
+//   fw.Remove();                         // D0 exit, release, removal checks
+//   EXPECT_THAT(fw.Misdeeds(), IsEmpty());
+//
+// What the real framework refuses, or what would corrupt memory on a real
+// system, is recorded as a misdeed naming the object: a request completed
+// twice, touched after completion or never completed before its device
+// goes; an object deleted twice; a pool block or memory object left at
+// device removal; a synchronous send, a wait or paged pool at dispatch
+// level; a buffered request completed with more information than its
+// output length.
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/driverfw/usb.h"
+#include "platform/driverfw/wdf.h"
+
+namespace driverfw {
+
+enum class Mode {
+    // Completions, device answers and time run only when a test (or a
+    // synchronous wait) pumps them, so an interleaving can be replayed.
+    Deterministic,
+    // Completions run on a worker thread, like deferred procedure calls.
+    Threaded,
+};
+
+// Virtual time in milliseconds; nothing sleeps for real.
+using VirtualMs = std::uint64_t;
+
+class Scheduler {
+public:
+    explicit Scheduler(Mode mode);
+    ~Scheduler();
+    Scheduler(const Scheduler&) = delete;
+    Scheduler& operator=(const Scheduler&) = delete;
+
+    Mode GetMode() const { return mode_; }
+
+    // Queues work that runs at dispatch level (a completion, a device answer).
+    void Post(std::function<void()> work);
+    // Runs work when the virtual clock reaches now + delay. Returns an id
+    // for CancelTimer.
+    std::uint64_t After(VirtualMs delay, std::function<void()> work);
+    void CancelTimer(std::uint64_t id);
+
+    VirtualMs Now() const;
+    // Moves the clock on, firing the timers due on the way and running the
+    // work they and anything else queued.
+    void Advance(VirtualMs delay);
+    // Deterministic: runs queued work until none is left (timers stay).
+    // Threaded: waits until the worker is idle.
+    void RunPending();
+    // Waits until done() holds. Deterministic: runs queued work and, when
+    // none is left, jumps the clock to the next timer; false when nothing
+    // is left that could make done() true. Threaded: blocks.
+    bool WaitUntil(const std::function<bool()>& done);
+    // Wakes threaded waiters after a state change they may wait for.
+    void Notify();
+
+private:
+    struct Timer {
+        VirtualMs due;
+        std::uint64_t id;
+        std::function<void()> work;
+    };
+    bool RunOne(std::unique_lock<std::mutex>& lock);
+    bool FireNextTimer(std::unique_lock<std::mutex>& lock, VirtualMs limit);
+    void Worker();
+
+    const Mode mode_;
+    mutable std::mutex mutex_;
+    std::condition_variable changed_;
+    std::deque<std::function<void()>> work_;
+    std::vector<Timer> timers_;
+    std::uint64_t nextTimer_ = 1;
+    VirtualMs now_ = 0;
+    int running_ = 0;
+    bool stopping_ = false;
+    std::thread worker_;
+};
+
+// A request travelling below the driver: what the bus driver receives.
+struct BusPacket {
+    ULONG IoctlCode = 0;
+    URB* Urb = nullptr;          // IOCTL_INTERNAL_USB_SUBMIT_URB only
+    SIZE_T UrbBufferLength = 0;  // the buffer the sender passed the URB in
+    NTSTATUS Status = STATUS_PENDING;
+    std::function<void(BusPacket&)> OnComplete;
+};
+
+// The bus driver below the device's default I/O target.
+class LowerDevice {
+public:
+    virtual ~LowerDevice() = default;
+    // Takes a packet; completes it later through Framework::CompletePacket,
+    // or at once for requests that need no bus time.
+    virtual void Submit(const std::shared_ptr<BusPacket>& packet) = 0;
+    // Asked to end a pending packet early (time-out or cancel of the
+    // sender's request); a packet already completed is left alone.
+    virtual void Cancel(const std::shared_ptr<BusPacket>& packet) = 0;
+    // Surprise removal: everything pending fails, later packets too.
+    virtual void Unplug() = 0;
+    // Text of the device's instance, used in its interface path.
+    virtual std::string InstanceId() const = 0;
+};
+
+enum class PowerState { Off, D0, D3 };
+
+using DriverEntryRoutine = NTSTATUS (*)(PDRIVER_OBJECT, PUNICODE_STRING);
+
+class Framework {
+public:
+    explicit Framework(Mode mode = Mode::Deterministic);
+    ~Framework();
+    Framework(const Framework&) = delete;
+    Framework& operator=(const Framework&) = delete;
+
+    Scheduler& Clock() { return scheduler_; }
+
+    // What the system answers the driver's entry point.
+    void SetSystemVersion(ULONG major, ULONG minor) { osMajor_ = major, osMinor_ = minor; }
+    // Whether the system zeroes pool blocks itself; when it does not, new
+    // blocks are filled with a pattern so a missing clear shows.
+    void SetPoolZeroing(bool zeroes) { poolZeroing_ = zeroes; }
+    bool PoolZeroing() const { return poolZeroing_; }
+    // Whether the pool-zeroing query routine exists at all.
+    void SetQueryRoutinePresent(bool present) { queryRoutinePresent_ = present; }
+    bool QueryRoutinePresent() const { return queryRoutinePresent_; }
+    void SystemVersion(ULONG* major, ULONG* minor) const { *major = osMajor_, *minor = osMinor_; }
+
+    NTSTATUS LoadDriver(DriverEntryRoutine entry);
+    // Device-add for a device on the given bus; the device's number is
+    // its position in the order of adding (0 first).
+    NTSTATUS AddDevice(LowerDevice& bus);
+    std::size_t DeviceCount() const { return nodes_.size(); }
+    // Plug and Play and power, in the system's order.
+    NTSTATUS Start(std::size_t device = 0);   // prepare hardware, D0 entry, interface on
+    void Sleep(std::size_t device = 0);       // hold new I/O, wait for I/O in flight, D0 exit (D3)
+    NTSTATUS Wake(std::size_t device = 0);    // D0 entry, held I/O delivered
+    void Stop(std::size_t device = 0);        // interface off, D0 exit (D3 final), wait, release hardware
+    void Remove(std::size_t device = 0);      // Stop when started, then the removal checks
+    void SurpriseRemove(std::size_t device = 0); // bus unplugged, then as Remove
+    PowerState Power(std::size_t device = 0) const;
+    bool Started(std::size_t device = 0) const;
+    WDFDEVICE DeviceHandle(std::size_t device = 0) const;
+    // Virtual time the last Sleep or Stop of the device spent waiting for
+    // the I/O the driver still owned.
+    VirtualMs LastPowerDownHeld(std::size_t device = 0) const;
+
+    // Misdeeds so far, in order; each names the object.
+    std::vector<std::string> Misdeeds() const;
+    void ClearMisdeeds();
+    void ReportMisdeed(const std::string& text);
+
+    // Accounting. Keys: "pool:ZD00" (any tag), "memory:ZD01", "request",
+    // "spinlock", "queue", "device", "usbdevice", "interface", "config-request".
+    std::size_t Live(const std::string& key) const;
+    std::size_t Allocations(const std::string& key) const;
+    // Fault injection: the n-th allocation of the key from now (1 = next) fails.
+    void FailAllocation(const std::string& key, std::size_t nth);
+    // The n-th send from now (1 = next) is refused with the status.
+    void RefuseSend(std::size_t nth, NTSTATUS status);
+    POOL_TYPE LastPoolType(ULONG tag) const;
+
+    // Debug output the driver printed.
+    std::string DebugOutput() const;
+    void ClearDebugOutput();
+
+    // --- used by the stand-in's own parts (wdf calls, the I/O manager, the bus) ---
+    static Framework& Current();
+    std::recursive_mutex& Lock() { return lock_; }
+    void CompletePacket(const std::shared_ptr<BusPacket>& packet, NTSTATUS status);
+    bool ConsumeAllocation(const std::string& key);
+    bool ConsumeSend(NTSTATUS* status);
+    void CountLive(const std::string& key, int delta);
+    PVOID PoolAllocate(POOL_TYPE type, SIZE_T size, ULONG tag, const char* what);
+    void PoolFree(PVOID block, const ULONG* tag);
+    void AppendDebug(const std::string& text);
+    Driver* DriverObject() const { return driver_; }
+    void Adopt(std::unique_ptr<Object> object);
+    void Retire(Object* object);
+    int NextSerial() { return ++serial_; }
+    void DeviceCreated(Device* device) { creating_ = device; }
+    // Interface paths of the started devices that registered the class, and
+    // the device behind a path (nullptr when none is present).
+    std::vector<std::string> InterfacePaths(const GUID& interfaceClass) const;
+    Device* DeviceOfPath(const std::string& path, std::string* rest) const;
+    bool Present(const Device* device) const;
+    // True while the device's power-managed queue holds new requests.
+    bool Holding(const Device* device) const;
+    // Requests from above that the driver owns, for the power-down wait and
+    // the removal checks.
+    void TrackInFlight(Request* request, bool add);
+    LowerDevice* BusOf(const Device* device) const;
+
+private:
+    struct Node {
+        LowerDevice* bus = nullptr;
+        Device* device = nullptr;
+        PowerState power = PowerState::Off;
+        bool started = false;
+        bool removed = false;
+        VirtualMs powerDownHeld = 0;
+        std::vector<Request*> inFlight;
+    };
+    Node& NodeAt(std::size_t device);
+    const Node* NodeOf(const Device* device) const;
+    void DeliverHeld(Node& node);
+    void FailHeld(Node& node, NTSTATUS status);
+    bool WaitForInFlight(Node& node);
+    void PowerDown(Node& node, WDF_POWER_DEVICE_STATE target);
+    void ReleaseAndRemove(Node& node);
+    void RemovalChecks(Node& node);
+
+    Scheduler scheduler_;
+    mutable std::recursive_mutex lock_;
+    std::vector<std::string> misdeeds_;
+    std::string debug_;
+    std::map<std::string, std::size_t> live_;
+    std::map<std::string, std::size_t> allocations_;
+    std::map<std::string, std::vector<std::size_t>> failAt_;
+    std::vector<std::pair<std::size_t, NTSTATUS>> refuseAt_;
+    std::size_t sends_ = 0;
+    struct PoolBlock {
+        ULONG tag;
+        SIZE_T size;
+        std::string what;
+    };
+    std::map<PVOID, PoolBlock> pool_;
+    std::map<ULONG, POOL_TYPE> lastPoolType_;
+    std::map<Object*, std::unique_ptr<Object>> objects_;
+    std::deque<std::unique_ptr<Object>> retired_;
+    std::vector<Node> nodes_;
+    ULONG osMajor_ = 10, osMinor_ = 0;
+    bool poolZeroing_ = true;
+    bool queryRoutinePresent_ = true;
+    int serial_ = 0;
+    Driver* driver_ = nullptr;
+    Device* creating_ = nullptr;
+};
+
+std::string PoolTagText(ULONG tag);
+
+} // namespace driverfw

@@ -1,0 +1,373 @@
+#include "platform/iomanager/io_manager.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+
+#include "platform/driverfw/irql.h"
+#include "platform/driverfw/objects.h"
+
+namespace iomgr {
+
+using namespace driverfw;
+
+struct Operation {
+    std::atomic<bool> done{false};
+    std::int32_t status = STATUS_PENDING;
+    std::uint32_t information = 0;
+    Request* request = nullptr; // while in progress
+};
+
+struct IoManager::OpenFile {
+    FileObject* file = nullptr;
+    Device* device = nullptr;
+    bool overlapped = false;
+    std::vector<std::shared_ptr<Operation>> pending;
+};
+
+namespace {
+thread_local std::uint32_t t_lastError = 0;
+
+bool IsError(std::int32_t status) { return (static_cast<std::uint32_t>(status) >> 30) == 3; }
+
+bool Fail(std::uint32_t error)
+{
+    t_lastError = error;
+    return false;
+}
+
+std::u16string Widen(const std::string& text)
+{
+    std::u16string wide;
+    for (const char c : text)
+        wide.push_back(static_cast<unsigned char>(c));
+    return wide;
+}
+} // namespace
+
+std::uint32_t Win32ErrorOf(std::int32_t status)
+{
+    switch (status) {
+    case STATUS_SUCCESS:
+        return kErrorSuccess;
+    case STATUS_PENDING:
+        return kErrorIoPending;
+    case STATUS_BUFFER_OVERFLOW:
+        return kErrorMoreData;
+    case STATUS_INVALID_DEVICE_REQUEST:
+        return kErrorInvalidFunction;
+    case STATUS_NO_SUCH_DEVICE:
+    case STATUS_OBJECT_NAME_NOT_FOUND:
+        return kErrorFileNotFound;
+    case STATUS_ACCESS_DENIED:
+    case STATUS_DELETE_PENDING:
+        return kErrorAccessDenied;
+    case STATUS_INVALID_DEVICE_STATE:
+        return kErrorBadCommand;
+    case STATUS_DEVICE_DATA_ERROR:
+        return kErrorCrc;
+    case STATUS_NOT_SUPPORTED:
+        return kErrorNotSupported;
+    case STATUS_INVALID_PARAMETER:
+        return kErrorInvalidParameter;
+    case STATUS_IO_TIMEOUT:
+        return kErrorSemTimeout;
+    case STATUS_BUFFER_TOO_SMALL:
+        return kErrorInsufficientBuffer;
+    case STATUS_PIPE_BUSY:
+        return kErrorPipeBusy;
+    case STATUS_CANCELLED:
+        return kErrorOperationAborted;
+    case STATUS_DEVICE_NOT_CONNECTED:
+        return kErrorDeviceNotConnected;
+    case STATUS_INSUFFICIENT_RESOURCES:
+        return kErrorNoSystemResources;
+    case STATUS_DEVICE_CONFIGURATION_ERROR:
+        return kErrorBadConfiguration;
+    default:
+        return kErrorGenFailure;
+    }
+}
+
+IoManager::IoManager(Framework& framework) : framework_(framework) {}
+
+IoManager::~IoManager()
+{
+    std::vector<Handle> open;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        for (const auto& [handle, file] : files_)
+            open.push_back(handle);
+    }
+    for (Handle handle : open)
+        Close(handle);
+}
+
+std::uint32_t IoManager::LastError() const { return t_lastError; }
+
+std::uint64_t IoManager::LastCloseHeld() const
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    return lastCloseHeld_;
+}
+
+std::vector<std::string> IoManager::DeviceInterfaces(const ClassGuid& interfaceClass) const
+{
+    return framework_.InterfacePaths(interfaceClass);
+}
+
+std::shared_ptr<IoManager::OpenFile> IoManager::Find(Handle handle) const
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    const auto it = files_.find(handle);
+    return it == files_.end() ? nullptr : it->second;
+}
+
+Handle IoManager::Open(const std::string& path, bool overlapped)
+{
+    std::string rest;
+    Device* device = framework_.DeviceOfPath(path, &rest);
+    if (device == nullptr) {
+        t_lastError = kErrorFileNotFound;
+        return InvalidHandle();
+    }
+    const std::u16string name = Widen(rest);
+    return Create(device, &name, overlapped);
+}
+
+Handle IoManager::OpenWithoutName(std::size_t device)
+{
+    if (device >= framework_.DeviceCount() || !framework_.Started(device)) {
+        t_lastError = kErrorFileNotFound;
+        return InvalidHandle();
+    }
+    return Create(framework_.DeviceHandle(device), nullptr, false);
+}
+
+Handle IoManager::Create(void* devicePointer, const std::u16string* name, bool overlapped)
+{
+    auto* device = static_cast<Device*>(devicePointer);
+    auto* file = new FileObject(framework_.NextSerial(), name != nullptr, name != nullptr ? *name : u"");
+    auto request = std::make_unique<Request>(framework_.NextSerial(), RequestOrigin::FromAbove,
+                                             WdfRequestTypeCreate, "create");
+    Request* create = request.get();
+    framework_.Adopt(std::move(request));
+    auto operation = std::make_shared<Operation>();
+    create->onComplete = [operation](Request& done) {
+        operation->status = done.status;
+        operation->done = true;
+    };
+    DispatchCreate(device, create, file);
+    if (!framework_.Clock().WaitUntil([operation] { return operation->done.load(); })) {
+        framework_.ReportMisdeed(create->Name() + " never completed by the create callback");
+        file->DeleteTree();
+        t_lastError = kErrorGenFailure;
+        return InvalidHandle();
+    }
+    if (!NT_SUCCESS(operation->status)) {
+        file->DeleteTree();
+        t_lastError = Win32ErrorOf(operation->status);
+        return InvalidHandle();
+    }
+    file->createSucceeded = true;
+    auto open = std::make_shared<OpenFile>();
+    open->file = file;
+    open->device = device;
+    open->overlapped = overlapped;
+    std::lock_guard<std::mutex> lock(mutex_);
+    const Handle handle = reinterpret_cast<Handle>(nextHandle_);
+    nextHandle_ += 4;
+    files_[handle] = open;
+    return handle;
+}
+
+bool IoManager::Close(Handle handle)
+{
+    std::shared_ptr<OpenFile> open;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        const auto it = files_.find(handle);
+        if (it == files_.end())
+            return Fail(kErrorInvalidHandle);
+        open = it->second;
+        files_.erase(it);
+    }
+    CancelPending(*open);
+    const VirtualMs before = framework_.Clock().Now();
+    auto* openPtr = open.get();
+    const bool drained = framework_.Clock().WaitUntil([this, openPtr] {
+        std::lock_guard<std::recursive_mutex> guard(framework_.Lock());
+        return std::all_of(openPtr->pending.begin(), openPtr->pending.end(),
+                           [](const std::shared_ptr<Operation>& op) { return op->done.load(); });
+    });
+    if (!drained)
+        framework_.ReportMisdeed("close of " + open->file->Name() + " waits for requests that never complete");
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        lastCloseHeld_ = framework_.Clock().Now() - before;
+    }
+    DispatchClose(open->file);
+    return true;
+}
+
+bool IoManager::CancelIo(Handle handle)
+{
+    std::shared_ptr<OpenFile> open = Find(handle);
+    if (open == nullptr)
+        return Fail(kErrorInvalidHandle);
+    if (CancelPending(*open) == 0)
+        return Fail(kErrorNotFound);
+    return true;
+}
+
+std::size_t IoManager::CancelPending(OpenFile& open)
+{
+    std::vector<Request*> requests;
+    {
+        std::lock_guard<std::recursive_mutex> guard(framework_.Lock());
+        for (const auto& op : open.pending)
+            if (!op->done && op->request != nullptr)
+                requests.push_back(op->request);
+    }
+    for (Request* request : requests)
+        CancelFromAbove(request);
+    return requests.size();
+}
+
+bool IoManager::Read(Handle handle, void* buffer, std::uint32_t length, std::uint32_t* transferred,
+                     Overlapped* overlapped)
+{
+    return Submit(handle, Kind::Read, 0, nullptr, 0, buffer, length, transferred, overlapped);
+}
+
+bool IoManager::Write(Handle handle, const void* buffer, std::uint32_t length, std::uint32_t* transferred,
+                      Overlapped* overlapped)
+{
+    return Submit(handle, Kind::Write, 0, buffer, length, nullptr, 0, transferred, overlapped);
+}
+
+bool IoManager::Control(Handle handle, std::uint32_t code, const void* input, std::uint32_t inputLength, void* output,
+                        std::uint32_t outputLength, std::uint32_t* returned, Overlapped* overlapped)
+{
+    return Submit(handle, Kind::Control, code, input, inputLength, output, outputLength, returned, overlapped);
+}
+
+bool IoManager::Submit(Handle handle, Kind kind, std::uint32_t code, const void* input, std::uint32_t inputLength,
+                       void* output, std::uint32_t outputLength, std::uint32_t* transferred, Overlapped* overlapped)
+{
+    if (transferred != nullptr)
+        *transferred = 0;
+    std::shared_ptr<OpenFile> open = Find(handle);
+    if (open == nullptr)
+        return Fail(kErrorInvalidHandle);
+    const bool asynchronous = open->overlapped && overlapped != nullptr;
+    if (open->overlapped && overlapped == nullptr)
+        return Fail(kErrorInvalidParameter);
+
+    static const char* const kNames[] = {"read", "write", "device control"};
+    auto request = std::make_unique<Request>(
+        framework_.NextSerial(), RequestOrigin::FromAbove,
+        kind == Kind::Read ? WdfRequestTypeRead : kind == Kind::Write ? WdfRequestTypeWrite : WdfRequestTypeDeviceControl,
+        std::string(kNames[static_cast<int>(kind)]) + " on " + open->file->Name());
+    Request* r = request.get();
+    r->file = open->file;
+    r->ioctlCode = code;
+    r->inputLength = inputLength;
+    r->outputLength = outputLength;
+    const std::size_t size = std::max(inputLength, outputLength);
+    auto* system = size == 0 ? nullptr : new std::uint8_t[size];
+    if (system != nullptr) {
+        if (inputLength != 0)
+            std::memcpy(system, input, inputLength);
+        std::memset(system + inputLength, kPoisonByte, size - inputLength);
+    }
+    r->systemBuffer = system;
+
+    auto operation = std::make_shared<Operation>();
+    operation->request = r;
+    r->onComplete = [operation, system, output, outputLength, this](Request& done) {
+        std::uint32_t information = 0;
+        if (!IsError(done.status)) {
+            information = static_cast<std::uint32_t>(done.information);
+            // Only what fits goes back; the framework has reported the excess.
+            const std::uint32_t copy = std::min(information, outputLength);
+            if (output != nullptr && copy != 0)
+                std::memcpy(output, system, copy);
+        }
+        delete[] system;
+        std::lock_guard<std::recursive_mutex> guard(framework_.Lock());
+        operation->status = done.status;
+        operation->information = information;
+        operation->request = nullptr;
+        operation->done = true;
+    };
+    {
+        std::lock_guard<std::recursive_mutex> guard(framework_.Lock());
+        std::erase_if(open->pending, [](const std::shared_ptr<Operation>& op) { return op->done.load(); });
+        open->pending.push_back(operation);
+    }
+    framework_.Adopt(std::move(request));
+    if (overlapped != nullptr)
+        overlapped->operation = operation;
+
+    {
+        IrqlScope passive(PASSIVE_LEVEL);
+        DispatchToQueue(open->device, r);
+    }
+    if (asynchronous && !operation->done)
+        return Fail(kErrorIoPending);
+    if (!framework_.Clock().WaitUntil([operation] { return operation->done.load(); })) {
+        framework_.ReportMisdeed(r->Name() + " can never complete");
+        return Fail(kErrorIoIncomplete);
+    }
+    if (transferred != nullptr)
+        *transferred = operation->information;
+    if (IsError(operation->status))
+        return Fail(Win32ErrorOf(operation->status));
+    return true;
+}
+
+bool IoManager::Result(Handle, Overlapped& overlapped, std::uint32_t* transferred, bool wait)
+{
+    const auto operation = overlapped.operation;
+    if (transferred != nullptr)
+        *transferred = 0;
+    if (operation == nullptr)
+        return Fail(kErrorInvalidParameter);
+    if (!operation->done) {
+        if (!wait)
+            return Fail(kErrorIoIncomplete);
+        if (!framework_.Clock().WaitUntil([operation] { return operation->done.load(); }))
+            return Fail(kErrorIoIncomplete);
+    }
+    if (transferred != nullptr)
+        *transferred = operation->information;
+    if (IsError(operation->status))
+        return Fail(Win32ErrorOf(operation->status));
+    return true;
+}
+
+bool IoManager::Wait(Overlapped& overlapped, std::uint32_t milliseconds)
+{
+    const auto operation = overlapped.operation;
+    if (operation == nullptr)
+        return false;
+    if (framework_.Clock().GetMode() == Mode::Deterministic) {
+        framework_.Clock().RunPending();
+        const VirtualMs deadline = framework_.Clock().Now() + milliseconds;
+        while (!operation->done && framework_.Clock().Now() < deadline) {
+            // Step one millisecond of virtual time at a time so the call
+            // ends as soon as the event is set.
+            framework_.Clock().Advance(1);
+        }
+        return operation->done;
+    }
+    // Threaded: the worker runs what the passing time set off.
+    framework_.Clock().Advance(milliseconds);
+    framework_.Clock().RunPending();
+    return operation->done;
+}
+
+void IoManager::Pause(std::uint32_t milliseconds) { framework_.Clock().Advance(milliseconds); }
+
+} // namespace iomgr

@@ -1,0 +1,80 @@
+#include "platform/usbdevice/display_descriptors.h"
+
+namespace usbdevice {
+
+namespace {
+
+void Put16(Bytes& b, std::size_t at, std::uint16_t v)
+{
+    b[at] = static_cast<std::uint8_t>(v);
+    b[at + 1] = static_cast<std::uint8_t>(v >> 8);
+}
+
+void Append16(Bytes& b, std::uint16_t v)
+{
+    b.push_back(static_cast<std::uint8_t>(v));
+    b.push_back(static_cast<std::uint8_t>(v >> 8));
+}
+
+Bytes Configuration(const DisplayConfig& config, std::uint8_t type, bool otherSpeed)
+{
+    Bytes b = {9, type, 0, 0, 1, 1, 0, 0x80, 50};
+    const std::size_t interfaceAt = b.size();
+    b.insert(b.end(), {9, 4, 0, 0, static_cast<std::uint8_t>(config.endpoints.size()), 0xFF, 0, 0, 0});
+    std::size_t firstEndpointAt = 0;
+    std::size_t lastEndpointAt = 0;
+    for (std::size_t i = 0; i < config.endpoints.size(); ++i) {
+        const EndpointSpec& e = config.endpoints[i];
+        if (i == 1 && config.classDescriptorsBetweenEndpoints) {
+            b.insert(b.end(), {4, 0x25, 1, 2});
+            b.insert(b.end(), {5, 0x25, 3, 4, 5});
+        }
+        lastEndpointAt = b.size();
+        if (i == 0)
+            firstEndpointAt = b.size();
+        b.insert(b.end(), {7, 5, e.address, e.attributes});
+        // At the other speed a bulk endpoint has the full-speed packet size.
+        Append16(b, otherSpeed && (e.attributes & 3) == 2 && e.maxPacketSize != 0 ? 64 : e.maxPacketSize);
+        b.push_back(e.interval);
+    }
+    Put16(b, 2, static_cast<std::uint16_t>(b.size()));
+    switch (config.malformation) {
+    case Malformation::ZeroLength:
+        if (!config.endpoints.empty())
+            b[firstEndpointAt] = 0;
+        break;
+    case Malformation::OverlongLength:
+        if (!config.endpoints.empty())
+            b[lastEndpointAt] = 40;
+        break;
+    case Malformation::TotalLengthBeyondData:
+        Put16(b, 2, static_cast<std::uint16_t>(b.size() + 32));
+        break;
+    case Malformation::FewerEndpoints:
+        b[interfaceAt + 4] = static_cast<std::uint8_t>(config.endpoints.size() + 1);
+        break;
+    case Malformation::EmptyAnswer:
+        b.clear();
+        break;
+    case Malformation::None:
+        break;
+    }
+    return b;
+}
+
+} // namespace
+
+DescriptorSet BuildDisplayDescriptors(const DisplayConfig& config)
+{
+    DescriptorSet set;
+    set.device = {18, 1, 0x00, 0x02, config.deviceClass, config.deviceSubClass, 0, 64, 0, 0, 0, 0, 0, 0, 1, 2, 3, 1};
+    Put16(set.device, 8, config.vendorId);
+    Put16(set.device, 10, config.productId);
+    Put16(set.device, 12, config.bcdDevice);
+    set.qualifier = {10, 6, 0x00, 0x02, config.deviceClass, config.deviceSubClass, 0, 64, 1, 0};
+    set.configuration = Configuration(config, 2, false);
+    set.otherSpeed = Configuration(config, 7, true);
+    return set;
+}
+
+} // namespace usbdevice

@@ -1,0 +1,51 @@
+// Descriptors of the simulated display's USB function, made by code, with
+// switches for the unusual and the malformed ones a driver must survive.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace usbdevice {
+
+using Bytes = std::vector<std::uint8_t>;
+
+struct EndpointSpec {
+    std::uint8_t address;    // bit 7: IN
+    std::uint8_t attributes; // low two bits: 0 control, 1 isochronous, 2 bulk, 3 interrupt
+    std::uint16_t maxPacketSize;
+    std::uint8_t interval;
+};
+
+enum class Malformation {
+    None,
+    ZeroLength,            // the first endpoint descriptor says bLength 0
+    OverlongLength,        // the last endpoint descriptor runs past wTotalLength
+    TotalLengthBeyondData, // wTotalLength promises more bytes than the device sends
+    FewerEndpoints,        // bNumEndpoints announces one endpoint more than follows
+    EmptyAnswer,           // the configuration request is answered with no bytes
+};
+
+struct DisplayConfig {
+    // Made-up identifiers of the display's USB function.
+    std::uint16_t vendorId = 0x2F1A;
+    std::uint16_t productId = 0x0C31;
+    std::uint16_t bcdDevice = 0x0100;
+    std::uint8_t deviceClass = 0xFF;
+    std::uint8_t deviceSubClass = 0x00;
+    std::vector<EndpointSpec> endpoints = {{0x81, 2, 512, 0}, {0x02, 2, 512, 0}};
+    // Class-specific descriptors (two of them) between the first and the
+    // second endpoint descriptor.
+    bool classDescriptorsBetweenEndpoints = false;
+    Malformation malformation = Malformation::None;
+};
+
+struct DescriptorSet {
+    Bytes device;        // 18 bytes
+    Bytes configuration; // what the device answers, wTotalLength or (malformed) fewer
+    Bytes qualifier;     // 10 bytes
+    Bytes otherSpeed;    // the configuration at the other speed, type 7
+};
+
+DescriptorSet BuildDisplayDescriptors(const DisplayConfig& config);
+
+} // namespace usbdevice

@@ -1,0 +1,598 @@
+#include "platform/usbdevice/simulated_display.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace usbdevice {
+
+using driverfw::BusPacket;
+using PacketPtr = std::shared_ptr<BusPacket>;
+
+SimulatedDisplay::SimulatedDisplay(driverfw::Framework& framework, DisplayConfig config, std::string serial)
+    : framework_(framework), config_(std::move(config)), descriptors_(BuildDisplayDescriptors(config_)),
+      serial_(std::move(serial))
+{
+    for (const EndpointSpec& e : config_.endpoints)
+        pipes_[e.address].spec = e;
+}
+
+std::string SimulatedDisplay::InstanceId() const
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "vid_%04x&pid_%04x#%s", config_.vendorId, config_.productId, serial_.c_str());
+    return text;
+}
+
+std::size_t SimulatedDisplay::UrbSize(std::uint16_t function)
+{
+    switch (function) {
+    case URB_FUNCTION_ABORT_PIPE:
+    case URB_FUNCTION_RESET_PIPE:
+        return sizeof(URB_PIPE_REQUEST_);
+    case URB_FUNCTION_BULK_OR_INTERRUPT_TRANSFER:
+        return sizeof(URB_BULK_OR_INTERRUPT_TRANSFER_);
+    case URB_FUNCTION_GET_DESCRIPTOR_FROM_DEVICE:
+        return sizeof(URB_CONTROL_DESCRIPTOR_REQUEST_);
+    case URB_FUNCTION_GET_STATUS_FROM_ENDPOINT:
+        return sizeof(URB_CONTROL_GET_STATUS_REQUEST_);
+    case URB_FUNCTION_SELECT_CONFIGURATION:
+        return offsetof(URB_SELECT_CONFIGURATION_, Interface);
+    default:
+        return sizeof(URB_CONTROL_VENDOR_OR_CLASS_REQUEST_);
+    }
+}
+
+void SimulatedDisplay::Finish(const PacketPtr& packet, NTSTATUS io, USBD_STATUS urb)
+{
+    if (packet->Urb != nullptr)
+        packet->Urb->UrbHeader.Status = urb;
+    framework_.CompletePacket(packet, io);
+}
+
+void SimulatedDisplay::FinishTransfer(Pipe& pipe, NTSTATUS io, USBD_STATUS urb)
+{
+    Transfer t = std::move(pipe.pending.front());
+    pipe.pending.pop_front();
+    t.packet->Urb->UrbBulkOrInterruptTransfer.TransferBufferLength = t.received;
+    Finish(t.packet, io, urb);
+}
+
+void SimulatedDisplay::Submit(const PacketPtr& packet)
+{
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    if (unplugged_) {
+        Finish(packet, STATUS_NO_SUCH_DEVICE, USBD_STATUS_DEVICE_GONE);
+        return;
+    }
+    if (packet->IoctlCode == IOCTL_INTERNAL_USB_RESET_PORT) {
+        ++portResets_;
+        Finish(packet, STATUS_SUCCESS, USBD_STATUS_SUCCESS);
+        return;
+    }
+    if (packet->IoctlCode != IOCTL_INTERNAL_USB_SUBMIT_URB) {
+        Finish(packet, STATUS_INVALID_DEVICE_REQUEST, USBD_STATUS_SUCCESS);
+        return;
+    }
+    SubmitUrb(packet);
+}
+
+void SimulatedDisplay::SubmitUrb(const PacketPtr& packet)
+{
+    URB* urb = packet->Urb;
+    if (urb == nullptr || packet->UrbBufferLength < sizeof(URB_HEADER_)) {
+        framework_.ReportMisdeed("a URB request without a URB");
+        Finish(packet, STATUS_INVALID_PARAMETER, USBD_STATUS_INVALID_PARAMETER);
+        return;
+    }
+    const std::uint16_t function = urb->UrbHeader.Function;
+    functions_.push_back(function);
+    const std::size_t expected = UrbSize(function);
+    if (urb->UrbHeader.Length < expected || packet->UrbBufferLength < urb->UrbHeader.Length) {
+        framework_.ReportMisdeed("URB of function " + std::to_string(function) + " with header length " +
+                                 std::to_string(urb->UrbHeader.Length) + " in a buffer of " +
+                                 std::to_string(packet->UrbBufferLength) + " bytes");
+        Finish(packet, STATUS_INVALID_PARAMETER, USBD_STATUS_INVALID_PARAMETER);
+        return;
+    }
+    // Transfer URBs share this layout; a link or a memory list the driver
+    // left uncleared would send the bus driver into garbage.
+    if (expected >= sizeof(URB_BULK_OR_INTERRUPT_TRANSFER_) &&
+        (urb->UrbBulkOrInterruptTransfer.UrbLink != nullptr ||
+         urb->UrbBulkOrInterruptTransfer.TransferBufferMDL != nullptr)) {
+        framework_.ReportMisdeed("URB of function " + std::to_string(function) +
+                                 " carries a link or a memory list it never set");
+        Finish(packet, STATUS_INVALID_PARAMETER, USBD_STATUS_INVALID_PARAMETER);
+        return;
+    }
+    switch (function) {
+    case URB_FUNCTION_GET_DESCRIPTOR_FROM_DEVICE:
+        Descriptor(packet);
+        return;
+    case URB_FUNCTION_SELECT_CONFIGURATION:
+        SelectConfiguration(packet);
+        return;
+    case URB_FUNCTION_BULK_OR_INTERRUPT_TRANSFER:
+        Bulk(packet);
+        return;
+    case URB_FUNCTION_GET_STATUS_FROM_ENDPOINT:
+        EndpointStatus(packet);
+        return;
+    case URB_FUNCTION_ABORT_PIPE:
+    case URB_FUNCTION_RESET_PIPE: {
+        Pipe* pipe = PipeOf(urb->UrbPipeRequest.PipeHandle);
+        if (pipe == nullptr) {
+            Finish(packet, STATUS_INVALID_PARAMETER, USBD_STATUS_INVALID_PIPE_HANDLE);
+            return;
+        }
+        if (function == URB_FUNCTION_ABORT_PIPE) {
+            ++pipe->aborts;
+            while (!pipe->pending.empty())
+                FinishTransfer(*pipe, STATUS_CANCELLED, USBD_STATUS_CANCELED);
+        } else {
+            ++pipe->resets;
+            pipe->halted = false;
+            pipe->status = 0;
+        }
+        Finish(packet, STATUS_SUCCESS, USBD_STATUS_SUCCESS);
+        return;
+    }
+    case URB_FUNCTION_VENDOR_DEVICE:
+    case URB_FUNCTION_VENDOR_INTERFACE:
+    case URB_FUNCTION_VENDOR_ENDPOINT:
+    case URB_FUNCTION_VENDOR_OTHER:
+    case URB_FUNCTION_CLASS_DEVICE:
+    case URB_FUNCTION_CLASS_INTERFACE:
+    case URB_FUNCTION_CLASS_ENDPOINT:
+    case URB_FUNCTION_CLASS_OTHER:
+        Control(packet);
+        return;
+    default:
+        Finish(packet, STATUS_INVALID_PARAMETER, USBD_STATUS_INVALID_URB_FUNCTION);
+        return;
+    }
+}
+
+void SimulatedDisplay::Descriptor(const PacketPtr& packet)
+{
+    auto& r = packet->Urb->UrbControlDescriptorRequest;
+    descriptorRecords_.push_back({r.DescriptorType, r.Index, r.LanguageId, r.TransferBufferLength});
+    const auto failure = descriptorFailures_.find(r.DescriptorType);
+    if (failure != descriptorFailures_.end()) {
+        const auto [io, urb] = failure->second;
+        descriptorFailures_.erase(failure);
+        r.TransferBufferLength = 0;
+        Finish(packet, io, urb);
+        return;
+    }
+    const Bytes* answer = nullptr;
+    switch (r.DescriptorType) {
+    case USB_DEVICE_DESCRIPTOR_TYPE:
+        answer = &descriptors_.device;
+        break;
+    case USB_CONFIGURATION_DESCRIPTOR_TYPE:
+        answer = r.Index == 0 ? &descriptors_.configuration : nullptr;
+        break;
+    case USB_DEVICE_QUALIFIER_DESCRIPTOR_TYPE:
+        answer = &descriptors_.qualifier;
+        break;
+    case USB_OTHER_SPEED_CONFIGURATION_DESCRIPTOR_TYPE:
+        answer = r.Index == 0 ? &descriptors_.otherSpeed : nullptr;
+        break;
+    default:
+        break;
+    }
+    if (answer == nullptr || (r.TransferBuffer == nullptr && r.TransferBufferLength != 0)) {
+        r.TransferBufferLength = 0;
+        Finish(packet, STATUS_UNSUCCESSFUL, USBD_STATUS_STALL_PID);
+        return;
+    }
+    const std::uint32_t n = std::min<std::uint32_t>(r.TransferBufferLength, static_cast<std::uint32_t>(answer->size()));
+    if (n != 0)
+        std::memcpy(r.TransferBuffer, answer->data(), n);
+    r.TransferBufferLength = n;
+    Finish(packet, STATUS_SUCCESS, USBD_STATUS_SUCCESS);
+}
+
+void SimulatedDisplay::SelectConfiguration(const PacketPtr& packet)
+{
+    auto& r = packet->Urb->UrbSelectConfiguration;
+    if (r.ConfigurationDescriptor == nullptr) {
+        configured_ = false;
+        Finish(packet, STATUS_SUCCESS, USBD_STATUS_SUCCESS);
+        return;
+    }
+    auto* record = reinterpret_cast<UCHAR*>(&r.Interface);
+    const auto* end = reinterpret_cast<UCHAR*>(packet->Urb) + r.Hdr.Length;
+    const std::size_t header = offsetof(USBD_INTERFACE_INFORMATION, Pipes);
+    const std::size_t interfaces = r.ConfigurationDescriptor->bNumInterfaces;
+    for (std::size_t i = 0; i < interfaces; ++i) {
+        if (static_cast<std::size_t>(end - record) < header) {
+            Finish(packet, STATUS_INVALID_PARAMETER, USBD_STATUS_INVALID_PARAMETER);
+            return;
+        }
+        auto* info = reinterpret_cast<PUSBD_INTERFACE_INFORMATION>(record);
+        const std::size_t needed = header + sizeof(USBD_PIPE_INFORMATION) * info->NumberOfPipes;
+        if (info->Length < needed || static_cast<std::size_t>(end - record) < info->Length ||
+            info->InterfaceNumber != 0 || info->NumberOfPipes > config_.endpoints.size()) {
+            Finish(packet, STATUS_INVALID_PARAMETER, USBD_STATUS_INVALID_PARAMETER);
+            return;
+        }
+        info->Class = 0xFF;
+        info->SubClass = 0;
+        info->Protocol = 0;
+        info->InterfaceHandle = this;
+        for (ULONG p = 0; p < info->NumberOfPipes; ++p) {
+            Pipe& pipe = pipes_[config_.endpoints[p].address];
+            USBD_PIPE_INFORMATION& out = info->Pipes[p];
+            out.MaximumPacketSize = pipe.spec.maxPacketSize;
+            out.EndpointAddress = pipe.spec.address;
+            out.Interval = pipe.spec.interval;
+            out.PipeType = static_cast<USBD_PIPE_TYPE>(pipe.spec.attributes & 3);
+            out.PipeHandle = &pipe;
+        }
+        record += info->Length;
+    }
+    r.ConfigurationHandle = this;
+    configured_ = true;
+    Finish(packet, STATUS_SUCCESS, USBD_STATUS_SUCCESS);
+}
+
+SimulatedDisplay::Pipe* SimulatedDisplay::PipeOf(void* handle)
+{
+    for (auto& [address, pipe] : pipes_)
+        if (&pipe == handle)
+            return configured_ ? &pipe : nullptr;
+    return nullptr;
+}
+
+void SimulatedDisplay::Bulk(const PacketPtr& packet)
+{
+    auto& r = packet->Urb->UrbBulkOrInterruptTransfer;
+    Pipe* pipe = PipeOf(r.PipeHandle);
+    const bool in = (r.TransferFlags & USBD_TRANSFER_DIRECTION_IN) != 0;
+    if (pipe == nullptr || in != ((pipe->spec.address & 0x80) != 0) ||
+        (r.TransferBuffer == nullptr && r.TransferBufferLength != 0)) {
+        r.TransferBufferLength = 0;
+        Finish(packet, STATUS_INVALID_PARAMETER, pipe == nullptr ? USBD_STATUS_INVALID_PIPE_HANDLE
+                                                                 : USBD_STATUS_INVALID_PARAMETER);
+        return;
+    }
+    pipe->pending.push_back({packet, r.TransferBufferLength});
+    if (in) {
+        ProcessIn(*pipe);
+    } else {
+        const auto* data = static_cast<const std::uint8_t*>(r.TransferBuffer);
+        pipe->outTransfers.emplace_back(data, data + r.TransferBufferLength);
+        ProcessOut(*pipe);
+    }
+}
+
+void SimulatedDisplay::ProcessIn(Pipe& pipe)
+{
+    while (!pipe.waiting && !pipe.pending.empty() && !pipe.script.empty()) {
+        Answer& next = pipe.script.front();
+        Transfer& t = pipe.pending.front();
+        switch (next.kind) {
+        case Answer::Kind::Never:
+            return;
+        case Answer::Kind::Delay: {
+            const driverfw::VirtualMs delay = next.delay;
+            pipe.script.pop_front();
+            pipe.waiting = true;
+            Pipe* p = &pipe;
+            framework_.Clock().After(delay, [this, p] {
+                std::lock_guard<std::recursive_mutex> lock(mutex_);
+                p->waiting = false;
+                ProcessIn(*p);
+            });
+            return;
+        }
+        case Answer::Kind::Fail: {
+            const Answer failure = next;
+            pipe.script.pop_front();
+            FinishTransfer(pipe, failure.ioStatus, failure.urbStatus);
+            break;
+        }
+        case Answer::Kind::Stall:
+            pipe.script.pop_front();
+            pipe.halted = true;
+            pipe.status = 1;
+            FinishTransfer(pipe, STATUS_UNSUCCESSFUL, USBD_STATUS_STALL_PID);
+            break;
+        default: {
+            const Bytes packet = std::move(next.data);
+            pipe.script.pop_front();
+            const std::uint32_t room = t.length - t.received;
+            const auto n = std::min<std::uint32_t>(room, static_cast<std::uint32_t>(packet.size()));
+            if (n != 0)
+                std::memcpy(static_cast<std::uint8_t*>(t.packet->Urb->UrbBulkOrInterruptTransfer.TransferBuffer) +
+                                t.received,
+                            packet.data(), n);
+            t.received += n;
+            if (packet.size() < pipe.spec.maxPacketSize || t.received == t.length || pipe.spec.maxPacketSize == 0)
+                FinishTransfer(pipe, STATUS_SUCCESS, USBD_STATUS_SUCCESS);
+            break;
+        }
+        }
+    }
+}
+
+void SimulatedDisplay::ProcessOut(Pipe& pipe)
+{
+    while (!pipe.waiting && !pipe.pending.empty()) {
+        if (pipe.script.empty()) {
+            pipe.pending.front().received = pipe.pending.front().length;
+            FinishTransfer(pipe, STATUS_SUCCESS, USBD_STATUS_SUCCESS);
+            continue;
+        }
+        Answer next = pipe.script.front();
+        switch (next.kind) {
+        case Answer::Kind::Never:
+            return;
+        case Answer::Kind::Delay: {
+            pipe.script.pop_front();
+            pipe.waiting = true;
+            Pipe* p = &pipe;
+            framework_.Clock().After(next.delay, [this, p] {
+                std::lock_guard<std::recursive_mutex> lock(mutex_);
+                p->waiting = false;
+                ProcessOut(*p);
+            });
+            return;
+        }
+        case Answer::Kind::Fail:
+            pipe.script.pop_front();
+            FinishTransfer(pipe, next.ioStatus, next.urbStatus);
+            break;
+        case Answer::Kind::Stall:
+            pipe.script.pop_front();
+            pipe.halted = true;
+            pipe.status = 1;
+            FinishTransfer(pipe, STATUS_UNSUCCESSFUL, USBD_STATUS_STALL_PID);
+            break;
+        default:
+            pipe.script.pop_front();
+            pipe.pending.front().received = pipe.pending.front().length;
+            FinishTransfer(pipe, STATUS_SUCCESS, USBD_STATUS_SUCCESS);
+            break;
+        }
+    }
+}
+
+void SimulatedDisplay::Control(const PacketPtr& packet)
+{
+    auto& r = packet->Urb->UrbControlVendorClassRequest;
+    const std::uint16_t function = r.Hdr.Function;
+    const bool in = (r.TransferFlags & USBD_TRANSFER_DIRECTION_IN) != 0;
+    const bool vendor = function == URB_FUNCTION_VENDOR_DEVICE || function == URB_FUNCTION_VENDOR_INTERFACE ||
+                        function == URB_FUNCTION_VENDOR_ENDPOINT || function == URB_FUNCTION_VENDOR_OTHER;
+    std::uint8_t recipient = 0;
+    switch (function) {
+    case URB_FUNCTION_VENDOR_INTERFACE:
+    case URB_FUNCTION_CLASS_INTERFACE:
+        recipient = 1;
+        break;
+    case URB_FUNCTION_VENDOR_ENDPOINT:
+    case URB_FUNCTION_CLASS_ENDPOINT:
+        recipient = 2;
+        break;
+    case URB_FUNCTION_VENDOR_OTHER:
+    case URB_FUNCTION_CLASS_OTHER:
+        recipient = 3;
+        break;
+    default:
+        break;
+    }
+    if (r.TransferBufferLength > 0xFFFF || (r.TransferBuffer == nullptr && r.TransferBufferLength != 0)) {
+        r.TransferBufferLength = 0;
+        Finish(packet, STATUS_INVALID_PARAMETER, USBD_STATUS_INVALID_PARAMETER);
+        return;
+    }
+    ControlRecord record{function,
+                         static_cast<std::uint8_t>((in ? 0x80 : 0) | (vendor ? 0x40 : 0x20) | recipient |
+                                                   r.RequestTypeReservedBits),
+                         r.Request,
+                         r.Value,
+                         r.Index,
+                         static_cast<std::uint16_t>(r.TransferBufferLength),
+                         {}};
+    if (!in && r.TransferBufferLength != 0) {
+        const auto* data = static_cast<const std::uint8_t*>(r.TransferBuffer);
+        record.data.assign(data, data + r.TransferBufferLength);
+    }
+    controlRecords_.push_back(std::move(record));
+
+    Answer answer = Answer::Accepted();
+    if (!controlScript_.empty()) {
+        answer = std::move(controlScript_.front());
+        controlScript_.pop_front();
+    }
+    switch (answer.kind) {
+    case Answer::Kind::Never:
+        controlPending_.push_back(packet);
+        return;
+    case Answer::Kind::Stall:
+        r.TransferBufferLength = 0;
+        Finish(packet, STATUS_UNSUCCESSFUL, USBD_STATUS_STALL_PID);
+        return;
+    case Answer::Kind::Fail:
+        r.TransferBufferLength = 0;
+        Finish(packet, answer.ioStatus, answer.urbStatus);
+        return;
+    case Answer::Kind::Data:
+        if (in) {
+            const auto n = std::min<std::uint32_t>(r.TransferBufferLength, static_cast<std::uint32_t>(answer.data.size()));
+            if (n != 0)
+                std::memcpy(r.TransferBuffer, answer.data.data(), n);
+            r.TransferBufferLength = n;
+        }
+        Finish(packet, STATUS_SUCCESS, USBD_STATUS_SUCCESS);
+        return;
+    default:
+        if (in)
+            r.TransferBufferLength = 0;
+        Finish(packet, STATUS_SUCCESS, USBD_STATUS_SUCCESS);
+        return;
+    }
+}
+
+void SimulatedDisplay::EndpointStatus(const PacketPtr& packet)
+{
+    auto& r = packet->Urb->UrbControlGetStatusRequest;
+    const auto it = pipes_.find(static_cast<std::uint8_t>(r.Index));
+    if (it == pipes_.end() || r.TransferBufferLength < 2 || r.TransferBuffer == nullptr ||
+        (r.Index & 0xFF00) != 0) {
+        r.TransferBufferLength = 0;
+        Finish(packet, STATUS_UNSUCCESSFUL, USBD_STATUS_STALL_PID);
+        return;
+    }
+    auto* out = static_cast<std::uint8_t*>(r.TransferBuffer);
+    out[0] = static_cast<std::uint8_t>(it->second.status);
+    out[1] = static_cast<std::uint8_t>(it->second.status >> 8);
+    r.TransferBufferLength = 2;
+    Finish(packet, STATUS_SUCCESS, USBD_STATUS_SUCCESS);
+}
+
+void SimulatedDisplay::Cancel(const PacketPtr& packet)
+{
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    for (auto& [address, pipe] : pipes_) {
+        for (auto it = pipe.pending.begin(); it != pipe.pending.end(); ++it) {
+            if (it->packet != packet)
+                continue;
+            Transfer t = std::move(*it);
+            pipe.pending.erase(it);
+            t.packet->Urb->UrbBulkOrInterruptTransfer.TransferBufferLength = t.received;
+            Finish(t.packet, STATUS_CANCELLED, USBD_STATUS_CANCELED);
+            return;
+        }
+    }
+    const auto it = std::find(controlPending_.begin(), controlPending_.end(), packet);
+    if (it != controlPending_.end()) {
+        controlPending_.erase(it);
+        packet->Urb->UrbControlVendorClassRequest.TransferBufferLength = 0;
+        Finish(packet, STATUS_CANCELLED, USBD_STATUS_CANCELED);
+    }
+}
+
+void SimulatedDisplay::Unplug()
+{
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    unplugged_ = true;
+    for (auto& [address, pipe] : pipes_)
+        while (!pipe.pending.empty())
+            FinishTransfer(pipe, STATUS_NO_SUCH_DEVICE, USBD_STATUS_DEVICE_GONE);
+    for (const PacketPtr& packet : controlPending_) {
+        packet->Urb->UrbControlVendorClassRequest.TransferBufferLength = 0;
+        Finish(packet, STATUS_NO_SUCH_DEVICE, USBD_STATUS_DEVICE_GONE);
+    }
+    controlPending_.clear();
+}
+
+void SimulatedDisplay::ScriptControl(Answer answer)
+{
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    controlScript_.push_back(std::move(answer));
+}
+
+std::vector<ControlRecord> SimulatedDisplay::ControlRequests() const
+{
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    return controlRecords_;
+}
+
+std::vector<DescriptorRecord> SimulatedDisplay::DescriptorRequests() const
+{
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    return descriptorRecords_;
+}
+
+void SimulatedDisplay::FailDescriptor(std::uint8_t type, NTSTATUS io, USBD_STATUS urb)
+{
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    descriptorFailures_[type] = {io, urb};
+}
+
+void SimulatedDisplay::SetEndpointStatus(std::uint8_t endpoint, std::uint16_t status)
+{
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    pipes_[endpoint].status = status;
+}
+
+void SimulatedDisplay::QueueIn(std::uint8_t endpoint, Answer answer)
+{
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    Pipe& pipe = pipes_[endpoint];
+    pipe.script.push_back(std::move(answer));
+    ProcessIn(pipe);
+}
+
+void SimulatedDisplay::QueueInTransfer(std::uint8_t endpoint, const Bytes& data)
+{
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    Pipe& pipe = pipes_[endpoint];
+    const std::size_t packetSize = pipe.spec.maxPacketSize == 0 ? data.size() + 1 : pipe.spec.maxPacketSize;
+    std::size_t at = 0;
+    for (;;) {
+        const std::size_t n = std::min(packetSize, data.size() - at);
+        pipe.script.push_back(Answer::WithData(Bytes(data.begin() + at, data.begin() + at + n)));
+        at += n;
+        if (n < packetSize)
+            break;
+    }
+    ProcessIn(pipe);
+}
+
+void SimulatedDisplay::ScriptOut(std::uint8_t endpoint, Answer answer)
+{
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    pipes_[endpoint].script.push_back(std::move(answer));
+}
+
+std::vector<Bytes> SimulatedDisplay::OutTransfers(std::uint8_t endpoint) const
+{
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    const auto it = pipes_.find(endpoint);
+    return it == pipes_.end() ? std::vector<Bytes>{} : it->second.outTransfers;
+}
+
+std::size_t SimulatedDisplay::Pending(std::uint8_t endpoint) const
+{
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    const auto it = pipes_.find(endpoint);
+    return it == pipes_.end() ? 0 : it->second.pending.size();
+}
+
+int SimulatedDisplay::Aborts(std::uint8_t endpoint) const
+{
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    const auto it = pipes_.find(endpoint);
+    return it == pipes_.end() ? 0 : it->second.aborts;
+}
+
+int SimulatedDisplay::PipeResets(std::uint8_t endpoint) const
+{
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    const auto it = pipes_.find(endpoint);
+    return it == pipes_.end() ? 0 : it->second.resets;
+}
+
+int SimulatedDisplay::PortResets() const
+{
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    return portResets_;
+}
+
+std::vector<std::uint16_t> SimulatedDisplay::UrbFunctions() const
+{
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    return functions_;
+}
+
+bool SimulatedDisplay::Configured() const
+{
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    return configured_;
+}
+
+} // namespace usbdevice

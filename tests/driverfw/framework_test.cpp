@@ -1,0 +1,272 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <array>
+#include <atomic>
+#include <cstring>
+#include <thread>
+
+#include "platform/iomanager/io_manager.h"
+#include "platform/usbdevice/simulated_display.h"
+#include "tests/driverfw/test_driver.h"
+
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::IsEmpty;
+using usbdevice::Answer;
+using usbdevice::Bytes;
+
+std::array<std::uint8_t, 4> Number(std::uint32_t n)
+{
+    return {static_cast<std::uint8_t>(n), static_cast<std::uint8_t>(n >> 8), static_cast<std::uint8_t>(n >> 16),
+            static_cast<std::uint8_t>(n >> 24)};
+}
+
+// The test driver on one simulated display, started, with a control handle.
+struct Rig {
+    explicit Rig(driverfw::Mode mode = driverfw::Mode::Deterministic) : fw(mode), display(fw), io(fw)
+    {
+        testdriver::Reset();
+        EXPECT_EQ(fw.LoadDriver(testdriver::DriverEntry), STATUS_SUCCESS);
+        EXPECT_EQ(fw.AddDevice(display), STATUS_SUCCESS);
+        EXPECT_EQ(fw.Start(), STATUS_SUCCESS);
+        path = io.DeviceInterfaces(testdriver::kInterface).at(0);
+        handle = io.Open(path);
+        EXPECT_NE(handle, iomgr::InvalidHandle());
+    }
+
+    ~Rig()
+    {
+        for (std::size_t i = 0; i < fw.DeviceCount(); ++i)
+            fw.Remove(i);
+    }
+
+    bool Control(std::uint32_t code, std::uint32_t number = 0, std::uint32_t* returned = nullptr)
+    {
+        const auto in = Number(number);
+        std::uint32_t got = 0;
+        return io.Control(handle, code, in.data(), 4, nullptr, 0, returned != nullptr ? returned : &got);
+    }
+
+    driverfw::Framework fw;
+    usbdevice::SimulatedDisplay display;
+    iomgr::IoManager io;
+    std::string path;
+    iomgr::Handle handle;
+};
+
+// Each misdeed of the test driver is reported with the object it concerns.
+TEST(FrameworkChecks, EachMisdeedIsReportedByName)
+{
+    const struct {
+        const char* name;
+        std::uint32_t code;
+        std::uint32_t number;
+        bool atRemoval;
+        const char* message;
+    } cases[] = {
+        {"double completion", testdriver::kCompleteTwice, 0, false, "completed twice"},
+        {"use after completion", testdriver::kTouchAfterCompletion, 0, false,
+         "touched after completion (WdfRequestGetStatus)"},
+        {"leaked memory object", testdriver::kLeakMemoryObject, 0, true,
+         "(tag ZD01, 40 bytes) not freed by device removal"},
+        {"leaked pool block ZD00", testdriver::kLeakPool, 0, true, "pool block of tag ZD00 (16 bytes) not freed"},
+        {"leaked pool block ZD01", testdriver::kLeakPool, 1, true, "pool block of tag ZD01 (16 bytes) not freed"},
+        {"leaked pool block ZD02", testdriver::kLeakPool, 2, true, "pool block of tag ZD02 (16 bytes) not freed"},
+        {"synchronous send from a completion routine", testdriver::kSyncSendFromCompletion, 0, false,
+         "synchronous send at dispatch level"},
+        {"paged pool at dispatch level", testdriver::kPagedPoolAtDispatch, 0, false,
+         "paged pool block of tag ZD00 allocated at dispatch level"},
+        {"information above the output length", testdriver::kEcho, 5, false,
+         "completed with information 5 above its output length 0"},
+        {"request never completed before removal", testdriver::kNeverComplete, 0, true,
+         "never completed before its device went"},
+        {"object deleted twice", testdriver::kDeleteTwice, 0, false, "(tag ZD01, 8 bytes) deleted twice"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Rig rig;
+        if (c.code == testdriver::kNeverComplete) {
+            iomgr::Overlapped ov;
+            const iomgr::Handle async = rig.io.Open(rig.path, true);
+            const auto in = Number(0);
+            EXPECT_FALSE(rig.io.Control(async, c.code, in.data(), 4, nullptr, 0, nullptr, &ov));
+            EXPECT_EQ(rig.io.LastError(), iomgr::kErrorIoPending);
+        } else {
+            rig.Control(c.code, c.number);
+        }
+        if (!c.atRemoval) {
+            EXPECT_THAT(rig.fw.Misdeeds(), ElementsAre(HasSubstr(c.message)));
+        }
+        rig.fw.Remove();
+        ASSERT_EQ(rig.fw.Misdeeds().size(), 1u) << testing::PrintToString(rig.fw.Misdeeds());
+        EXPECT_THAT(rig.fw.Misdeeds()[0], HasSubstr(c.message));
+        EXPECT_EQ(rig.fw.Live("pool"), 0u) << "the removal check frees what it reports";
+    }
+}
+
+TEST(FrameworkChecks, AWellBehavedRunLeavesNothing)
+{
+    Rig rig;
+    std::uint32_t returned = 0;
+    EXPECT_TRUE(rig.Control(testdriver::kEcho, 0, &returned));
+    std::array<std::uint8_t, 8> data{1, 2, 3};
+    EXPECT_TRUE(rig.io.Write(rig.handle, data.data(), 8, &returned));
+    EXPECT_EQ(returned, 8u);
+    EXPECT_TRUE(rig.io.Close(rig.handle));
+    rig.fw.Remove();
+    EXPECT_THAT(rig.fw.Misdeeds(), IsEmpty());
+    EXPECT_EQ(rig.fw.Live("pool"), 0u);
+    EXPECT_EQ(rig.fw.Live("memory"), 0u);
+    EXPECT_EQ(rig.fw.Live("request"), 0u);
+}
+
+// Buffered I/O: one system buffer of max(input, output) bytes holding the
+// input and poison; information bytes go back, and only into a buffer.
+TEST(BufferedIo, SystemBufferAndCopyBack)
+{
+    const struct {
+        std::uint32_t input, output, information;
+    } cases[] = {{4, 0, 0}, {4, 16, 16}, {4, 16, 3}, {12, 6, 6}, {4, 4, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "in " << c.input << " out " << c.output << " info " << c.information);
+        Rig rig;
+        Bytes in(c.input, 0x11);
+        const auto n = Number(c.information);
+        std::memcpy(in.data(), n.data(), 4);
+        Bytes out(c.output + 4, 0xFF);
+        std::uint32_t returned = 12345;
+        EXPECT_TRUE(rig.io.Control(rig.handle, testdriver::kEcho, in.data(), c.input,
+                                   c.output != 0 ? out.data() : nullptr, c.output, &returned));
+        EXPECT_EQ(returned, c.information);
+
+        Bytes expectedSystem = in;
+        expectedSystem.resize(std::max(c.input, c.output), iomgr::kPoisonByte);
+        EXPECT_EQ(testdriver::LastEchoBuffer(), expectedSystem);
+
+        for (std::uint32_t i = 0; i < out.size(); ++i) {
+            const std::uint8_t expected = i < c.information ? static_cast<std::uint8_t>(i ^ 0x5A) : 0xFF;
+            ASSERT_EQ(out[i], expected) << "byte " << i;
+        }
+        EXPECT_THAT(rig.fw.Misdeeds(), IsEmpty());
+    }
+}
+
+TEST(BufferedIo, ReadsCopyBackTheInformation)
+{
+    Rig rig;
+    Bytes buffer(10, 0);
+    std::uint32_t got = 0;
+    EXPECT_TRUE(rig.io.Read(rig.handle, buffer.data(), 10, &got));
+    EXPECT_EQ(got, 10u);
+    EXPECT_EQ(buffer, Bytes(10, 0x42));
+}
+
+TEST(VirtualClock, SendWithA120SecondLimitTimesOut)
+{
+    Rig rig;
+    const iomgr::Handle async = rig.io.Open(rig.path, true);
+    iomgr::Overlapped ov;
+    Bytes out(8);
+    EXPECT_FALSE(rig.io.Control(async, testdriver::kBulkInWithTimeout, nullptr, 0, out.data(), 8, nullptr, &ov));
+    EXPECT_EQ(rig.io.LastError(), iomgr::kErrorIoPending);
+    EXPECT_FALSE(rig.io.Wait(ov, 119'999));
+    EXPECT_TRUE(rig.io.Wait(ov, 1));
+    std::uint32_t got = 0;
+    EXPECT_FALSE(rig.io.Result(async, ov, &got, false));
+    EXPECT_EQ(rig.io.LastError(), iomgr::kErrorSemTimeout);
+    EXPECT_EQ(rig.fw.Clock().Now(), 120'000u);
+    EXPECT_EQ(rig.display.Pending(0x81), 0u);
+}
+
+TEST(VirtualClock, ControlTransferWithA5SecondLimitTimesOut)
+{
+    Rig rig;
+    rig.display.ScriptControl(Answer::NoAnswer());
+    const auto before = rig.fw.Clock().Now();
+    EXPECT_FALSE(rig.io.Control(rig.handle, testdriver::kControlWithTimeout, nullptr, 0, nullptr, 0, nullptr));
+    EXPECT_EQ(rig.io.LastError(), iomgr::kErrorSemTimeout);
+    EXPECT_EQ(rig.fw.Clock().Now() - before, 5'000u);
+}
+
+TEST(PowerManagedQueue, RequestOutsideD0IsHeldUntilD0Entry)
+{
+    Rig rig;
+    const iomgr::Handle async = rig.io.Open(rig.path, true);
+    rig.fw.Sleep();
+    iomgr::Overlapped ov;
+    Bytes buffer(3);
+    EXPECT_FALSE(rig.io.Read(async, buffer.data(), 3, nullptr, &ov));
+    rig.fw.Clock().RunPending();
+    EXPECT_THAT(testdriver::ReadsSeen(), IsEmpty());
+    EXPECT_EQ(rig.fw.Wake(), STATUS_SUCCESS);
+    EXPECT_THAT(testdriver::ReadsSeen(), ElementsAre(3u));
+    std::uint32_t got = 0;
+    EXPECT_TRUE(rig.io.Result(async, ov, &got, false));
+    EXPECT_EQ(got, 3u);
+}
+
+TEST(PowerManagedQueue, CloseCancelsAHeldRequest)
+{
+    Rig rig;
+    const iomgr::Handle async = rig.io.Open(rig.path, true);
+    rig.fw.Sleep();
+    iomgr::Overlapped ov;
+    Bytes buffer(3);
+    rig.io.Read(async, buffer.data(), 3, nullptr, &ov);
+    EXPECT_TRUE(rig.io.Close(async));
+    EXPECT_FALSE(rig.io.Result(async, ov, nullptr, false));
+    EXPECT_EQ(rig.io.LastError(), iomgr::kErrorOperationAborted);
+    EXPECT_EQ(testdriver::Closes(), 1);
+}
+
+TEST(Files, CloseRunsOnlyForCreatesThatSucceededAndPathsMatch)
+{
+    Rig rig;
+    EXPECT_EQ(testdriver::Creates(), 1);
+    EXPECT_EQ(rig.io.Open(rig.path + "x"), iomgr::InvalidHandle()) << "a longer name is another interface";
+    EXPECT_EQ(rig.io.LastError(), iomgr::kErrorFileNotFound);
+    const iomgr::Handle pipe = rig.io.Open(rig.path + "\\if000pipe001");
+    EXPECT_NE(pipe, iomgr::InvalidHandle());
+    EXPECT_TRUE(rig.io.Close(pipe));
+    EXPECT_TRUE(rig.io.Close(rig.handle));
+    EXPECT_FALSE(rig.io.Close(rig.handle));
+    EXPECT_EQ(rig.io.LastError(), iomgr::kErrorInvalidHandle);
+    EXPECT_EQ(testdriver::Closes(), 2);
+}
+
+TEST(Threaded, ConcurrentRequestsEachCompleteOnce)
+{
+    Rig rig(driverfw::Mode::Threaded);
+    std::atomic<int> done{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&rig, &done] {
+            const iomgr::Handle h = rig.io.Open(rig.path);
+            for (int i = 0; i < 50; ++i) {
+                Bytes data(16, static_cast<std::uint8_t>(i));
+                std::uint32_t got = 0;
+                if (rig.io.Write(h, data.data(), 16, &got) && got == 16)
+                    ++done;
+                if (rig.io.Read(h, data.data(), 16, &got) && got == 16)
+                    ++done;
+                const auto in = Number(0);
+                if (rig.io.Control(h, testdriver::kEcho, in.data(), 4, nullptr, 0, &got))
+                    ++done;
+            }
+            rig.io.Close(h);
+        });
+    }
+    for (auto& thread : threads)
+        thread.join();
+    EXPECT_EQ(done, 4 * 50 * 3);
+    EXPECT_EQ(rig.display.OutTransfers(0x02).size(), 200u);
+    EXPECT_TRUE(rig.io.Close(rig.handle));
+    rig.fw.Remove();
+    EXPECT_THAT(rig.fw.Misdeeds(), IsEmpty());
+    EXPECT_EQ(rig.fw.Live("request"), 0u);
+}
+
+} // namespace

@@ -1,0 +1,44 @@
+// A small driver for testing the framework stand-in: it starts the
+// simulated device, echoes buffered requests, forwards bulk transfers and,
+// on request, commits each misdeed the stand-in must report.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/driverfw/wdf.h"
+
+namespace testdriver {
+
+inline constexpr GUID kInterface = {0x5E1F0A01, 0x1111, 0x2222, {1, 2, 3, 4, 5, 6, 7, 8}};
+
+// Device-control codes. The first four input bytes, where a code takes
+// any, are a little-endian number.
+enum Code : ULONG {
+    kEcho = 0x100,              // output[i] = i ^ 0x5A; information = the input number
+    kCompleteTwice,
+    kTouchAfterCompletion,
+    kLeakMemoryObject,          // tag ZD01
+    kLeakPool,                  // tag number from the input: 0 ZD00, 1 ZD01, 2 ZD02
+    kSyncSendFromCompletion,
+    kPagedPoolAtDispatch,
+    kNeverComplete,
+    kDeleteTwice,
+    kBulkInWithTimeout,         // 120 s; completes with the sent request's status and bytes
+    kControlWithTimeout,        // vendor IN, synchronous, 5 s
+};
+
+NTSTATUS DriverEntry(PDRIVER_OBJECT driverObject, PUNICODE_STRING registryPath);
+
+// What the echo request saw in its system buffer (input length bytes, then
+// up to the output length).
+std::vector<std::uint8_t> LastEchoBuffer();
+
+// How many times the create and close callbacks ran.
+int Creates();
+int Closes();
+// Read requests in the order the driver received them (their lengths).
+std::vector<SIZE_T> ReadsSeen();
+void Reset();
+
+} // namespace testdriver
