@@ -11,11 +11,16 @@ if(ZD_WINDOWS)
   add_link_options(-static -static-libgcc -static-libstdc++)
   add_compile_definitions(UNICODE _UNICODE WINVER=0x0601 _WIN32_WINNT=0x0601)
   add_compile_options(-Wall -Wextra)
+  # The win64 build is where every Windows test runs, so it stays as clean as
+  # the host build; i686 warnings show but do not stop the deliverables.
+  if(CMAKE_SIZEOF_VOID_P EQUAL 8)
+    add_compile_options(-Werror)
+  endif()
 elseif(ZD_FUZZ)
   add_compile_options(-g -O1 -fsanitize=fuzzer-no-link,address,undefined)
   add_link_options(-fsanitize=address,undefined)
 else()
-  add_compile_options(-Wall -Wextra)
+  add_compile_options(-Wall -Wextra -Werror)
   if(ZD_SANITIZE)
     add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
     add_link_options(-fsanitize=address,undefined)
@@ -70,9 +75,31 @@ function(zd_check_binary target)
                    ${CMAKE_SOURCE_DIR}/tests/binaries/$<TARGET_FILE_NAME:${target}>.txt)
 endfunction()
 
-# Portable libraries of the layout build on every target; the Windows parts
-# of a folder go into a separate library that only the mingw presets build.
-function(zd_portable_library name)
+# zd_static_library(<name> <sources>...): a static library of the layout.
+# Headers are named by their path from the source root ("platform/...",
+# "shell/..."), so that root is every library's include folder; what a
+# library may include is what it links, and tools/check-layers keeps the
+# arrows pointing down.
+function(zd_static_library name)
   add_library(${name} STATIC ${ARGN})
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
 endfunction()
+
+# zd_add_subdirectories(<folder>...): adds the listed subfolders of the
+# current folder. A subfolder with a CMakeLists.txt that is not listed stops
+# the configure step, so a new folder cannot drop out of the build unseen.
+function(zd_add_subdirectories)
+  file(GLOB present LIST_DIRECTORIES true RELATIVE ${CMAKE_CURRENT_SOURCE_DIR}
+       ${CMAKE_CURRENT_SOURCE_DIR}/*/CMakeLists.txt)
+  foreach(file ${present})
+    get_filename_component(dir ${file} DIRECTORY)
+    if(NOT dir IN_LIST ARGN)
+      message(FATAL_ERROR "${CMAKE_CURRENT_SOURCE_DIR}/${dir} is not listed in its parent's CMakeLists.txt")
+    endif()
+  endforeach()
+  foreach(dir ${ARGN})
+    add_subdirectory(${dir})
+  endforeach()
+endfunction()
+
+include(${CMAKE_CURRENT_LIST_DIR}/ordinal_exports.cmake)

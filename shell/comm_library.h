@@ -5,7 +5,7 @@
 #pragma once
 
 #include "platform/wintypes.h"
-#include "shell/comm_context.h"
+#include "platform/qzzoruserif/comm_context.h"
 
 #ifdef _WIN32
 using OwnerWindow = HWND;

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "platform/cstring.h"
-#include "shell/comm_context.h"
+#include "platform/qzzoruserif/comm_context.h"
 #include "shell/comm_library.h"
 #include "shell/link_host.h"
 

@@ -3,6 +3,7 @@
 #include <climits>
 #include <cstring>
 
+#include "platform/byte_cursor.h"
 #include "shell/display_link.h"
 
 int g_lastLinkResult = 0;
@@ -36,14 +37,39 @@ int BuildFrame(BYTE* out, int capacity, BYTE command, WORD block, const BYTE* pa
     return total;
 }
 
-static int DeclaredLength(const BYTE* answer)
+namespace {
+
+// The fixed part of an answer, in front of its data.
+struct FrameAnswerHead {
+    int declared;
+    BYTE command;
+    int status;
+    int block;
+};
+
+// Reads the head of an answer of at least FRAME_ANSWER_DATA bytes.
+FrameAnswerHead ReadAnswerHead(const BYTE* answer)
 {
-    return answer[2] << 8 | answer[3];
+    ByteCursor cursor(answer, FRAME_ANSWER_DATA);
+    cursor.Skip(2);
+    FrameAnswerHead head;
+    head.declared = cursor.U16BE();
+    head.command = cursor.U8();
+    head.status = cursor.U8();
+    head.block = cursor.U16BE();
+    return head;
 }
+
+}  // namespace
 
 int FrameAnswerDataLength(const BYTE* answer)
 {
-    return DeclaredLength(answer) - FRAME_DECLARED_MIN;
+    return ReadAnswerHead(answer).declared - FRAME_DECLARED_MIN;
+}
+
+int FrameAnswerBlock(const BYTE* answer)
+{
+    return ReadAnswerHead(answer).block;
 }
 
 int CheckFrameAnswer(const BYTE* answer, int n, BYTE expectedCommand, int expectedBlock, int* detail)
@@ -53,17 +79,15 @@ int CheckFrameAnswer(const BYTE* answer, int n, BYTE expectedCommand, int expect
     // trusted, so it is never read further.
     if (n < FRAME_ANSWER_MIN)
         return LINK_BAD_ANSWER;
-    const int status = answer[5];
-    if (status != 0) {
-        *detail = status;
+    const FrameAnswerHead head = ReadAnswerHead(answer);
+    if (head.status != 0) {
+        *detail = head.status;
         return LINK_DISPLAY_STATUS;
     }
-    const int declared = DeclaredLength(answer);
-    if (answer[4] != expectedCommand || answer[n - 1] != ComputeBcc(answer, static_cast<unsigned>(n - 1))
-        || declared < FRAME_DECLARED_MIN || n - 5 < declared)
+    if (head.command != expectedCommand || answer[n - 1] != ComputeBcc(answer, static_cast<unsigned>(n - 1))
+        || head.declared < FRAME_DECLARED_MIN || n - 5 < head.declared)
         return LINK_BAD_ANSWER;
-    const int block = answer[6] << 8 | answer[7];
-    if (expectedBlock != 0 && block != expectedBlock)
+    if (expectedBlock != 0 && head.block != expectedBlock)
         return LINK_BAD_ANSWER;
     return LINK_OK;
 }

@@ -68,6 +68,8 @@ int ExchangeFrame(const BYTE* request, int requestLength, BYTE* answer, short* a
 // Declared data of a checked answer: the bytes from offset 8 that its
 // length counts.
 int FrameAnswerDataLength(const BYTE* answer);
+// Block number of a checked answer.
+int FrameAnswerBlock(const BYTE* answer);
 
 // Pumps the thread's messages until `milliseconds` have passed: 0, or
 // -900 when the user cancelled (the cancel flag is consumed).

@@ -1,6 +1,6 @@
 // Resource ids of the dialogs both programs share. Each program numbers them
-// differently in its own resource.h, so each has a table; the programs hand
-// theirs to the dialogs.
+// differently in its own resource.h, so each has a table in its own folder and
+// hands it to the dialogs.
 #pragma once
 
 #include "platform/wintypes.h"
@@ -25,6 +25,3 @@ struct ShellDialogIds {
     TransferDialogIds transfer;
     PasswordDialogIds password;
 };
-
-extern const ShellDialogIds kTrendSetupDialogIds;
-extern const ShellDialogIds kWordBankDialogIds;

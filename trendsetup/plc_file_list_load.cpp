@@ -1,4 +1,4 @@
-#include "plcinfo/plc_file_header.h"
+#include "plcinfo/plcfile/plc_file_header.h"
 #include "trendsetup/file_ops.h"
 #include "trendsetup/plc_file_list.h"
 

@@ -156,7 +156,7 @@ int UploadDisplayFile(IReadCommandHost& host, const CString& path, BYTE fileType
                                          &status);
         if (result != 0)
             return fail(result, status);  // a cancel shows nothing
-        const int next = (answer[6] << 8) | answer[7];
+        const int next = FrameAnswerBlock(answer.data());
         block = next;
         first = false;
 

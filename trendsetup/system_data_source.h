@@ -2,7 +2,7 @@
 // and the sampling settings it holds.
 #pragma once
 
-#include "plcinfo/system_data.h"
+#include "plcinfo/sysfile/system_data.h"
 #include "trendsetup/read_command.h"
 
 class CSystemDataSource : public ISystemData {

@@ -7,7 +7,7 @@
 #include "shell/display_session.h"
 #include "shell/language.h"
 #include "shell/link_host_win32.h"
-#include "shell/shell_dialog_ids.h"
+#include "trendsetup/trendsetup_dialog_ids.h"
 #include "trendsetup/language_library.h"
 #include "trendsetup/resource.h"
 #include "trendsetup/trendsetup_dlg.h"

@@ -6,7 +6,7 @@
 
 #include <windows.h>
 
-#include "plcinfo/plc_file_lookup.h"
+#include "plcinfo/sysfile/plc_file_lookup.h"
 #include "platform/ui/app.h"
 #include "shell/link_host.h"
 #include "shell/transfer_dlg.h"

@@ -4,7 +4,7 @@
 // 0x8A travel as code 0x86 with a halved word number.
 #include "wordbank/plc_info.h"
 
-#include "plcinfo/notation.h"
+#include "plcinfo/devices/notation.h"
 
 namespace wordbank {
 

@@ -12,9 +12,9 @@
 
 #include <initializer_list>
 
-#include "plcinfo/address_notation.h"
-#include "plcinfo/kind_name_match.h"
-#include "plcinfo/number_part.h"
+#include "plcinfo/devices/address_notation.h"
+#include "plcinfo/devices/kind_name_match.h"
+#include "plcinfo/devices/number_part.h"
 
 namespace wordbank {
 

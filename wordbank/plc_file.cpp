@@ -18,10 +18,10 @@
 
 #include <vector>
 
-#include "plcinfo/address_notation.h"
-#include "plcinfo/plc_file_header.h"
-#include "plcinfo/plc_file_syntax.h"
-#include "plcinfo/plc_info_load.h"
+#include "plcinfo/devices/address_notation.h"
+#include "plcinfo/plcfile/plc_file_header.h"
+#include "plcinfo/plcfile/plc_file_syntax.h"
+#include "plcinfo/plcfile/plc_info_load.h"
 #include "shell/display_model.h"
 
 namespace wordbank {

@@ -7,7 +7,7 @@
 
 #include "platform/cstring.h"
 #include "platform/wintypes.h"
-#include "plcinfo/plc_file_stream.h"
+#include "plcinfo/plcfile/plc_file_stream.h"
 #include "wordbank/plc_info.h"
 
 namespace wordbank {

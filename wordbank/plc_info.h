@@ -18,8 +18,8 @@
 
 #include "platform/cstring.h"
 #include "platform/wintypes.h"
-#include "plcinfo/byte_cursor.h"
-#include "plcinfo/plc_info.h"
+#include "platform/byte_cursor.h"
+#include "plcinfo/devices/plc_info.h"
 
 namespace wordbank {
 

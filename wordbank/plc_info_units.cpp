@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "plcinfo/notation.h"
+#include "plcinfo/devices/notation.h"
 
 namespace wordbank {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "platform/wintypes.h"
-#include "shell/comm_context.h"
+#include "platform/qzzoruserif/comm_context.h"
 
 // The display-information request (command 0x12, block 1) with its check
 // byte: any answer at all shows that the line settings are right.

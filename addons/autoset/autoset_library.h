@@ -5,7 +5,7 @@
 #pragma once
 
 #include "platform/wintypes.h"
-#include "shell/comm_context.h"
+#include "platform/qzzoruserif/comm_context.h"
 
 // Where a device's settings block lies in the device data of GetDeviceData.
 constexpr unsigned kDeviceDataSettingsOffset = 24726;

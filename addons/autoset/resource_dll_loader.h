@@ -9,7 +9,7 @@
 #include <string>
 
 #include "platform/wintypes.h"
-#include "shell/comm_context.h"
+#include "platform/qzzoruserif/comm_context.h"
 
 // What the loader needs from the system, so that its order of attempts can
 // be tested without one.

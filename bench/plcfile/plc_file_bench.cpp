@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "plcinfo/plc_file_header.h"
-#include "plcinfo/plc_info.h"
+#include "plcinfo/plcfile/plc_file_header.h"
+#include "plcinfo/devices/plc_info.h"
 #include "tests/support/dvc_builder.h"
 #include "wordbank/plc_file.h"
 

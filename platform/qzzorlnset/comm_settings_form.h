@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/comm_context.h"
+#include "platform/qzzoruserif/comm_context.h"
 
 enum class SettingField { ConnectionType, ComPort, Baud, DataBits, Parity, StopBits };
 

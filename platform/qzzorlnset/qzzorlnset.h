@@ -5,7 +5,7 @@
 
 #include <windows.h>
 
-#include "shell/comm_context.h"
+#include "platform/qzzoruserif/comm_context.h"
 
 #define LNSET_API __stdcall
 

@@ -2,7 +2,7 @@
 // the programs and the auto-connect library import by ordinal, standard call.
 #pragma once
 
-#include "shell/comm_context.h"
+#include "platform/qzzoruserif/comm_context.h"
 
 #include <windows.h>
 

@@ -2,7 +2,7 @@
 // little-endian field access it uses on the block.
 #pragma once
 
-#include "shell/comm_context.h"
+#include "platform/qzzoruserif/comm_context.h"
 
 #include <windows.h>
 

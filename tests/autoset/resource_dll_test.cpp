@@ -137,8 +137,9 @@ TEST(ResourceDllLoader, ContextLanguageThenSystemThenEnglishThenMessage)
             EXPECT_EQ(system.handle, loaded ? reinterpret_cast<void*>(7) : reinterpret_cast<void*>(100)) << c.name;
         }
         // Freed by the destructor, with the previous handle back first.
-        if (!c.present.empty())
+        if (!c.present.empty()) {
             EXPECT_EQ(system.events.back(), "free 7 handle 100") << c.name;
+        }
         EXPECT_EQ(system.handle, reinterpret_cast<void*>(100)) << c.name;
     }
 }

@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "plcinfo/plc_file_header.h"
-#include "plcinfo/plc_info.h"
+#include "plcinfo/plcfile/plc_file_header.h"
+#include "plcinfo/devices/plc_info.h"
 #include "wordbank/plc_file.h"
 #include "tests/plcfile/temp_folder.h"
 

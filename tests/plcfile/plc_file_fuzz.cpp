@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "plcinfo/plc_file_header.h"
-#include "plcinfo/plc_info_load.h"
+#include "plcinfo/plcfile/plc_file_header.h"
+#include "plcinfo/plcfile/plc_info_load.h"
 #include "tests/dvcsamples/dvc_samples.h"
 #include "wordbank/plc_file.h"
 

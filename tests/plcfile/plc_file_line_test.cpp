@@ -1,5 +1,5 @@
-#include "plcinfo/plc_file_stream.h"
-#include "plcinfo/plc_file_syntax.h"
+#include "plcinfo/plcfile/plc_file_stream.h"
+#include "plcinfo/plcfile/plc_file_syntax.h"
 
 #include <climits>
 #include <string>

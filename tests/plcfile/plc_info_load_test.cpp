@@ -1,4 +1,4 @@
-#include "plcinfo/plc_info_load.h"
+#include "plcinfo/plcfile/plc_info_load.h"
 
 #include <string>
 #include <vector>

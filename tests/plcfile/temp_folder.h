@@ -2,6 +2,7 @@
 #pragma once
 
 #include <filesystem>
+#include <random>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -13,6 +14,8 @@ public:
         const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
         std::string name = std::string("zd_plcfile_") + (test ? test->test_suite_name() : "x") + "_" +
                            (test ? test->name() : "y");
+        // Other checkouts on the machine run the same tests at the same time.
+        name += "_" + std::to_string(std::random_device{}());
         for (char& c : name)
             if (c == '/')
                 c = '_';

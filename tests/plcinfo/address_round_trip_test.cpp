@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "plc_info_fixture.h"
-#include "plcinfo/plc_info.h"
+#include "plcinfo/devices/plc_info.h"
 
 namespace {
 

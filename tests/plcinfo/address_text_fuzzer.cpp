@@ -1,6 +1,6 @@
 // Arbitrary address texts in every notation, parsed and written again.
 #include "fuzz_text.h"
-#include "plcinfo/plc_info.h"
+#include "plcinfo/devices/plc_info.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

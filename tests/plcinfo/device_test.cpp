@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "plcinfo/device.h"
-#include "plcinfo/plc_info.h"
+#include "plcinfo/devices/device.h"
+#include "plcinfo/devices/plc_info.h"
 #include "plc_info_fixture.h"
 
 namespace {

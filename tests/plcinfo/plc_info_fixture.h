@@ -3,7 +3,7 @@
 
 #include <memory>
 
-#include "plcinfo/plc_info.h"
+#include "plcinfo/devices/plc_info.h"
 
 inline DeviceKindEntry MakeKind(BYTE code, BYTE dataType, const wchar_t* name, BYTE notation, DWORD first,
                                 DWORD last, BYTE flags = 0, BYTE digits = 0)

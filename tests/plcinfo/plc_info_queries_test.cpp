@@ -4,8 +4,8 @@
 #include <iterator>
 
 #include "plc_info_fixture.h"
-#include "plcinfo/device_address_bytes.h"
-#include "plcinfo/plc_info.h"
+#include "plcinfo/devices/device_address_bytes.h"
+#include "plcinfo/devices/plc_info.h"
 
 namespace {
 

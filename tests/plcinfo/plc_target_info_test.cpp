@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "plcinfo/plc_target_info.h"
-#include "plcinfo/unit_labels.h"
+#include "plcinfo/devices/plc_target_info.h"
+#include "plcinfo/devices/unit_labels.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "plcinfo/text_kind.h"
+#include "plcinfo/devices/text_kind.h"
 
 namespace {
 

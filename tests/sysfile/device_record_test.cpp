@@ -1,8 +1,8 @@
 // Reading and building the display's binary device records.
 #include <gtest/gtest.h>
 
-#include "plcinfo/byte_cursor.h"
-#include "plcinfo/device_record.h"
+#include "platform/byte_cursor.h"
+#include "plcinfo/sysfile/device_record.h"
 #include "tests/sysfile/sysfile_fixture.h"
 
 namespace {

@@ -6,8 +6,8 @@
 #include <memory>
 #include <vector>
 
-#include "plcinfo/plc_file_lookup.h"
-#include "plcinfo/plc_info.h"
+#include "plcinfo/sysfile/plc_file_lookup.h"
+#include "plcinfo/devices/plc_info.h"
 #include "tests/plcinfo/plc_info_fixture.h"
 
 class FakeLookup : public IPlcFileLookup {

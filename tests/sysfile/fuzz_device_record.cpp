@@ -3,8 +3,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "plcinfo/byte_cursor.h"
-#include "plcinfo/device_record.h"
+#include "platform/byte_cursor.h"
+#include "plcinfo/sysfile/device_record.h"
 #include "tests/sysfile/display_info_fixture.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "plcinfo/system_data.h"
+#include "plcinfo/sysfile/system_data.h"
 #include "tests/support/sysfile_builder.h"
 #include "tests/sysfile/display_info_fixture.h"
 

@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include "plcinfo/system_data.h"
+#include "plcinfo/sysfile/system_data.h"
 #include "tests/sysfile/display_info_fixture.h"
 #include "tests/support/sysfile_builder.h"
 

@@ -2,7 +2,7 @@
 // settings.
 #include <gtest/gtest.h>
 
-#include "plcinfo/system_data.h"
+#include "plcinfo/sysfile/system_data.h"
 #include "tests/sysfile/sysfile_fixture.h"
 
 namespace {

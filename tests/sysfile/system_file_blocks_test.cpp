@@ -3,7 +3,7 @@
 // unknown device code of the short layout.
 #include <gtest/gtest.h>
 
-#include "plcinfo/system_data.h"
+#include "plcinfo/sysfile/system_data.h"
 #include "tests/sysfile/sysfile_fixture.h"
 
 namespace {

@@ -2,8 +2,8 @@
 // read loads its own unit-0 information through the application's lookups.
 #include <gtest/gtest.h>
 
-#include "plcinfo/system_data.h"
-#include "plcinfo/system_sample.h"
+#include "plcinfo/sysfile/system_data.h"
+#include "plcinfo/sysfile/system_sample.h"
 #include "tests/dvcsamples/dvc_samples.h"
 #include "tests/sysfile/sysfile_fixture.h"
 

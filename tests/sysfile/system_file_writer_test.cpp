@@ -2,8 +2,8 @@
 // that leaves no partial file, and files that read back equal.
 #include <gtest/gtest.h>
 
-#include "plcinfo/system_data.h"
-#include "plcinfo/system_sample.h"
+#include "plcinfo/sysfile/system_data.h"
+#include "plcinfo/sysfile/system_sample.h"
 #include "tests/sysfile/sysfile_fixture.h"
 
 namespace {

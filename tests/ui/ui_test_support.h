@@ -11,6 +11,7 @@
 
 #include "platform/ui/app.h"
 #include "shell/transfer_dlg.h"
+#include "trendsetup/trendsetup_dialog_ids.h"
 
 class TestApp : public CWinApp, public TransferDialogApp {
 public:

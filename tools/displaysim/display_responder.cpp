@@ -1,7 +1,7 @@
 #include "tools/displaysim/display_responder.h"
 
 #include "shell/display_model.h"
-#include "tools/displaysim/byte_cursor.h"
+#include "platform/byte_cursor.h"
 #include "tools/displaysim/number_text.h"
 
 #include <algorithm>

@@ -4,9 +4,9 @@
 #include <iterator>
 #include <memory>
 
-#include "plcinfo/plc_file_lookup.h"
-#include "plcinfo/plc_info.h"
-#include "plcinfo/system_sample.h"
+#include "plcinfo/sysfile/plc_file_lookup.h"
+#include "plcinfo/devices/plc_info.h"
+#include "plcinfo/sysfile/system_sample.h"
 #include "tests/dvcsamples/dvc_samples.h"
 #include "trendsetup/plc_file_list.h"
 #include "trendsetup/read_command.h"

@@ -339,13 +339,15 @@ TEST_F(TrendSetupEndToEnd, EachReadFailureShowsOneMessage)
         image.systemFile = BuildSystemFile(program_, 0x10, 0x80, 3, 1000);
         PutSamplingBuffer(image, 1000, c.magic, 0, BcdRecords(texts), 2);
         ASSERT_TRUE(StartDisplay(image));
-        if (c.fault)
+        if (c.fault) {
             ASSERT_EQ("ok", display_.Control(c.fault));
+        }
         ASSERT_TRUE(program.Start(program_, Address()));
         HWND main = program.WaitForWindowWith(IDC_READ, kStartTimeoutMs);
         ASSERT_TRUE(main);
-        if (c.comboIndex != 0)
+        if (c.comboIndex != 0) {
             ASSERT_EQ(ControlResult::Ok, SelectComboItem(main, IDC_SETTING_COMBO, c.comboIndex));
+        }
 
         ASSERT_EQ(ControlResult::Ok, ClickButton(main, IDC_READ));
         EXPECT_EQ(EnglishString(c.message), TakeMessage());

@@ -1,0 +1,240 @@
+#include "plcinfo/plcfile/plc_file_header.h"
+
+#include <iterator>
+
+#include "platform/codepage/codepage.h"
+#include "plcinfo/plcfile/plc_file_syntax.h"
+#include "shell/language.h"
+
+const wchar_t* const kPlcFileTitle = L"TARVO PLC Information File";
+
+namespace {
+
+const wchar_t* const kLanguageKeywords[] = {
+    L"English", L"Japanese", L"Simplified Chinese", L"Traditional Chinese", L"Korean", L"Thai",
+    L"Turkish", L"German", L"Italian", L"Spanish", L"French",
+};
+
+// Names lines are read as raw bytes through a buffer of this size, so that
+// each can be decoded in its own language's code page.
+constexpr size_t kNamesLineCapacity = 600;
+
+int KeywordLanguage(const std::wstring& keyword)
+{
+    for (int i = 0; i < static_cast<int>(std::size(kLanguageKeywords)); ++i)
+        if (keyword == kLanguageKeywords[i])
+            return i;
+    return 0;
+}
+
+// The keyword of a names line: the text before its first comma, empty
+// when there is no comma.
+std::wstring NamesKeyword(const std::wstring& line)
+{
+    size_t comma = line.find(L',');
+    return comma == std::wstring::npos ? std::wstring() : line.substr(0, comma);
+}
+
+class HeaderReader {
+public:
+    HeaderReader(PlcFileStream& file, int& error) : m_file(file), m_error(error), m_sections(file, error) {}
+
+    CString Read(BYTE& plcTypeCode, std::vector<BYTE>& modelCodes, std::vector<BYTE>& extraCodes,
+                 std::vector<BYTE>& aliasTypeCodes, BYTE& optionByte15, BYTE& pbsEnabled, int uiLanguage);
+
+private:
+    bool ReadTypeCodes(BYTE& plcTypeCode, std::vector<BYTE>& aliasTypeCodes);
+    bool ReadModelCodes(std::vector<BYTE>& modelCodes);
+    bool ReadExtraCodes(std::vector<BYTE>& extraCodes);
+    // Finds section `number` after the current one and reads its first
+    // line as a byte.
+    bool ReadOptionByte(int number, BYTE& value);
+
+    bool Fail(int error)
+    {
+        m_error = error;
+        return false;
+    }
+
+    PlcFileStream& m_file;
+    int& m_error;
+    PlcSectionReader m_sections;
+};
+
+CString HeaderReader::Read(BYTE& plcTypeCode, std::vector<BYTE>& modelCodes, std::vector<BYTE>& extraCodes,
+                           std::vector<BYTE>& aliasTypeCodes, BYTE& optionByte15, BYTE& pbsEnabled,
+                           int uiLanguage)
+{
+    int version = 0;
+    CString name;
+    if (!ReadPlcFileTitle(m_sections, m_error) || !ReadPlcFileVersion(m_sections, 0x204, version, m_error) ||
+        !ReadTypeCodes(plcTypeCode, aliasTypeCodes) || !ReadModelCodes(modelCodes) ||
+        !ReadPlcNamesSection(m_file, uiLanguage, name, m_error) || !ReadExtraCodes(extraCodes))
+        return CString();
+    optionByte15 = 0;
+    if (version >= 0x202 && !ReadOptionByte(15, optionByte15))
+        return CString();
+    pbsEnabled = 0;
+    // Section 17 is looked for after the marker that ends section 15.
+    if (version >= 0x203 && !(m_sections.SkipSection() && ReadOptionByte(17, pbsEnabled)))
+        return CString();
+    return name;
+}
+
+bool HeaderReader::ReadTypeCodes(BYTE& plcTypeCode, std::vector<BYTE>& aliasTypeCodes)
+{
+    aliasTypeCodes.clear();
+    CString line;
+    bool endedByMarker;
+    for (bool first = true; m_sections.NextLine(line, endedByMarker); first = false) {
+        int code;
+        if (!ParsePlcHex(line, code))
+            return Fail(-5);
+        if (first)
+            plcTypeCode = static_cast<BYTE>(code);
+        else
+            aliasTypeCodes.push_back(static_cast<BYTE>(code));
+    }
+    return endedByMarker;
+}
+
+bool HeaderReader::ReadModelCodes(std::vector<BYTE>& modelCodes)
+{
+    modelCodes.clear();
+    return m_sections.ReadHexCodes(modelCodes, true);
+}
+
+bool HeaderReader::ReadExtraCodes(std::vector<BYTE>& extraCodes)
+{
+    extraCodes.clear();
+    return m_sections.ReadHexCodes(extraCodes);
+}
+
+bool HeaderReader::ReadOptionByte(int number, BYTE& value)
+{
+    if (!m_sections.FindMarker(number))
+        return false;
+    CString line = m_sections.Line();
+    if (line.empty())
+        return false;
+    int parsed;
+    if (!ParsePlcHex(line, parsed))
+        return Fail(-5);
+    value = static_cast<BYTE>(parsed);
+    return true;
+}
+
+}  // namespace
+
+bool ReadPlcFileTitle(PlcSectionReader& sections, int& error)
+{
+    CString line = sections.Line();
+    if (line.empty())
+        return false;
+    if (IsPlcFileMarker(line))
+        return true;
+    if (line != kPlcFileTitle) {
+        error = -6;
+        return false;
+    }
+    return sections.SkipSection();
+}
+
+bool ReadPlcFileVersion(PlcSectionReader& sections, int highestVersion, int& version, int& error)
+{
+    CString line;
+    bool endedByMarker;
+    for (bool first = true; sections.NextLine(line, endedByMarker); first = false) {
+        if (!first)
+            continue;
+        if (!ParsePlcHex(line, version))
+            return sections.Malformed();
+        version &= 0xFFFF;
+        if (version < 0x200 || version > highestVersion) {
+            error = -6;
+            return false;
+        }
+    }
+    return endedByMarker;
+}
+
+bool ReadPlcNamesSection(PlcFileStream& file, int uiLanguage, CString& name, int& error)
+{
+    CString english;
+    CString selected;
+    const wchar_t* uiKeyword = PlcFileLanguageKeyword(uiLanguage);
+    for (;;) {
+        std::string raw;
+        if (!file.ReadBytes(raw, kNamesLineCapacity)) {
+            error = -5;
+            return false;
+        }
+        // The keyword is plain ASCII in any code page; it chooses the code
+        // page in which the name itself is written.
+        int language = KeywordLanguage(NamesKeyword(DecodeCodePage(kThreadAnsiCodePage, raw)));
+        CString line(DecodeCodePage(static_cast<UINT>(CodePageOfCharset(language)), raw));
+        if (IsPlcFileMarker(line))
+            break;
+        std::wstring keyword = NamesKeyword(line);
+        CString current = PlcQuotedText(line);
+        if (keyword == L"English")
+            english = current;
+        if (uiKeyword && keyword == uiKeyword)
+            selected = current;
+    }
+    name = selected.empty() ? english : selected;
+    if (name.empty()) {
+        error = -5;
+        return false;
+    }
+    return true;
+}
+
+const wchar_t* PlcFileLanguageKeyword(int index)
+{
+    if (index < 0 || index >= static_cast<int>(std::size(kLanguageKeywords)))
+        return nullptr;
+    return kLanguageKeywords[index];
+}
+
+CString ReadPlcFileHeader(PlcFileStream& file, BYTE* plcTypeCode, std::vector<BYTE>* modelCodes,
+                          std::vector<BYTE>* extraCodes, std::vector<BYTE>* aliasTypeCodes,
+                          BYTE* optionByte15, BYTE* pbsEnabled, int uiLanguage, int* error)
+{
+    int scratchError = 0;
+    int& err = error ? *error : scratchError;
+    if (!plcTypeCode || !modelCodes || !extraCodes) {
+        err = -7;
+        return CString();
+    }
+    std::vector<BYTE> scratchAliases;
+    BYTE scratchOption = 0;
+    BYTE scratchPbs = 0;
+    HeaderReader reader(file, err);
+    return reader.Read(*plcTypeCode, *modelCodes, *extraCodes, aliasTypeCodes ? *aliasTypeCodes : scratchAliases,
+                       optionByte15 ? *optionByte15 : scratchOption, pbsEnabled ? *pbsEnabled : scratchPbs,
+                       uiLanguage);
+}
+
+CString ReadPlcFileHeader(const wchar_t* path, BYTE* plcTypeCode, std::vector<BYTE>* modelCodes,
+                          std::vector<BYTE>* extraCodes, std::vector<BYTE>* aliasTypeCodes,
+                          BYTE* optionByte15, BYTE* pbsEnabled, int uiLanguage, int* error)
+{
+    int scratchError = 0;
+    int& err = error ? *error : scratchError;
+    if (!path || !*path) {
+        err = -3;
+        return CString();
+    }
+    if (!plcTypeCode || !modelCodes || !extraCodes) {
+        err = -7;
+        return CString();
+    }
+    PlcFileStream file;
+    if (!file.Open(path)) {
+        err = -2;
+        return CString();
+    }
+    return ReadPlcFileHeader(file, plcTypeCode, modelCodes, extraCodes, aliasTypeCodes, optionByte15, pbsEnabled,
+                             uiLanguage, &err);
+}

@@ -1,0 +1,97 @@
+// The line grammar shared by every reader of a PLC information file:
+//
+//   file     = title-line* section*        the title section ends at the first marker
+//   section  = marker line*                ends at the next marker or the end of the file
+//   marker   = ";" text                    a line whose first character is ";";
+//                                          its number is written between "<" and ">"
+//   number   = the whole text (or field) in one radix, read as the C runtime's
+//              signed long conversion reads it: leading blanks, a sign, "0x"
+//              for radix 16; an empty text is 0
+//
+// An empty line reads as the end of the file (see ReadPlcFileLine). Each
+// reader decides for itself whether a bad line refuses the file or is
+// skipped.
+#pragma once
+
+#include <vector>
+
+#include "plcinfo/plcfile/plc_file_stream.h"
+
+bool IsPlcFileMarker(const CString& line);
+
+// The section number of a marker line: the text after the first "<" (the
+// whole line without one), cut before the first ">" (empty without one),
+// read as a decimal number. False when that text is not a number.
+bool ParsePlcMarkerNumber(const CString& line, int& number);
+
+// Reads the whole text as a number of `radix` (0: the C runtime's automatic
+// base; otherwise 2 to 36). A value beyond 32 bits saturates as a 32-bit
+// long does. False when the text is not wholly such a number.
+bool ParsePlcNumber(const std::wstring& text, int radix, int& value);
+inline bool ParsePlcHex(const std::wstring& text, int& value) { return ParsePlcNumber(text, 16, value); }
+
+// The text before the first comma; the whole line when there is none.
+CString PlcTextBeforeComma(const CString& line);
+// The text between the first and the second double quote; empty when the
+// line holds fewer than two.
+CString PlcQuotedText(const CString& line);
+
+// The comma-separated fields of a line, each trimmed at both ends.
+std::vector<CString> SplitPlcFields(const CString& line);
+
+// The code of a code-and-text line: the text before the first comma, not
+// trimmed, as a hexadecimal number; a line without a comma has an empty code
+// text, which reads as 0. False when the code text is not a number.
+bool ParsePlcLineCode(const CString& line, BYTE& code);
+
+// Walks the sections of an open file. Every end of the file met on the way
+// stores -5 in the error place through ReadPlcFileLine.
+class PlcSectionReader {
+public:
+    PlcSectionReader(PlcFileStream& file, int& error) : m_file(file), m_error(error) {}
+
+    // The next line; empty at the end of the file.
+    CString Line() { return ReadPlcFileLine(m_file, &m_error); }
+
+    // Reads on, skipping lines, up to and including the marker numbered
+    // `number`. False at the end of the file or at a marker whose number is
+    // malformed (both -5).
+    bool FindMarker(int number);
+
+    // Skips the rest of the current section. True when a marker ended it
+    // (the marker is consumed), false at the end of the file.
+    bool SkipSection();
+
+    // The next line of the current section. False at its end, with
+    // `endedByMarker` telling whether a marker (consumed) or the end of the
+    // file ended it.
+    bool NextLine(CString& line, bool& endedByMarker);
+
+    // Reads the rest of the current section as one hexadecimal code a line,
+    // appended to `codes`; with `firstField` only the text before a line's
+    // first comma is the code. True at the marker that ends the section;
+    // false at the end of the file or at a line that is no number (-5).
+    bool ReadHexCodes(std::vector<BYTE>& codes, bool firstField = false);
+
+    // Reads the rest of the current section as code-and-text lines (code
+    // as ParsePlcLineCode, text between the first two double quotes). False
+    // at a line whose code is no number (-5); otherwise true, with
+    // `endedByMarker` telling whether a marker or the end of the file ended it.
+    bool ReadCodeTexts(std::vector<BYTE>& codes, std::vector<CString>& texts, bool& endedByMarker);
+
+    // A section of at most one meaningful line: its first line in `line`
+    // (`present` false when the section is empty) and the rest skipped.
+    // False at the end of the file.
+    bool ReadSingleLine(CString& line, bool& present);
+
+    // Marks the file as malformed (-5); returns false for the caller's return.
+    bool Malformed()
+    {
+        m_error = -5;
+        return false;
+    }
+
+private:
+    PlcFileStream& m_file;
+    int& m_error;
+};

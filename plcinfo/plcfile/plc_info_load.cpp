@@ -1,0 +1,478 @@
+// The device-table loader of CPlcInfo. Sections 1 and 5 are found by their
+// marker numbers, sections 6 to 17 by position (each is opened by the marker
+// that ended the one before). What a bad line does depends on its section:
+//
+//   1, 5, 6-11, 14-17   a value that does not parse refuses the file (-5;
+//                       -6 for a version or section-17 value out of range)
+//   12, 13              a device line that does not parse is skipped
+//
+// The end of the file (or an empty line) refuses the file with -5 before
+// sections 1 to 13 and 15 have ended; sections 14, 16 and 17 may end there.
+#include "plcinfo/plcfile/plc_info_load.h"
+
+#include <string>
+#include <vector>
+
+#include "plcinfo/plcfile/plc_file_syntax.h"
+#include "shell/display_model.h"
+
+bool ParsePlcNumberSetting(const CString& line, NumberSetting& setting)
+{
+    std::vector<CString> fields = SplitPlcFields(line);
+    int* const targets[] = {&setting.mode, &setting.radix, &setting.minValue, &setting.maxValue};
+    for (size_t i = 0; i < 4 && i < fields.size(); ++i) {
+        if (fields[i].empty())
+            return true;
+        int radix = i == 0 ? 16 : i == 1 ? 10 : setting.radix;
+        int value;
+        if (!ParsePlcNumber(fields[i], radix, value))
+            return false;
+        *targets[i] = i == 0 ? (value & 0xFF) : value;
+    }
+    return true;
+}
+
+bool ParsePlcDeviceLine(const CString& line, bool withWordBase, PlcDeviceLine& out)
+{
+    std::vector<CString> fields = SplitPlcFields(line);
+    const size_t columns = withWordBase ? 10 : 9;
+    if (fields.size() < columns)
+        return false;
+    for (size_t i = 0; i < columns; ++i)
+        if (fields[i].empty())
+            return false;
+    int code, typeWord, notation, wordBase = 0, addressBytes, digits, flags;
+    const size_t next = withWordBase ? 7 : 6;
+    if (!ParsePlcHex(fields[0], code) || !ParsePlcHex(fields[1], typeWord) || !ParsePlcNumber(fields[3], 10, notation) ||
+        (withWordBase && !ParsePlcNumber(fields[6], 10, wordBase)) ||
+        !ParsePlcNumber(fields[next], 10, addressBytes) || !ParsePlcNumber(fields[next + 1], 10, digits) ||
+        !ParsePlcHex(fields[next + 2], flags))
+        return false;
+    size_t quote = fields[2].find(L'"');
+    if (quote == std::wstring::npos || fields[2].find(L'"', quote + 1) == std::wstring::npos)
+        return false;
+    out.code = static_cast<BYTE>(code);
+    out.partnerCode = static_cast<BYTE>(typeWord >> 8);
+    out.dataType = static_cast<BYTE>(typeWord);
+    out.name = PlcQuotedText(fields[2]);
+    out.notation = static_cast<BYTE>(notation);
+    out.firstText = fields[4];
+    out.lastText = fields[5];
+    out.wordBase = wordBase;
+    out.addressBytes = static_cast<BYTE>(addressBytes);
+    out.digits = static_cast<BYTE>(digits);
+    out.flags = static_cast<BYTE>(flags);
+    return true;
+}
+
+namespace {
+
+bool IsModelLine(const CString& line) { return line.size() == 2; }
+
+class DeviceTableLoader {
+public:
+    DeviceTableLoader(CPlcInfo& info, BYTE displayModel, PlcFileStream& file)
+        : m_info(info), m_model(displayModel), m_sections(file, info.lastError)
+    {
+    }
+
+    bool Load();
+
+private:
+    bool Fail(int error)
+    {
+        m_info.lastError = error;
+        return false;
+    }
+
+    bool ReadVersion();
+    bool ReadExtraCodes();
+    // A section of one value: its first line, unless the section is empty.
+    // False at the end of the file.
+    bool ReadFirstLine(CString& line, bool& empty);
+    bool ReadNumberSetting(NumberSetting& setting);
+    bool ReadCaption();
+    // Code and text lines up to a marker; `endedByMarker` false when the end
+    // of the file came first (allowed only where the caller says so).
+    bool ReadCodeTexts(ModelTextTable& table, bool& endedByMarker);
+    bool ReadDeviceTable();
+    bool ReadModelBlocks();
+    bool ReadDefaultDevices(bool& endedByMarker);
+    bool ReadOptions();
+
+    // False when the line is not a device line of this file's version.
+    bool ParseDeviceLine(const CString& line, DeviceKindEntry& kind) const;
+    bool ModelLineMatches(const CString& line) const;
+    void ApplyPbsRange(DeviceKindEntry& kind) const;
+    void ApplyPrefixLine(const DeviceKindEntry& line);
+
+    CPlcInfo& m_info;
+    BYTE m_model;
+    PlcSectionReader m_sections;
+    int m_version = 0;
+};
+
+bool DeviceTableLoader::Load()
+{
+    if (!ReadVersion() || !ReadExtraCodes())
+        return false;
+    if (!ReadNumberSetting(m_info.numberSetting1))
+        return false;
+    if (IsSeries267Model(m_model))
+        m_info.numberSetting1.mode = 0;
+    if (!ReadNumberSetting(m_info.numberSetting2) || !ReadNumberSetting(m_info.stationSetting) || !ReadCaption())
+        return false;
+    bool endedByMarker = true;
+    if (!ReadCodeTexts(m_info.modelTextsA, endedByMarker) || !endedByMarker)
+        return false;
+    if (!ReadCodeTexts(m_info.modelTextsB, endedByMarker) || !endedByMarker)
+        return false;
+    m_info.SetPbName(L"PB");
+    m_info.SetSName(L"S");
+    m_info.pbFirst = 1;
+    m_info.pbLast = 468;
+    m_info.sFirst = 1;
+    m_info.sLast = 16;
+    if (!ReadDeviceTable() || !ReadModelBlocks())
+        return false;
+    if (!ReadDefaultDevices(endedByMarker))
+        return false;
+    m_info.pbsEnabled = 0;
+    if (m_version >= 0x202) {
+        if (!endedByMarker)
+            return false;
+        return ReadOptions();
+    }
+    return true;
+}
+
+bool DeviceTableLoader::ReadVersion()
+{
+    if (!m_sections.FindMarker(1))
+        return false;
+    CString line = m_sections.Line();
+    if (line.empty())
+        return false;
+    if (!ParsePlcHex(line, m_version))
+        return Fail(-5);
+    m_version &= 0xFFFF;
+    if (m_version < 0x200 || m_version > 0x204)
+        return Fail(-6);
+    return m_sections.SkipSection();
+}
+
+bool DeviceTableLoader::ReadExtraCodes()
+{
+    if (!m_sections.FindMarker(5))
+        return false;
+    m_info.extraCodes.clear();
+    return m_sections.ReadHexCodes(m_info.extraCodes);
+}
+
+bool DeviceTableLoader::ReadFirstLine(CString& line, bool& empty)
+{
+    line = m_sections.Line();
+    if (line.empty())
+        return false;
+    empty = IsPlcFileMarker(line);
+    return true;
+}
+
+bool DeviceTableLoader::ReadNumberSetting(NumberSetting& setting)
+{
+    CString line;
+    bool present;
+    if (!m_sections.ReadSingleLine(line, present))
+        return false;
+    if (present && !ParsePlcNumberSetting(line, setting))
+        return Fail(-5);
+    return true;
+}
+
+bool DeviceTableLoader::ReadCaption()
+{
+    CString line;
+    bool present;
+    if (!m_sections.ReadSingleLine(line, present))
+        return false;
+    if (present)
+        m_info.unitCaption = PlcQuotedText(line);
+    return true;
+}
+
+bool DeviceTableLoader::ReadCodeTexts(ModelTextTable& table, bool& endedByMarker)
+{
+    return m_sections.ReadCodeTexts(table.codes, table.texts, endedByMarker);
+}
+
+bool DeviceTableLoader::ParseDeviceLine(const CString& line, DeviceKindEntry& kind) const
+{
+    PlcDeviceLine fields;
+    if (!ParsePlcDeviceLine(line, m_version >= 0x201, fields))
+        return false;
+    BYTE bit;
+    if (m_info.ParseAddressText(fields.firstText, fields.code, kind.firstAddress, bit, fields.notation) != 0 ||
+        m_info.ParseAddressText(fields.lastText, fields.code, kind.lastAddress, bit, fields.notation) != 0)
+        return false;
+    kind.code = fields.code;
+    kind.partnerCode = fields.partnerCode;
+    kind.dataType = fields.dataType;
+    kind.name = fields.name;
+    kind.notation = fields.notation;
+    kind.wordBase = fields.wordBase;
+    kind.addressBytes = fields.addressBytes;
+    kind.digits = fields.digits;
+    kind.flags = fields.flags;
+    return true;
+}
+
+void DeviceTableLoader::ApplyPbsRange(DeviceKindEntry& kind) const
+{
+    if (kind.notation >= 52 && kind.notation <= 54) {
+        kind.pbsFirst = m_info.pbFirst;
+        kind.pbsLast = m_info.pbLast;
+    } else if (kind.notation >= 55 && kind.notation <= 60) {
+        kind.pbsFirst = m_info.sFirst;
+        kind.pbsLast = m_info.sLast;
+    } else {
+        kind.pbsFirst = -1;
+        kind.pbsLast = -1;
+    }
+}
+
+void DeviceTableLoader::ApplyPrefixLine(const DeviceKindEntry& line)
+{
+    if (line.code == 255) {
+        if (!line.name.empty())
+            m_info.SetPbName(line.name);
+        if (line.firstAddress != 0)
+            m_info.pbFirst = static_cast<WORD>(line.firstAddress);
+        if (line.lastAddress != 0)
+            m_info.pbLast = static_cast<WORD>(line.lastAddress);
+    } else {
+        if (!line.name.empty())
+            m_info.SetSName(line.name);
+        if (line.firstAddress != 0)
+            m_info.sFirst = static_cast<BYTE>(line.firstAddress);
+        if (line.lastAddress != 0)
+            m_info.sLast = static_cast<BYTE>(line.lastAddress);
+    }
+}
+
+bool DeviceTableLoader::ReadDeviceTable()
+{
+    CString line;
+    bool endedByMarker;
+    while (m_sections.NextLine(line, endedByMarker)) {
+        DeviceKindEntry kind;
+        if (!ParseDeviceLine(line, kind))
+            continue;
+        if (kind.code == 255 || kind.code == 254)
+            ApplyPrefixLine(kind);
+        else
+            m_info.deviceKinds.push_back(kind);
+    }
+    if (!endedByMarker)
+        return false;
+    // The PB and S lines may stand anywhere in the section, so the ranges
+    // are given once it has ended.
+    for (DeviceKindEntry& kind : m_info.deviceKinds)
+        ApplyPbsRange(kind);
+    return true;
+}
+
+bool DeviceTableLoader::ModelLineMatches(const CString& line) const
+{
+    int code;
+    if (!ParsePlcHex(line, code))
+        return false;
+    // Displays of series 2 share one block per group of bits 4 to 6.
+    if (IsSeries2Model(m_model))
+        return ((code ^ m_model) & 0x70) == 0;
+    return static_cast<BYTE>(code) == m_model;
+}
+
+bool DeviceTableLoader::ReadModelBlocks()
+{
+    enum { Searching, InBlock, Done } state = Searching;
+    CString line;
+    bool endedByMarker;
+    while (m_sections.NextLine(line, endedByMarker)) {
+        if (IsModelLine(line)) {
+            if (state == Searching && ModelLineMatches(line))
+                state = InBlock;
+            else if (state == InBlock)
+                state = Done;
+            continue;
+        }
+        DeviceKindEntry kind;
+        if (state != InBlock || !ParseDeviceLine(line, kind))
+            continue;
+        ApplyPbsRange(kind);
+        m_info.deviceKinds.push_back(kind);
+    }
+    return endedByMarker;
+}
+
+bool DeviceTableLoader::ReadDefaultDevices(bool& endedByMarker)
+{
+    DefaultDeviceSet& defaults = m_info.defaultDevices;
+    defaults.codes[10] = UsesLongDeviceRecords(m_model) ? 0xA2 : 0xF2;
+    defaults.addresses[10] = 20;
+    CString line;
+    for (int slot = 0; m_sections.NextLine(line, endedByMarker); ++slot) {
+        // The table has 16 slots; further lines have no place and are
+        // ignored rather than written past it.
+        if (slot >= DefaultDeviceSet::kSlots)
+            continue;
+        BYTE code;
+        if (!ParsePlcLineCode(line, code))
+            return Fail(-5);
+        DWORD address = 0;
+        BYTE bit;
+        m_info.ParseAddress(PlcQuotedText(line), code, address, bit);
+        defaults.codes[slot] = code;
+        defaults.addresses[slot] = static_cast<int>(address);
+    }
+    return true;
+}
+
+bool DeviceTableLoader::ReadOptions()
+{
+    CString line;
+    bool empty;
+    if (!ReadFirstLine(line, empty))
+        return false;
+    int value;
+    if (empty || !ParsePlcHex(line, value))
+        return Fail(-5);
+    m_info.optionByte15 = static_cast<BYTE>(value);
+    if (!m_sections.SkipSection())
+        return false;
+    bool endedByMarker = true;
+    if (!ReadCodeTexts(m_info.modelTextsC, endedByMarker))
+        return false;
+    if (m_version < 0x203)
+        return true;
+    if (!endedByMarker || !ReadFirstLine(line, empty))
+        return false;
+    if (empty || !ParsePlcHex(line, value))
+        return Fail(-5);
+    if (value != 0 && value != 1)
+        return Fail(-6);
+    m_info.pbsEnabled = static_cast<BYTE>(value);
+    return true;
+}
+
+// Steps before the file is read. True when the load is complete already
+// (a unit without PLC reads nothing).
+bool BeginLoad(CPlcInfo& info, BYTE& plcTypeCode, const wchar_t* displayName, BYTE displayModel)
+{
+    if (UsesExtendedCommandSet(displayModel) && plcTypeCode == 8)
+        plcTypeCode = 6;
+    info.deviceKinds.clear();
+    info.plcName.Empty();
+    info.extraCodes.clear();
+    info.unitCaption.Empty();
+    info.modelTextsA = ModelTextTable();
+    info.modelTextsB = ModelTextTable();
+    info.modelTextsC = ModelTextTable();
+    info.numberSetting1 = NumberSetting();
+    info.numberSetting2 = NumberSetting();
+    info.stationSetting = NumberSetting();
+    info.optionByte15 = 0;
+    info.plcType = plcTypeCode;
+    info.plcName = displayName ? displayName : L"";
+    return plcTypeCode == kNoPlc;
+}
+
+bool FinishLoad(CPlcInfo& info, BYTE displayModel, PlcFileStream& file)
+{
+    DeviceTableLoader loader(info, displayModel, file);
+    if (!loader.Load())
+        return false;
+    info.modelCode = displayModel;
+    if (info.unitNumber != 0) {
+        info.stationSetting.minValue = 0;
+        info.stationSetting.maxValue = 63;
+        info.stationSetting.radix = 0;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool CPlcInfo::LoadDeviceTable(BYTE plcTypeCode, BYTE displayModel, const wchar_t* path, const wchar_t* displayName)
+{
+    if (BeginLoad(*this, plcTypeCode, displayName, displayModel))
+        return true;
+    if (!path || !*path) {
+        lastError = -3;
+        return false;
+    }
+    if (!displayName || !*displayName) {
+        lastError = -4;
+        return false;
+    }
+    PlcFileStream file;
+    if (!file.Open(path)) {
+        lastError = -2;
+        return false;
+    }
+    return FinishLoad(*this, displayModel, file);
+}
+
+bool LoadDeviceTableFrom(CPlcInfo& info, BYTE plcTypeCode, BYTE displayModel, PlcFileStream& file,
+                         const wchar_t* displayName)
+{
+    if (BeginLoad(info, plcTypeCode, displayName, displayModel))
+        return true;
+    if (!displayName || !*displayName) {
+        info.lastError = -4;
+        return false;
+    }
+    return FinishLoad(info, displayModel, file);
+}
+
+void CPlcInfo::SetPbName(CString name)
+{
+    pbName = std::move(name);
+}
+
+void CPlcInfo::SetSName(CString name)
+{
+    sName = std::move(name);
+}
+
+void CPlcInfo::SetTargets(const std::vector<std::unique_ptr<CPlcTargetInfo>>* list)
+{
+    targets.clear();
+    if (list)
+        for (const std::unique_ptr<CPlcTargetInfo>& target : *list)
+            targets.push_back(target ? *target : CPlcTargetInfo());
+    for (std::unique_ptr<CPlcInfo>& unit : units)
+        if (unit)
+            unit->SetTargets(list);
+}
+
+const std::vector<std::unique_ptr<ExtraDeviceEntry>>* CPlcInfo::SetExtraDevices(
+    const std::vector<std::unique_ptr<ExtraDeviceEntry>>* list)
+{
+    if (!list)
+        return list;
+    extraDevices.clear();
+    for (const std::unique_ptr<ExtraDeviceEntry>& entry : *list)
+        if (entry)
+            extraDevices.push_back(*entry);
+    return list;
+}
+
+void CPlcInfo::SetStationNames(const std::vector<std::unique_ptr<StationName>>* list)
+{
+    if (!list)
+        return;
+    stationNames.clear();
+    for (const std::unique_ptr<StationName>& entry : *list)
+        if (entry)
+            stationNames.push_back(*entry);
+}

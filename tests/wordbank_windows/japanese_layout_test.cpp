@@ -1,0 +1,23 @@
+// Typing into the item list on a Japanese system. Wine cannot switch the
+// keyboard layout of a running program (ActivateKeyboardLayout fails with
+// ERROR_CALL_NOT_IMPLEMENTED); its layout follows the locale the program
+// starts in, so this test program runs in a Japanese locale of its own.
+#include "tests/wordbank_windows/list_fixture.h"
+
+namespace {
+
+// Under a Japanese keyboard layout a full-width digit typed into the editor
+// arrives as its ASCII digit; a kanji has no single-byte form and is dropped.
+TEST_F(ItemListTest, TypedCharactersAreConvertedUnderTheKeyboardLayoutsLanguage)
+{
+    ASSERT_EQ(LOWORD(reinterpret_cast<ULONG_PTR>(::GetKeyboardLayout(0))), 0x0411);
+    list().SetCursorCell(1, 3);
+    PostChars(list(), L"1");
+    PumpPosted();
+    ASSERT_NE(list().m_pEdit, nullptr);
+    PostToFocus(L"\xFF12\x6F22\xFF13");  // full-width 2, a kanji, full-width 3
+    PumpPosted();
+    EXPECT_EQ(list().m_pEdit->GetWindowText(), L"123");
+}
+
+}  // namespace
