@@ -1,5 +1,6 @@
 #include <vector>
 
+#include "platform/handles.h"
 #include "platform/registry.h"
 
 namespace {
@@ -9,40 +10,28 @@ HKEY RootKey(RegistryRoot root)
     return root == RegistryRoot::LocalMachine ? HKEY_LOCAL_MACHINE : HKEY_CURRENT_USER;
 }
 
-class KeyHandle {
-public:
-    KeyHandle(RegistryRoot root, const std::wstring& key, REGSAM access)
-    {
-        if (RegOpenKeyExW(RootKey(root), key.c_str(), 0, access, &m_key) != ERROR_SUCCESS)
-            m_key = nullptr;
-    }
-    ~KeyHandle()
-    {
-        if (m_key)
-            RegCloseKey(m_key);
-    }
-    KeyHandle(const KeyHandle&) = delete;
-    KeyHandle& operator=(const KeyHandle&) = delete;
-    HKEY get() const { return m_key; }
-
-private:
-    HKEY m_key = nullptr;
-};
+RegistryKey OpenKey(RegistryRoot root, const std::wstring& key, REGSAM access)
+{
+    HKEY handle = nullptr;
+    if (RegOpenKeyExW(RootKey(root), key.c_str(), 0, access, &handle) != ERROR_SUCCESS)
+        return RegistryKey();
+    return RegistryKey(handle);
+}
 
 class Win32Registry : public IRegistry {
 public:
     bool ReadString(RegistryRoot root, const std::wstring& key, const std::wstring& value, size_t room,
                     std::wstring& text, bool view32) const override
     {
-        KeyHandle handle(root, key, KEY_QUERY_VALUE | (view32 ? KEY_WOW64_32KEY : 0));
-        if (!handle.get() || room == 0)
+        const RegistryKey handle = OpenKey(root, key, KEY_QUERY_VALUE | (view32 ? KEY_WOW64_32KEY : 0));
+        if (!handle || room == 0)
             return false;
         // One spare character so that a stored text without terminator still
         // ends inside the buffer.
         std::vector<wchar_t> buffer(room + 1, L'\0');
         DWORD type = 0;
         DWORD bytes = static_cast<DWORD>(room * sizeof(wchar_t));
-        LONG rc = RegQueryValueExW(handle.get(), value.empty() ? nullptr : value.c_str(), nullptr, &type,
+        LONG rc = RegQueryValueExW(handle.Get(), value.empty() ? nullptr : value.c_str(), nullptr, &type,
                                    reinterpret_cast<BYTE*>(buffer.data()), &bytes);
         if (rc != ERROR_SUCCESS || (type != REG_SZ && type != REG_EXPAND_SZ))
             return false;
@@ -59,13 +48,13 @@ public:
     bool ReadDword(RegistryRoot root, const std::wstring& key, const std::wstring& value,
                    DWORD& data) const override
     {
-        KeyHandle handle(root, key, KEY_QUERY_VALUE);
-        if (!handle.get())
+        const RegistryKey handle = OpenKey(root, key, KEY_QUERY_VALUE);
+        if (!handle)
             return false;
         DWORD type = 0;
         DWORD stored = 0;
         DWORD bytes = sizeof(stored);
-        LONG rc = RegQueryValueExW(handle.get(), value.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(&stored),
+        LONG rc = RegQueryValueExW(handle.Get(), value.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(&stored),
                                    &bytes);
         if (rc != ERROR_SUCCESS || type != REG_DWORD || bytes != sizeof(stored))
             return false;
@@ -75,20 +64,19 @@ public:
 
     bool KeyExists(RegistryRoot root, const std::wstring& key) const override
     {
-        return KeyHandle(root, key, KEY_QUERY_VALUE).get() != nullptr;
+        return static_cast<bool>(OpenKey(root, key, KEY_QUERY_VALUE));
     }
 
     long WriteString(RegistryRoot root, const std::wstring& key, const std::wstring& value,
                      const std::wstring& text) override
     {
-        HKEY handle = nullptr;
-        LONG rc = RegOpenKeyExW(RootKey(root), key.c_str(), 0, KEY_WRITE, &handle);
+        HKEY opened = nullptr;
+        const LONG rc = RegOpenKeyExW(RootKey(root), key.c_str(), 0, KEY_WRITE, &opened);
         if (rc != ERROR_SUCCESS)
             return rc;
-        rc = RegSetValueExW(handle, value.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
-                            static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t)));
-        RegCloseKey(handle);
-        return rc;
+        const RegistryKey handle(opened);
+        return RegSetValueExW(handle.Get(), value.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
+                              static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t)));
     }
 };
 

@@ -59,6 +59,13 @@ int UsesExtendedCommandSet(int code)
 
 int IsModel75Or76(int code) { return OneOf(code, {0x75, 0x76, 0xF5, 0xF6}); }
 int IsSeries6HighModel(int code) { return (Low(code) >> 4) == 0xE; }
+int IsSeries6LowModel(int code) { return (Low(code) >> 4) == 6; }
+
+int IsSeries0Or8xModel(int code)
+{
+    const int c = Low(code);
+    return c <= 0x07 || (c >= 0x0A && c <= 0x0F) || (c >> 4) == 8;
+}
 
 int IsListedModel(int code)
 {

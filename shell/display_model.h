@@ -23,6 +23,10 @@ int IsSeries0Or1Model(int code);
 int UsesExtendedCommandSet(int code);
 int IsModel75Or76(int code);
 int IsSeries6HighModel(int code);
+// The memory editor's own forms of two predicates: series 6 without its
+// 0xE0 variants, and 0x00-0x07, 0x0A-0x0F with all of 0x80-0x8F.
+int IsSeries6LowModel(int code);
+int IsSeries0Or8xModel(int code);
 int IsListedModel(int code);
 
 int IsSeries4Or5Model(int code);

@@ -10,7 +10,7 @@
 #include "shell/display_session.h"
 #include "shell/frame_protocol.h"
 #include "shell/text_command.h"
-#include "trendsetup/file_ops.h"
+#include "platform/file_io.h"
 #include "trendsetup/resource.h"
 
 namespace {
@@ -23,27 +23,6 @@ constexpr int UPLOAD_REQUEST_SIZE = 32;
 // "file unreadable".
 constexpr int STATUS_SYSTEM_FILE_TOO_NEW = 48;
 constexpr int STATUS_SYSTEM_FILE_BAD = 64;
-
-// Closes a C stream once, on whichever road the upload leaves.
-class CStreamOwner {
-public:
-    explicit CStreamOwner(std::FILE* file) : m_file(file) {}
-    CStreamOwner(const CStreamOwner&) = delete;
-    CStreamOwner& operator=(const CStreamOwner&) = delete;
-    ~CStreamOwner() { Close(); }
-    std::FILE* Get() const { return m_file; }
-    bool Close()
-    {
-        bool ok = true;
-        if (m_file)
-            ok = std::fclose(m_file) == 0;
-        m_file = nullptr;
-        return ok;
-    }
-
-private:
-    std::FILE* m_file;
-};
 
 // The 2- or 4-byte head of the first upload answer that is not file data.
 int UploadHeaderSize(BYTE modelCode)
@@ -114,21 +93,21 @@ int BuildUploadRequest(BYTE* out, int capacity, bool extended, BYTE fileType, WO
 int UploadDisplayFile(IReadCommandHost& host, const CString& path, BYTE fileType, WORD fileNumber,
                       BYTE subNumber, bool showProgress)
 {
-    CStreamOwner file(path.IsEmpty() ? nullptr : OpenFileForWrite(path));
-    if (!file.Get()) {
+    FilePtr file = path.IsEmpty() ? nullptr : OpenForWrite(path);
+    if (!file) {
         host.ShowMessageId(IDS_ERR_TEMP_FILE);
         return -2;
     }
     CommContext& context = LinkContext();
     int code = LinkLibrary().BeginAccess(&context);
     if (code != 0) {
-        file.Close();
+        CloseFile(file);
         RemoveFile(path);
         ShowCommError(LINK_LIBRARY_ERROR, code);
         return LINK_LIBRARY_ERROR;
     }
     auto fail = [&](int result, int detail) {
-        file.Close();
+        CloseFile(file);
         RemoveFile(path);
         ShowCommError(result, detail);
         LinkLibrary().EndAccess(&context);
@@ -168,12 +147,12 @@ int UploadDisplayFile(IReadCommandHost& host, const CString& path, BYTE fileType
             dataLength -= skip;
         }
         if (dataLength > 0) {
-            if (std::fwrite(data, 1, dataLength, file.Get()) != static_cast<size_t>(dataLength))
+            if (std::fwrite(data, 1, dataLength, file.get()) != static_cast<size_t>(dataLength))
                 return fail(LINK_SHORT_WRITE, 0);
             written = true;
         }
         if (next <= 1) {
-            if (!file.Close())
+            if (!CloseFile(file))
                 return fail(LINK_SHORT_WRITE, 0);
             LinkLibrary().EndAccess(&context);
             return 0;

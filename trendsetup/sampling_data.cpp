@@ -2,7 +2,7 @@
 
 #include "platform/resstring.h"
 #include "platform/codepage/codepage.h"
-#include "trendsetup/replacing_file.h"
+#include "platform/replacing_file.h"
 #include "trendsetup/resource.h"
 
 namespace {

@@ -3,9 +3,8 @@
 #include "platform/resstring.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/filedialog.h"
+#include "platform/ui/gdi.h"
 #include "shell/language.h"
-#include "trendsetup/about_dlg.h"
-#include "trendsetup/comm_settings.h"
 #include "trendsetup/config_dlg.h"
 #include "trendsetup/resource.h"
 #include "trendsetup/system_data_source.h"
@@ -79,13 +78,16 @@ BOOL CTrendSetupDlg::OnInitDialog()
     SetIcon(m_hIcon, FALSE);
 
     m_list.SubclassDlgItem(IDC_SAMPLE_LIST, this);
+    m_settingCombo.SubclassDlgItem(IDC_SETTING_COMBO, this);
+    m_recordCount.SubclassDlgItem(IDC_RECORD_COUNT, this);
+    m_saveButton.SubclassDlgItem(IDC_SAVE_CSV, this);
     m_list.SetExtendedStyle(LVS_EX_FULLROWSELECT);
-    ::SendDlgItemMessageW(m_hWnd, IDC_SETTING_COMBO, CB_SETCURSEL, 0, 0);
+    m_settingCombo.SetCurSel(0);
 
-    SetDlgItemText(IDC_RECORD_COUNT, FormatText(IDS_RECORD_COUNT, 0).c_str());
-    ::EnableWindow(GetDlgItem(IDC_SAVE_CSV), FALSE);
-    ::EnableWindow(GetDlgItem(IDC_RECORD_COUNT), FALSE);
-    ::EnableWindow(GetDlgItem(IDC_SAMPLE_LIST), FALSE);
+    m_recordCount.SetWindowText(FormatText(IDS_RECORD_COUNT, 0).c_str());
+    m_saveButton.EnableWindow(FALSE);
+    m_recordCount.EnableWindow(FALSE);
+    m_list.EnableWindow(FALSE);
     m_list.InsertColumn(0, LoadText(IDS_ROW_COLUMN).c_str(), LVCFMT_LEFT, kRowColumnWidth);
     return TRUE;
 }
@@ -98,7 +100,7 @@ LRESULT CTrendSetupDlg::OnDestroy(WPARAM, LPARAM)
 
 void CTrendSetupDlg::ReadFromDisplay()
 {
-    const int selection = static_cast<int>(::SendDlgItemMessageW(m_hWnd, IDC_SETTING_COMBO, CB_GETCURSEL, 0, 0));
+    const int selection = m_settingCombo.GetCurSel();
     CSystemDataSource systemData;
     // The samples of a failed read are never shown: the list, the count
     // and Save keep agreeing on the previous samples.
@@ -142,10 +144,10 @@ void CTrendSetupDlg::ShowSamplingData()
     SendMessage(WM_SETREDRAW, TRUE);
     m_list.Invalidate();
 
-    SetDlgItemText(IDC_RECORD_COUNT, FormatText(IDS_RECORD_COUNT, count).c_str());
-    ::EnableWindow(GetDlgItem(IDC_RECORD_COUNT), TRUE);
-    ::EnableWindow(GetDlgItem(IDC_SAVE_CSV), TRUE);
-    ::EnableWindow(GetDlgItem(IDC_SAMPLE_LIST), TRUE);
+    m_recordCount.SetWindowText(FormatText(IDS_RECORD_COUNT, count).c_str());
+    m_recordCount.EnableWindow(TRUE);
+    m_saveButton.EnableWindow(TRUE);
+    m_list.EnableWindow(TRUE);
 }
 
 void CTrendSetupDlg::SetListRow(int record, int row)
@@ -167,14 +169,12 @@ void CTrendSetupDlg::OnOptions()
 
 void CTrendSetupDlg::OnCommSettings()
 {
-    RunCommSettingsCommand(m_hWnd);
+    TheApp().RunCommSettings(m_hWnd);
 }
 
 void CTrendSetupDlg::OnAbout()
 {
-    CTrendSetupApp& app = TheApp();
-    CAboutDlg dialog(app.m_strOwner, app.m_strOrganization, app.m_strProductId);
-    dialog.DoModal();
+    TheApp().ShowAboutBox();
 }
 
 LRESULT CTrendSetupDlg::OnSysCommand(WPARAM id, LPARAM)
@@ -190,14 +190,12 @@ LRESULT CTrendSetupDlg::OnPaint(WPARAM, LPARAM)
 {
     if (!IsIconic())
         return Default();
-    PAINTSTRUCT paint;
-    HDC dc = BeginPaint(m_hWnd, &paint);
-    SendMessage(WM_ICONERASEBKGND, reinterpret_cast<WPARAM>(dc));
+    CPaintDC dc(m_hWnd);
+    SendMessage(WM_ICONERASEBKGND, reinterpret_cast<WPARAM>(dc.m_hDC));
     const RECT client = GetClientRect();
     const int x = (client.right - client.left - GetSystemMetrics(SM_CXICON) + 1) / 2;
     const int y = (client.bottom - client.top - GetSystemMetrics(SM_CYICON) + 1) / 2;
-    DrawIcon(dc, x, y, m_hIcon);
-    EndPaint(m_hWnd, &paint);
+    dc.DrawIcon(x, y, m_hIcon);
     return 0;
 }
 

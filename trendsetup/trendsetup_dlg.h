@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "platform/ui/controls.h"
 #include "platform/ui/dialog.h"
 #include "shell/transfer_dlg.h"
 #include "trendsetup/common_list_ctrl.h"
@@ -48,6 +49,9 @@ private:
 
     std::unique_ptr<CSamplingData> m_pSamplingData;
     CCommonListCtrl m_list;
+    CComboBox m_settingCombo;
+    CStatic m_recordCount;
+    CButton m_saveButton;
     HICON m_hIcon;
     std::unique_ptr<CTransferMessageDlg> m_pTransfer;
     CString m_strWindowProperty;

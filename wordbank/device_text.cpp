@@ -14,7 +14,6 @@
 
 #include "plcinfo/devices/address_notation.h"
 #include "plcinfo/devices/kind_name_match.h"
-#include "plcinfo/devices/number_part.h"
 
 namespace wordbank {
 
@@ -103,12 +102,8 @@ int CPlcInfo::ParseDeviceText(const CString& text, BYTE& codeOut, DWORD& address
     CString namePart, addressPart = work;
     if (MatchKindName(work, deviceKinds, true, KIND_HIDDEN, namePart))
         addressPart = work.substr(namePart.size());
-    if (addressPart.IsEmpty()) {
-        if (namePart.IsEmpty() || !IsDigitOfRadix(namePart.back(), 16))
-            return kRefused;
-        addressPart = CString(1, namePart.back());
-        namePart.pop_back();
-    }
+    if (addressPart.IsEmpty() && !TakeAddressFromName(namePart, addressPart))
+        return kRefused;
     namePart.Trim();
     addressPart.Trim();
 

@@ -51,16 +51,21 @@ void Normalise(KeypadEdit& edit)
 
 }  // namespace
 
-void KeypadLogic::InitNumber(int kind, int is32Bit, int valueType, DWORD value, DWORD minValue, DWORD maxValue,
-                             int decimals)
+void KeypadLogic::SetNumberKind(int kind, int is32Bit, int valueType, DWORD minValue, DWORD maxValue, int decimals)
 {
     m_nKind = kind;
     m_b32Bit = is32Bit;
     m_nValueType = valueType;
-    m_nValue = value;
     m_nMin = minValue;
     m_nMax = maxValue;
     m_nDecimals = decimals;
+}
+
+void KeypadLogic::InitNumber(int kind, int is32Bit, int valueType, DWORD value, DWORD minValue, DWORD maxValue,
+                             int decimals)
+{
+    SetNumberKind(kind, is32Bit, valueType, minValue, maxValue, decimals);
+    m_nValue = value;
     FormatNumberText();
 }
 
@@ -84,12 +89,7 @@ void KeypadLogic::InitDeviceAddress(int usage, BYTE deviceCode, DWORD address, B
 void KeypadLogic::InitText(int kind, int is32Bit, int valueType, const CString& text, DWORD minValue,
                            DWORD maxValue, int decimals)
 {
-    m_nKind = kind;
-    m_b32Bit = is32Bit;
-    m_nValueType = valueType;
-    m_nMin = minValue;
-    m_nMax = maxValue;
-    m_nDecimals = decimals;
+    SetNumberKind(kind, is32Bit, valueType, minValue, maxValue, decimals);
     m_strText = text;
     m_strText.MakeUpper();
     ValidateNumber();

@@ -113,6 +113,7 @@ public:
     DWORD m_nMax = 0;
 
 private:
+    void SetNumberKind(int kind, int is32Bit, int valueType, DWORD minValue, DWORD maxValue, int decimals);
     // The value type of a number kind's text and check.
     int TextType() const;
     bool InRange(DWORD value) const;

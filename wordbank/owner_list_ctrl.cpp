@@ -74,8 +74,6 @@ void COwnerListCtrl::DrawCell(HDC hdc, int col, int row, bool focused)
         text = GetTextColor();
         background = ::GetSysColor(buttonLike ? COLOR_BTNFACE : COLOR_WINDOW);
         dc.FillSolidRect(rect, background);
-        if (buttonLike)
-            dc.Draw3dRect(rect, ::GetSysColor(COLOR_BTNHIGHLIGHT), RGB(0, 0, 0));
     }
     const COLORREF oldText = dc.SetTextColor(text);
     const COLORREF oldBackground = dc.SetBkColor(background);
@@ -84,6 +82,9 @@ void COwnerListCtrl::DrawCell(HDC hdc, int col, int row, bool focused)
     textRect.left += 2;
     // Item values are data, never mnemonics: an ASCII "&" stays visible.
     dc.DrawText(GetItemText(row, col).c_str(), textRect, DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+    // The edge goes on last so the text's background does not cover it.
+    if (!cursor && !held && buttonLike)
+        dc.Draw3dRect(rect, ::GetSysColor(COLOR_BTNHIGHLIGHT), RGB(0, 0, 0));
 
     rect.right -= 1;
     rect.bottom -= 1;

@@ -177,23 +177,16 @@ private:
 
     bool ReadModelBlock()
     {
-        enum { Searching, InBlock, Done } state = Searching;
-        CString line;
-        bool endedByMarker;
-        while (m_sections.NextLine(line, endedByMarker)) {
-            if (line.size() == 2) {
+        return m_sections.ReadModelBlock(
+            [this](const CString& line) {
                 int code;
-                if (state == Searching && ParsePlcHex(line, code) && static_cast<BYTE>(code) == m_model)
-                    state = InBlock;
-                else if (state == InBlock)
-                    state = Done;
-                continue;
-            }
-            DeviceKindEntry kind;
-            if (state == InBlock && ParseDeviceLine(line, kind))
-                m_info.deviceKinds.push_back(kind);
-        }
-        return endedByMarker;
+                return ParsePlcHex(line, code) && static_cast<BYTE>(code) == m_model;
+            },
+            [this](const CString& line) {
+                DeviceKindEntry kind;
+                if (ParseDeviceLine(line, kind))
+                    m_info.deviceKinds.push_back(kind);
+            });
     }
 
     // Markers mean nothing here: every line to the end of the file is a

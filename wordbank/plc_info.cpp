@@ -2,15 +2,11 @@
 // queries.
 #include "wordbank/plc_info.h"
 
-#include <algorithm>
-#include <iterator>
+#include "plcinfo/devices/kind_rules.h"
 
 namespace wordbank {
 
 namespace {
-
-bool IsBitType(BYTE dataType) { return dataType == 0 || dataType == 1; }
-bool IsWordType(BYTE dataType) { return dataType == 2 || dataType == 3; }
 
 CString FindModelText(const ModelTextTable& table, int modelCode)
 {
@@ -19,6 +15,26 @@ CString FindModelText(const ModelTextTable& table, int modelCode)
             return table.texts[i];
     return CString();
 }
+
+// A field of the code's kind, or the answer for an unknown code.
+template <class T>
+T FieldOr(const DeviceKindEntry* kind, T DeviceKindEntry::*field, T absent)
+{
+    return kind ? kind->*field : absent;
+}
+
+int HasFlag(const DeviceKindEntry* kind, BYTE flag)
+{
+    return kind && (kind->flags & flag) ? 1 : 0;
+}
+
+int HasDataType(const DeviceKindEntry* kind, bool (*test)(BYTE))
+{
+    return kind && test(kind->dataType) ? 1 : 0;
+}
+
+bool IsDataType1(BYTE dataType) { return dataType == 1; }
+bool IsDataType3(BYTE dataType) { return dataType == 3; }
 
 }  // namespace
 
@@ -41,10 +57,7 @@ CPlcInfo& CPlcInfo::operator=(const CPlcInfo& other)
 
 const DeviceKindEntry* CPlcInfo::FindKind(BYTE code) const
 {
-    for (const DeviceKindEntry& kind : deviceKinds)
-        if (kind.code == code)
-            return &kind;
-    return nullptr;
+    return FindKindIn(deviceKinds, code);
 }
 
 int CPlcInfo::HasDeviceKind(BYTE code) const
@@ -54,43 +67,32 @@ int CPlcInfo::HasDeviceKind(BYTE code) const
 
 BYTE CPlcInfo::GetDeviceCodeAt(int index) const
 {
-    if (index < 0 || static_cast<size_t>(index) >= deviceKinds.size())
-        return 255;
-    return deviceKinds[static_cast<size_t>(index)].code;
+    return KindCodeAt(deviceKinds, index);
 }
 
 int CPlcInfo::GetKindPosition(BYTE code) const
 {
-    for (size_t i = 0; i < deviceKinds.size(); ++i)
-        if (deviceKinds[i].code == code)
-            return static_cast<int>(i) + 1;
-    return static_cast<int>(deviceKinds.size()) + 1;
+    return KindPositionIn(deviceKinds, code);
 }
 
 CString CPlcInfo::GetDeviceName(BYTE code) const
 {
-    const DeviceKindEntry* kind = FindKind(code);
-    return kind ? kind->name : CString();
+    return FieldOr(FindKind(code), &DeviceKindEntry::name, CString());
 }
 
 int CPlcInfo::CountBitDeviceKinds(int skipHidden) const
 {
-    return static_cast<int>(std::count_if(deviceKinds.begin(), deviceKinds.end(), [&](const DeviceKindEntry& kind) {
-        return IsBitType(kind.dataType) && !(skipHidden && (kind.flags & KIND_HIDDEN));
-    }));
+    return CountKindsIn(deviceKinds, false, skipHidden, KIND_HIDDEN);
 }
 
 int CPlcInfo::CountWordDeviceKinds(int skipHidden) const
 {
-    return static_cast<int>(std::count_if(deviceKinds.begin(), deviceKinds.end(), [&](const DeviceKindEntry& kind) {
-        return kind.dataType >= 2 && kind.dataType <= 4 && !(skipHidden && (kind.flags & KIND_HIDDEN));
-    }));
+    return CountKindsIn(deviceKinds, true, skipHidden, KIND_HIDDEN);
 }
 
 BYTE CPlcInfo::GetDataType(BYTE code) const
 {
-    const DeviceKindEntry* kind = FindKind(code);
-    return kind ? kind->dataType : 255;
+    return FieldOr(FindKind(code), &DeviceKindEntry::dataType, BYTE(255));
 }
 
 BYTE CPlcInfo::FindDeviceCodeByName(const CString& name, int filter) const
@@ -99,9 +101,9 @@ BYTE CPlcInfo::FindDeviceCodeByName(const CString& name, int filter) const
         return 255;
     for (const DeviceKindEntry& kind : deviceKinds) {
         // A data type outside 0 to 3 passes both filters.
-        if (filter == 0 && IsWordType(kind.dataType))
+        if (filter == 0 && IsWordDataType(kind.dataType))
             continue;
-        if (filter == 1 && IsBitType(kind.dataType))
+        if (filter == 1 && IsBitDataType(kind.dataType))
             continue;
         if (kind.name == name)
             return kind.code;
@@ -121,32 +123,27 @@ CString CPlcInfo::GetModelTextB(int modelCode) const
 
 BYTE CPlcInfo::GetNotation(BYTE code) const
 {
-    const DeviceKindEntry* kind = FindKind(code);
-    return kind ? kind->notation : 255;
+    return FieldOr(FindKind(code), &DeviceKindEntry::notation, BYTE(255));
 }
 
 DWORD CPlcInfo::GetMinAddress(BYTE code) const
 {
-    const DeviceKindEntry* kind = FindKind(code);
-    return kind ? kind->firstAddress : 0xFFFFFFFF;
+    return FieldOr(FindKind(code), &DeviceKindEntry::firstAddress, DWORD(0xFFFFFFFF));
 }
 
 DWORD CPlcInfo::GetMaxAddress(BYTE code) const
 {
-    const DeviceKindEntry* kind = FindKind(code);
-    return kind ? kind->lastAddress : 0xFFFFFFFF;
+    return FieldOr(FindKind(code), &DeviceKindEntry::lastAddress, DWORD(0xFFFFFFFF));
 }
 
 BYTE CPlcInfo::GetDigitCount(BYTE code) const
 {
-    const DeviceKindEntry* kind = FindKind(code);
-    return kind ? kind->digits : 0;
+    return FieldOr(FindKind(code), &DeviceKindEntry::digits, BYTE(0));
 }
 
 BYTE CPlcInfo::GetPartnerCode(BYTE code) const
 {
-    const DeviceKindEntry* kind = FindKind(code);
-    return kind ? kind->partnerCode : 255;
+    return FieldOr(FindKind(code), &DeviceKindEntry::partnerCode, BYTE(255));
 }
 
 int CPlcInfo::GetWordStep(BYTE code) const
@@ -164,26 +161,22 @@ int CPlcInfo::GetWordStep(BYTE code) const
 
 int CPlcInfo::IsBitDevice(BYTE code) const
 {
-    const DeviceKindEntry* kind = FindKind(code);
-    return kind && IsBitType(kind->dataType) ? 1 : 0;
+    return HasDataType(FindKind(code), IsBitDataType);
 }
 
 int CPlcInfo::IsBitDeviceType1(BYTE code) const
 {
-    const DeviceKindEntry* kind = FindKind(code);
-    return kind && kind->dataType == 1 ? 1 : 0;
+    return HasDataType(FindKind(code), IsDataType1);
 }
 
 int CPlcInfo::IsWordDevice(BYTE code) const
 {
-    const DeviceKindEntry* kind = FindKind(code);
-    return kind && IsWordType(kind->dataType) ? 1 : 0;
+    return HasDataType(FindKind(code), IsWordDataType);
 }
 
 int CPlcInfo::IsBitAddressableWordDevice(BYTE code) const
 {
-    const DeviceKindEntry* kind = FindKind(code);
-    return kind && kind->dataType == 3 ? 1 : 0;
+    return HasDataType(FindKind(code), IsDataType3);
 }
 
 int CPlcInfo::IsWritableDevice(BYTE code) const
@@ -194,44 +187,32 @@ int CPlcInfo::IsWritableDevice(BYTE code) const
 
 int CPlcInfo::IsCommonDevice(BYTE code) const
 {
-    const DeviceKindEntry* kind = FindKind(code);
-    return kind && (kind->flags & KIND_COMMON) ? 1 : 0;
+    return HasFlag(FindKind(code), KIND_COMMON);
 }
 
 int CPlcInfo::IsHiddenDevice(BYTE code) const
 {
-    const DeviceKindEntry* kind = FindKind(code);
-    return kind && (kind->flags & KIND_HIDDEN) ? 1 : 0;
+    return HasFlag(FindKind(code), KIND_HIDDEN);
 }
 
 int CPlcInfo::IsUsage15Kind(BYTE code) const
 {
-    const DeviceKindEntry* kind = FindKind(code);
-    return kind && (kind->flags & KIND_USAGE_15) ? 1 : 0;
+    return HasFlag(FindKind(code), KIND_USAGE_15);
 }
 
 int CPlcInfo::IsUsage16Kind(BYTE code) const
 {
-    const DeviceKindEntry* kind = FindKind(code);
-    return kind && (kind->flags & KIND_USAGE_16) ? 1 : 0;
+    return HasFlag(FindKind(code), KIND_USAGE_16);
 }
 
 int CPlcInfo::IsWordUsage10Allowed(BYTE code) const
 {
-    const DeviceKindEntry* kind = FindKind(code);
-    if (!kind || !IsWordType(kind->dataType))
-        return 1;
-    return (kind->flags & KIND_USAGE_10) ? 1 : 0;
+    return KindAllowsWordUsage10(FindKind(code), KIND_USAGE_10);
 }
 
 int CPlcInfo::IsDeviceSelectable(BYTE code, int flag) const
 {
-    const DeviceKindEntry* kind = FindKind(code);
-    if (!kind)
-        return 1;
-    if ((kind->notation == 2 || kind->notation == 5) && (flag == 0 || !IsWordType(kind->dataType)))
-        return 0;
-    return 1;
+    return KindIsSelectable(FindKind(code), flag);
 }
 
 int CPlcInfo::UsesHexDigits(BYTE code, int flag) const

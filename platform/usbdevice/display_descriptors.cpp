@@ -18,7 +18,10 @@ void Append16(Bytes& b, std::uint16_t v)
 
 Bytes Configuration(const DisplayConfig& config, std::uint8_t type, bool otherSpeed)
 {
-    Bytes b = {9, type, 0, 0, 1, 1, 0, 0x80, 50};
+    Bytes b = {9, type, 9, 0, 0, 1, 0, 0x80, 50};
+    if (!config.hasInterface)
+        return config.malformation == Malformation::EmptyAnswer ? Bytes{} : b;
+    b[4] = 1;
     const std::size_t interfaceAt = b.size();
     b.insert(b.end(), {9, 4, 0, 0, static_cast<std::uint8_t>(config.endpoints.size()), 0xFF, 0, 0, 0});
     std::size_t firstEndpointAt = 0;

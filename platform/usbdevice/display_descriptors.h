@@ -32,6 +32,8 @@ struct DisplayConfig {
     std::uint16_t bcdDevice = 0x0100;
     std::uint8_t deviceClass = 0xFF;
     std::uint8_t deviceSubClass = 0x00;
+    // With no interface the configuration is its 9-byte header alone.
+    bool hasInterface = true;
     std::vector<EndpointSpec> endpoints = {{0x81, 2, 512, 0}, {0x02, 2, 512, 0}};
     // Class-specific descriptors (two of them) between the first and the
     // second endpoint descriptor.

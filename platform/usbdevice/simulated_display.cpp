@@ -261,8 +261,10 @@ void SimulatedDisplay::Bulk(const PacketPtr& packet)
     if (in) {
         ProcessIn(*pipe);
     } else {
-        const auto* data = static_cast<const std::uint8_t*>(r.TransferBuffer);
-        pipe->outTransfers.emplace_back(data, data + r.TransferBufferLength);
+        if (recordOut_) {
+            const auto* data = static_cast<const std::uint8_t*>(r.TransferBuffer);
+            pipe->outTransfers.emplace_back(data, data + r.TransferBufferLength);
+        }
         ProcessOut(*pipe);
     }
 }
@@ -547,6 +549,12 @@ void SimulatedDisplay::ScriptOut(std::uint8_t endpoint, Answer answer)
 {
     std::lock_guard<std::recursive_mutex> lock(mutex_);
     pipes_[endpoint].script.push_back(std::move(answer));
+}
+
+void SimulatedDisplay::RecordOutTransfers(bool record)
+{
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    recordOut_ = record;
 }
 
 std::vector<Bytes> SimulatedDisplay::OutTransfers(std::uint8_t endpoint) const

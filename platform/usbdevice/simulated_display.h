@@ -88,6 +88,8 @@ public:
     void ScriptOut(std::uint8_t endpoint, Answer answer);
     // Every OUT transfer in the order it was sent, zero-length ones included.
     std::vector<Bytes> OutTransfers(std::uint8_t endpoint) const;
+    // Long runs (benchmarks) can switch the recording off.
+    void RecordOutTransfers(bool record);
 
     std::size_t Pending(std::uint8_t endpoint) const;
     int Aborts(std::uint8_t endpoint) const;
@@ -143,6 +145,7 @@ private:
     int portResets_ = 0;
     bool configured_ = false;
     bool unplugged_ = false;
+    bool recordOut_ = true;
 };
 
 } // namespace usbdevice

@@ -147,12 +147,8 @@ int CPlcInfo::ParseDeviceText(const CString& text, CDevice& out, int usage, int 
         }
     }
     // A whole name ending in a hexadecimal digit: the digit is the address.
-    if (addressPart.IsEmpty()) {
-        if (namePart.IsEmpty() || !IsDigitOfRadix(namePart.back(), 16))
-            return kRefused;
-        addressPart = CString(1, namePart.back());
-        namePart.pop_back();
-    }
+    if (addressPart.IsEmpty() && !TakeAddressFromName(namePart, addressPart))
+        return kRefused;
     namePart.Trim();
     addressPart.Trim();
     addressPart += cutOff;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/cstring.h"
+#include "plcinfo/devices/number_part.h"
 
 // True with `name` set when a kind's name starts the text; hidden kinds
 // (flags & hiddenFlag) take part only when withHidden is set.
@@ -28,4 +29,16 @@ bool MatchKindName(const CString& text, const std::vector<Kind>& kinds, bool wit
         }
     }
     return false;
+}
+
+// A text that is only a name and no address: the name's last character,
+// when it is a hexadecimal digit, moves over as the address. False (the
+// text is refused) otherwise.
+inline bool TakeAddressFromName(CString& name, CString& address)
+{
+    if (name.IsEmpty() || !IsDigitOfRadix(name.back(), 16))
+        return false;
+    address = CString(1, name.back());
+    name.pop_back();
+    return true;
 }

@@ -6,6 +6,7 @@
 #include <iterator>
 #include <utility>
 
+#include "plcinfo/devices/kind_rules.h"
 #include "shell/display_model.h"
 
 CPlcInfo& CPlcInfo::operator=(const CPlcInfo& other)
@@ -209,10 +210,7 @@ int CPlcInfo::GetStationTargetUnit(const CDevice& device) const
 
 const DeviceKindEntry* CPlcInfo::FindKind(BYTE code) const
 {
-    for (const DeviceKindEntry& kind : deviceKinds)
-        if (kind.code == code)
-            return &kind;
-    return nullptr;
+    return FindKindIn(deviceKinds, code);
 }
 
 int CPlcInfo::HasDeviceKind(BYTE code) const
@@ -222,17 +220,12 @@ int CPlcInfo::HasDeviceKind(BYTE code) const
 
 BYTE CPlcInfo::GetDeviceCodeAt(int index) const
 {
-    if (index < 0 || static_cast<size_t>(index) >= deviceKinds.size())
-        return kUnknownCode;
-    return deviceKinds[static_cast<size_t>(index)].code;
+    return KindCodeAt(deviceKinds, index);
 }
 
 int CPlcInfo::GetKindPosition(BYTE code) const
 {
-    for (size_t i = 0; i < deviceKinds.size(); ++i)
-        if (deviceKinds[i].code == code)
-            return static_cast<int>(i) + 1;
-    return static_cast<int>(deviceKinds.size()) + 1;
+    return KindPositionIn(deviceKinds, code);
 }
 
 int CPlcInfo::GetKindPosition(CDevice device) const
@@ -270,20 +263,12 @@ CString CPlcInfo::GetDeviceName(CDevice device) const
 
 int CPlcInfo::CountBitDeviceKinds(int skipHidden) const
 {
-    int count = 0;
-    for (const DeviceKindEntry& kind : deviceKinds)
-        if ((kind.dataType == 0 || kind.dataType == 1) && !(skipHidden && (kind.flags & KIND_HIDDEN)))
-            ++count;
-    return count;
+    return CountKindsIn(deviceKinds, false, skipHidden, KIND_HIDDEN);
 }
 
 int CPlcInfo::CountWordDeviceKinds(int skipHidden) const
 {
-    int count = 0;
-    for (const DeviceKindEntry& kind : deviceKinds)
-        if (kind.dataType >= 2 && kind.dataType <= 4 && !(skipHidden && (kind.flags & KIND_HIDDEN)))
-            ++count;
-    return count;
+    return CountKindsIn(deviceKinds, true, skipHidden, KIND_HIDDEN);
 }
 
 BYTE CPlcInfo::GetDataType(BYTE code) const

@@ -2,15 +2,10 @@
 // code the unit does not know, and their device forms.
 #include "plcinfo/devices/plc_info.h"
 
+#include "plcinfo/devices/kind_rules.h"
 #include "plcinfo/devices/notation.h"
 #include "shell/display_model.h"
 
-namespace {
-
-bool IsBitType(BYTE dataType) { return dataType == 0 || dataType == 1; }
-bool IsWordType(BYTE dataType) { return dataType == 2 || dataType == 3; }
-
-}  // namespace
 
 int CPlcInfo::IsIn32BitRange(BYTE code, DWORD address) const
 {
@@ -114,7 +109,7 @@ int CPlcInfo::GetWordStep(CDevice device) const
 int CPlcInfo::IsBitDevice(BYTE code) const
 {
     const DeviceKindEntry* kind = FindKind(code);
-    return kind && IsBitType(kind->dataType) ? 1 : 0;
+    return kind && IsBitDataType(kind->dataType) ? 1 : 0;
 }
 
 int CPlcInfo::IsBitDevice(CDevice device) const
@@ -136,7 +131,7 @@ int CPlcInfo::IsBitDeviceType1(CDevice device) const
 int CPlcInfo::IsWordDevice(BYTE code) const
 {
     const DeviceKindEntry* kind = FindKind(code);
-    return kind && IsWordType(kind->dataType) ? 1 : 0;
+    return kind && IsWordDataType(kind->dataType) ? 1 : 0;
 }
 
 int CPlcInfo::IsWordDevice(CDevice device) const
@@ -220,10 +215,7 @@ int CPlcInfo::IsUsage16Kind(CDevice device) const
 
 int CPlcInfo::IsWordUsage10Allowed(BYTE code) const
 {
-    const DeviceKindEntry* kind = FindKind(code);
-    if (!kind || !IsWordType(kind->dataType))
-        return 1;
-    return (kind->flags & KIND_USAGE_10) ? 1 : 0;
+    return KindAllowsWordUsage10(FindKind(code), KIND_USAGE_10);
 }
 
 int CPlcInfo::IsWordUsage10Allowed(CDevice device) const
@@ -236,7 +228,7 @@ int CPlcInfo::IsUsage7Capable(BYTE code) const
     const DeviceKindEntry* kind = FindKind(code);
     if (!kind)
         return 0;
-    if (IsBitType(kind->dataType))
+    if (IsBitDataType(kind->dataType))
         return (kind->flags & KIND_RESTRICTED) ? 1 : 0;
     return kind->dataType == 3 ? 1 : 0;
 }
@@ -270,12 +262,7 @@ int CPlcInfo::IsSNotation(CDevice device) const
 
 int CPlcInfo::IsDeviceSelectable(BYTE code, int flag) const
 {
-    const DeviceKindEntry* kind = FindKind(code);
-    if (!kind)
-        return 1;
-    if ((kind->notation == 2 || kind->notation == 5) && (flag == 0 || !IsWordType(kind->dataType)))
-        return 0;
-    return 1;
+    return KindIsSelectable(FindKind(code), flag);
 }
 
 int CPlcInfo::IsDeviceSelectable(CDevice device, int flag) const
@@ -290,7 +277,7 @@ int CPlcInfo::UsesHexDigits(BYTE code, int flag) const
         return 0;
     if (IsHexNotation(kind->notation))
         return 1;
-    return flag && IsWordType(kind->dataType) ? 1 : 0;
+    return flag && IsWordDataType(kind->dataType) ? 1 : 0;
 }
 
 int CPlcInfo::UsesHexDigits(CDevice device, int flag) const
@@ -315,11 +302,11 @@ int CPlcInfo::BitsPerAddress(BYTE code, DWORD address) const
         return 1;
     if (kind->notation == 9)
         return 8;
-    if (IsBitType(kind->dataType))
+    if (IsBitDataType(kind->dataType))
         return 1;
     if (IsDoubleWordDevice(code, address))
         return 32;
-    if (IsWordType(kind->dataType))
+    if (IsWordDataType(kind->dataType))
         return 16;
     return 0;
 }

@@ -4,12 +4,10 @@
 
 #include <cstdint>
 
+#include "plcinfo/devices/kind_rules.h"
 #include "plcinfo/devices/notation.h"
 
 namespace {
-
-bool IsBitType(BYTE dataType) { return dataType == 0 || dataType == 1; }
-bool IsWordType(BYTE dataType) { return dataType == 2 || dataType == 3; }
 
 DWORD HalfRoundedUp(DWORD count) { return count / 2 + count % 2; }
 
@@ -186,11 +184,11 @@ DWORD CPlcInfo::UnitsToEnd(BYTE code, DWORD address, int selector) const
     if (bits == 0)
         return 0;
     int unitBits = 0;
-    if (IsBitType(kind->dataType))
+    if (IsBitDataType(kind->dataType))
         unitBits = 1;
     else if (IsDoubleWordDevice(code, address))
         unitBits = 32;
-    else if (IsWordType(kind->dataType))
+    else if (IsWordDataType(kind->dataType))
         unitBits = 16;
     const std::uint64_t n = static_cast<std::uint64_t>(d) * static_cast<std::uint64_t>(bits) + unitBits;
     std::uint64_t units;

@@ -4,45 +4,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <cwchar>
-#include <memory>
 
-namespace {
-
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
-
-FilePtr OpenForReading(const wchar_t* path)
-{
-#ifdef _WIN32
-    return FilePtr(_wfopen(path, L"rb"));
-#else
-    // Host file names are UTF-8.
-    std::string narrow;
-    for (const wchar_t* p = path; *p; ++p) {
-        auto c = static_cast<std::uint32_t>(*p);
-        if (c < 0x80) {
-            narrow += static_cast<char>(c);
-        } else if (c < 0x800) {
-            narrow += static_cast<char>(0xC0 | (c >> 6));
-            narrow += static_cast<char>(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            narrow += static_cast<char>(0xE0 | (c >> 12));
-            narrow += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            narrow += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            narrow += static_cast<char>(0xF0 | ((c >> 18) & 0x07));
-            narrow += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-            narrow += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            narrow += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
-    return FilePtr(std::fopen(narrow.c_str(), "rb"));
-#endif
-}
-
-}  // namespace
+#include "platform/file_io.h"
 
 bool PlcFileStream::Open(const wchar_t* path)
 {
@@ -50,7 +13,7 @@ bool PlcFileStream::Open(const wchar_t* path)
     m_pos = 0;
     if (!path || !*path)
         return false;
-    FilePtr file = OpenForReading(path);
+    FilePtr file = OpenForRead(path);
     if (!file)
         return false;
     char buffer[4096];

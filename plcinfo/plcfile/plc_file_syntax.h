@@ -84,6 +84,29 @@ public:
     // False at the end of the file.
     bool ReadSingleLine(CString& line, bool& present);
 
+    // Section 13: a line of exactly two characters is a display model code;
+    // the lines after the first model line that `matches` accepts, up to the
+    // next model line, go to `onLine`, the others are skipped. True at the
+    // marker that ends the section, false at the end of the file.
+    template <class Matches, class OnLine>
+    bool ReadModelBlock(Matches matches, OnLine onLine)
+    {
+        enum { Searching, InBlock, Done } state = Searching;
+        CString line;
+        bool endedByMarker;
+        while (NextLine(line, endedByMarker)) {
+            if (line.size() == 2) {
+                if (state == Searching && matches(line))
+                    state = InBlock;
+                else if (state == InBlock)
+                    state = Done;
+            } else if (state == InBlock) {
+                onLine(line);
+            }
+        }
+        return endedByMarker;
+    }
+
     // Marks the file as malformed (-5); returns false for the caller's return.
     bool Malformed()
     {

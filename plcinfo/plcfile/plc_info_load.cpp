@@ -67,8 +67,6 @@ bool ParsePlcDeviceLine(const CString& line, bool withWordBase, PlcDeviceLine& o
 
 namespace {
 
-bool IsModelLine(const CString& line) { return line.size() == 2; }
-
 class DeviceTableLoader {
 public:
     DeviceTableLoader(CPlcInfo& info, BYTE displayModel, PlcFileStream& file)
@@ -294,24 +292,14 @@ bool DeviceTableLoader::ModelLineMatches(const CString& line) const
 
 bool DeviceTableLoader::ReadModelBlocks()
 {
-    enum { Searching, InBlock, Done } state = Searching;
-    CString line;
-    bool endedByMarker;
-    while (m_sections.NextLine(line, endedByMarker)) {
-        if (IsModelLine(line)) {
-            if (state == Searching && ModelLineMatches(line))
-                state = InBlock;
-            else if (state == InBlock)
-                state = Done;
-            continue;
-        }
-        DeviceKindEntry kind;
-        if (state != InBlock || !ParseDeviceLine(line, kind))
-            continue;
-        ApplyPbsRange(kind);
-        m_info.deviceKinds.push_back(kind);
-    }
-    return endedByMarker;
+    return m_sections.ReadModelBlock([this](const CString& line) { return ModelLineMatches(line); },
+                                     [this](const CString& line) {
+                                         DeviceKindEntry kind;
+                                         if (!ParseDeviceLine(line, kind))
+                                             return;
+                                         ApplyPbsRange(kind);
+                                         m_info.deviceKinds.push_back(kind);
+                                     });
 }
 
 bool DeviceTableLoader::ReadDefaultDevices(bool& endedByMarker)

@@ -16,7 +16,7 @@
 #include "plcinfo/sysfile/plc_file_lookup.h"
 #include "plcinfo/devices/plc_info.h"
 #include "plcinfo/sysfile/system_data.h"
-#include "plcinfo/sysfile/system_file_io.h"
+#include "platform/file_io.h"
 #include "plcinfo/sysfile/system_name.h"
 #include "shell/display_model.h"
 
@@ -85,7 +85,7 @@ int CDisplaySystemData::ReadSystemFile(const CString& path, CPlcInfo* unit0)
     modelCode = PlcFileLookup().ModelFamily();
     std::vector<BYTE> bytes;
     {
-        FileHandle file = OpenSharedForRead(path);
+        FilePtr file = OpenForRead(path, FileSharing::ReadOnly);
         if (!file || !ReadWholeFile(file.get(), bytes))
             return -1;
     }

@@ -14,7 +14,7 @@
 #include "plcinfo/sysfile/plc_file_lookup.h"
 #include "plcinfo/devices/plc_info.h"
 #include "plcinfo/sysfile/system_data.h"
-#include "plcinfo/sysfile/system_file_io.h"
+#include "platform/replacing_file.h"
 #include "plcinfo/sysfile/system_name.h"
 #include "shell/display_model.h"
 #include "shell/language.h"
@@ -106,22 +106,12 @@ void WriteEntries(FileImage& out, const SystemDeviceEntry (&table)[6])
         out.Device(entry.device).U8(entry.attribute);
 }
 
-bool WriteFileBeside(const CString& path, const std::vector<BYTE>& bytes)
+// The file is replaced only once every byte is written, so a failed write
+// leaves the old file as it was.
+bool WriteFileReplacing(const CString& path, const std::vector<BYTE>& bytes)
 {
-    const CString temp = path + L".tmp";
-    bool written = false;
-    {
-        FileHandle file = CreateSharedForWrite(temp);
-        if (!file)
-            return false;
-        written = std::fwrite(bytes.data(), 1, bytes.size(), file.get()) == bytes.size() &&
-                  std::fflush(file.get()) == 0;
-        written = std::fclose(file.release()) == 0 && written;
-    }
-    if (written && ReplaceFileWith(temp, path))
-        return true;
-    RemoveLocalFile(temp);
-    return false;
+    CReplacingFile file;
+    return file.Open(path) && file.Write(bytes.data(), bytes.size()) && file.Commit();
 }
 
 } // namespace
@@ -348,7 +338,7 @@ int CDisplaySystemData::WriteSystemFile(const CString& path, CPlcInfo* unit0, WO
             out.U8(0xFF).U8(0xFF).U8(0xFF);
         if (out.failed)
             return -1;
-        return WriteFileBeside(path, out.bytes) ? 0 : -1;
+        return WriteFileReplacing(path, out.bytes) ? 0 : -1;
     } catch (const std::bad_alloc&) {
         return -1;
     }

@@ -10,6 +10,7 @@
 
 #include <cstring>
 #include <ostream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -320,6 +321,16 @@ const struct {
     int spin, edit;
 } kSpinBuddies[] = {{1020, 1012}, {1021, 1014}};
 
+// The kinds of resource the library holds, and no others: the toolbars are
+// of the reader's own type 241.
+const std::set<UINT_PTR> kResourceTypes = {
+    reinterpret_cast<UINT_PTR>(RT_BITMAP),      reinterpret_cast<UINT_PTR>(RT_ICON),
+    reinterpret_cast<UINT_PTR>(RT_MENU),        reinterpret_cast<UINT_PTR>(RT_DIALOG),
+    reinterpret_cast<UINT_PTR>(RT_STRING),      reinterpret_cast<UINT_PTR>(RT_ACCELERATOR),
+    reinterpret_cast<UINT_PTR>(RT_GROUP_ICON),  reinterpret_cast<UINT_PTR>(RT_VERSION),
+    reinterpret_cast<UINT_PTR>(RT_MANIFEST),    241,
+};
+
 // ---------------------------------------------------------------------------
 // Reading resources
 
@@ -508,6 +519,39 @@ std::string XmlValue(const std::string& xml, const std::string& element, const c
     return tag.substr(value, tag.find('"', value) - value);
 }
 
+// Every resource of a module, in the order of its directory. Ids are
+// numbers throughout this library.
+struct ResourceEntry {
+    UINT_PTR type, name;
+    WORD language;
+};
+
+BOOL CALLBACK AddLanguage(HMODULE, LPCWSTR type, LPCWSTR name, WORD language, LONG_PTR entries)
+{
+    reinterpret_cast<std::vector<ResourceEntry>*>(entries)->push_back(
+        {reinterpret_cast<UINT_PTR>(type), reinterpret_cast<UINT_PTR>(name), language});
+    return TRUE;
+}
+
+BOOL CALLBACK AddName(HMODULE module, LPCWSTR type, LPWSTR name, LONG_PTR entries)
+{
+    EnumResourceLanguagesW(module, type, name, AddLanguage, entries);
+    return TRUE;
+}
+
+BOOL CALLBACK AddType(HMODULE module, LPWSTR type, LONG_PTR entries)
+{
+    EnumResourceNamesW(module, type, AddName, entries);
+    return TRUE;
+}
+
+std::vector<ResourceEntry> AllResources(HMODULE module)
+{
+    std::vector<ResourceEntry> entries;
+    EnumResourceTypesW(module, AddType, reinterpret_cast<LONG_PTR>(&entries));
+    return entries;
+}
+
 // ---------------------------------------------------------------------------
 // The tests, for each build of the library
 
@@ -535,38 +579,14 @@ protected:
     ResourceLibrary m_library{GetParam().file, GetParam().asDataFile};
 };
 
-TEST_P(CardLabelsTest, EveryResourceIsJapanese)
+TEST_P(CardLabelsTest, EveryResourceIsJapaneseAndOfTheExpectedTypes)
 {
-    struct Found {
-        std::vector<std::string> others;
-        int count = 0;
-    } found;
-    EnumResourceTypesW(
-        module(),
-        [](HMODULE m, LPWSTR type, LONG_PTR typeParam) -> BOOL {
-            EnumResourceNamesW(
-                m, type,
-                [](HMODULE m, LPCWSTR type, LPWSTR name, LONG_PTR nameParam) -> BOOL {
-                    EnumResourceLanguagesW(
-                        m, type, name,
-                        [](HMODULE, LPCWSTR type, LPCWSTR name, WORD language, LONG_PTR param) -> BOOL {
-                            auto* found = reinterpret_cast<Found*>(param);
-                            ++found->count;
-                            if (language != kJapanese)
-                                found->others.push_back(std::to_string(reinterpret_cast<UINT_PTR>(type)) + "/" +
-                                                        std::to_string(reinterpret_cast<UINT_PTR>(name)) + " in " +
-                                                        std::to_string(language));
-                            return TRUE;
-                        },
-                        nameParam);
-                    return TRUE;
-                },
-                typeParam);
-            return TRUE;
-        },
-        reinterpret_cast<LONG_PTR>(&found));
-    EXPECT_GT(found.count, 40);
-    EXPECT_TRUE(found.others.empty()) << found.others.front();
+    std::set<UINT_PTR> types;
+    for (const ResourceEntry& entry : AllResources(module())) {
+        types.insert(entry.type);
+        EXPECT_EQ(entry.language, kJapanese) << "type " << entry.type << " id " << entry.name;
+    }
+    EXPECT_EQ(types, kResourceTypes);
 }
 
 TEST_P(CardLabelsTest, EveryStringHasItsText)
@@ -746,6 +766,13 @@ TEST_P(CardLabelsTest, DialogsAreCreatedWithTheirControls)
             if (c.text) {
                 EXPECT_EQ(Narrow(TextOf(control)), Narrow(c.text)) << "control " << c.id;
             }
+        }
+        if (d.id == 100) {
+            // The first static, in template order, shows the library's icon.
+            HWND icon = FindWindowExW(dialog.get(), nullptr, L"Static", nullptr);
+            ASSERT_TRUE(icon);
+            EXPECT_EQ(GetWindowLongW(icon, GWL_STYLE) & SS_TYPEMASK, SS_ICON);
+            EXPECT_TRUE(SendMessageW(icon, STM_GETICON, 0, 0)) << "icon 128 loaded";
         }
         if (d.id == 136) {
             for (const auto& pair : kSpinBuddies) {

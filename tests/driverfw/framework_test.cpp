@@ -270,3 +270,58 @@ TEST(Threaded, ConcurrentRequestsEachCompleteOnce)
 }
 
 } // namespace
+
+namespace {
+
+int g_completions = 0;
+
+void CountCompletion(WDFREQUEST request, WDFIOTARGET, PWDF_REQUEST_COMPLETION_PARAMS params, WDFCONTEXT)
+{
+    WDF_REQUEST_COMPLETION_PARAMS again{};
+    WdfRequestGetCompletionParams(request, &again);
+    if (again.IoStatus.Status == params->IoStatus.Status && NT_SUCCESS(params->IoStatus.Status))
+        ++g_completions;
+}
+
+// A request of the driver's own: formatted, sent, reused, sent again and
+// deleted; sending or reusing it at the wrong moment is reported.
+TEST(DriverMadeRequests, ReuseAndDelete)
+{
+    Rig rig;
+    WDFIOTARGET target = WdfDeviceGetIoTarget(rig.fw.DeviceHandle());
+    WDFREQUEST request = nullptr;
+    ASSERT_EQ(WdfRequestCreate(WDF_NO_OBJECT_ATTRIBUTES, target, &request), STATUS_SUCCESS);
+    WDF_OBJECT_ATTRIBUTES attributes;
+    WDF_OBJECT_ATTRIBUTES_INIT(&attributes);
+    attributes.ParentObject = request;
+    WDFMEMORY memory;
+    PVOID buffer;
+    ASSERT_EQ(WdfMemoryCreate(&attributes, NonPagedPoolNx, 'X' | 'Y' << 8 | 'Z' << 16 | '0' << 24,
+                              sizeof(URB_CONTROL_VENDOR_OR_CLASS_REQUEST_), &memory, &buffer),
+              STATUS_SUCCESS);
+    std::memset(buffer, 0, sizeof(URB_CONTROL_VENDOR_OR_CLASS_REQUEST_));
+    auto* urb = static_cast<URB*>(buffer);
+    urb->UrbHeader = {sizeof(URB_CONTROL_VENDOR_OR_CLASS_REQUEST_), URB_FUNCTION_VENDOR_DEVICE, 0, nullptr, 0};
+    g_completions = 0;
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_EQ(WdfIoTargetFormatRequestForInternalIoctlOthers(target, request, IOCTL_INTERNAL_USB_SUBMIT_URB, memory,
+                                                                 nullptr, nullptr, nullptr, nullptr, nullptr),
+                  STATUS_SUCCESS);
+        WdfRequestSetCompletionRoutine(request, CountCompletion, nullptr);
+        ASSERT_TRUE(WdfRequestSend(request, target, WDF_NO_SEND_OPTIONS));
+        EXPECT_FALSE(WdfRequestSend(request, target, WDF_NO_SEND_OPTIONS)) << "sent twice";
+        WDF_REQUEST_REUSE_PARAMS params;
+        WDF_REQUEST_REUSE_PARAMS_INIT(&params, WDF_REQUEST_REUSE_NO_FLAGS, STATUS_SUCCESS);
+        EXPECT_EQ(WdfRequestReuse(request, &params), STATUS_INVALID_DEVICE_REQUEST) << "reused while sent";
+        rig.fw.Clock().RunPending();
+        EXPECT_EQ(WdfRequestReuse(request, &params), STATUS_SUCCESS);
+    }
+    EXPECT_EQ(g_completions, 2);
+    EXPECT_EQ(rig.fw.Live("memory:XYZ0"), 1u);
+    WdfObjectDelete(request);
+    EXPECT_EQ(rig.fw.Live("memory:XYZ0"), 0u) << "the child went with its parent";
+    EXPECT_THAT(rig.fw.Misdeeds(), ElementsAre(HasSubstr("sent twice"), HasSubstr("reused while"),
+                                               HasSubstr("sent twice"), HasSubstr("reused while")));
+}
+
+} // namespace

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/plcfile/temp_folder.h"
+#include "tests/support/non_ascii_name.h"
 #include "tests/support/dvc_builder.h"
 
 namespace {
@@ -136,6 +137,20 @@ protected:
 
     TempFolder m_folder;
 };
+
+// Paths are wide everywhere: a folder named outside ASCII loads like any.
+TEST_F(PlcInfoLoad, FromFolderWithNonAsciiName)
+{
+    const std::filesystem::path folder = m_folder.Root() / kNonAsciiNameUtf8;
+    std::filesystem::create_directories(folder);
+    DvcBuilder b;
+    b.kinds = {WordKind(0x1A, "W")};
+    ASSERT_TRUE(b.WriteFile(folder / "test.dvc"));
+    CPlcInfo info;
+    ASSERT_TRUE(info.LoadDeviceTable(0x10, 0x31, WideNonAsciiPath(m_folder.Root(), L"test.dvc").c_str(), L"Test PLC"))
+        << "lastError " << info.lastError;
+    EXPECT_EQ((Names{L"W"}), KindNames(info));
+}
 
 TEST_F(PlcInfoLoad, LoadsEverySection)
 {

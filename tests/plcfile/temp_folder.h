@@ -32,6 +32,7 @@ public:
     TempFolder& operator=(const TempFolder&) = delete;
 
     std::filesystem::path Path(const char* name) const { return m_path / name; }
+    const std::filesystem::path& Root() const { return m_path; }
 
 private:
     std::filesystem::path m_path;

@@ -79,6 +79,9 @@ const PredicateCase kPredicates[] = {
      Union({kSeries2, kSeries3, kSeries4, kSeries5, kSeries6, kSeries7, kModel02, kModel01})},
     {"UsesSwappedTextBytes", UsesSwappedTextBytes,
      Union({kSeries2, kSeries7, kSeries6, kModel02, kModel01, kExtended})},
+    // The memory editor's forms.
+    {"IsSeries6LowModel", IsSeries6LowModel, Codes("60-6F")},
+    {"IsSeries0Or8xModel", IsSeries0Or8xModel, Codes("00-07 0A-0F 80-8F")},
 };
 
 TEST(DisplayModel, EveryPredicateOverAll256Codes)
@@ -90,7 +93,10 @@ TEST(DisplayModel, EveryPredicateOverAll256Codes)
 
 TEST(DisplayModel, ListedModelsAreThirtyEight)
 {
-    EXPECT_EQ(kPredicates[19].codes.size(), 38u);
+    int listed = 0;
+    for (int code = 0; code < 256; ++code)
+        listed += IsListedModel(code) ? 1 : 0;
+    EXPECT_EQ(38, listed);
 }
 
 TEST(DisplayModel, OnlyTheLowByteCounts)

@@ -3,6 +3,9 @@
 #pragma once
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
 #include <map>
 #include <memory>
 #include <string>
@@ -14,29 +17,49 @@
 #include "tests/sysfile/display_info_fixture.h"
 #include "tests/support/sysfile_builder.h"
 
-// A file in the temporary folder named after the running test, removed with
-// the object.
+// A file in a folder of its own in the temporary folder, named after the
+// running test; the folder goes with the object.
 class TempFile {
 public:
-    explicit TempFile(const std::string& suffix = "file")
-        : m_path(std::filesystem::temp_directory_path() / (TestName() + "_" + suffix))
+    explicit TempFile(const std::string& name = "file")
     {
-        std::filesystem::remove(m_path);
+        // Other checkouts on the machine run the same tests at the same time.
+        m_folder = std::filesystem::temp_directory_path() /
+                   (TestName() + "_" + std::to_string(std::random_device{}()));
+        std::filesystem::create_directories(m_folder);
+        m_path = m_folder / name;
     }
     ~TempFile()
     {
         std::error_code ignored;
-        std::filesystem::remove(m_path, ignored);
-        std::filesystem::remove(m_path.string() + ".tmp", ignored);
+        std::filesystem::remove_all(m_folder, ignored);
     }
     TempFile(const TempFile&) = delete;
     TempFile& operator=(const TempFile&) = delete;
 
     CString Path() const { return CString(m_path.wstring()); }
+    const std::filesystem::path& FsPath() const { return m_path; }
     std::string NarrowPath() const { return m_path.string(); }
-    bool Write(const Bytes& bytes) const { return WriteBytesToFile(NarrowPath(), bytes); }
-    Bytes Read() const;
+    bool Write(const Bytes& bytes) const
+    {
+        std::ofstream out(m_path, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        return static_cast<bool>(out.flush());
+    }
+    Bytes Read() const
+    {
+        std::ifstream in(m_path, std::ios::binary);
+        return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
     bool Exists() const { return std::filesystem::exists(m_path); }
+    // Names of everything in the file's folder.
+    std::vector<std::wstring> FolderContents() const
+    {
+        std::vector<std::wstring> names;
+        for (const auto& item : std::filesystem::directory_iterator(m_folder))
+            names.push_back(item.path().filename().wstring());
+        return names;
+    }
 
 private:
     static std::string TestName()
@@ -49,21 +72,9 @@ private:
         return name;
     }
 
+    std::filesystem::path m_folder;
     std::filesystem::path m_path;
 };
-
-inline Bytes TempFile::Read() const
-{
-    Bytes bytes;
-    FILE* file = std::fopen(NarrowPath().c_str(), "rb");
-    if (!file)
-        return bytes;
-    int c;
-    while ((c = std::fgetc(file)) != EOF)
-        bytes.push_back(static_cast<std::uint8_t>(c));
-    std::fclose(file);
-    return bytes;
-}
 
 // Reads system-file bytes with the test PLC information, the application's
 // lookups answered by `app`.

@@ -2,8 +2,14 @@
 // that leaves no partial file, and files that read back equal.
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
+#include <signal.h>
+#include <sys/resource.h>
+#endif
+
 #include "plcinfo/sysfile/system_data.h"
 #include "plcinfo/sysfile/system_sample.h"
+#include "tests/support/non_ascii_name.h"
 #include "tests/sysfile/sysfile_fixture.h"
 
 namespace {
@@ -150,12 +156,55 @@ TEST_F(SystemFileWriterTest, FailureLeavesNoPartialFile)
     data.systemDevice2.deviceCode = 0x77; // no kind: no PB/S record
     EXPECT_EQ(-1, Write(data));
     EXPECT_EQ((Bytes{1, 2, 3}), target.Read());
-    EXPECT_FALSE(std::filesystem::exists(target.NarrowPath() + ".tmp"));
+    EXPECT_EQ(std::vector<std::wstring>{L"file"}, target.FolderContents());
 
     CDisplaySystemData ok;
     Prepare(ok, 0x10);
     const CString missingFolder = target.Path() + L"_missing/system.bin";
     EXPECT_EQ(-1, ok.WriteSystemFile(missingFolder, info.get(), 0, FixedStamp));
+}
+
+#ifndef _WIN32
+// A write that fails part way (file size limit) keeps the old file and
+// leaves nothing beside it.
+TEST_F(SystemFileWriterTest, FailedWriteKeepsTheOldFile)
+{
+    ASSERT_TRUE(target.Write({1, 2, 3}));
+    CDisplaySystemData data;
+    Prepare(data, 0x10);
+    struct rlimit old {};
+    ASSERT_EQ(0, getrlimit(RLIMIT_FSIZE, &old));
+    struct rlimit small = old;
+    small.rlim_cur = 16;
+    auto previousHandler = signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(0, setrlimit(RLIMIT_FSIZE, &small));
+    const int result = Write(data);
+    setrlimit(RLIMIT_FSIZE, &old);
+    signal(SIGXFSZ, previousHandler);
+    EXPECT_EQ(-1, result);
+    EXPECT_EQ((Bytes{1, 2, 3}), target.Read());
+    EXPECT_EQ(std::vector<std::wstring>{L"file"}, target.FolderContents());
+}
+#endif
+
+// Paths are wide everywhere: a folder named outside ASCII works for the
+// writer and the reader alike.
+TEST_F(SystemFileWriterTest, FolderWithNonAsciiName)
+{
+    TempFile folder("x");
+    std::filesystem::create_directory(folder.FsPath().parent_path() / kNonAsciiNameUtf8);
+    const CString path(WideNonAsciiPath(folder.FsPath().parent_path(), L"system.bin"));
+    CDisplaySystemData data;
+    Prepare(data, 0x10);
+    ASSERT_EQ(0, data.WriteSystemFile(path, info.get(), 0x20, FixedStamp));
+    CDisplaySystemData back;
+    ASSERT_EQ(0, back.ReadSystemFile(path, info.get()));
+    EXPECT_EQ(CString(L"Plant"), back.name);
+    // The writer's temporary file is gone.
+    size_t files = 0;
+    for (const auto& item : std::filesystem::directory_iterator(folder.FsPath().parent_path() / kNonAsciiNameUtf8))
+        files += item.path().filename() == "system.bin" ? 1 : 100;
+    EXPECT_EQ(1u, files);
 }
 
 TEST_F(SystemFileWriterTest, WithoutPlcInformationTheWriterLoadsItsOwn)

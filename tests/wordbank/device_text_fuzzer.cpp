@@ -9,20 +9,15 @@
 
 namespace {
 
-const wordbank::CPlcInfo& Table()
+void FillTable(wordbank::CPlcInfo& built)
 {
-    static const wordbank::CPlcInfo info = [] {
-        wordbank::CPlcInfo built;
-        FillDisplayKinds(built);
-        built.plcType = 0x20;
-        built.deviceKinds.push_back(EditorKind(0x8A, L"R", 2, 0, 0, 399, 3, KIND_COMMON, 1));
-        built.deviceKinds.push_back(EditorKind(0x10, L"X", 0, 5, 0, 0xFF0));
-        built.deviceKinds.push_back(EditorKind(0x11, L"B", 3, 13, 1, 0xFFF1, 0, KIND_COMMON));
-        built.deviceKinds.push_back(EditorKind(0x12, L"T", 2, 15, 0, 0x1FFF, 0, KIND_USAGE_15));
-        built.deviceKinds.push_back(EditorKind(0x13, L"Z", 2, 30, 0, 0xFFFFFFFF, 4, KIND_COMMON));
-        return built;
-    }();
-    return info;
+    FillDisplayKinds(built);
+    built.plcType = 0x20;
+    built.deviceKinds.push_back(EditorKind(0x8A, L"R", 2, 0, 0, 399, 3, KIND_COMMON, 1));
+    built.deviceKinds.push_back(EditorKind(0x10, L"X", 0, 5, 0, 0xFF0));
+    built.deviceKinds.push_back(EditorKind(0x11, L"B", 3, 13, 1, 0xFFF1, 0, KIND_COMMON));
+    built.deviceKinds.push_back(EditorKind(0x12, L"T", 2, 15, 0, 0x1FFF, 0, KIND_USAGE_15));
+    built.deviceKinds.push_back(EditorKind(0x13, L"Z", 2, 30, 0, 0xFFFFFFFF, 4, KIND_COMMON));
 }
 
 }  // namespace
@@ -35,7 +30,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const int usage = usages[data[0] % (sizeof usages / sizeof usages[0])];
     const DWORD count = data[1];
     const CString text = FuzzText(data + 2, size - 2);
-    const wordbank::CPlcInfo& info = Table();
+    static wordbank::CPlcInfo info;
+    static const bool filled = (FillTable(info), true);
+    (void)filled;
     BYTE code = 0, bit = 0;
     DWORD address = 0;
     if (info.ParseDeviceText(text, code, address, bit, usage, count) != 0)

@@ -82,6 +82,13 @@ TEST_F(Keypad, NumberTextsByKind)
     }
 }
 
+TEST_F(Keypad, TextInitialisationReadsTheNumber)
+{
+    pad.InitText(KEYPAD_HEXADECIMAL, 0, 0, L"ff", 0, 0xFFFF, 0);
+    EXPECT_EQ(L"FF", std::wstring(pad.m_strText));
+    EXPECT_EQ(0xFFu, pad.m_nValue);
+}
+
 TEST_F(Keypad, RangesBySignMode)
 {
     struct Case {

@@ -43,17 +43,12 @@ TEST(LanguageHelpers, HalfWidthCharacters)
 
 TEST(LanguageHelpers, LanguageZeroKeepsAConvertibleCharacter)
 {
-    // Code page 1252 turns a full-width letter into its one-byte best fit;
-    // the character itself is handed back unchanged. Wine's table has no
-    // best fit for it and reports it as not convertible.
+    // Code page 1252 takes a full-width letter as its one-byte best fit; the
+    // character itself is handed back unchanged.
     const wchar_t ch = L'\xFF21';
     wchar_t out = 0;
-    const int result = ToHalfWidthChar(0, &ch, &out);
-    if (result == 0) {
-        EXPECT_EQ(ch, out);
-    } else {
-        EXPECT_EQ(-1, result);
-    }
+    EXPECT_EQ(0, ToHalfWidthChar(0, &ch, &out));
+    EXPECT_EQ(ch, out);
     const wchar_t plain = L'Q';
     EXPECT_EQ(0, ToHalfWidthChar(0, &plain, &out));
     EXPECT_EQ(L'Q', out);

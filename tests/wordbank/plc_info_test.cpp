@@ -41,6 +41,19 @@ TEST(EditorPlcInfo, WordsAndAddressesByNotation)
     EXPECT_EQ(0x20u + 3 * 16, info.AddUnits(4, 0x20, 3));
 }
 
+TEST(EditorPlcInfo, PartnerUnitsByThePartnersNotation)
+{
+    CPlcInfo info;
+    info.deviceKinds = {EditorKind(1, L"A", 2, 0, 0, 99), EditorKind(2, L"B", 0, 3, 0, 99),
+                        EditorKind(3, L"C", 0, 8, 0, 99), EditorKind(4, L"D", 2, 0, 0, 99)};
+    info.deviceKinds[0].partnerCode = 2;
+    info.deviceKinds[3].partnerCode = 3;
+    EXPECT_EQ(48u, info.ConvertToPartnerUnits(1, 3));
+    EXPECT_EQ(24u, info.ConvertToPartnerUnits(4, 3));
+    EXPECT_EQ(3u, info.ConvertToPartnerUnits(2, 3)) << "no partner";
+    EXPECT_EQ(3u, info.ConvertToPartnerUnits(9, 3)) << "unknown code";
+}
+
 TEST(EditorPlcInfo, ThirtyTwoBitRangeOnlyForTypes20And21)
 {
     CPlcInfo info;

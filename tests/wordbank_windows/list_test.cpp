@@ -58,6 +58,15 @@ TEST_F(ItemListTest, APressedDeviceCellIsHeldAndItsReleaseOverADeviceCellOpensTh
     // The cursor's colours come before the pressed look.
     EXPECT_EQ(PixelNearLeftOf(3, 0), ::GetSysColor(COLOR_HIGHLIGHT));
 
+    // The pressed look follows the mouse; the cell stays held.
+    Post(WM_MOUSEMOVE, MK_LBUTTON, CellPoint(list(), 3, 0));
+    PumpPosted();
+    EXPECT_EQ(list().m_bPressedShown, 1);
+    Post(WM_MOUSEMOVE, MK_LBUTTON, CellPoint(list(), 8, 1));
+    PumpPosted();
+    EXPECT_EQ(list().m_bPressedShown, 0);
+    EXPECT_EQ(list().m_bPressed, 1);
+
     Post(WM_LBUTTONUP, 0, CellPoint(list(), 5, 0));
     PumpPosted();
     EXPECT_EQ(page.deviceEntries, std::vector<int>{5});

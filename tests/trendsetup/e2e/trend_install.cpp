@@ -8,7 +8,8 @@
 #include "plcinfo/devices/plc_info.h"
 #include "plcinfo/sysfile/system_sample.h"
 #include "tests/dvcsamples/dvc_samples.h"
-#include "trendsetup/plc_file_list.h"
+#include "shell/app/plc_file_list.h"
+#include "trendsetup/trendsetup_settings.h"
 #include "trendsetup/read_command.h"
 
 namespace {
@@ -40,7 +41,7 @@ public:
     SampleLookup(const fs::path& programFolder, BYTE model) : m_family(ModelFamilyOf(model))
     {
         BYTE defaultType = 0;
-        m_list.Load(CString(programFolder.wstring() + L"\\"), 0, defaultType);
+        m_list.Load(CString(programFolder.wstring() + L"\\"), 0, defaultType, kTrendSetupSettings.readPlcFileHeader);
         m_defaultType = defaultType;
     }
     CString FindPlcFilePath(BYTE type, BYTE model) const override { return m_list.FindPlcFilePath(type, model); }

@@ -1,6 +1,6 @@
-#include "plcinfo/plcfile/plc_file_header.h"
-#include "trendsetup/file_ops.h"
-#include "trendsetup/plc_file_list.h"
+#include "shell/app/plc_file_list.h"
+
+#include "platform/file_io.h"
 
 namespace {
 
@@ -14,7 +14,8 @@ CString PlcFilesFolder(const CString& folder)
 
 }  // namespace
 
-void CPlcFileList::Load(const CString& programFolder, int uiLanguage, BYTE& defaultPlcType)
+void CPlcFileList::Load(const CString& programFolder, int uiLanguage, BYTE& defaultPlcType,
+                        PlcFileHeaderReader readHeader)
 {
     // The suite keeps its PLC files beside the program folder; a program
     // installed on its own keeps them inside it.
@@ -32,9 +33,7 @@ void CPlcFileList::Load(const CString& programFolder, int uiLanguage, BYTE& defa
     for (const CString& path : paths) {
         CPlcFileEntry entry;
         entry.m_strPath = path;
-        entry.m_strName = ReadPlcFileHeader(path.c_str(), &entry.m_nPlcTypeCode, &entry.m_modelCodes,
-                                            &entry.m_extraCodes, &entry.m_aliasTypeCodes, &entry.m_nOptionByte15,
-                                            &entry.m_bPbsEnabled, uiLanguage);
+        entry.m_strName = readHeader(path.c_str(), entry, uiLanguage);
         if (entry.m_strName.IsEmpty())
             continue;
         const BYTE type = entry.m_nPlcTypeCode;

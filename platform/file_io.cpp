@@ -1,8 +1,13 @@
-#include "plcinfo/sysfile/system_file_io.h"
+#include "platform/file_io.h"
 
 #include <new>
 
-bool ReadWholeFile(FILE* file, std::vector<BYTE>& out)
+bool CloseFile(FilePtr& file)
+{
+    return !file || std::fclose(file.release()) == 0;
+}
+
+bool ReadWholeFile(std::FILE* file, std::vector<BYTE>& out)
 {
     BYTE chunk[16384];
     try {

@@ -4,10 +4,8 @@
 // as it was; an uncommitted file is removed when the object goes.
 #pragma once
 
-#include <cstdio>
-#include <string>
-
 #include "platform/cstring.h"
+#include "platform/file_io.h"
 
 class CReplacingFile {
 public:
@@ -28,7 +26,7 @@ public:
 private:
     void Discard();
 
-    std::FILE* m_file = nullptr;
+    FilePtr m_file;
     CString m_target;
     CString m_tempPath;
     bool m_failed = false;

@@ -1,4 +1,5 @@
-#include "trendsetup/file_ops.h"
+#include "platform/file_io.h"
+#include "platform/handles.h"
 
 #include <fcntl.h>
 #include <io.h>
@@ -6,7 +7,26 @@
 #include <sys/stat.h>
 #include <windows.h>
 
-std::FILE* CreateNewFile(const CString& path)
+namespace {
+
+int ShareFlag(FileSharing sharing)
+{
+    return sharing == FileSharing::ReadOnly ? _SH_DENYWR : _SH_DENYNO;
+}
+
+}  // namespace
+
+FilePtr OpenForRead(const CString& path, FileSharing sharing)
+{
+    return FilePtr(_wfsopen(path.c_str(), L"rb", ShareFlag(sharing)));
+}
+
+FilePtr OpenForWrite(const CString& path, FileSharing sharing)
+{
+    return FilePtr(_wfsopen(path.c_str(), L"wb", ShareFlag(sharing)));
+}
+
+FilePtr CreateNewFile(const CString& path)
 {
     int fd = _wopen(path.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
     if (fd < 0)
@@ -14,12 +34,7 @@ std::FILE* CreateNewFile(const CString& path)
     std::FILE* file = _fdopen(fd, "wb");
     if (!file)
         _close(fd);
-    return file;
-}
-
-std::FILE* OpenFileForWrite(const CString& path)
-{
-    return _wfsopen(path.c_str(), L"wb", _SH_DENYWR);
+    return FilePtr(file);
 }
 
 bool MoveFileOver(const CString& from, const CString& to)
@@ -42,13 +57,12 @@ std::vector<CString> FindFilesByExtension(const CString& folder, const wchar_t* 
     std::vector<CString> paths;
     const CString pattern = folder + L"*." + extension;
     WIN32_FIND_DATAW found;
-    HANDLE search = FindFirstFileW(pattern.c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE)
+    const FindHandle search(FindFirstFileW(pattern.c_str(), &found));
+    if (!search)
         return paths;
     do {
         if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
             paths.push_back(folder + found.cFileName);
-    } while (FindNextFileW(search, &found));
-    FindClose(search);
+    } while (FindNextFileW(search.Get(), &found));
     return paths;
 }

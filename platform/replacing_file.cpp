@@ -1,6 +1,4 @@
-#include "trendsetup/replacing_file.h"
-
-#include "trendsetup/file_ops.h"
+#include "platform/replacing_file.h"
 
 namespace {
 
@@ -33,7 +31,7 @@ bool CReplacingFile::Write(const void* data, size_t size)
 {
     if (!m_file || m_failed)
         return false;
-    if (size != 0 && std::fwrite(data, 1, size, m_file) != size)
+    if (size != 0 && std::fwrite(data, 1, size, m_file.get()) != size)
         m_failed = true;
     return !m_failed;
 }
@@ -42,11 +40,10 @@ bool CReplacingFile::Commit()
 {
     if (!m_file)
         return false;
-    if (std::fflush(m_file) != 0)
+    if (std::fflush(m_file.get()) != 0)
         m_failed = true;
-    if (std::fclose(m_file) != 0)
+    if (!CloseFile(m_file))
         m_failed = true;
-    m_file = nullptr;
     if (!m_failed && MoveFileOver(m_tempPath, m_target)) {
         m_tempPath.Empty();
         return true;
@@ -58,10 +55,7 @@ bool CReplacingFile::Commit()
 
 void CReplacingFile::Discard()
 {
-    if (m_file) {
-        std::fclose(m_file);
-        m_file = nullptr;
-    }
+    m_file.reset();
     if (!m_tempPath.IsEmpty()) {
         RemoveFile(m_tempPath);
         m_tempPath.Empty();

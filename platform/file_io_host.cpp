@@ -1,4 +1,4 @@
-#include "trendsetup/file_ops.h"
+#include "platform/file_io.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -7,14 +7,11 @@
 #include <cstdio>
 #include <filesystem>
 
-namespace {
-
-// Host file names are UTF-8.
-std::string HostPath(const CString& path)
+std::string HostPath(const wchar_t* path)
 {
     std::string out;
-    for (wchar_t ch : path) {
-        auto c = static_cast<unsigned long>(ch);
+    for (const wchar_t* p = path; *p; ++p) {
+        auto c = static_cast<unsigned long>(*p);
         if (c < 0x80) {
             out += static_cast<char>(c);
         } else if (c < 0x800) {
@@ -34,9 +31,17 @@ std::string HostPath(const CString& path)
     return out;
 }
 
-}  // namespace
+FilePtr OpenForRead(const CString& path, FileSharing)
+{
+    return FilePtr(std::fopen(HostPath(path).c_str(), "rb"));
+}
 
-std::FILE* CreateNewFile(const CString& path)
+FilePtr OpenForWrite(const CString& path, FileSharing)
+{
+    return FilePtr(std::fopen(HostPath(path).c_str(), "wb"));
+}
+
+FilePtr CreateNewFile(const CString& path)
 {
     int fd = ::open(HostPath(path).c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
     if (fd < 0)
@@ -44,12 +49,7 @@ std::FILE* CreateNewFile(const CString& path)
     std::FILE* file = ::fdopen(fd, "wb");
     if (!file)
         ::close(fd);
-    return file;
-}
-
-std::FILE* OpenFileForWrite(const CString& path)
-{
-    return std::fopen(HostPath(path).c_str(), "wb");
+    return FilePtr(file);
 }
 
 bool MoveFileOver(const CString& from, const CString& to)

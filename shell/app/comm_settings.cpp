@@ -1,14 +1,13 @@
-#include "trendsetup/comm_settings.h"
+#include "shell/app/comm_settings.h"
 
 #include <cstring>
 #include <string>
 
-#include "platform/qzzorlnset/qzzorlnset.h"
 #include "platform/resstring.h"
 #include "shell/display_link.h"
 #include "shell/language.h"
 
-void RunCommSettingsCommand(HWND owner)
+void RunCommSettingsCommand(OwnerWindow owner, CommSettingsDialogFn dialog)
 {
     std::wstring name;
     LoadResourceString(IDS_APPLICATION_NAME, name);
@@ -28,6 +27,5 @@ void RunCommSettingsCommand(HWND owner)
     options[4] = 1;
     options[6] = 1;
     options[16] = 1;
-    ShowCommSettingsDialog(passed, name.c_str(), owner, L"", L"", 0, 0, options, COMM_SETTINGS_OPTION_COUNT, 0, 0,
-                           0, 1, 0);
+    dialog(passed, name.c_str(), owner, L"", L"", 0, 0, options, COMM_SETTINGS_OPTION_COUNT, 0, 0, 0, 1, 0);
 }

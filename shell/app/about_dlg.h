@@ -1,12 +1,15 @@
-// The About box: the registration texts and a ruled line above control 1403.
+// The About box: the registration texts and a ruled line above one control,
+// whose ids each program gives.
 #pragma once
 
 #include "platform/ui/dialog.h"
+#include "shell/app/tool_app_settings.h"
 
 class CAboutDlg : public CDialog {
 public:
     // The registration texts shown in the box.
-    CAboutDlg(const CString& owner, const CString& organization, const CString& productId, CWnd* parent = nullptr);
+    CAboutDlg(const AboutDialogIds& ids, const CString& owner, const CString& organization, const CString& productId,
+              CWnd* parent = nullptr);
 
 protected:
     const MessageMap* GetMessageMap() const override;
@@ -15,6 +18,7 @@ protected:
 private:
     LRESULT OnPaint(WPARAM, LPARAM);
 
+    AboutDialogIds m_ids;
     CString m_owner;
     CString m_organization;
     CString m_productId;

@@ -27,6 +27,12 @@ constexpr BYTE DEFAULT_PLC_TYPE_MODEL = 0x6B;
 // No PLC type serves that model.
 constexpr BYTE NO_DEFAULT_PLC_TYPE = 255;
 
+// Reads the header of one .DVC file in `uiLanguage` into the entry's type,
+// model, extra, alias, option and PB/S fields; returns the file's display
+// name, empty when the file cannot be read. Each program passes the reader
+// of its own PLC information.
+using PlcFileHeaderReader = CString (*)(const wchar_t* path, CPlcFileEntry& entry, int uiLanguage);
+
 class CPlcFileList {
 public:
     // Inserts after every entry of the same or a lower type code, so equal
@@ -36,11 +42,11 @@ public:
     const std::vector<CPlcFileEntry>& Entries() const { return m_entries; }
 
     // Scans the "PLCFiles" folder beside the program folder, or failing
-    // that the one inside it, reading each file's header in `uiLanguage`;
-    // unreadable files are skipped. programFolder ends in a separator.
-    // defaultPlcType becomes the lowest type serving model 0x6B, or 255
-    // when none does; it is left alone when no file is found at all.
-    void Load(const CString& programFolder, int uiLanguage, BYTE& defaultPlcType);
+    // that the one inside it, reading each file's header in `uiLanguage`
+    // with `readHeader`; unreadable files are skipped. programFolder ends in
+    // a separator. defaultPlcType becomes the lowest type serving model
+    // 0x6B, or 255 when none does; it is left alone when no file is found.
+    void Load(const CString& programFolder, int uiLanguage, BYTE& defaultPlcType, PlcFileHeaderReader readHeader);
 
     BYTE ResolvePlcTypeAlias(BYTE code) const;
     CString FindPlcFilePath(BYTE plcType, BYTE modelCode) const;

@@ -1,4 +1,4 @@
-#include "trendsetup/plc_file_list.h"
+#include "shell/app/plc_file_list.h"
 
 #include <algorithm>
 

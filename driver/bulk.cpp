@@ -1,0 +1,367 @@
+// Bulk reads and writes with their completion routines.
+//
+// A read goes out on a request of the driver's own, through a bounce
+// buffer of at most one transfer (4096 bytes); its completion copies what
+// arrived into the caller's buffer. The caller's read is cancellable: its
+// cancel cancels the driver's request, and the completion then delivers
+// the bytes that had come. A write goes out on the caller's own request in
+// chunks of at most 4096 bytes, each next chunk sent from the completion
+// routine of the one before.
+#include "driver/dispusb.h"
+
+namespace {
+
+PURB_CONTEXT CreateUrbContext(WDFREQUEST parent, ULONG tag, PTRANSFER_CONTEXT transfer, NTSTATUS* status)
+{
+    WDF_OBJECT_ATTRIBUTES attributes;
+    WDF_OBJECT_ATTRIBUTES_INIT(&attributes);
+    attributes.ParentObject = parent;
+    WDFMEMORY contextMemory;
+    PVOID contextBuffer = nullptr;
+    *status = WdfMemoryCreate(&attributes, g_PoolType, tag, sizeof(URB_CONTEXT), &contextMemory, &contextBuffer);
+    if (!NT_SUCCESS(*status))
+        return nullptr;
+    auto urbContext = static_cast<PURB_CONTEXT>(contextBuffer);
+    RtlZeroMemory(urbContext, sizeof *urbContext);
+    PVOID urb = nullptr;
+    *status = WdfMemoryCreate(&attributes, g_PoolType, tag, sizeof(URB_BULK_OR_INTERRUPT_TRANSFER_),
+                              &urbContext->UrbMemory, &urb);
+    if (!NT_SUCCESS(*status)) {
+        WdfObjectDelete(contextMemory);
+        return nullptr;
+    }
+    urbContext->TransferContext = transfer;
+    urbContext->Urb = static_cast<PURB>(urb);
+    return urbContext;
+}
+
+NTSTATUS SendUrb(WDFREQUEST request, PURB_CONTEXT urbContext, EVT_WDF_REQUEST_COMPLETION_ROUTINE* completion,
+                 WDFDEVICE device)
+{
+    WDFIOTARGET target = WdfDeviceGetIoTarget(device);
+    NTSTATUS status = WdfIoTargetFormatRequestForInternalIoctlOthers(
+        target, request, IOCTL_INTERNAL_USB_SUBMIT_URB, urbContext->UrbMemory, nullptr, nullptr, nullptr, nullptr,
+        nullptr);
+    if (!NT_SUCCESS(status))
+        return status;
+    WdfRequestSetCompletionRoutine(request, completion, urbContext);
+    WDF_REQUEST_SEND_OPTIONS options;
+    WDF_REQUEST_SEND_OPTIONS_INIT(&options, 0);
+    WDF_REQUEST_SEND_OPTIONS_SET_TIMEOUT(&options, WDF_REL_TIMEOUT_IN_SEC(BULK_TIMEOUT_SECONDS));
+    if (!WdfRequestSend(request, target, &options))
+        return WdfRequestGetStatus(request);
+    return STATUS_PENDING;
+}
+
+bool IsBulkOrInterrupt(PUSBD_PIPE_INFORMATION pipe)
+{
+    return pipe->PipeType == UsbdPipeTypeBulk || pipe->PipeType == UsbdPipeTypeInterrupt;
+}
+
+// Ends a read: the caller's request gets the outcome the completion
+// table chose; the read's own request and buffers go.
+void FinishRead(PTRANSFER_CONTEXT transfer)
+{
+    DEVICE_CONTEXT* context = GetDeviceContext(transfer->Device);
+    WdfSpinLockAcquire(context->SpinLock);
+    if (context->ReadTransfer == transfer)
+        context->ReadTransfer = nullptr;
+    WdfSpinLockRelease(context->SpinLock);
+    WdfRequestCompleteWithInformation(transfer->Request, transfer->FinalStatus, transfer->FinalLength);
+    if (transfer->BounceBuffer != nullptr)
+        ExFreePoolWithTag(transfer->BounceBuffer, POOL_TAG);
+    if (transfer->DriverRequest != nullptr)
+        WdfObjectDelete(transfer->DriverRequest);
+    ExFreePoolWithTag(transfer, POOL_TAG);
+}
+
+// The completion routine and the cancel routine may both hold the read;
+// whichever lets go second finishes it.
+void ReleaseRead(PTRANSFER_CONTEXT transfer)
+{
+    if (InterlockedIncrement(&transfer->Finishers) == 2)
+        FinishRead(transfer);
+}
+
+NTSTATUS MapWriteFailure(NTSTATUS status)
+{
+    return (status == STATUS_CANCELLED || status == STATUS_IO_TIMEOUT) ? status : STATUS_DEVICE_DATA_ERROR;
+}
+
+} // namespace
+
+void InitBulkUrb(PURB_CONTEXT urbContext, BulkDirection direction)
+{
+    auto& r = urbContext->Urb->UrbBulkOrInterruptTransfer;
+    RtlZeroMemory(&r, sizeof r);
+    r.Hdr.Length = sizeof(URB_BULK_OR_INTERRUPT_TRANSFER_);
+    r.Hdr.Function = URB_FUNCTION_BULK_OR_INTERRUPT_TRANSFER;
+    r.PipeHandle = urbContext->TransferContext->Pipe->PipeHandle;
+    r.TransferFlags = direction == BulkDirection::In ? USBD_SHORT_TRANSFER_OK | USBD_TRANSFER_DIRECTION_IN
+                                                     : USBD_SHORT_TRANSFER_OK;
+    r.TransferBuffer = urbContext->Buffer;
+    r.TransferBufferLength = urbContext->Length;
+}
+
+// Reads ----------------------------------------------------------------------
+
+void dispusb_EvtIoRead(WDFQUEUE queue, WDFREQUEST request, SIZE_T length)
+{
+    WDFDEVICE device = WdfIoQueueGetDevice(queue);
+    DEVICE_CONTEXT* context = GetDeviceContext(device);
+    NTSTATUS status;
+    if (length == 0)
+        status = STATUS_INVALID_PARAMETER;
+    else if (InterlockedCompareExchange(&context->ReadPending, 1, 0) != 0)
+        status = STATUS_PIPE_BUSY;
+    else
+        status = UsbReadData(device, request, context->BulkInEndpoint, static_cast<ULONG>(length));
+    if (!NT_SUCCESS(status))
+        WdfRequestComplete(request, status);
+}
+
+NTSTATUS UsbReadData(WDFDEVICE device, WDFREQUEST request, ULONG endpoint, ULONG length)
+{
+    DEVICE_CONTEXT* context = GetDeviceContext(device);
+    auto transfer = static_cast<PTRANSFER_CONTEXT>(AllocatePool(sizeof(TRANSFER_CONTEXT), POOL_TAG));
+    NTSTATUS status = STATUS_SUCCESS;
+    PUSBD_PIPE_INFORMATION pipe = nullptr;
+    if (transfer == nullptr)
+        status = STATUS_INSUFFICIENT_RESOURCES;
+    else if ((pipe = GetPipeInfo(context, endpoint)) == nullptr || !IsBulkOrInterrupt(pipe))
+        status = STATUS_INVALID_PARAMETER;
+    if (NT_SUCCESS(status)) {
+        pipe->PipeFlags = 1;
+        transfer->Device = device;
+        transfer->Pipe = pipe;
+        transfer->Request = request;
+        transfer->MaxPacketSize = pipe->MaximumPacketSize;
+        transfer->ChunkSize = pipe->MaximumTransferSize;
+        transfer->Endpoint = endpoint;
+        transfer->ReadLength = length;
+        status = SubmitReadUrb(device, transfer);
+        if (status == STATUS_PENDING)
+            return STATUS_SUCCESS;
+        pipe->PipeFlags = 0;
+    }
+    if (transfer != nullptr)
+        ExFreePoolWithTag(transfer, POOL_TAG);
+    InterlockedExchange(&context->ReadPending, 0);
+    return status;
+}
+
+NTSTATUS SubmitReadUrb(WDFDEVICE device, PTRANSFER_CONTEXT transfer)
+{
+    DEVICE_CONTEXT* context = GetDeviceContext(device);
+    WDF_OBJECT_ATTRIBUTES attributes;
+    WDF_OBJECT_ATTRIBUTES_INIT(&attributes);
+    attributes.ParentObject = device;
+    WDFREQUEST own = nullptr;
+    NTSTATUS status = WdfRequestCreate(&attributes, WdfDeviceGetIoTarget(device), &own);
+    if (!NT_SUCCESS(status))
+        return status;
+    const ULONG bounceLength = transfer->ReadLength < transfer->ChunkSize ? transfer->ReadLength : transfer->ChunkSize;
+    transfer->BounceBuffer = static_cast<PUCHAR>(AllocatePool(bounceLength, POOL_TAG));
+    PURB_CONTEXT urbContext = nullptr;
+    if (transfer->BounceBuffer == nullptr)
+        status = STATUS_INSUFFICIENT_RESOURCES;
+    else
+        urbContext = CreateUrbContext(own, POOL_TAG_READ, transfer, &status);
+    if (urbContext != nullptr) {
+        urbContext->Buffer = transfer->BounceBuffer;
+        urbContext->Length = bounceLength;
+        InitBulkUrb(urbContext, BulkDirection::In);
+        transfer->DriverRequest = own;
+        WdfSpinLockAcquire(context->SpinLock);
+        context->ReadTransfer = transfer;
+        WdfSpinLockRelease(context->SpinLock);
+        status = WdfRequestMarkCancelableEx(transfer->Request, dispusb_EvtRequestCancelRead);
+        if (NT_SUCCESS(status)) {
+            status = SendUrb(own, urbContext, CompleteDataIn, device);
+            if (status == STATUS_PENDING) {
+                // A cancel that came before the send had nothing to cancel yet.
+                WdfSpinLockAcquire(context->SpinLock);
+                if (context->ReadTransfer == transfer) {
+                    transfer->Sent = TRUE;
+                    if (transfer->CancelRequested)
+                        WdfRequestCancelSentRequest(own);
+                }
+                WdfSpinLockRelease(context->SpinLock);
+                return STATUS_PENDING;
+            }
+            if (WdfRequestUnmarkCancelable(transfer->Request) == STATUS_CANCELLED) {
+                // The cancel routine holds the read too; the last one out
+                // completes the caller with the send's failure.
+                InterlockedExchange(&context->ReadPending, 0);
+                transfer->Pipe->PipeFlags = 0;
+                transfer->FinalStatus = status;
+                transfer->FinalLength = 0;
+                ReleaseRead(transfer);
+                return STATUS_PENDING;
+            }
+        }
+        WdfSpinLockAcquire(context->SpinLock);
+        context->ReadTransfer = nullptr;
+        WdfSpinLockRelease(context->SpinLock);
+        transfer->DriverRequest = nullptr;
+    }
+    WdfObjectDelete(own);
+    if (transfer->BounceBuffer != nullptr) {
+        ExFreePoolWithTag(transfer->BounceBuffer, POOL_TAG);
+        transfer->BounceBuffer = nullptr;
+    }
+    return status;
+}
+
+void dispusb_EvtRequestCancelRead(WDFREQUEST request)
+{
+    DEVICE_CONTEXT* context = GetDeviceContext(WdfIoQueueGetDevice(WdfRequestGetIoQueue(request)));
+    WdfSpinLockAcquire(context->SpinLock);
+    PTRANSFER_CONTEXT transfer = context->ReadTransfer;
+    transfer->CancelRequested = TRUE;
+    if (transfer->Sent)
+        WdfRequestCancelSentRequest(transfer->DriverRequest);
+    WdfSpinLockRelease(context->SpinLock);
+    ReleaseRead(transfer);
+}
+
+void CompleteDataIn(WDFREQUEST, WDFIOTARGET, PWDF_REQUEST_COMPLETION_PARAMS params, WDFCONTEXT contextPointer)
+{
+    auto urbContext = static_cast<PURB_CONTEXT>(contextPointer);
+    PTRANSFER_CONTEXT transfer = urbContext->TransferContext;
+    DEVICE_CONTEXT* context = GetDeviceContext(transfer->Device);
+    const NTSTATUS s = params->IoStatus.Status;
+    const USBD_STATUS u = urbContext->Urb->UrbHeader.Status;
+
+    bool delivered;
+    NTSTATUS failure = STATUS_DEVICE_DATA_ERROR;
+    if (s == STATUS_SUCCESS || s == STATUS_UNSUCCESSFUL) {
+        delivered = (s == STATUS_SUCCESS && USBD_SUCCESS(u)) || u == USBD_STATUS_CANCELED;
+    } else if (s == STATUS_CANCELLED) {
+        delivered = true;
+    } else {
+        delivered = false;
+        if (s == STATUS_IO_TIMEOUT)
+            failure = STATUS_IO_TIMEOUT;
+    }
+
+    transfer->FinalStatus = failure;
+    transfer->FinalLength = 0;
+    if (delivered) {
+        transfer->Pipe->PipeFlags = 0;
+        ULONG received = urbContext->Urb->UrbBulkOrInterruptTransfer.TransferBufferLength;
+        if (received > urbContext->Length)
+            received = urbContext->Length;
+        WDFMEMORY output;
+        NTSTATUS status = WdfRequestRetrieveOutputMemory(transfer->Request, &output);
+        if (NT_SUCCESS(status) && received > 0) {
+            status = WdfMemoryCopyFromBuffer(output, 0, transfer->BounceBuffer, received);
+            ShowBuf(transfer->BounceBuffer, received);
+        }
+        transfer->FinalStatus = status;
+        transfer->FinalLength = NT_SUCCESS(status) ? received : 0;
+    }
+    InterlockedExchange(&context->ReadPending, 0);
+
+    if (WdfRequestUnmarkCancelable(transfer->Request) == STATUS_CANCELLED)
+        ReleaseRead(transfer);
+    else
+        FinishRead(transfer);
+}
+
+// Writes ---------------------------------------------------------------------
+
+void dispusb_EvtIoWrite(WDFQUEUE queue, WDFREQUEST request, SIZE_T length)
+{
+    WDFDEVICE device = WdfIoQueueGetDevice(queue);
+    NTSTATUS status = STATUS_INVALID_PARAMETER;
+    PVOID buffer = nullptr;
+    if (length != 0)
+        status = WdfRequestRetrieveInputBuffer(request, length, &buffer, nullptr);
+    if (NT_SUCCESS(status))
+        status = UsbWriteDataClass(device, request, GetDeviceContext(device)->BulkOutEndpoint,
+                                   static_cast<PUCHAR>(buffer), static_cast<ULONG>(length));
+    if (!NT_SUCCESS(status))
+        WdfRequestComplete(request, status);
+}
+
+NTSTATUS UsbWriteDataClass(WDFDEVICE device, WDFREQUEST request, ULONG endpoint, PUCHAR buffer, ULONG length)
+{
+    DEVICE_CONTEXT* context = GetDeviceContext(device);
+    auto transfer = static_cast<PTRANSFER_CONTEXT>(AllocatePool(sizeof(TRANSFER_CONTEXT), POOL_TAG));
+    if (transfer == nullptr)
+        return STATUS_INSUFFICIENT_RESOURCES;
+    PUSBD_PIPE_INFORMATION pipe = GetPipeInfo(context, endpoint);
+    NTSTATUS status = STATUS_INVALID_PARAMETER;
+    if (pipe != nullptr && IsBulkOrInterrupt(pipe)) {
+        pipe->PipeFlags = 1;
+        transfer->Device = device;
+        transfer->Pipe = pipe;
+        transfer->Request = request;
+        transfer->Endpoint = endpoint;
+        transfer->MaxPacketSize = pipe->MaximumPacketSize;
+        transfer->BytesLeft = length;
+        transfer->Transferred = 0;
+        transfer->BufferPosition = buffer;
+        transfer->ChunkSize = length < pipe->MaximumTransferSize ? length : pipe->MaximumTransferSize;
+        // A transfer that is a whole number of packets ends with a
+        // zero-length one; a pipe without a packet size gets none.
+        LONG chunks = static_cast<LONG>(length / transfer->ChunkSize) + (length % transfer->ChunkSize ? 1 : 0);
+        if (transfer->MaxPacketSize != 0 && length % transfer->MaxPacketSize == 0)
+            ++chunks;
+        transfer->ChunksLeft = chunks;
+        status = SubmitWriteUrb(device, transfer);
+        if (status == STATUS_PENDING)
+            return STATUS_SUCCESS;
+    }
+    ExFreePoolWithTag(transfer, POOL_TAG);
+    return status;
+}
+
+NTSTATUS SubmitWriteUrb(WDFDEVICE device, PTRANSFER_CONTEXT transfer)
+{
+    NTSTATUS status;
+    PURB_CONTEXT urbContext = CreateUrbContext(transfer->Request, POOL_TAG_WRITE, transfer, &status);
+    if (urbContext == nullptr)
+        return status;
+    const ULONG chunk = transfer->ChunkSize < transfer->BytesLeft ? transfer->ChunkSize : transfer->BytesLeft;
+    transfer->BytesLeft -= chunk;
+    urbContext->Buffer = transfer->BufferPosition;
+    urbContext->Length = chunk;
+    InitBulkUrb(urbContext, BulkDirection::Out);
+    transfer->BufferPosition += chunk;
+    return SendUrb(transfer->Request, urbContext, CompleteDataOut, device);
+}
+
+void CompleteDataOut(WDFREQUEST request, WDFIOTARGET, PWDF_REQUEST_COMPLETION_PARAMS params,
+                     WDFCONTEXT contextPointer)
+{
+    auto urbContext = static_cast<PURB_CONTEXT>(contextPointer);
+    PTRANSFER_CONTEXT transfer = urbContext->TransferContext;
+    NTSTATUS s = params->IoStatus.Status;
+    const USBD_STATUS u = urbContext->Urb->UrbHeader.Status;
+    if (s == STATUS_SUCCESS || s == STATUS_UNSUCCESSFUL) {
+        if (u == USBD_STATUS_CANCELED)
+            s = STATUS_CANCELLED;
+        else if (!USBD_SUCCESS(u))
+            s = STATUS_DEVICE_DATA_ERROR;
+    }
+    transfer->Transferred += urbContext->Length;
+    const LONG left = InterlockedDecrement(&transfer->ChunksLeft);
+    NTSTATUS failure = NT_SUCCESS(s) ? STATUS_SUCCESS : MapWriteFailure(s);
+
+    if (left > 0 && !WdfRequestIsCanceled(request) && NT_SUCCESS(s)) {
+        const NTSTATUS sent = SubmitWriteUrb(transfer->Device, transfer);
+        if (sent == STATUS_PENDING)
+            return;
+        failure = MapWriteFailure(sent);
+    }
+    transfer->Pipe->PipeFlags = 0;
+    if (WdfRequestIsCanceled(request))
+        WdfRequestComplete(request, STATUS_CANCELLED);
+    else if (!NT_SUCCESS(failure))
+        WdfRequestComplete(request, failure);
+    else
+        WdfRequestCompleteWithInformation(request, s, transfer->Transferred);
+    ExFreePoolWithTag(transfer, POOL_TAG);
+}

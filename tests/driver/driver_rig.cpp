@@ -1,0 +1,107 @@
+#include "tests/driver/driver_rig.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "platform/driverfw/objects.h"
+
+namespace drivertest {
+
+DriverRig::DriverRig(usbdevice::DisplayConfig config, driverfw::Mode mode, bool start)
+    : fw(mode), display(fw, std::move(config)), io(fw)
+{
+    g_TraceEnabled = FALSE;
+    EXPECT_EQ(Bring(start), STATUS_SUCCESS);
+}
+
+DriverRig::~DriverRig()
+{
+    for (std::size_t i = 0; i < fw.DeviceCount(); ++i)
+        fw.Remove(i);
+}
+
+NTSTATUS DriverRig::Bring(bool start)
+{
+    NTSTATUS status = fw.LoadDriver(DriverEntry);
+    if (NT_SUCCESS(status))
+        status = fw.AddDevice(display);
+    if (NT_SUCCESS(status) && start) {
+        status = fw.Start();
+        const auto paths = io.DeviceInterfaces(GUID_DEVINTERFACE_DISPLAY_USB);
+        if (!paths.empty())
+            path = paths[0];
+    }
+    return status;
+}
+
+iomgr::Handle DriverRig::OpenBare() { return io.Open(path); }
+
+iomgr::Handle DriverRig::OpenPipe(int interfaceNumber, int pipe, bool overlapped)
+{
+    char suffix[32];
+    std::snprintf(suffix, sizeof suffix, kPipeNameFormat, interfaceNumber, pipe);
+    return io.Open(path + suffix, overlapped);
+}
+
+iomgr::Handle DriverRig::OpenNamed(const std::string& suffix, bool overlapped) { return io.Open(path + suffix, overlapped); }
+
+DriverRig::Result DriverRig::Control(iomgr::Handle handle, std::uint32_t code, const Bytes& input,
+                                     std::uint32_t outputLength)
+{
+    Result result{false, 0, 0xFFFFFFFF, Bytes(outputLength, 0xFF)};
+    result.ok = io.Control(handle, code, input.empty() ? nullptr : input.data(), static_cast<std::uint32_t>(input.size()),
+                           outputLength != 0 ? result.output.data() : nullptr, outputLength, &result.returned);
+    result.error = result.ok ? 0 : io.LastError();
+    return result;
+}
+
+DriverRig::Result DriverRig::DirectControl(std::uint32_t code, std::uint32_t outputLength)
+{
+    auto* device = fw.DeviceHandle();
+    auto request = std::make_unique<driverfw::Request>(fw.NextSerial(), driverfw::RequestOrigin::FromAbove,
+                                                       WdfRequestTypeDeviceControl, "direct device control");
+    Bytes system(outputLength, iomgr::kPoisonByte);
+    Result result{false, 0, 0, {}};
+    driverfw::Request* r = request.get();
+    r->device = device;
+    r->queue = device->defaultQueue;
+    r->ioctlCode = code;
+    r->outputLength = outputLength;
+    r->systemBuffer = system.empty() ? nullptr : system.data();
+    r->onComplete = [&result, &system](driverfw::Request& done) {
+        result.ok = NT_SUCCESS(done.status);
+        result.error = iomgr::Win32ErrorOf(done.status);
+        result.returned = static_cast<std::uint32_t>(done.information);
+        result.output.assign(system.begin(), system.begin() + std::min<std::size_t>(done.information, system.size()));
+    };
+    fw.Adopt(std::move(request));
+    dispusb_EvtIoDeviceControl(device->defaultQueue, r, outputLength, 0, code);
+    return result;
+}
+
+void DriverRig::ExpectClean()
+{
+    fw.Remove();
+    EXPECT_THAT(fw.Misdeeds(), ::testing::IsEmpty());
+    EXPECT_EQ(fw.Live("pool"), 0u);
+    EXPECT_EQ(fw.Live("memory"), 0u);
+    EXPECT_EQ(fw.Live("request"), 0u);
+}
+
+Bytes VendorHeader(std::uint16_t function, std::uint32_t flags, std::uint8_t request, std::uint16_t value,
+                   std::uint16_t index)
+{
+    Bytes bytes(kVendorRequestHeaderSize);
+    WriteVendorRequestHeader({function, 0, flags, 0, request, value, index, 0}, bytes.data());
+    return bytes;
+}
+
+Bytes Pattern(std::size_t length, std::uint8_t seed)
+{
+    Bytes bytes(length);
+    for (std::size_t i = 0; i < length; ++i)
+        bytes[i] = static_cast<std::uint8_t>(seed + i * 7);
+    return bytes;
+}
+
+} // namespace drivertest

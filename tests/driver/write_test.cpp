@@ -1,0 +1,182 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <map>
+#include <thread>
+
+#include "tests/driver/driver_rig.h"
+
+namespace drivertest {
+namespace {
+
+using ::testing::ElementsAreArray;
+
+constexpr std::uint8_t kOut = 0x02;
+
+usbdevice::DisplayConfig OutPacketSize(std::uint16_t size)
+{
+    usbdevice::DisplayConfig config;
+    config.endpoints = {{0x81, 2, 512, 0}, {kOut, 2, size, 0}};
+    return config;
+}
+
+std::vector<std::size_t> ChunkSizes(const usbdevice::SimulatedDisplay& display)
+{
+    std::vector<std::size_t> sizes;
+    for (const Bytes& chunk : display.OutTransfers(kOut))
+        sizes.push_back(chunk.size());
+    return sizes;
+}
+
+TEST(DriverWrite, ChunksAsTheDeviceSeesThem)
+{
+    const struct {
+        std::uint32_t length;
+        std::uint16_t packet;
+        std::vector<std::size_t> chunks;
+    } cases[] = {
+        {1, 64, {1}},
+        {10, 64, {10}},
+        {64, 64, {64, 0}},
+        {4096, 64, {4096, 0}},
+        {4097, 512, {4096, 1}},
+        {5000, 512, {4096, 904}},
+        {8192, 512, {4096, 4096, 0}},
+        {4096, 0, {4096}},
+        {5000, 0, {4096, 904}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.length << " on " << c.packet);
+        DriverRig rig(OutPacketSize(c.packet));
+        const iomgr::Handle pipe = rig.OpenPipe(0, 1);
+        const Bytes data = Pattern(c.length, 5);
+        std::uint32_t written = 0;
+        ASSERT_TRUE(rig.io.Write(pipe, data.data(), c.length, &written));
+        EXPECT_EQ(written, c.length);
+        EXPECT_THAT(ChunkSizes(rig.display), ElementsAreArray(c.chunks));
+        Bytes joined;
+        for (const Bytes& chunk : rig.display.OutTransfers(kOut))
+            joined.insert(joined.end(), chunk.begin(), chunk.end());
+        EXPECT_EQ(joined, data);
+        rig.io.Close(pipe);
+        rig.ExpectClean();
+    }
+}
+
+TEST(DriverWrite, ZeroLengthIsRefused)
+{
+    DriverRig rig;
+    const iomgr::Handle pipe = rig.OpenPipe(0, 1);
+    Bytes data(1);
+    EXPECT_FALSE(rig.io.Write(pipe, data.data(), 0, nullptr));
+    EXPECT_EQ(rig.io.LastError(), iomgr::kErrorInvalidParameter);
+    EXPECT_TRUE(rig.display.OutTransfers(kOut).empty());
+    rig.io.Close(pipe);
+    rig.ExpectClean();
+}
+
+// The cancel arrives after the first chunk has been answered and before
+// its completion routine sends the next one.
+TEST(DriverWrite, CancelBetweenChunks)
+{
+    DriverRig rig;
+    const iomgr::Handle pipe = rig.OpenPipe(0, 1, true);
+    const Bytes data = Pattern(8192);
+    iomgr::Overlapped ov;
+    EXPECT_FALSE(rig.io.Write(pipe, data.data(), 8192, nullptr, &ov));
+    EXPECT_EQ(rig.io.LastError(), iomgr::kErrorIoPending);
+    EXPECT_TRUE(rig.io.CancelIo(pipe));
+    std::uint32_t written = 7;
+    EXPECT_FALSE(rig.io.Result(pipe, ov, &written, true));
+    EXPECT_EQ(rig.io.LastError(), iomgr::kErrorOperationAborted);
+    EXPECT_EQ(written, 0u);
+    EXPECT_EQ(ChunkSizes(rig.display), std::vector<std::size_t>{4096});
+    rig.io.Close(pipe);
+    rig.ExpectClean();
+}
+
+TEST(DriverWrite, AChunkEndingBadly)
+{
+    const struct {
+        const char* name;
+        Answer second;
+        std::uint32_t error;
+        std::uint64_t clock;
+    } cases[] = {
+        {"stall", Answer::Stall(), iomgr::kErrorCrc, 0},
+        {"bus failure", Answer::Failure(STATUS_UNSUCCESSFUL, USBD_STATUS_DEV_NOT_RESPONDING), iomgr::kErrorCrc, 0},
+        {"cancelled below", Answer::Failure(STATUS_SUCCESS, USBD_STATUS_CANCELED), iomgr::kErrorOperationAborted, 0},
+        {"no answer in 120 s", Answer::NoAnswer(), iomgr::kErrorSemTimeout, 120'000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DriverRig rig;
+        rig.display.ScriptOut(kOut, Answer::Accepted());
+        rig.display.ScriptOut(kOut, c.second);
+        const iomgr::Handle pipe = rig.OpenPipe(0, 1);
+        const Bytes data = Pattern(12000);
+        std::uint32_t written = 9;
+        EXPECT_FALSE(rig.io.Write(pipe, data.data(), 12000, &written));
+        EXPECT_EQ(rig.io.LastError(), c.error);
+        EXPECT_EQ(written, 0u);
+        EXPECT_EQ(ChunkSizes(rig.display), (std::vector<std::size_t>{4096, 4096}));
+        EXPECT_EQ(rig.fw.Clock().Now(), c.clock);
+        rig.io.Close(pipe);
+        rig.ExpectClean();
+    }
+}
+
+TEST(DriverWrite, RefusedSendFailsTheWrite)
+{
+    DriverRig rig;
+    const iomgr::Handle pipe = rig.OpenPipe(0, 1);
+    rig.fw.RefuseSend(2, STATUS_INSUFFICIENT_RESOURCES);
+    const Bytes data = Pattern(5000);
+    EXPECT_FALSE(rig.io.Write(pipe, data.data(), 5000, nullptr));
+    EXPECT_EQ(rig.io.LastError(), iomgr::kErrorCrc);
+    rig.fw.RefuseSend(1, STATUS_INVALID_DEVICE_STATE);
+    EXPECT_FALSE(rig.io.Write(pipe, data.data(), 5000, nullptr));
+    EXPECT_EQ(rig.io.LastError(), iomgr::kErrorBadCommand) << "a first chunk not sent fails with its own status";
+    rig.io.Close(pipe);
+    rig.ExpectClean();
+}
+
+// Simultaneous writes each send their own bytes: every chunk the device
+// sees holds one writer's value only, and every writer's bytes arrive.
+TEST(DriverWrite, ConcurrentWritesKeepTheirOwnData)
+{
+    DriverRig rig(OutPacketSize(64), driverfw::Mode::Threaded);
+    constexpr int kWriters = 4;
+    constexpr int kRounds = 20;
+    constexpr std::uint32_t kLength = 5000;
+    std::vector<std::thread> threads;
+    std::atomic<int> failures{0};
+    for (int t = 0; t < kWriters; ++t) {
+        threads.emplace_back([&rig, &failures, t] {
+            const iomgr::Handle pipe = rig.OpenPipe(0, 1);
+            const Bytes data(kLength, static_cast<std::uint8_t>(0x10 + t));
+            for (int i = 0; i < kRounds; ++i) {
+                std::uint32_t written = 0;
+                if (!rig.io.Write(pipe, data.data(), kLength, &written) || written != kLength)
+                    ++failures;
+            }
+            rig.io.Close(pipe);
+        });
+    }
+    for (auto& thread : threads)
+        thread.join();
+    EXPECT_EQ(failures, 0);
+    std::map<std::uint8_t, std::size_t> bytes;
+    for (const Bytes& chunk : rig.display.OutTransfers(kOut)) {
+        if (chunk.empty())
+            continue;
+        EXPECT_TRUE(std::all_of(chunk.begin(), chunk.end(), [&](std::uint8_t b) { return b == chunk[0]; }));
+        bytes[chunk[0]] += chunk.size();
+    }
+    for (int t = 0; t < kWriters; ++t)
+        EXPECT_EQ(bytes[static_cast<std::uint8_t>(0x10 + t)], std::size_t{kLength} * kRounds);
+    rig.ExpectClean();
+}
+
+} // namespace
+} // namespace drivertest
