@@ -194,10 +194,16 @@ bool IoManager::Close(Handle handle)
     }
     CancelPending(*open);
     const VirtualMs before = framework_.Clock().Now();
-    auto* openPtr = open.get();
-    const bool drained = framework_.Clock().WaitUntil([this, openPtr] {
+    // The wait's test runs under the clock's own lock, so it must not take
+    // the framework's: completions take the two the other way round. The
+    // handle has left the table, so no new request starts on it.
+    std::vector<std::shared_ptr<Operation>> pending;
+    {
         std::lock_guard<std::recursive_mutex> guard(framework_.Lock());
-        return std::all_of(openPtr->pending.begin(), openPtr->pending.end(),
+        pending = open->pending;
+    }
+    const bool drained = framework_.Clock().WaitUntil([&pending] {
+        return std::all_of(pending.begin(), pending.end(),
                            [](const std::shared_ptr<Operation>& op) { return op->done.load(); });
     });
     if (!drained)
