@@ -84,6 +84,8 @@ void CDeviceEntryDlg::UpdateControls()
 
 int CDeviceEntryDlg::ValidateField(int controlId)
 {
+    if (!IsPairMember(controlId))
+        return 0;
     const int field = IsField(controlId) ? controlId : PartnerOf(controlId);
     return m_fields.ValidateField(controlId, GetDlgItemText(field));
 }
@@ -158,8 +160,10 @@ bool CDeviceEntryDlg::LeavesPair(const MSG& msg, HWND focus, int focusId) const
 
 BOOL CDeviceEntryDlg::PreTranslateMessage(MSG* msg)
 {
+    // The keypad this dialog opens passes its mouse messages on to its
+    // owner; with the focus in another window there is no pair to leave.
     HWND focus = ::GetFocus();
-    if (!focus || msg->message == WM_PAINT)
+    if (!focus || msg->message == WM_PAINT || !::IsChild(m_hWnd, focus))
         return CDialog::PreTranslateMessage(msg);
     HWND cancel = GetDlgItem(IDCANCEL);
 
@@ -180,7 +184,7 @@ BOOL CDeviceEntryDlg::PreTranslateMessage(MSG* msg)
         m_pLastFocus = focus;
 
     const bool press = msg->message == WM_LBUTTONDOWN && !pressOnCancel;
-    const int focusId = ::GetParent(focus) == m_hWnd ? ::GetDlgCtrlID(focus) : 0;
+    const int focusId = ::GetDlgCtrlID(focus);
     if (!(press || msg->message == WM_KEYDOWN) || !IsPairMember(focusId))
         return CDialog::PreTranslateMessage(msg);
 

@@ -7,6 +7,7 @@
 #include "platform/usbdevice/simulated_display.h"
 #include "tests/usbaccess/bound_library.h"
 #include "tests/usbaccess/io_manager_port.h"
+#include "bench/support/bench_figures.h"
 #include "usbaccess/zdusb.h"
 
 #include <benchmark/benchmark.h>
@@ -116,6 +117,20 @@ void BM_PipeRead(benchmark::State& state)
 }
 BENCHMARK(BM_PipeRead)->Arg(64)->Arg(4096)->Arg(65536)->Arg(1 << 20);
 
+// The cost of one open at 128 displays against one at 16: 8 where a search
+// cost grew with the count, 64 where it grows with its square.
+void Figures(const BenchResults& r)
+{
+    const double per16 = r.Seconds("BM_OpenEveryDisplay/16") / 16;
+    const double per128 = r.Seconds("BM_OpenEveryDisplay/128") / 128;
+    PrintFigure("zdusb_open_cost_128_vs_16", per128 / per16, "x", "none");
+    PrintFigure("zdusb_pipe_write_1mib", r.MegabytesPerSecond("BM_PipeWrite/1048576"), "MB/s", "none");
+    PrintFigure("zdusb_pipe_read_1mib", r.MegabytesPerSecond("BM_PipeRead/1048576"), "MB/s", "none");
+}
+
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    return RunBenchmarksWithFigures(argc, argv, Figures);
+}

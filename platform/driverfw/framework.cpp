@@ -146,11 +146,8 @@ NTSTATUS Framework::Start(std::size_t index)
 bool Framework::WaitForInFlight(Node& node)
 {
     const VirtualMs before = scheduler_.Now();
-    auto* nodePtr = &node;
-    const bool drained = scheduler_.WaitUntil([this, nodePtr] {
-        std::lock_guard<std::recursive_mutex> guard(lock_);
-        return nodePtr->inFlight.empty();
-    });
+    const auto count = node.inFlightCount;
+    const bool drained = scheduler_.WaitUntil([count] { return count->load() == 0; });
     node.powerDownHeld = scheduler_.Now() - before;
     return drained;
 }
@@ -546,6 +543,7 @@ void Framework::TrackInFlight(Request* request, bool add)
                 node.inFlight.push_back(request);
             else
                 std::erase(node.inFlight, request);
+            *node.inFlightCount = node.inFlight.size();
         }
     }
     if (!add)

@@ -223,6 +223,8 @@ private:
         bool removed = false;
         VirtualMs powerDownHeld = 0;
         std::vector<Request*> inFlight;
+        // Their count, for waiters that must not take the framework lock.
+        std::shared_ptr<std::atomic<std::size_t>> inFlightCount = std::make_shared<std::atomic<std::size_t>>(0);
     };
     Node& NodeAt(std::size_t device);
     const Node* NodeOf(const Device* device) const;

@@ -165,12 +165,13 @@ public:
     SIZE_T formattedUrbLength = 0;
     EVT_WDF_REQUEST_COMPLETION_ROUTINE* completionRoutine = nullptr;
     WDFCONTEXT completionContext = nullptr;
-    std::shared_ptr<BusPacket> packet;
+    std::shared_ptr<BusPacket> packet; // under the framework lock
+    std::atomic<bool> sent{false};     // packet != nullptr, readable without the lock
     std::uint64_t timer = 0;
-    bool timedOut = false;
+    std::atomic<bool> timedOut{false};
     WDF_REQUEST_COMPLETION_PARAMS completionParams{};
 
-    bool Sent() const { return packet != nullptr; }
+    bool Sent() const { return sent; }
 
     // Reports a misdeed and returns false when the driver may not touch the
     // request any more.

@@ -2,8 +2,8 @@
 // standard descriptors, the request blocks (URBs) sent with the internal
 // device-control requests, their status codes, and the system's
 // select-configuration request builder and configuration-descriptor parser.
-// Layouts follow the documented x64 ones; the sizes the driver relies on are
-// pinned below.
+// Layouts follow the documented x64 ones; the driver pins the sizes of the
+// blocks it builds.
 #pragma once
 
 #include "platform/driverfw/kernel_types.h"
@@ -258,11 +258,7 @@ using PUSBD_INTERFACE_LIST_ENTRY = USBD_INTERFACE_LIST_ENTRY*;
 
 #if UINTPTR_MAX == 0xFFFFFFFFFFFFFFFFu
 static_assert(sizeof(URB_HEADER_) == 24);
-static_assert(sizeof(URB_BULK_OR_INTERRUPT_TRANSFER_) == 128);
-static_assert(sizeof(URB_CONTROL_DESCRIPTOR_REQUEST_) == 136);
 static_assert(sizeof(URB_CONTROL_GET_STATUS_REQUEST_) == 136);
-static_assert(sizeof(URB_CONTROL_VENDOR_OR_CLASS_REQUEST_) == 136);
-static_assert(sizeof(URB_PIPE_REQUEST_) == 40);
 static_assert(sizeof(USBD_PIPE_INFORMATION) == 24);
 static_assert(offsetof(USBD_INTERFACE_INFORMATION, Pipes) == 24);
 #endif

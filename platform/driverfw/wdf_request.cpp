@@ -143,21 +143,25 @@ void SentRequestDone(Request* request, WDFIOTARGET target, BusPacket& packet)
     Framework& fw = FrameworkOf();
     EVT_WDF_REQUEST_COMPLETION_ROUTINE* routine;
     WDFCONTEXT context;
+    std::uint64_t timer;
     {
         std::lock_guard<std::recursive_mutex> guard(fw.Lock());
-        if (request->timer != 0)
-            fw.Clock().CancelTimer(request->timer);
+        timer = request->timer;
         request->timer = 0;
         NTSTATUS status = packet.Status;
         if (request->timedOut && status == STATUS_CANCELLED)
             status = STATUS_IO_TIMEOUT;
         request->packet = nullptr;
+        request->sent = false;
         request->status = status;
         request->completionParams = {sizeof(WDF_REQUEST_COMPLETION_PARAMS), WdfRequestTypeDeviceControlInternal,
                                      {status, 0}};
         routine = request->completionRoutine;
         context = request->completionContext;
     }
+    // The clock's lock is never taken under the framework's.
+    if (timer != 0)
+        fw.Clock().CancelTimer(timer);
     if (routine != nullptr)
         routine(request, target, &request->completionParams, context);
 }
@@ -367,23 +371,29 @@ BOOLEAN WdfRequestSend(WDFREQUEST request, WDFIOTARGET target, PWDF_REQUEST_SEND
     packet->Urb = static_cast<URB*>(request->formattedUrb);
     packet->UrbBufferLength = request->formattedUrbLength;
     packet->OnComplete = [request, target](BusPacket& done) { SentRequestDone(request, target, done); };
+    std::uint64_t timer = 0;
+    if (const VirtualMs timeout = TimeoutOf(options)) {
+        std::weak_ptr<BusPacket> weak = packet;
+        timer = fw.Clock().After(timeout, [request, weak, bus] {
+            auto pending = weak.lock();
+            if (pending == nullptr || !pending->OnComplete)
+                return;
+            request->timedOut = true;
+            bus->Cancel(pending);
+        });
+    }
     {
         std::lock_guard<std::recursive_mutex> guard(fw.Lock());
         request->packet = packet;
+        request->sent = true;
         request->timedOut = false;
         request->status = STATUS_PENDING;
-        if (const VirtualMs timeout = TimeoutOf(options)) {
-            std::weak_ptr<BusPacket> weak = packet;
-            request->timer = fw.Clock().After(timeout, [request, weak, bus] {
-                auto pending = weak.lock();
-                if (pending == nullptr || !pending->OnComplete)
-                    return;
-                request->timedOut = true;
-                bus->Cancel(pending);
-            });
-        }
+        request->timer = timer;
     }
     bus->Submit(packet);
+    // A request from above cancelled before it went down: the bus ends it.
+    if (request->origin == RequestOrigin::FromAbove && request->cancelled)
+        bus->Cancel(packet);
     if (synchronous)
         fw.Clock().WaitUntil([request] { return !request->Sent(); });
     return TRUE;

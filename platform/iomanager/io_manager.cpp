@@ -193,15 +193,12 @@ bool IoManager::Close(Handle handle)
         files_.erase(it);
     }
     CancelPending(*open);
-    const VirtualMs before = framework_.Clock().Now();
-    // The wait's test runs under the clock's own lock, so it must not take
-    // the framework's: completions take the two the other way round. The
-    // handle has left the table, so no new request starts on it.
     std::vector<std::shared_ptr<Operation>> pending;
     {
         std::lock_guard<std::recursive_mutex> guard(framework_.Lock());
         pending = open->pending;
     }
+    const VirtualMs before = framework_.Clock().Now();
     const bool drained = framework_.Clock().WaitUntil([&pending] {
         return std::all_of(pending.begin(), pending.end(),
                            [](const std::shared_ptr<Operation>& op) { return op->done.load(); });

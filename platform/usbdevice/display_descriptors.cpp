@@ -75,7 +75,7 @@ DescriptorSet BuildDisplayDescriptors(const DisplayConfig& config)
     Put16(set.device, 10, config.productId);
     Put16(set.device, 12, config.bcdDevice);
     set.qualifier = {10, 6, 0x00, 0x02, config.deviceClass, config.deviceSubClass, 0, 64, 1, 0};
-    set.configuration = Configuration(config, 2, false);
+    set.configuration = config.rawConfiguration ? config.configuration : Configuration(config, 2, false);
     set.otherSpeed = Configuration(config, 7, true);
     return set;
 }

@@ -39,6 +39,9 @@ struct DisplayConfig {
     // second endpoint descriptor.
     bool classDescriptorsBetweenEndpoints = false;
     Malformation malformation = Malformation::None;
+    // The configuration answer as given, byte for byte (for fuzzing).
+    bool rawConfiguration = false;
+    Bytes configuration;
 };
 
 struct DescriptorSet {

@@ -271,95 +271,80 @@ void SimulatedDisplay::Bulk(const PacketPtr& packet)
     }
 }
 
+// The script steps IN and OUT pipes share. A delay resumes the pipe's
+// processing when the virtual clock gets there.
+SimulatedDisplay::Step SimulatedDisplay::ScriptStep(Pipe& pipe, void (SimulatedDisplay::*resume)(Pipe&))
+{
+    const Answer& next = pipe.script.front();
+    switch (next.kind) {
+    case Answer::Kind::Never:
+        return Step::Stop;
+    case Answer::Kind::Delay: {
+        const driverfw::VirtualMs delay = next.delay;
+        pipe.script.pop_front();
+        pipe.waiting = true;
+        Pipe* p = &pipe;
+        framework_.Clock().After(delay, [this, p, resume] {
+            std::lock_guard<std::recursive_mutex> lock(mutex_);
+            p->waiting = false;
+            (this->*resume)(*p);
+        });
+        return Step::Stop;
+    }
+    case Answer::Kind::Fail: {
+        const NTSTATUS io = next.ioStatus;
+        const USBD_STATUS urb = next.urbStatus;
+        pipe.script.pop_front();
+        FinishTransfer(pipe, io, urb);
+        return Step::Next;
+    }
+    case Answer::Kind::Stall:
+        pipe.script.pop_front();
+        pipe.halted = true;
+        pipe.status = 1;
+        FinishTransfer(pipe, STATUS_UNSUCCESSFUL, USBD_STATUS_STALL_PID);
+        return Step::Next;
+    default:
+        return Step::Transfer;
+    }
+}
+
 void SimulatedDisplay::ProcessIn(Pipe& pipe)
 {
     while (!pipe.waiting && !pipe.pending.empty() && !pipe.script.empty()) {
-        Answer& next = pipe.script.front();
+        const Step step = ScriptStep(pipe, &SimulatedDisplay::ProcessIn);
+        if (step == Step::Stop)
+            return;
+        if (step == Step::Next)
+            continue;
+        const Bytes packet = std::move(pipe.script.front().data);
+        pipe.script.pop_front();
         Transfer& t = pipe.pending.front();
-        switch (next.kind) {
-        case Answer::Kind::Never:
-            return;
-        case Answer::Kind::Delay: {
-            const driverfw::VirtualMs delay = next.delay;
-            pipe.script.pop_front();
-            pipe.waiting = true;
-            Pipe* p = &pipe;
-            framework_.Clock().After(delay, [this, p] {
-                std::lock_guard<std::recursive_mutex> lock(mutex_);
-                p->waiting = false;
-                ProcessIn(*p);
-            });
-            return;
-        }
-        case Answer::Kind::Fail: {
-            const Answer failure = next;
-            pipe.script.pop_front();
-            FinishTransfer(pipe, failure.ioStatus, failure.urbStatus);
-            break;
-        }
-        case Answer::Kind::Stall:
-            pipe.script.pop_front();
-            pipe.halted = true;
-            pipe.status = 1;
-            FinishTransfer(pipe, STATUS_UNSUCCESSFUL, USBD_STATUS_STALL_PID);
-            break;
-        default: {
-            const Bytes packet = std::move(next.data);
-            pipe.script.pop_front();
-            const std::uint32_t room = t.length - t.received;
-            const auto n = std::min<std::uint32_t>(room, static_cast<std::uint32_t>(packet.size()));
-            if (n != 0)
-                std::memcpy(static_cast<std::uint8_t*>(t.packet->Urb->UrbBulkOrInterruptTransfer.TransferBuffer) +
-                                t.received,
-                            packet.data(), n);
-            t.received += n;
-            if (packet.size() < pipe.spec.maxPacketSize || t.received == t.length || pipe.spec.maxPacketSize == 0)
-                FinishTransfer(pipe, STATUS_SUCCESS, USBD_STATUS_SUCCESS);
-            break;
-        }
-        }
+        const std::uint32_t room = t.length - t.received;
+        const auto n = std::min<std::uint32_t>(room, static_cast<std::uint32_t>(packet.size()));
+        if (n != 0)
+            std::memcpy(static_cast<std::uint8_t*>(t.packet->Urb->UrbBulkOrInterruptTransfer.TransferBuffer) +
+                            t.received,
+                        packet.data(), n);
+        t.received += n;
+        if (packet.size() < pipe.spec.maxPacketSize || t.received == t.length || pipe.spec.maxPacketSize == 0)
+            FinishTransfer(pipe, STATUS_SUCCESS, USBD_STATUS_SUCCESS);
     }
 }
 
 void SimulatedDisplay::ProcessOut(Pipe& pipe)
 {
     while (!pipe.waiting && !pipe.pending.empty()) {
-        if (pipe.script.empty()) {
-            pipe.pending.front().received = pipe.pending.front().length;
-            FinishTransfer(pipe, STATUS_SUCCESS, USBD_STATUS_SUCCESS);
-            continue;
+        if (!pipe.script.empty()) {
+            const Step step = ScriptStep(pipe, &SimulatedDisplay::ProcessOut);
+            if (step == Step::Stop)
+                return;
+            if (step == Step::Next)
+                continue;
+            pipe.script.pop_front();
         }
-        Answer next = pipe.script.front();
-        switch (next.kind) {
-        case Answer::Kind::Never:
-            return;
-        case Answer::Kind::Delay: {
-            pipe.script.pop_front();
-            pipe.waiting = true;
-            Pipe* p = &pipe;
-            framework_.Clock().After(next.delay, [this, p] {
-                std::lock_guard<std::recursive_mutex> lock(mutex_);
-                p->waiting = false;
-                ProcessOut(*p);
-            });
-            return;
-        }
-        case Answer::Kind::Fail:
-            pipe.script.pop_front();
-            FinishTransfer(pipe, next.ioStatus, next.urbStatus);
-            break;
-        case Answer::Kind::Stall:
-            pipe.script.pop_front();
-            pipe.halted = true;
-            pipe.status = 1;
-            FinishTransfer(pipe, STATUS_UNSUCCESSFUL, USBD_STATUS_STALL_PID);
-            break;
-        default:
-            pipe.script.pop_front();
-            pipe.pending.front().received = pipe.pending.front().length;
-            FinishTransfer(pipe, STATUS_SUCCESS, USBD_STATUS_SUCCESS);
-            break;
-        }
+        pipe.pending.front().received = pipe.pending.front().length;
+        FinishTransfer(pipe, STATUS_SUCCESS, USBD_STATUS_SUCCESS);
     }
 }
 

@@ -119,6 +119,8 @@ private:
 
     void Finish(const std::shared_ptr<driverfw::BusPacket>& packet, NTSTATUS io, USBD_STATUS urb);
     void FinishTransfer(Pipe& pipe, NTSTATUS io, USBD_STATUS urb);
+    enum class Step { Next, Stop, Transfer };
+    Step ScriptStep(Pipe& pipe, void (SimulatedDisplay::*resume)(Pipe&));
     void ProcessIn(Pipe& pipe);
     void ProcessOut(Pipe& pipe);
     void SubmitUrb(const std::shared_ptr<driverfw::BusPacket>& packet);

@@ -1,8 +1,9 @@
 #include "tests/ui/ui_test_support.h"
 
 #include <deque>
+#include <fstream>
 
-#include "tests/ui/png_writer.h"
+#include "tools/automation/png_file.h"
 
 namespace {
 
@@ -133,5 +134,17 @@ bool SaveWindowPng(HWND window, const std::string& fileName)
     bool blank = true;
     for (std::uint32_t p : pixels)
         blank = blank && p == pixels.front();
-    return !blank && WritePng(fileName, width, height, pixels);
+    if (blank)
+        return false;
+    std::vector<std::uint8_t> rgb;
+    rgb.reserve(pixels.size() * 3);
+    for (std::uint32_t p : pixels) {
+        rgb.push_back(static_cast<std::uint8_t>(p >> 16));
+        rgb.push_back(static_cast<std::uint8_t>(p >> 8));
+        rgb.push_back(static_cast<std::uint8_t>(p));
+    }
+    const std::vector<std::uint8_t> png = EncodePng(width, height, rgb);
+    std::ofstream out(fileName, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+    return !png.empty() && static_cast<bool>(out.flush());
 }
