@@ -22,8 +22,6 @@ bool CountsBits(int notation)
     }
 }
 
-DWORD HalfRoundedUp(DWORD count) { return count / 2 + count % 2; }
-
 }  // namespace
 
 bool CPlcInfo::HasWideRange(BYTE code) const

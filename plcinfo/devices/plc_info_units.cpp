@@ -9,8 +9,6 @@
 
 namespace {
 
-DWORD HalfRoundedUp(DWORD count) { return count / 2 + count % 2; }
-
 struct RangeFields {
     DWORD lowest;
     DWORD step;
