@@ -13,18 +13,11 @@
 #include <vector>
 
 #include "platform/ui/dlginit.h"
+#include "tests/support/ascii_text.h"
 #include "tests/support/resource_library.h"
 #include "tools/automation/window_capture.h"
 
 namespace {
-
-std::string Narrow(const std::wstring& text)
-{
-    std::string out;
-    for (wchar_t c : text)
-        out += c < 128 ? static_cast<char>(c) : '?';
-    return out;
-}
 
 // printf conversions in a text: "%d" counts, "%%" does not, anything else
 // after a "%" is reported as -1 (the programs pass integers only).
