@@ -131,6 +131,9 @@ void CTrendSetupDlg::ShowSamplingData()
     if (!m_pSamplingData)
         return;
     const CSamplingData& data = *m_pSamplingData;
+    // Only the list stops drawing while it fills: the dialog's own redraw
+    // switch would clear its visible style, and the window could not be
+    // found or clicked meanwhile.
     m_list.SendMessage(WM_SETREDRAW, FALSE);
     m_list.DeleteAllItems();
     for (int column = m_list.GetColumnCount() - 1; column > 0; --column)

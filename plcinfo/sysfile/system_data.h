@@ -42,6 +42,10 @@ struct AuxSetting {
     BYTE secondFlag = 0;
 };
 
+// String id of the message a read shows once for device codes the PLC
+// information does not know.
+constexpr UINT IDS_UNKNOWN_DEVICE_CODE = 30012;
+
 // The local date and time written into a system file's header.
 struct FileStamp {
     int year = 1995; // four digits

@@ -26,7 +26,6 @@ namespace {
 constexpr WORD kFirstVersionWithBlocks = 0x305;
 constexpr WORD kFirstVersionWithSecondOption = 0x309;
 constexpr BYTE kUnitBlockFollows = 255;
-constexpr UINT IDS_UNKNOWN_DEVICE_CODE = 30012;
 
 // Target names: at most 129 bytes of text are converted.
 constexpr NamePartLimits kTargetNameLimits = {129, 129};
@@ -202,13 +201,16 @@ int CDisplaySystemData::LoadUnits(CPlcInfo& unit0)
         std::unique_ptr<CPlcInfo> unit(new (std::nothrow) CPlcInfo);
         if (!unit)
             return -1;
+        // Number and targets first: the table's loader applies the station
+        // rules of a further unit, and its device texts name the targets.
+        unit->unitNumber = static_cast<BYTE>(k);
+        unit->multiUnit = 1;
+        unit->targets = unit0.targets;
         if (!unit->LoadDeviceTable(plcTypes[k], modelCode, app.FindPlcFilePath(plcTypes[k], modelCode),
                                    app.FindPlcFileName(plcTypes[k], modelCode))) {
             app.ShowMessage(app.FormatErrorMessage(unit->lastError));
             return -1;
         }
-        unit->unitNumber = static_cast<BYTE>(k);
-        unit->multiUnit = 1;
         unit0.units.push_back(std::move(unit));
     }
     return 0;

@@ -414,7 +414,19 @@ TEST_P(SystemFileLayoutTest, ReadsEveryField)
         ExpectShortBlock(l, data);
     ExpectBlocks(l, data);
     EXPECT_TRUE(app.messageIds.empty());
-    EXPECT_EQ(3u, info->units.size());
+    ASSERT_EQ(3u, info->units.size());
+    // Each further unit knows its number and the file's targets, which its
+    // device texts name.
+    for (int k = 1; k < 4; ++k) {
+        SCOPED_TRACE(testing::Message() << "unit " << k);
+        const CPlcInfo& unit = *info->units[static_cast<size_t>(k - 1)];
+        EXPECT_EQ(k, unit.unitNumber);
+        EXPECT_EQ(1, unit.multiUnit);
+        ASSERT_EQ(info->targets.size(), unit.targets.size());
+        if (l.unitBlock) {
+            EXPECT_EQ(CString(L"PLC-A"), unit.targets[0].name);
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, SystemFileLayoutTest, ::testing::ValuesIn(kLayouts),
