@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/codepage/codepage.h"
+#include "shell/frame_protocol.h"
 #include "shell/language.h"
 
 namespace {
@@ -62,6 +63,9 @@ void WriteContextAppName(CommContext& context, const wchar_t* name)
 
 int OpenDisplayLink(OwnerWindow owner, int* detail)
 {
+    // A busy answer of an earlier, ended transfer says nothing about this
+    // connection.
+    ResetBusyState();
     ICommLibrary& library = LinkLibrary();
     CString name;
     name.LoadString(IDS_APPLICATION_NAME);

@@ -9,6 +9,12 @@
 int g_lastLinkResult = 0;
 int g_lastLinkStatus = 0;
 
+void ResetBusyState()
+{
+    g_lastLinkResult = 0;
+    g_lastLinkStatus = 0;
+}
+
 BYTE ComputeBcc(const BYTE* data, unsigned n)
 {
     BYTE bcc = 0;

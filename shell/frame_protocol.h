@@ -33,6 +33,8 @@ constexpr BYTE CMD_END_SESSION = 0x20;
 // outlive single exchanges.
 extern int g_lastLinkResult;
 extern int g_lastLinkStatus;
+// Forgets the busy state; a new connection starts without one.
+void ResetBusyState();
 
 BYTE ComputeBcc(const BYTE* data, unsigned n);
 

@@ -19,7 +19,8 @@ bool FitsDigits(long value, int digits)
 
 void AppendDecimal(std::string& text, long value, int digits)
 {
-    char field[16];
+    // Room for any long, so that an optimised build sees no truncation.
+    char field[24];
     std::snprintf(field, sizeof field, "%0*ld", digits, value);
     text += field;
 }

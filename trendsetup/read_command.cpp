@@ -24,6 +24,14 @@ constexpr int UPLOAD_REQUEST_SIZE = 32;
 constexpr int STATUS_SYSTEM_FILE_TOO_NEW = 48;
 constexpr int STATUS_SYSTEM_FILE_BAD = 64;
 
+// Long transfers hand the window its messages before every exchange, so it
+// repaints, follows the steps and sees Cancel within one exchange; non-zero
+// when the user cancelled.
+int PumpBeforeExchange()
+{
+    return WaitPumpingMessages(0);
+}
+
 // The 2- or 4-byte head of the first upload answer that is not file data.
 int UploadHeaderSize(BYTE modelCode)
 {
@@ -130,6 +138,8 @@ int UploadDisplayFile(IReadCommandHost& host, const CString& path, BYTE fileType
                                               subNumber, static_cast<WORD>(block));
         short answerLength = UPLOAD_ANSWER_SIZE;
         int status = 0;
+        if (PumpBeforeExchange() != 0)
+            return fail(LINK_CANCELLED, 0);
         const int result = ExchangeFrame(request, length, answer.data(), &answerLength,
                                          extended ? CMD_UPLOAD_EXTENDED : CMD_UPLOAD, first ? 0 : block - 1,
                                          &status);
@@ -198,6 +208,8 @@ int ReadSamplingBuffer(BYTE modelCode, BYTE settingNumber, const SamplingSetting
     if (setting.bufferAddress < 0 || setting.bufferAddress + SAMPLING_HEADER_WORDS - 1 > SAMPLING_MAX_ADDRESS)
         return SAMPLING_WRONG_BUFFER;
     short header[SAMPLING_HEADER_WORDS];
+    if (PumpBeforeExchange() != 0)
+        return LINK_CANCELLED;
     int result = ReadWordsByTextCommand(setting.deviceCode, static_cast<int>(setting.bufferAddress),
                                         SAMPLING_HEADER_WORDS, header);
     if (result != 0)
@@ -225,6 +237,8 @@ int ReadSamplingBuffer(BYTE modelCode, BYTE settingNumber, const SamplingSetting
     short piece[SAMPLING_PIECE_WORDS];
     while (total > 0) {
         const long n = total < chunk ? total : chunk;
+        if (PumpBeforeExchange() != 0)
+            return LINK_CANCELLED;
         result = ReadWordsByTextCommand(setting.deviceCode, static_cast<int>(address), static_cast<WORD>(n), piece);
         if (result != 0)
             return result;

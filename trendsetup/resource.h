@@ -68,6 +68,7 @@
 #define IDS_BUSY_OTHER              30008   // busy notice, state 2
 #define IDS_ERR_WORK_FOLDER         30009
 #define IDS_ERR_TEMP_FILE           30010
+#define IDS_ERR_UNKNOWN_DEVICE      30012   // a device code the PLC information does not know
 #define IDS_ERR_NO_SETTING          30013
 #define IDS_ERR_MODEL               30014
 #define IDS_MSG_READING_INFO        30015
@@ -77,7 +78,7 @@
 #define IDS_ERR_CODE                30022   // %d: error code
 #define IDS_ERR_MEMORY              30048
 #define IDS_ERR_WRITE               30049
-#define IDS_ERR_NO_ANSWER           30050
+#define IDS_ERR_COMMUNICATION       30050   // time-outs, failed checks, bad answers and data
 #define IDS_ERR_STATUS_1            30051
 #define IDS_ERR_STATUS_2            30052
 #define IDS_ERR_STATUS_17           30053

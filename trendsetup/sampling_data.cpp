@@ -1,5 +1,13 @@
 #include "trendsetup/sampling_data.h"
 
+#include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <string>
+
 #include "platform/resstring.h"
 #include "platform/codepage/codepage.h"
 #include "platform/replacing_file.h"
@@ -15,8 +23,9 @@ constexpr UINT kCsvChannelName[2] = {IDS_CSV_CHANNEL_0, IDS_CSV_CHANNEL_1};
 // The CSV file is in this code page whatever the UI language.
 constexpr UINT kCsvCodePage = 932;
 
-// Wide text is encoded and written in pieces of about this many characters.
-constexpr size_t kCsvPieceChars = 4096;
+// Room one value text takes at most with its separator: "-2147483648" and
+// a comma.
+constexpr size_t kMaxValueChars = 12;
 
 bool IsDecimalType(BYTE dataType)
 {
@@ -28,6 +37,10 @@ bool IsDecimalType(BYTE dataType)
 // digit; `carry` comes in from the word below and goes out of the top digit.
 WORD NormaliseBcdWord(WORD word, bool& carry)
 {
+    // A digit is above 9 when its top bit and one of the two below are set.
+    const unsigned high = (word & 0x8888u) >> 3;
+    if (!carry && (high & (((word & 0x4444u) >> 2) | ((word & 0x2222u) >> 1))) == 0)
+        return word;
     WORD result = 0;
     for (int shift = 0; shift < 16; shift += 4) {
         unsigned digit = ((word >> shift) & 0xF) + (carry ? 1 : 0);
@@ -37,6 +50,76 @@ WORD NormaliseBcdWord(WORD word, bool& carry)
         result = static_cast<WORD>(result | (digit << shift));
     }
     return result;
+}
+
+// Writes the decimal digits of value so that they end just before `end`;
+// returns `end`.
+char* PutDecimalDigitsBefore(char* end, DWORD value)
+{
+    char* p = end;
+    do {
+        *--p = static_cast<char>('0' + value % 10);
+        value /= 10;
+    } while (value != 0);
+    return end;
+}
+
+int DecimalDigitCount(DWORD value)
+{
+    int count = 1;
+    for (; value >= 10; value /= 10)
+        ++count;
+    return count;
+}
+
+// Writes the eight digits of bcd (each 0-9) as ASCII, leading zeros
+// dropped, and returns the end. All eight bytes are stored at once, so out
+// needs room for eight whatever the count.
+char* PutBcdDigits(char* out, DWORD bcd)
+{
+    static_assert(std::endian::native == std::endian::little, "the digits are stored as one little-endian word");
+    const int count = bcd == 0 ? 1 : (35 - std::countl_zero(bcd)) / 4;
+    // Spread the nibbles into bytes, lowest nibble in the lowest byte.
+    std::uint64_t x = bcd;
+    x = ((x & 0xFFFF0000u) << 16) | (x & 0xFFFFu);
+    x = ((x & 0x0000FF000000FF00u) << 8) | (x & 0x000000FF000000FFu);
+    x = ((x & 0x00F000F000F000F0u) << 4) | (x & 0x000F000F000F000Fu);
+    // Most significant digit first in memory, the leading zeros shifted out.
+    x = __builtin_bswap64(x | 0x3030303030303030u) >> (8 * (8 - count));
+    std::memcpy(out, &x, sizeof x);
+    return out + count;
+}
+
+// Writes the value text at `out`, which has room for kMaxValueChars, and
+// returns its end. The texts are plain ASCII, the same bytes in the CSV's
+// code page as in any other, so they are written straight as bytes.
+char* PutSampleValueText(char* out, BYTE dataType, DWORD value)
+{
+    if (IsDecimalType(dataType)) {
+        const bool negative = static_cast<int>(value) < 0;
+        const DWORD magnitude = negative ? 0u - value : value;
+        if (negative)
+            *out++ = '-';
+        return PutDecimalDigitsBefore(out + DecimalDigitCount(magnitude), magnitude);
+    }
+    // Normalised BCD digits are all 0-9, so the hexadecimal digits of the
+    // words are the decimal text, without leading zeros.
+    bool carry = false;
+    DWORD bcd = NormaliseBcdWord(static_cast<WORD>(value & 0xFFFF), carry);
+    if (dataType != 0)
+        bcd |= static_cast<DWORD>(NormaliseBcdWord(static_cast<WORD>(value >> 16), carry)) << 16;
+    return PutBcdDigits(out, bcd);
+}
+
+// Writes the CSV line of one record at `out`, which has room for
+// kMaxValueChars a channel, and returns its end.
+char* PutCsvRow(char* out, const CSamplingData& data, int record)
+{
+    for (int i = 0; i < data.channelCount; ++i) {
+        out = PutSampleValueText(out, data.dataType, data.channelValues[i][record]);
+        *out++ = i + 1 < data.channelCount ? ',' : '\n';
+    }
+    return out;
 }
 
 }  // namespace
@@ -79,23 +162,8 @@ int CSamplingData::RecordAtRow(int row) const
 
 CString SampleValueText(BYTE dataType, DWORD value)
 {
-    CString text;
-    if (IsDecimalType(dataType)) {
-        text.Format(L"%d", static_cast<int>(value));
-        return text;
-    }
-    bool carry = false;
-    const WORD low = NormaliseBcdWord(static_cast<WORD>(value & 0xFFFF), carry);
-    if (dataType == 0) {
-        text.Format(L"%X", low);
-        return text;
-    }
-    const WORD high = NormaliseBcdWord(static_cast<WORD>(value >> 16), carry);
-    if (high != 0)
-        text.Format(L"%X%04X", high, low);
-    else
-        text.Format(L"%X", low);
-    return text;
+    char text[kMaxValueChars];
+    return CString(std::wstring(text, PutSampleValueText(text, dataType, value)));
 }
 
 CString CSamplingData::ValueText(int channel, int record) const
@@ -105,50 +173,41 @@ CString CSamplingData::ValueText(int channel, int record) const
 
 CString CSamplingData::CsvRow(int record) const
 {
-    CString row;
-    for (int i = 0; i < channelCount; ++i) {
-        row += ValueText(i, record);
-        row += i + 1 < channelCount ? L"," : L"\n";
-    }
-    return row;
+    std::string row(channelCount * kMaxValueChars, '\0');
+    row.resize(static_cast<size_t>(PutCsvRow(row.data(), *this, record) - row.data()));
+    return CString(std::wstring(row.begin(), row.end()));
 }
 
 int CSamplingData::WriteCsvFile(const CString& path, int csvOption) const
 {
     const int set = csvOption == 1 ? 1 : 0;
-    CReplacingFile file;
-    if (!file.Open(path))
-        return 0;
-
-    CString text;
-    auto flush = [&]() {
-        const std::string bytes = EncodeCodePage(kCsvCodePage, text);
-        text.Empty();
-        return file.Write(bytes.data(), bytes.size());
-    };
-
     std::wstring heading;
     LoadResourceString(kCsvHeading[set], heading);
-    text += heading;
-    text += L"\n";
+    CString names;
     std::wstring nameFormat;
     LoadResourceString(kCsvChannelName[set], nameFormat);
     for (int i = 0; i < channelCount; ++i) {
         CString name;
         name.Format(nameFormat.c_str(), i);
-        text += name;
-        text += i + 1 < channelCount ? L"," : L"\n";
+        names += name;
+        names += i + 1 < channelCount ? L"," : L"\n";
     }
     if (channelCount == 0)
-        text += L"\n";
+        names += L"\n";
 
+    // The whole file is built in memory and written at once: only the
+    // heading and the channel names need converting.
+    const std::string headingBytes = EncodeCodePage(kCsvCodePage, heading + L"\n" + names);
     const int count = RecordCount();
-    for (int row = 0; row < count; ++row) {
-        text += CsvRow(RecordAtRow(row));
-        if (text.size() >= kCsvPieceChars && !flush())
-            return 0;
-    }
-    if (!flush())
+    const size_t room = headingBytes.size() + static_cast<size_t>(count) * channelCount * kMaxValueChars;
+    const std::unique_ptr<char[]> bytes(new (std::nothrow) char[room]);
+    if (!bytes)
+        return 0;
+    char* out = std::copy(headingBytes.begin(), headingBytes.end(), bytes.get());
+    for (int row = 0; row < count; ++row)
+        out = PutCsvRow(out, *this, RecordAtRow(row));
+    CReplacingFile file;
+    if (!file.Open(path) || !file.Write(bytes.get(), static_cast<size_t>(out - bytes.get())))
         return 0;
     return file.Commit() ? 1 : 0;
 }

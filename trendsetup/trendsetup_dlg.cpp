@@ -1,5 +1,7 @@
 #include "trendsetup/trendsetup_dlg.h"
 
+#include <algorithm>
+
 #include "platform/resstring.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/filedialog.h"
@@ -46,6 +48,7 @@ const MessageMap* CTrendSetupDlg::GetMessageMap() const
         OnCommand<&CTrendSetupDlg::OnOptions>(IDC_OPTIONS),
         OnCommand<&CTrendSetupDlg::OnCommSettings>(IDC_COMM_SETTINGS),
         OnCommand<&CTrendSetupDlg::OnAbout>(IDC_ABOUT),
+        OnNotify<&CTrendSetupDlg::OnGetListText>(LVN_GETDISPINFOW, IDC_SAMPLE_LIST),
     };
     static const MessageMap map(entries, CToolMainDlg::GetMessageMap());
     return &map;
@@ -100,20 +103,18 @@ void CTrendSetupDlg::ShowSamplingData()
     if (!m_pSamplingData)
         return;
     const CSamplingData& data = *m_pSamplingData;
-    SendMessage(WM_SETREDRAW, FALSE);
+    // Only the list stops drawing while it fills: the dialog's own redraw
+    // switch would clear its visible style, and the window could not be
+    // found or clicked meanwhile.
+    m_list.SendMessage(WM_SETREDRAW, FALSE);
     m_list.DeleteAllItems();
     for (int column = m_list.GetColumnCount() - 1; column > 0; --column)
         m_list.DeleteColumn(column);
     for (int i = 0; i < data.channelCount; ++i)
         m_list.InsertColumn(i + 1, FormatText(IDS_CHANNEL_COLUMN, i).c_str(), LVCFMT_LEFT, kChannelColumnWidth);
     const int count = data.RecordCount();
-    for (int row = 0; row < count; ++row) {
-        CString number;
-        number.Format(L"%d", row);
-        m_list.InsertItem(row, number.c_str());
-        SetListRow(data.RecordAtRow(row), row);
-    }
-    SendMessage(WM_SETREDRAW, TRUE);
+    m_list.SetItemCountEx(count);
+    m_list.SendMessage(WM_SETREDRAW, TRUE);
     m_list.Invalidate();
 
     m_recordCount.SetWindowText(FormatText(IDS_RECORD_COUNT, count).c_str());
@@ -122,10 +123,24 @@ void CTrendSetupDlg::ShowSamplingData()
     m_list.EnableWindow(TRUE);
 }
 
-void CTrendSetupDlg::SetListRow(int record, int row)
+void CTrendSetupDlg::OnGetListText(NMHDR* header, LRESULT*)
 {
-    for (int ch = 0; ch < m_pSamplingData->channelCount; ++ch)
-        m_list.SetItemText(row, ch + 1, m_pSamplingData->ValueText(ch, record).c_str());
+    LVITEMW& item = reinterpret_cast<NMLVDISPINFOW*>(header)->item;
+    if (!(item.mask & LVIF_TEXT) || !item.pszText || item.cchTextMax <= 0)
+        return;
+    // Column 0 numbers the rows; column c shows channel c - 1 of the record
+    // in that row, oldest first.
+    CString text;
+    const CSamplingData* data = m_pSamplingData.get();
+    if (data && item.iItem >= 0 && item.iItem < data->RecordCount()) {
+        if (item.iSubItem == 0)
+            text.Format(L"%d", item.iItem);
+        else if (item.iSubItem <= data->channelCount)
+            text = data->ValueText(item.iSubItem - 1, data->RecordAtRow(item.iItem));
+    }
+    const size_t copied = std::min(text.size(), static_cast<size_t>(item.cchTextMax) - 1);
+    std::copy_n(text.c_str(), copied, item.pszText);
+    item.pszText[copied] = L'\0';
 }
 
 void CTrendSetupDlg::OnOptions()

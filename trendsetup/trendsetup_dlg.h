@@ -20,7 +20,6 @@ public:
     void ReadFromDisplay();
     void SaveCsvFile();
     void ShowSamplingData();
-    void SetListRow(int record, int row);
 
     // IReadCommandHost
     bool OpenTransferDialog(OwnerWindow& owner) override;
@@ -41,6 +40,8 @@ private:
     void OnOptions();
     void OnCommSettings();
     void OnAbout();
+    // The list holds no texts: it asks for each cell it shows.
+    void OnGetListText(NMHDR* header, LRESULT* result);
 
     std::unique_ptr<CSamplingData> m_pSamplingData;
     CCommonListCtrl m_list;

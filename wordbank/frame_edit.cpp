@@ -16,13 +16,16 @@ const MessageMap* CFrameEdit::GetMessageMap() const
 LRESULT CFrameEdit::OnPaint(WPARAM, LPARAM)
 {
     LRESULT result = Default();
-    // The edit class paints through its parent's clipping region, so a
-    // frame one pixel outside the client area lands on the list; the list
-    // repaints that margin when the editor closes.
-    CClientDC dc(m_hWnd);
+    // The frame lies on the list, one pixel outside the editor, drawn
+    // through the list's own context so no clipping of the editor hides it;
+    // the list repaints that margin when the editor closes.
+    HWND list = ::GetParent(m_hWnd);
+    RECT frame = GetWindowRect();
+    ::MapWindowPoints(nullptr, list, reinterpret_cast<POINT*>(&frame), 2);
+    ::InflateRect(&frame, 1, 1);
+    CClientDC dc(list);
     SelectedObject pen(dc, ::GetStockObject(BLACK_PEN));
     SelectedObject brush(dc, ::GetStockObject(NULL_BRUSH));
-    RECT rect = GetClientRect();
-    ::Rectangle(dc, rect.left - 1, rect.top - 1, rect.right + 1, rect.bottom + 1);
+    ::Rectangle(dc, frame.left, frame.top, frame.right, frame.bottom);
     return result;
 }

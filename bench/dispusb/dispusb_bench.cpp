@@ -11,6 +11,7 @@
 #include <set>
 #include <thread>
 
+#include "bench/support/bench_figures.h"
 #include "driver/dispusb.h"
 #include "platform/iomanager/io_manager.h"
 #include "platform/usbdevice/simulated_display.h"
@@ -116,9 +117,19 @@ void BM_Read(benchmark::State& state)
     state.counters["urbs_per_request"] = static_cast<double>(s.bus.urbs) / static_cast<double>(requests);
 }
 
+void Figures(const BenchResults& r)
+{
+    PrintFigure("dispusb_write_1mib", r.MegabytesPerSecond("BM_Write/1048576"), "MB/s", "none");
+    PrintFigure("dispusb_read_1mib", r.MegabytesPerSecond("BM_Read/1048576"), "MB/s", "none");
+}
+
 } // namespace
 
 BENCHMARK(BM_Write)->Arg(64)->Arg(4096)->Arg(65536)->Arg(1 << 20);
 BENCHMARK(BM_WriteThreaded)->Arg(1 << 20)->UseRealTime();
 BENCHMARK(BM_Read)->Arg(64)->Arg(4096)->Arg(65536)->Arg(1 << 20);
-BENCHMARK_MAIN();
+
+int main(int argc, char** argv)
+{
+    return RunBenchmarksWithFigures(argc, argv, Figures);
+}

@@ -8,8 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "plcinfo/plcfile/plc_file_header.h"
+#include "bench/support/bench_figures.h"
+#include "bench/support/plain_io.h"
 #include "plcinfo/devices/plc_info.h"
+#include "plcinfo/plcfile/plc_file_header.h"
 #include "tests/support/dvc_builder.h"
 #include "wordbank/plc_file.h"
 
@@ -71,6 +73,7 @@ public:
     ~LargeFileFixture() { std::filesystem::remove(m_path); }
 
     std::wstring Path() const { return m_path.wstring(); }
+    std::string NarrowPath() const { return m_path.string(); }
     int64_t Size() const { return m_size; }
 
 private:
@@ -141,6 +144,36 @@ void BM_EditorLoadDeviceTable(benchmark::State& state)
 }
 BENCHMARK(BM_EditorLoadDeviceTable);
 
+// The limit: the same bytes read in 64 KiB pieces, counting line ends.
+void BM_ScanPlcFile(benchmark::State& state)
+{
+    LargeFileFixture file;
+    const std::string path = file.NarrowPath();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ScanFileLineEnds(path));
+    state.SetBytesProcessed(state.iterations() * file.Size());
+}
+BENCHMARK(BM_ScanPlcFile);
+
+void Figures(const BenchResults& r)
+{
+    const double scan = r.Seconds("BM_ScanPlcFile");
+    const struct {
+        const char* figure;
+        const char* benchmark;
+    } readers[] = {{"dvc_header", "BM_ReadPlcFileHeader"},
+                   {"dvc_table", "BM_LoadDeviceTable"},
+                   {"dvc_editor_header", "BM_EditorReadPlcFileHeader"},
+                   {"dvc_editor_table", "BM_EditorLoadDeviceTable"}};
+    for (const auto& reader : readers) {
+        PrintFigure(reader.figure, r.MegabytesPerSecond(reader.benchmark), "MB/s", ">=200");
+        PrintFigure(std::string(reader.figure) + "_vs_scan", scan / r.Seconds(reader.benchmark), "ratio", ">=0.2");
+    }
+}
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    return RunBenchmarksWithFigures(argc, argv, Figures);
+}

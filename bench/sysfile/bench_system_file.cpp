@@ -5,6 +5,8 @@
 
 #include <filesystem>
 
+#include "bench/support/bench_figures.h"
+#include "bench/support/plain_io.h"
 #include "plcinfo/sysfile/system_data.h"
 #include "tests/support/sysfile_builder.h"
 #include "tests/sysfile/display_info_fixture.h"
@@ -76,23 +78,65 @@ void ReadFromMemory(benchmark::State& state)
 }
 BENCHMARK(ReadFromMemory);
 
+void ScanMemory(benchmark::State& state)
+{
+    const Bytes bytes = LargeSystemFile();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(CountLineEnds(bytes.data(), bytes.size()));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bytes.size()));
+}
+BENCHMARK(ScanMemory);
+
+class SystemFileOnDisk {
+public:
+    SystemFileOnDisk() : m_bytes(LargeSystemFile())
+    {
+        WriteBytesToFile(m_path.string(), m_bytes);
+    }
+    ~SystemFileOnDisk() { std::filesystem::remove(m_path); }
+
+    const std::filesystem::path& Path() const { return m_path; }
+    int64_t Size() const { return static_cast<int64_t>(m_bytes.size()); }
+
+private:
+    std::filesystem::path m_path = std::filesystem::temp_directory_path() / "zd_bench_system_file.bin";
+    Bytes m_bytes;
+};
+
 void ReadFromFile(benchmark::State& state)
 {
     FakeLookup app;
     LookupScope scope(app);
     auto info = MakeDisplayInfo();
-    const Bytes bytes = LargeSystemFile();
-    const std::filesystem::path path = std::filesystem::temp_directory_path() / "zd_bench_system_file.bin";
-    WriteBytesToFile(path.string(), bytes);
+    SystemFileOnDisk file;
     for (auto _ : state) {
         CDisplaySystemData data;
-        benchmark::DoNotOptimize(data.ReadSystemFile(CString(path.wstring()), info.get()));
+        benchmark::DoNotOptimize(data.ReadSystemFile(CString(file.Path().wstring()), info.get()));
     }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bytes.size()));
-    std::filesystem::remove(path);
+    state.SetBytesProcessed(state.iterations() * file.Size());
 }
 BENCHMARK(ReadFromFile);
 
+void ScanFile(benchmark::State& state)
+{
+    SystemFileOnDisk file;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ScanFileLineEnds(file.Path().string()));
+    state.SetBytesProcessed(state.iterations() * file.Size());
+}
+BENCHMARK(ScanFile);
+
+void Figures(const BenchResults& r)
+{
+    PrintFigure("sysfile_memory", r.MegabytesPerSecond("ReadFromMemory"), "MB/s", ">=200");
+    PrintFigure("sysfile_memory_vs_scan", r.Seconds("ScanMemory") / r.Seconds("ReadFromMemory"), "ratio", ">=0.2");
+    PrintFigure("sysfile_file", r.MegabytesPerSecond("ReadFromFile"), "MB/s", ">=200");
+    PrintFigure("sysfile_file_vs_scan", r.Seconds("ScanFile") / r.Seconds("ReadFromFile"), "ratio", ">=0.2");
+}
+
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    return RunBenchmarksWithFigures(argc, argv, Figures);
+}

@@ -4,15 +4,23 @@
 
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 
+#include "bench/support/bench_figures.h"
+#include "bench/support/plain_io.h"
 #include "platform/resstring.h"
 #include "trendsetup/sampling_data.h"
 
 namespace {
 
-void BM_WriteCsvFile(benchmark::State& state)
+std::filesystem::path BenchFilePath(const char* name)
+{
+    return std::filesystem::temp_directory_path() / ("zd_bench_" + std::to_string(::getpid()) + name);
+}
+
+CSamplingData LargestBuffer()
 {
     SetHostResourceString(31000, L"Sampling data");
     SetHostResourceString(31001, L"CH%d");
@@ -26,8 +34,13 @@ void BM_WriteCsvFile(benchmark::State& state)
         data.AppendRecord(record);
     }
     data.newestIndex = 30000;
-    const std::filesystem::path path =
-        std::filesystem::temp_directory_path() / ("zd_bench_" + std::to_string(::getpid()) + ".csv");
+    return data;
+}
+
+void BM_WriteCsvFile(benchmark::State& state)
+{
+    CSamplingData data = LargestBuffer();
+    const std::filesystem::path path = BenchFilePath(".csv");
     const CString target(path.wstring());
     for (auto _ : state) {
         if (data.WriteCsvFile(target, 0) != 1)
@@ -38,4 +51,43 @@ void BM_WriteCsvFile(benchmark::State& state)
 }
 BENCHMARK(BM_WriteCsvFile)->Unit(benchmark::kMillisecond);
 
+// The limit: the same bytes written with one plain write.
+void BM_WriteSameBytes(benchmark::State& state)
+{
+    CSamplingData data = LargestBuffer();
+    const std::filesystem::path csv = BenchFilePath(".csv");
+    if (data.WriteCsvFile(CString(csv.wstring()), 0) != 1) {
+        state.SkipWithError("write failed");
+        return;
+    }
+    std::string bytes(std::filesystem::file_size(csv), '\0');
+    std::FILE* in = std::fopen(csv.c_str(), "rb");
+    const bool read = in && std::fread(bytes.data(), 1, bytes.size(), in) == bytes.size();
+    if (in)
+        std::fclose(in);
+    std::filesystem::remove(csv);
+    if (!read) {
+        state.SkipWithError("CSV not read back");
+        return;
+    }
+    const std::filesystem::path path = BenchFilePath(".bin");
+    for (auto _ : state) {
+        if (!WriteWholeFile(path.string(), bytes.data(), bytes.size()))
+            state.SkipWithError("write failed");
+    }
+    std::filesystem::remove(path);
+}
+BENCHMARK(BM_WriteSameBytes)->Unit(benchmark::kMillisecond);
+
+void Figures(const BenchResults& r)
+{
+    PrintFigure("csv_write_vs_plain_write", r.Seconds("BM_WriteCsvFile") / r.Seconds("BM_WriteSameBytes"), "ratio",
+                "<=3");
+}
+
 }  // namespace
+
+int main(int argc, char** argv)
+{
+    return RunBenchmarksWithFigures(argc, argv, Figures);
+}

@@ -1,54 +1,98 @@
 #!/bin/bash
-# Benchmarks of TrendSetup_V3 itself under Wine (not part of the test run):
-#   read   a whole read of a 10,000-record, 8-channel buffer from the
-#          simulated display paced at 115200 bit/s; prints the program's
-#          time, the link's pure wire time and their ratio
-#   start  start-up to the main window with 500 .DVC files in PLCFiles
-# Expects the win64 build in build/win64. Usage: program_bench.sh [read|start]
+# Benchmarks of TrendSetup_V3 itself under Wine, against the native
+# simulated display (so the figures measure the program, not Wine's sockets
+# on both sides of the link):
+#   read   a whole read of a 10,000-record, 8-channel buffer from a display
+#          paced at 115200 bit/s, against the pure wire time of every byte
+#          both ways as the display counted them, after taking off the 2 s
+#          pause the program makes after ending the session; and the
+#          program's CPU time during the read against its wall time
+#   start  start-up to the main window with 500 .DVC files in PLCFiles,
+#          against start-up with none
+# Each is run ZD_BENCH_RUNS times (default 3) and the median taken.
+# Expects the win64 build in build/win64 and the bench preset's build in
+# build/bench. Usage: program_bench.sh [read|start]
 set -euo pipefail
 ROOT=$(cd "$(dirname "$0")/../.." && pwd)
 WHAT=${1:-all}
+RUNS=${ZD_BENCH_RUNS:-3}
+BAUD=115200
+SESSION_END_PAUSE=2
+MAIN="TrendSetup_V3"
 
 if [ -z "${DISPLAY:-}" ]; then
   exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$@"
 fi
 # shellcheck source=../../tools/lib/wine-session.sh
 source "$ROOT/tools/lib/wine-session.sh"
+DISPLAYSIM=$ROOT/build/bench/bin/displaysim
 session_folder
-now() { date +%s.%N; }
-MAIN="TrendSetup_V3"
 
-mapfile -t SETUP < <(wine_run "$BIN/trenddemo.exe" "$WIN_WORK" 10000 8 | tr -d '\r')
-PROGRAM=${SETUP[0]}
-WIRE_BYTES=${SETUP[1]#wire-bytes }
+median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+# User and system time of a process in seconds.
+cpu_seconds() { awk -v hz="$(getconf CLK_TCK)" '{ sub(/.*\) /, ""); print ($12 + $13) / hz }' "/proc/$1/stat"; }
+
+# Sends a control text to the simulated display and prints its reply.
+display_control() {
+  local text=$1 length
+  exec 3<>"/dev/tcp/${ZD_DISPLAY%:*}/${ZD_DISPLAY#*:}"
+  printf 'C\x00\x00\x00'"$(printf '\\x%02x' "${#text}")"'%s' "$text" >&3
+  length=$(head -c 5 <&3 | od -An -tu1 | awk '{ print $2 * 16777216 + $3 * 65536 + $4 * 256 + $5 }')
+  head -c "$length" <&3
+  exec 3<&-
+}
+
+PROGRAM=$(wine_run "$BIN/trenddemo.exe" "$WIN_WORK" 10000 8 | tr -d '\r')
+
+# One read: prints "<read-to-wire ratio> <CPU share in %>".
+read_once() {
+  start_display "$WORK/display.img" --baud "$BAUD" --lifetime 900
+  wine_run "$PROGRAM\\TrendSetup_V3.exe" &
+  local program=$! cpu_before cpu_after seconds bytes
+  zd wait "$MAIN" 30000 >/dev/null
+  cpu_before=$(cpu_seconds "$program")
+  seconds=$(zd timeclick "$MAIN" 1000 1001)
+  cpu_after=$(cpu_seconds "$program")
+  bytes=$(display_control "count bytes" | sed -n 's/^ok //p')
+  zd close "$MAIN" || true
+  wait "$program" 2>/dev/null || true
+  stop_display
+  awk -v t="$seconds" -v b="$bytes" -v c0="$cpu_before" -v c1="$cpu_after" -v baud="$BAUD" \
+      -v pause="$SESSION_END_PAUSE" 'BEGIN {
+    wire = b * 10 / baud;
+    printf "%.4f %.3f\n", (t - pause) / wire, 100 * (c1 - c0) / t
+    printf "read: %.2f s, %d bytes on the line = %.2f s of wire time\n", t, b, wire > "/dev/stderr" }'
+}
+
+# Seconds from starting the program to its main window.
+start_once() {
+  local start
+  start=$(date +%s.%N)
+  wine_run "$PROGRAM\\TrendSetup_V3.exe" &
+  local program=$!
+  zd wait "$MAIN" 60000 >/dev/null
+  awk -v s="$start" -v e="$(date +%s.%N)" 'BEGIN { printf "%.4f\n", e - s }'
+  zd close "$MAIN" || true
+  wait "$program" 2>/dev/null || true
+}
 
 if [ "$WHAT" = all ] || [ "$WHAT" = read ]; then
-  start_display "$WIN_WORK\\display.img" --baud 115200 --lifetime 900
-  wine_run "$PROGRAM\\TrendSetup_V3.exe" &
-  zd wait "$MAIN" 30000 >/dev/null
-  START=$(now)
-  zd click "$MAIN" 1000
-  until [ "$(zd enabled "$MAIN" 1001 2>/dev/null)" = 1 ]; do sleep 0.05; done
-  END=$(now)
-  zd text "$MAIN" 1002
-  zd close "$MAIN" || true
-  stop_display
-  awk -v s="$START" -v e="$END" -v b="$WIRE_BYTES" 'BEGIN {
-    t = e - s; w = b * 10 / 115200;
-    printf "read 10000 x 8: program %.2f s, wire %.2f s (%d bytes at 115200 bit/s), ratio %.2f\n", t, w, b, t / w }'
-  sleep 1
+  for _ in $(seq "$RUNS"); do read_once; done >"$WORK/read.txt"
+  echo "bench read_vs_wire $(cut -d' ' -f1 "$WORK/read.txt" | median) ratio goal <=1.02"
+  echo "bench read_cpu_share $(cut -d' ' -f2 "$WORK/read.txt" | median) % goal <=0.5"
 fi
 
 if [ "$WHAT" = all ] || [ "$WHAT" = start ]; then
   PLC="$WORK/PLCFiles"
-  SAMPLE=$(ls "$PLC"/*.DVC | head -1)
-  for i in $(seq 1 497); do cp "$SAMPLE" "$PLC/EXTRA_$i.DVC"; done
-  COUNT=$(ls "$PLC"/*.DVC | wc -l)
+  mkdir -p "$WORK/none"
+  SAMPLES=("$PLC"/*.DVC)
+  for i in $(seq 1 $((500 - ${#SAMPLES[@]}))); do cp "${SAMPLES[0]}" "$PLC/EXTRA_$i.DVC"; done
   wine_run cmd /c exit >/dev/null 2>&1 || true
-  START=$(now)
-  wine_run "$PROGRAM\\TrendSetup_V3.exe" &
-  zd wait "$MAIN" 60000 >/dev/null
-  END=$(now)
-  zd close "$MAIN" || true
-  awk -v s="$START" -v e="$END" -v n="$COUNT" 'BEGIN { printf "start-up to the main window with %d .DVC files: %.2f s\n", n, e - s }'
+  for _ in $(seq "$RUNS"); do start_once; done >"$WORK/start500.txt"
+  mv "$PLC"/*.DVC "$WORK/none/"
+  for _ in $(seq "$RUNS"); do start_once; done >"$WORK/start0.txt"
+  mv "$WORK/none/"*.DVC "$PLC/"
+  awk -v a="$(median <"$WORK/start500.txt")" -v b="$(median <"$WORK/start0.txt")" 'BEGIN {
+    printf "start-up: %.2f s with 500 .DVC files, %.2f s with none\n", a, b > "/dev/stderr"
+    printf "bench startup_500_dvc_vs_none %.3f ratio goal <=1.2\n", a / b }'
 fi

@@ -39,6 +39,10 @@ DisplaySocket AcceptDisplaySocket(const DisplaySocket& listener);
 bool SendAllBytes(const DisplaySocket& socket, const std::uint8_t* data, std::size_t size);
 // Bytes received (> 0), 0 at the peer's end, -1 on error.
 long ReceiveSomeBytes(const DisplaySocket& socket, std::uint8_t* data, std::size_t size);
+// Waits up to timeoutMs (> 0) in one blocking receive: bytes received
+// (> 0), 0 at the peer's end, -1 on error, kReceiveTimedOut.
+constexpr long kReceiveTimedOut = -2;
+long ReceiveBytesWithin(const DisplaySocket& socket, std::uint8_t* data, std::size_t size, int timeoutMs);
 // Waits until one of the sockets can be read; ready[i] tells which.
 // Returns the number ready, 0 on time-out, -1 on error. A negative
 // timeout waits without end.

@@ -6,6 +6,7 @@
 #include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 void DisplaySocket::Close()
@@ -89,6 +90,22 @@ long ReceiveSomeBytes(const DisplaySocket& socket, std::uint8_t* data, std::size
         const ssize_t got = ::recv(static_cast<int>(socket.Handle()), data, size, 0);
         if (got < 0 && errno == EINTR)
             continue;
+        return got < 0 ? -1 : static_cast<long>(got);
+    }
+}
+
+long ReceiveBytesWithin(const DisplaySocket& socket, std::uint8_t* data, std::size_t size, int timeoutMs)
+{
+    const int fd = static_cast<int>(socket.Handle());
+    const timeval limit{timeoutMs / 1000, (timeoutMs % 1000) * 1000};
+    if (::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit) != 0)
+        return -1;
+    for (;;) {
+        const ssize_t got = ::recv(fd, data, size, 0);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+            return kReceiveTimedOut;
         return got < 0 ? -1 : static_cast<long>(got);
     }
 }

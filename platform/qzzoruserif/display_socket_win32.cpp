@@ -105,6 +105,18 @@ long ReceiveSomeBytes(const DisplaySocket& socket, std::uint8_t* data, std::size
     return got < 0 ? -1 : got;
 }
 
+long ReceiveBytesWithin(const DisplaySocket& socket, std::uint8_t* data, std::size_t size, int timeoutMs)
+{
+    const DWORD limit = static_cast<DWORD>(timeoutMs);
+    if (setsockopt(Raw(socket), SOL_SOCKET, SO_RCVTIMEO, reinterpret_cast<const char*>(&limit), sizeof limit) != 0)
+        return -1;
+    const int chunk = size > 0x10000 ? 0x10000 : static_cast<int>(size);
+    const int got = recv(Raw(socket), reinterpret_cast<char*>(data), chunk, 0);
+    if (got == SOCKET_ERROR && WSAGetLastError() == WSAETIMEDOUT)
+        return kReceiveTimedOut;
+    return got < 0 ? -1 : got;
+}
+
 int WaitReadable(const std::vector<const DisplaySocket*>& sockets, int timeoutMs, std::vector<bool>* ready)
 {
     fd_set readable;

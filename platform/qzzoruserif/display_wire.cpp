@@ -59,14 +59,10 @@ WireWait ReceiveWireMessage(const DisplaySocket& socket, WireReader* reader, Wir
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
         if (left <= 0)
             return WireWait::TimedOut;
-        std::vector<bool> ready;
-        const int count = WaitReadable({&socket}, static_cast<int>(left), &ready);
-        if (count < 0)
-            return WireWait::Closed;
-        if (count == 0)
-            continue;
         std::uint8_t chunk[4096];
-        const long got = ReceiveSomeBytes(socket, chunk, sizeof chunk);
+        const long got = ReceiveBytesWithin(socket, chunk, sizeof chunk, static_cast<int>(left));
+        if (got == kReceiveTimedOut)
+            continue;
         if (got <= 0)
             return WireWait::Closed;
         reader->Append(chunk, static_cast<std::size_t>(got));

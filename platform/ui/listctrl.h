@@ -28,6 +28,11 @@ public:
     BOOL SetItemText(int item, int subItem, const wchar_t* text);
     CString GetItemText(int item, int subItem) const;
     BOOL DeleteAllItems() { return static_cast<BOOL>(SendMessage(LVM_DELETEALLITEMS)); }
+    // The row count of a list whose owner supplies the texts (LVS_OWNERDATA).
+    BOOL SetItemCountEx(int count, DWORD flags = 0)
+    {
+        return static_cast<BOOL>(SendMessage(LVM_SETITEMCOUNT, static_cast<WPARAM>(count), static_cast<LPARAM>(flags)));
+    }
     int GetItemCount() const { return static_cast<int>(SendMessage(LVM_GETITEMCOUNT)); }
     BOOL SetItemData(int item, DWORD_PTR data);
     DWORD_PTR GetItemData(int item) const;

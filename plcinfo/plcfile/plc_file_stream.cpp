@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <cwchar>
 
 #include "platform/file_io.h"
@@ -23,63 +24,72 @@ bool PlcFileStream::Open(const wchar_t* path)
     return !std::ferror(file.get());
 }
 
-int PlcFileStream::Next()
+bool PlcFileStream::NextPiece(std::string_view& content, bool& lineEnd, size_t capacity)
 {
-    if (m_pos >= m_bytes.size())
-        return -1;
-    unsigned char c = static_cast<unsigned char>(m_bytes[m_pos++]);
-    if (c == '\r' && m_pos < m_bytes.size() && m_bytes[m_pos] == '\n') {
-        ++m_pos;
-        return '\n';
+    const size_t limit = capacity > 0 ? capacity - 1 : 0;
+    if (m_pos >= m_bytes.size() || limit == 0)
+        return false;
+    const char* const start = m_bytes.data() + m_pos;
+    const size_t left = m_bytes.size() - m_pos;
+    // A line end counts as one unit, so one at index `limit` still fits
+    // when a CR before it makes the pair.
+    const auto* lf = static_cast<const char*>(std::memchr(start, '\n', std::min(left, limit + 1)));
+    if (lf) {
+        const size_t at = static_cast<size_t>(lf - start);
+        const bool pair = at > 0 && lf[-1] == '\r';
+        if (pair || at < limit) {
+            content = std::string_view(start, pair ? at - 1 : at);
+            lineEnd = true;
+            m_pos += at + 1;
+            return true;
+        }
     }
-    return c;
+    content = std::string_view(start, std::min(left, limit));
+    lineEnd = false;
+    m_pos += content.size();
+    return true;
 }
 
 bool PlcFileStream::ReadBytes(std::string& line, size_t capacity)
 {
-    line.clear();
-    const size_t limit = capacity > 0 ? capacity - 1 : 0;
-    while (line.size() < limit && m_pos < m_bytes.size()) {
-        // Plain bytes are taken in one run; a CR or LF goes through the
-        // line-end translation.
-        size_t end = m_bytes.find_first_of("\r\n", m_pos);
-        if (end == std::string::npos)
-            end = m_bytes.size();
-        size_t take = std::min(end - m_pos, limit - line.size());
-        line.append(m_bytes, m_pos, take);
-        m_pos += take;
-        if (line.size() == limit || m_pos >= m_bytes.size())
-            break;
-        int c = Next();
-        line += static_cast<char>(c);
-        if (c == '\n')
-            break;
+    std::string_view content;
+    bool lineEnd = false;
+    if (!NextPiece(content, lineEnd, capacity)) {
+        line.clear();
+        return false;
     }
-    return !line.empty();
+    line.assign(content);
+    if (lineEnd)
+        line += '\n';
+    return true;
 }
 
-bool PlcFileStream::ReadWide(std::wstring& line, size_t capacity)
+bool ReadPlcFileLine(PlcFileStream& file, CString& line, int* error)
 {
-    std::string bytes;
-    bool read = ReadBytes(bytes, capacity);
-    line.resize(bytes.size());
-    for (size_t i = 0; i < bytes.size(); ++i)
-        line[i] = static_cast<wchar_t>(static_cast<unsigned char>(bytes[i]));
-    return read;
+    std::string_view content;
+    bool lineEnd = false;
+    const bool read = file.NextPiece(content, lineEnd, kPlcLineCapacity);
+    // The line is used as a C string: it ends at its first NUL.
+    const size_t nul = content.find('\0');
+    if (nul != std::string_view::npos) {
+        content = content.substr(0, nul);
+        lineEnd = false;
+    }
+    if (!read || content.size() + (lineEnd ? 1 : 0) <= 1) {
+        line.clear();
+        if (error)
+            *error = -5;
+        return false;
+    }
+    line.resize(content.size());
+    for (size_t i = 0; i < content.size(); ++i)
+        line[i] = static_cast<wchar_t>(static_cast<unsigned char>(content[i]));
+    return true;
 }
 
 CString ReadPlcFileLine(PlcFileStream& file, int* error)
 {
-    std::wstring buffer;
-    bool read = file.ReadWide(buffer, kPlcLineCapacity);
-    // The line is used as a C string: it ends at its first NUL.
-    CString line(buffer.c_str());
-    if (!read || line.size() <= 1) {
-        if (error)
-            *error = -5;
-        return CString();
-    }
-    if (line.back() == L'\n')
-        line.pop_back();
+    CString line;
+    ReadPlcFileLine(file, line, error);
     return line;
 }

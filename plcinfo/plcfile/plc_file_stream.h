@@ -17,18 +17,16 @@ public:
     // Reads the whole file; false when it cannot be opened or read.
     bool Open(const wchar_t* path);
 
-    // Line input with a buffer of `capacity` units: at most capacity - 1
-    // units, ending after the first LF. False at the end of the data when
-    // nothing was read.
+    // The next piece of a line as line input with a buffer of `capacity`
+    // units gives it: at most capacity - 1 units, a CR LF pair being one
+    // unit, ending after the first line end. `content` views the piece's
+    // bytes without its line end, valid while the stream lives; `lineEnd`
+    // tells whether it had one. False at the end of the data.
+    bool NextPiece(std::string_view& content, bool& lineEnd, size_t capacity);
+    // The same piece copied, its line end as one LF.
     bool ReadBytes(std::string& line, size_t capacity);
-    // The same as wide text; without a code page of its own, each byte
-    // becomes the character of the same value.
-    bool ReadWide(std::wstring& line, size_t capacity);
 
 private:
-    // The next byte after line-end translation, or -1 at the end.
-    int Next();
-
     std::string m_bytes;
     size_t m_pos = 0;
 };
@@ -37,8 +35,11 @@ private:
 // of at most kPlcLineCapacity - 1 characters.
 constexpr size_t kPlcLineCapacity = 1200;
 
-// The next line without its final LF. At the end of the file, and for a
-// line whose length with its line end is at most one character, returns an
-// empty text and stores -5 in `error` when given: callers take an empty
+// The next line without its final LF, each byte widened to the character
+// of the same value (the file has no code page of its own), into `line`,
+// whose buffer is reused. At the end of the file, and for a line whose
+// length with its line end is at most one character, leaves `line` empty,
+// stores -5 in `error` when given and returns false: callers take an empty
 // text as the end of the file.
+bool ReadPlcFileLine(PlcFileStream& file, CString& line, int* error);
 CString ReadPlcFileLine(PlcFileStream& file, int* error);

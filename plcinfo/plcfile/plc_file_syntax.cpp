@@ -4,21 +4,38 @@
 
 #include <cstdint>
 
-bool IsPlcFileMarker(const CString& line)
+namespace {
+
+bool IsFieldBlank(wchar_t c)
+{
+    return c == L' ' || c == L'\t' || c == L'\r' || c == L'\n';
+}
+
+std::wstring_view Trimmed(std::wstring_view text)
+{
+    while (!text.empty() && IsFieldBlank(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && IsFieldBlank(text.back()))
+        text.remove_suffix(1);
+    return text;
+}
+
+}  // namespace
+
+bool IsPlcFileMarker(std::wstring_view line)
 {
     return !line.empty() && line[0] == L';';
 }
 
-bool ParsePlcMarkerNumber(const CString& line, int& number)
+bool ParsePlcMarkerNumber(std::wstring_view line, int& number)
 {
-    size_t open = line.find(L'<');
-    std::wstring rest = open == std::wstring::npos ? std::wstring(line) : line.substr(open + 1);
-    size_t close = rest.find(L'>');
-    std::wstring digits = close == std::wstring::npos ? std::wstring() : rest.substr(0, close);
-    return ParsePlcNumber(digits, 10, number);
+    const size_t open = line.find(L'<');
+    const std::wstring_view rest = open == std::wstring_view::npos ? line : line.substr(open + 1);
+    const size_t close = rest.find(L'>');
+    return ParsePlcNumber(close == std::wstring_view::npos ? std::wstring_view() : rest.substr(0, close), 10, number);
 }
 
-bool ParsePlcNumber(const std::wstring& text, int radix, int& value)
+bool ParsePlcNumber(std::wstring_view text, int radix, int& value)
 {
     value = 0;
     if (radix != 0 && (radix < 2 || radix > 36))
@@ -55,41 +72,45 @@ bool ParsePlcNumber(const std::wstring& text, int radix, int& value)
     return true;
 }
 
-CString PlcTextBeforeComma(const CString& line)
+std::wstring_view PlcTextBeforeComma(std::wstring_view line)
 {
-    size_t comma = line.find(L',');
-    return comma == std::wstring::npos ? line : CString(line.substr(0, comma));
+    return line.substr(0, line.find(L','));
 }
 
-CString PlcQuotedText(const CString& line)
+CString PlcQuotedText(std::wstring_view line)
 {
-    size_t first = line.find(L'"');
-    if (first == std::wstring::npos)
+    const size_t first = line.find(L'"');
+    if (first == std::wstring_view::npos)
         return CString();
-    size_t second = line.find(L'"', first + 1);
-    if (second == std::wstring::npos)
+    const size_t second = line.find(L'"', first + 1);
+    if (second == std::wstring_view::npos)
         return CString();
-    return CString(line.substr(first + 1, second - first - 1));
+    return CString(std::wstring(line.substr(first + 1, second - first - 1)));
 }
 
-std::vector<CString> SplitPlcFields(const CString& line)
+size_t SplitPlcFields(std::wstring_view line, std::wstring_view* fields, size_t room)
 {
-    std::vector<CString> fields;
+    // One pass over the line: fields are short, so a search call per
+    // field would cost more than it saves.
+    size_t count = 0;
     size_t start = 0;
-    for (;;) {
-        size_t comma = line.find(L',', start);
-        CString field(line.substr(start, comma == std::wstring::npos ? std::wstring::npos : comma - start));
-        fields.push_back(field.Trim());
-        if (comma == std::wstring::npos)
-            return fields;
-        start = comma + 1;
+    for (size_t i = 0;; ++i) {
+        const bool end = i == line.size();
+        if (end || line[i] == L',') {
+            if (count < room)
+                fields[count] = Trimmed(line.substr(start, i - start));
+            ++count;
+            if (end)
+                return count;
+            start = i + 1;
+        }
     }
 }
 
-bool ParsePlcLineCode(const CString& line, BYTE& code)
+bool ParsePlcLineCode(std::wstring_view line, BYTE& code)
 {
-    size_t comma = line.find(L',');
-    std::wstring text = comma == std::wstring::npos ? std::wstring() : line.substr(0, comma);
+    const size_t comma = line.find(L',');
+    const std::wstring_view text = comma == std::wstring_view::npos ? std::wstring_view() : line.substr(0, comma);
     int value;
     if (!ParsePlcHex(text, value))
         return false;
@@ -100,7 +121,7 @@ bool ParsePlcLineCode(const CString& line, BYTE& code)
 bool PlcSectionReader::FindMarker(int number)
 {
     for (;;) {
-        CString line = Line();
+        const CString& line = Line();
         if (line.empty())
             return false;
         if (!IsPlcFileMarker(line))
@@ -116,7 +137,7 @@ bool PlcSectionReader::FindMarker(int number)
 bool PlcSectionReader::SkipSection()
 {
     for (;;) {
-        CString line = Line();
+        const CString& line = Line();
         if (line.empty())
             return false;
         if (IsPlcFileMarker(line))
@@ -126,9 +147,9 @@ bool PlcSectionReader::SkipSection()
 
 bool PlcSectionReader::NextLine(CString& line, bool& endedByMarker)
 {
-    line = Line();
-    endedByMarker = IsPlcFileMarker(line);
-    return !line.empty() && !endedByMarker;
+    const bool read = ReadPlcFileLine(m_file, line, &m_error);
+    endedByMarker = read && IsPlcFileMarker(line);
+    return read && !endedByMarker;
 }
 
 bool PlcSectionReader::ReadHexCodes(std::vector<BYTE>& codes, bool firstField)

@@ -13,36 +13,39 @@
 // skipped.
 #pragma once
 
+#include <string_view>
 #include <vector>
 
 #include "plcinfo/plcfile/plc_file_stream.h"
 
-bool IsPlcFileMarker(const CString& line);
+bool IsPlcFileMarker(std::wstring_view line);
 
 // The section number of a marker line: the text after the first "<" (the
 // whole line without one), cut before the first ">" (empty without one),
 // read as a decimal number. False when that text is not a number.
-bool ParsePlcMarkerNumber(const CString& line, int& number);
+bool ParsePlcMarkerNumber(std::wstring_view line, int& number);
 
 // Reads the whole text as a number of `radix` (0: the C runtime's automatic
 // base; otherwise 2 to 36). A value beyond 32 bits saturates as a 32-bit
 // long does. False when the text is not wholly such a number.
-bool ParsePlcNumber(const std::wstring& text, int radix, int& value);
-inline bool ParsePlcHex(const std::wstring& text, int& value) { return ParsePlcNumber(text, 16, value); }
+bool ParsePlcNumber(std::wstring_view text, int radix, int& value);
+inline bool ParsePlcHex(std::wstring_view text, int& value) { return ParsePlcNumber(text, 16, value); }
 
 // The text before the first comma; the whole line when there is none.
-CString PlcTextBeforeComma(const CString& line);
+std::wstring_view PlcTextBeforeComma(std::wstring_view line);
 // The text between the first and the second double quote; empty when the
 // line holds fewer than two.
-CString PlcQuotedText(const CString& line);
+CString PlcQuotedText(std::wstring_view line);
 
-// The comma-separated fields of a line, each trimmed at both ends.
-std::vector<CString> SplitPlcFields(const CString& line);
+// The comma-separated fields of a line, each trimmed at both ends, as views
+// into the line: the first `room` go into `fields`. Returns how many fields
+// the line has.
+size_t SplitPlcFields(std::wstring_view line, std::wstring_view* fields, size_t room);
 
 // The code of a code-and-text line: the text before the first comma, not
 // trimmed, as a hexadecimal number; a line without a comma has an empty code
 // text, which reads as 0. False when the code text is not a number.
-bool ParsePlcLineCode(const CString& line, BYTE& code);
+bool ParsePlcLineCode(std::wstring_view line, BYTE& code);
 
 // Walks the sections of an open file. Every end of the file met on the way
 // stores -5 in the error place through ReadPlcFileLine.
@@ -50,8 +53,13 @@ class PlcSectionReader {
 public:
     PlcSectionReader(PlcFileStream& file, int& error) : m_file(file), m_error(error) {}
 
-    // The next line; empty at the end of the file.
-    CString Line() { return ReadPlcFileLine(m_file, &m_error); }
+    // The next line; empty at the end of the file. Valid until the next
+    // read of this reader.
+    const CString& Line()
+    {
+        ReadPlcFileLine(m_file, m_line, &m_error);
+        return m_line;
+    }
 
     // Reads on, skipping lines, up to and including the marker numbered
     // `number`. False at the end of the file or at a marker whose number is
@@ -117,4 +125,5 @@ public:
 private:
     PlcFileStream& m_file;
     int& m_error;
+    CString m_line;
 };

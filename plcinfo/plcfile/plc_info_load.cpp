@@ -10,7 +10,9 @@
 // sections 1 to 13 and 15 have ended; sections 14, 16 and 17 may end there.
 #include "plcinfo/plcfile/plc_info_load.h"
 
+#include <iterator>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "plcinfo/plcfile/plc_file_syntax.h"
@@ -18,9 +20,10 @@
 
 bool ParsePlcNumberSetting(const CString& line, NumberSetting& setting)
 {
-    std::vector<CString> fields = SplitPlcFields(line);
+    std::wstring_view fields[4];
+    const size_t count = SplitPlcFields(line, fields, std::size(fields));
     int* const targets[] = {&setting.mode, &setting.radix, &setting.minValue, &setting.maxValue};
-    for (size_t i = 0; i < 4 && i < fields.size(); ++i) {
+    for (size_t i = 0; i < 4 && i < count; ++i) {
         if (fields[i].empty())
             return true;
         int radix = i == 0 ? 16 : i == 1 ? 10 : setting.radix;
@@ -34,9 +37,9 @@ bool ParsePlcNumberSetting(const CString& line, NumberSetting& setting)
 
 bool ParsePlcDeviceLine(const CString& line, bool withWordBase, PlcDeviceLine& out)
 {
-    std::vector<CString> fields = SplitPlcFields(line);
+    std::wstring_view fields[10];
     const size_t columns = withWordBase ? 10 : 9;
-    if (fields.size() < columns)
+    if (SplitPlcFields(line, fields, std::size(fields)) < columns)
         return false;
     for (size_t i = 0; i < columns; ++i)
         if (fields[i].empty())
@@ -48,16 +51,16 @@ bool ParsePlcDeviceLine(const CString& line, bool withWordBase, PlcDeviceLine& o
         !ParsePlcNumber(fields[next], 10, addressBytes) || !ParsePlcNumber(fields[next + 1], 10, digits) ||
         !ParsePlcHex(fields[next + 2], flags))
         return false;
-    size_t quote = fields[2].find(L'"');
-    if (quote == std::wstring::npos || fields[2].find(L'"', quote + 1) == std::wstring::npos)
+    const size_t quote = fields[2].find(L'"');
+    if (quote == std::wstring_view::npos || fields[2].find(L'"', quote + 1) == std::wstring_view::npos)
         return false;
     out.code = static_cast<BYTE>(code);
     out.partnerCode = static_cast<BYTE>(typeWord >> 8);
     out.dataType = static_cast<BYTE>(typeWord);
     out.name = PlcQuotedText(fields[2]);
     out.notation = static_cast<BYTE>(notation);
-    out.firstText = fields[4];
-    out.lastText = fields[5];
+    out.firstText = std::wstring(fields[4]);
+    out.lastText = std::wstring(fields[5]);
     out.wordBase = wordBase;
     out.addressBytes = static_cast<BYTE>(addressBytes);
     out.digits = static_cast<BYTE>(digits);

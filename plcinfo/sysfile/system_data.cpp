@@ -163,13 +163,8 @@ bool CDisplaySystemData::operator==(const CDisplaySystemData& other) const
         samplingDeviceFlag != other.samplingDeviceFlag || samplingDevice != other.samplingDevice)
         return false;
 
-    if (valueTable.size() != other.valueTable.size())
+    if (valueTable != other.valueTable)
         return false;
-    for (const auto& [key, value] : valueTable) {
-        auto it = other.valueTable.find(key);
-        if (it == other.valueTable.end() || it->second != value)
-            return false;
-    }
 
     if (samplingSettings.size() != other.samplingSettings.size())
         return false;

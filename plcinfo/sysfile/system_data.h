@@ -13,6 +13,7 @@
 #include "plcinfo/devices/device.h"
 #include "plcinfo/devices/plc_target_info.h"
 #include "plcinfo/sysfile/sampling_setting.h"
+#include "plcinfo/sysfile/value_table.h"
 #include "plcinfo/devices/unit_labels.h"
 #include "platform/cstring.h"
 #include "platform/wintypes.h"
@@ -40,6 +41,10 @@ struct AuxSetting {
     BYTE secondByte = 7; // 7 bits used
     BYTE secondFlag = 0;
 };
+
+// String id of the message a read shows once for device codes the PLC
+// information does not know.
+constexpr UINT IDS_UNKNOWN_DEVICE_CODE = 30012;
 
 // The local date and time written into a system file's header.
 struct FileStamp {
@@ -140,7 +145,7 @@ public:
     BYTE params2[7] = {0x00, 0x00, 0x00, 0x0A, 0x81, 0x22, 0x00};
     CDevice systemDevice1;
     CDevice systemDevice2;
-    std::map<WORD, DWORD> valueTable;
+    ValueTable valueTable;
     std::vector<std::unique_ptr<CPlcTargetInfo>> targetTable;
     BYTE optionDeviceMode = 0;
     CDevice optionDevice;

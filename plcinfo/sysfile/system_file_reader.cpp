@@ -9,6 +9,7 @@
 //   auxiliary block   only from version 0x305 on, for series-1 and
 //   sampling block    long-record models
 #include <new>
+#include <vector>
 
 #include "platform/byte_cursor.h"
 #include "plcinfo/devices/device_address_bytes.h"
@@ -25,7 +26,6 @@ namespace {
 constexpr WORD kFirstVersionWithBlocks = 0x305;
 constexpr WORD kFirstVersionWithSecondOption = 0x309;
 constexpr BYTE kUnitBlockFollows = 255;
-constexpr UINT IDS_UNKNOWN_DEVICE_CODE = 30012;
 
 // Target names: at most 129 bytes of text are converted.
 constexpr NamePartLimits kTargetNameLimits = {129, 129};
@@ -57,14 +57,17 @@ bool ReadDevice(ByteCursor& file, CPlcInfo& unit0, BYTE model, CDevice& device)
 
 // The value table: M, then M / 5 entries. A length that is no multiple of 5
 // leaves its odd bytes to the next field.
-int ReadValueTable(ByteCursor& file, std::map<WORD, DWORD>& table)
+int ReadValueTable(ByteCursor& file, ValueTable& table)
 {
     const int entries = file.U16BE() / 5;
+    std::vector<ValueTable::Entry> read;
+    read.reserve(static_cast<size_t>(entries));
     for (int i = 0; i < entries && file.Ok(); ++i) {
         const WORD key = file.U16BE();
         const DWORD value = file.U24BE();
-        table[key] = value;
+        read.emplace_back(key, value);
     }
+    table.Assign(std::move(read));
     return entries;
 }
 
@@ -198,13 +201,16 @@ int CDisplaySystemData::LoadUnits(CPlcInfo& unit0)
         std::unique_ptr<CPlcInfo> unit(new (std::nothrow) CPlcInfo);
         if (!unit)
             return -1;
+        // Number and targets first: the table's loader applies the station
+        // rules of a further unit, and its device texts name the targets.
+        unit->unitNumber = static_cast<BYTE>(k);
+        unit->multiUnit = 1;
+        unit->targets = unit0.targets;
         if (!unit->LoadDeviceTable(plcTypes[k], modelCode, app.FindPlcFilePath(plcTypes[k], modelCode),
                                    app.FindPlcFileName(plcTypes[k], modelCode))) {
             app.ShowMessage(app.FormatErrorMessage(unit->lastError));
             return -1;
         }
-        unit->unitNumber = static_cast<BYTE>(k);
-        unit->multiUnit = 1;
         unit0.units.push_back(std::move(unit));
     }
     return 0;

@@ -93,7 +93,7 @@ private:
     BYTE m_model;
 };
 
-void WriteValueTable(FileImage& out, const std::map<WORD, DWORD>& table)
+void WriteValueTable(FileImage& out, const ValueTable& table)
 {
     out.U16(static_cast<unsigned>(table.size() * 5));
     for (const auto& [key, value] : table)
@@ -104,6 +104,26 @@ void WriteEntries(FileImage& out, const SystemDeviceEntry (&table)[6])
 {
     for (const SystemDeviceEntry& entry : table)
         out.Device(entry.device).U8(entry.attribute);
+}
+
+// The reader hands a bit device of systemDevice2 on as its code | 0x80 with
+// the word of its address (the bit address / 16); the file holds the device
+// itself. A code that names a kind of its own is taken as it stands.
+CDevice SystemDevice2AsStored(const CDevice& device, const CPlcInfo& unit0)
+{
+    if (!(device.deviceCode & 0x80))
+        return device;
+    CDevice stored = device;
+    if (unit0.FindKind(device.deviceCode)) {
+        if (!unit0.IsBitDevice(device))
+            return device;
+    } else {
+        stored.deviceCode = static_cast<BYTE>(device.deviceCode & 0x7F);
+        if (!unit0.FindKind(stored.deviceCode) || !unit0.IsBitDevice(stored))
+            return device;
+    }
+    stored.address = static_cast<int>(static_cast<DWORD>(device.address) << 4);
+    return stored;
 }
 
 // The file is replaced only once every byte is written, so a failed write
@@ -261,7 +281,7 @@ int CDisplaySystemData::WriteSystemFile(const CString& path, CPlcInfo* unit0, WO
             if (info.numberSetting1.mode == 0)
                 params2[6] = 0;
             out.U8(1).U8(params2[3]).U8(params2[4]).U8(params2[5]).U8(params2[6]);
-            out.U8(3).Device(systemDevice1).Device(systemDevice2);
+            out.U8(3).Device(systemDevice1).Device(SystemDevice2AsStored(systemDevice2, info));
             if (systemFlags & kFlagValueTable) {
                 out.U8(4);
                 WriteValueTable(out, valueTable);

@@ -184,12 +184,16 @@ TEST(SimFaults, PacingAddsTheSerialTransferTime)
     SimulatedDisplay display(Image());
     bool quit = false;
     ASSERT_EQ(display.Control("pace 9600", &quit), "ok");
-    // 8 request bytes and 22 answer bytes of 10 bits at 9600 bit/s.
-    EXPECT_EQ(display.Handle(FrameMessage(RequestFrame(0x12, 1))).delayMs, 32u);
+    using std::chrono::nanoseconds;
+    // 8 request bytes and 22 answer bytes of 10 bits at 9600 bit/s, to the
+    // nanosecond: whole milliseconds would add up over a long read.
+    EXPECT_EQ(display.Handle(FrameMessage(RequestFrame(0x12, 1))).lineTime, nanoseconds(31250000));
     ASSERT_EQ(display.Control("pace 115200 11", &quit), "ok");
-    EXPECT_EQ(display.Handle(FrameMessage(RequestFrame(0x12, 1))).delayMs, 3u);
+    EXPECT_EQ(display.Handle(FrameMessage(RequestFrame(0x12, 1))).lineTime, nanoseconds(2864583));
     ASSERT_EQ(display.Control("pace off", &quit), "ok");
-    EXPECT_EQ(display.Handle(FrameMessage(RequestFrame(0x12, 1))).delayMs, 0u);
+    EXPECT_EQ(display.Handle(FrameMessage(RequestFrame(0x12, 1))).lineTime, nanoseconds(0));
+    // Every byte heard and answered, paced or not.
+    EXPECT_EQ(display.Control("count bytes", &quit), "ok 90");
     EXPECT_EQ(display.Control("pace 0", &quit).rfind("error", 0), 0u);
 }
 

@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "shell/display_session.h"
 #include "shell/language.h"
 #include "tests/link/link_test_fixture.h"
 
@@ -22,6 +23,23 @@ protected:
         g_uiLanguage = 0;
     }
 };
+
+// A read cancelled while the display answered busy leaves that state behind;
+// the next connection must not take a silent display for a busy one and
+// wait for it without end.
+TEST_F(OpenTest, NewConnectionForgetsTheBusyState)
+{
+    g_lastLinkResult = LINK_DISPLAY_STATUS;
+    g_lastLinkStatus = DISPLAY_STATUS_BUSY;
+    int detail = 0;
+    ASSERT_EQ(0, OpenDisplayLink(nullptr, &detail));
+    library.frames = {LibraryCode(LINK_LIBRARY_TIMEOUT)};
+    library.requests.clear();
+    // Only an endless wait gets this far; it then ends as a cancel.
+    library.cancelDuringSend = 50;
+    EXPECT_EQ(LINK_NO_ANSWER, ReadDisplayInfo(nullptr, &detail));
+    EXPECT_LT(library.requests.size(), 50u);
+}
 
 TEST_F(OpenTest, FailingStepsUndoExactlyWhatWasDone)
 {

@@ -3,6 +3,8 @@
 // unknown device code of the short layout.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "plcinfo/sysfile/system_data.h"
 #include "tests/sysfile/sysfile_fixture.h"
 
@@ -235,6 +237,21 @@ TEST_F(SystemFileBlockTest, ReusedPlcInformationGetsTheUnitsOfTheLastFile)
 
 // ---- long layout ----
 
+TEST_F(SystemFileBlockTest, ValueTableKeysOutOfOrderAndRepeated)
+{
+    // The table is kept by key; a key that comes again keeps its later value.
+    SysLongBlock b = LongBlock();
+    b.valueTable.entries = {{7, 0x70}, {2, 0x20}, {7, 0x71}, {5, 0x50}, {2, 0x21}, {9, 0x90}};
+    CDisplaySystemData data;
+    ASSERT_EQ(0, Read(LongFile(b), data));
+    EXPECT_EQ((ValueTable{{2, 0x21}, {5, 0x50}, {7, 0x71}, {9, 0x90}}), data.valueTable);
+    const std::vector<ValueTable::Entry> kept(data.valueTable.begin(), data.valueTable.end());
+    EXPECT_EQ((std::vector<ValueTable::Entry>{{2, 0x21}, {5, 0x50}, {7, 0x71}, {9, 0x90}}), kept);
+    data.valueTable[6] = 0x60;
+    data.valueTable[9] = 0x91;
+    EXPECT_EQ((ValueTable{{2, 0x21}, {5, 0x50}, {6, 0x60}, {7, 0x71}, {9, 0x91}}), data.valueTable);
+}
+
 TEST_F(SystemFileBlockTest, ValueTableLengthThatIsNoMultipleOf5)
 {
     // M = 11: two entries, and the odd byte is read as the option byte F.
@@ -248,7 +265,7 @@ TEST_F(SystemFileBlockTest, ValueTableLengthThatIsNoMultipleOf5)
     b.table1Byte = 0;    // read as table2Mode
     CDisplaySystemData data;
     ASSERT_EQ(0, Read(LongFile(b), data));
-    EXPECT_EQ((std::map<WORD, DWORD>{{1, 0x10}, {2, 0x20}}), data.valueTable);
+    EXPECT_EQ((ValueTable{{1, 0x10}, {2, 0x20}}), data.valueTable);
     EXPECT_EQ(0, data.sysByte1);
     EXPECT_TRUE(data.systemFlags & 0x0080);
     EXPECT_TRUE(data.systemFlags & 0x4000);

@@ -216,10 +216,29 @@ TEST_F(SystemFileWriterTest, WithoutPlcInformationTheWriterLoadsItsOwn)
 }
 
 // Files the writer can produce read back into equal records.
+// The second system device of each kind: the reader hands a bit device on
+// as code | 0x80 with a word address, and what the writer makes of that
+// reads back the same, round after round, also when 0x82 is a kind of its
+// own, and keeps every later part of the file.
 TEST_F(SystemFileWriterTest, RoundTripShortLayout)
 {
+    struct {
+        const char* name;
+        Bytes device2;
+        bool kind130;  // 0x82 is a bit kind of the PLC information
+    } devices[] = {
+        {"word kind", ShortDev(0x31), true},
+        {"bit kind", ShortRecord(kBitCode, {0x01, 0x20}), true},
+        {"bit kind, no kind 0x82", ShortRecord(kBitCode, {0x01, 0x20}), false},
+        {"bit kind 0x82", ShortRecord(130, {0x00, 0x30}), true},
+    };
+    for (const auto& d : devices)
     for (BYTE model : {0x08, 0x10}) {
-        SCOPED_TRACE(testing::Message() << "model " << int(model));
+        SCOPED_TRACE(testing::Message() << d.name << ", model " << int(model));
+        info = MakeDisplayInfo();
+        if (!d.kind130)
+            std::erase_if(info->deviceKinds, [](const DeviceKindEntry& kind) { return kind.code == 130; });
+        app.messageIds.clear();
         SysFile f;
         f.header.modelCode = model;
         f.header.plcType = kTestPlcType;
@@ -237,7 +256,7 @@ TEST_F(SystemFileWriterTest, RoundTripShortLayout)
             b.table2.push_back({ShortDev(0x20 + i), static_cast<std::uint8_t>(i + 1)});
         }
         b.systemDevice1 = ShortDev(0x30);
-        b.systemDevice2 = ShortDev(0x31);
+        b.systemDevice2 = d.device2;
         b.valueTablePresent = true;
         b.valueTable.entries = {{1, 0x123456}};
         b.optionPart = model == 0x10;
@@ -276,6 +295,12 @@ TEST_F(SystemFileWriterTest, RoundTripShortLayout)
         ASSERT_EQ(0, ReadBack(second));
         EXPECT_TRUE(first == second);
         EXPECT_EQ(model == 0x10 ? 2u : 0u, second.samplingSettings.size());
+        ASSERT_EQ(0, Write(second));
+        CDisplaySystemData third;
+        ASSERT_EQ(0, ReadBack(third));
+        EXPECT_TRUE(second == third);
+        EXPECT_EQ(first.systemDevice2.address, third.systemDevice2.address);
+        EXPECT_TRUE(app.messageIds.empty());
     }
 }
 

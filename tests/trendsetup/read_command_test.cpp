@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <unistd.h>
 
 #include <filesystem>
@@ -45,7 +47,13 @@ public:
     void ShowDisplayBusyNotice(int) override {}
     void ShowMessage(const CString& text) override { messages.push_back(text); }
     DWORD ClockMs() override { return clock; }
-    void DispatchMessages() override {}
+    // Runs at every dispatch of waiting messages (a click arrives there).
+    std::function<void()> onDispatch;
+    void DispatchMessages() override
+    {
+        if (onDispatch)
+            onDispatch();
+    }
     void WaitForMessage(DWORD milliseconds) override { clock += milliseconds == 0 ? 1 : milliseconds; }
 
     bool OpenTransferDialog(OwnerWindow& owner) override
@@ -334,6 +342,49 @@ TEST_F(ReadCommandTest, EachFailureIsShownOnceAndUnwound)
         EXPECT_EQ(0u, FilesLeft());
         if (c.recordReads >= 0) {
             EXPECT_EQ(1 + c.recordReads, display.textCommands());
+        }
+        TearDown();
+        display = FakeDisplay();
+        host = TestHost();
+        system = FakeSystemData();
+    }
+}
+
+// A Cancel clicked during the upload or the buffer read is seen before the
+// next exchange: the read ends as a cancelled step (no message, the session
+// ended, the connection and the dialog closed) without reading on.
+TEST_F(ReadCommandTest, CancelDuringTheTransferEndsItBeforeTheNextExchange)
+{
+    struct {
+        const char* name;
+        int uploadFrames;  // click once this many upload frames were answered
+        int texts;         // or this many text commands
+    } cases[] = {
+        {"during the upload", 1, -1},
+        {"during the buffer read", -1, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        // Many records, so the buffer read takes several text commands.
+        display.PutSamplingHeader(1000, "trendset", 0, 400, 1);
+        for (WORD i = 0; i < 800; ++i)
+            display.words[1008 + i] = i;
+        host.onDispatch = [&] {
+            if (display.framesOf(0x01) == c.uploadFrames || display.textCommands() == c.texts)
+                host.cancel = true;
+        };
+        EXPECT_FALSE(ReadFromDisplay(host, system, 0));
+        EXPECT_TRUE(host.messages.empty());
+        EXPECT_EQ(1, display.framesOf(0x20));
+        EXPECT_EQ("close", display.log.back());
+        EXPECT_EQ(1, host.dialogsClosed);
+        EXPECT_EQ(0u, FilesLeft());
+        if (c.uploadFrames >= 0) {
+            EXPECT_EQ(c.uploadFrames, display.framesOf(0x01));
+            EXPECT_EQ(0, display.textCommands());
+        } else {
+            EXPECT_EQ(c.texts, display.textCommands());
         }
         TearDown();
         display = FakeDisplay();

@@ -70,6 +70,7 @@ TEST_F(DialogTest, DeviceEntryProposesTheDefaultsOnAnEmptyRow)
         count = self.GetDlgItemText(IDC_COUNT_TEXT);
         format = ::SendMessageW(self.GetDlgItem(IDC_ENTRY_FORMAT), CB_GETCURSEL, 0, 0);
         overwrite = ::IsDlgButtonChecked(self, IDC_MODE_OVERWRITE) == BST_CHECKED;
+        EXPECT_EQ(self.SendMessage(WM_HELP), TRUE) << "F1 is answered";
         Click(self, IDOK);
     });
     EXPECT_EQ(dialog.DoModal(), IDOK);
@@ -226,6 +227,7 @@ TEST_F(DialogTest, RenameShowsTheOldNameAndTakesAnEmptyOne)
                          !::IsWindowEnabled(self.GetDlgItem(IDC_SHEET_KEYPAD)) &&
                          !::IsWindowEnabled(self.GetDlgItem(IDC_SHEET_NUMBER_LABEL));
         self.SetDlgItemText(IDC_SHEET_NAME, L"");
+        EXPECT_EQ(self.SendMessage(WM_HELP), TRUE) << "F1 is answered";
         Click(self, IDOK);
     });
     EXPECT_EQ(dialog.DoModal(), IDOK);
@@ -385,17 +387,17 @@ TEST_F(DialogTest, DeviceKeypadRefusesARunPastTheKindsEnd)
     EXPECT_EQ(keypad.m_logic.m_nValue, 9995u);
 }
 
-// A device with more words left than a count can hold: the count keypad
-// stops at 65535.
-class WideDeviceApp : public MemoryEditorApp {
+// PLC information of one common word kind WD (0xA6) with decimal addresses.
+class OneKindApp : public MemoryEditorApp {
 public:
-    WideDeviceApp()
+    OneKindApp(DWORD first, DWORD last)
     {
         wordbank::DeviceKindEntry kind;
         kind.code = 0xA6;
         kind.name = L"WD";
         kind.dataType = 2;
-        kind.lastAddress = 99999;
+        kind.firstAddress = first;
+        kind.lastAddress = last;
         kind.digits = 5;
         kind.addressBytes = 4;
         kind.flags = KIND_COMMON;
@@ -410,9 +412,26 @@ private:
     wordbank::CPlcInfo m_plcInfo;
 };
 
+TEST_F(DialogTest, DeviceKeypadRaisesAnAddressBelowTheKindsFirst)
+{
+    OneKindApp app(100, 999);
+    CNumericDlg keypad(app);
+    keypad.InitDeviceAddress(14, 0xA6, 5, 255, 1);
+    CString shown;
+    OnNextModal([&](CDialog& self) {
+        shown = self.GetDlgItemText(IDC_KEYPAD_DISPLAY);
+        Click(self, IDOK);
+    });
+    EXPECT_EQ(keypad.DoModal(), IDOK);
+    EXPECT_EQ(shown, app.GetPlcInfo().GetAddressText(0xA6, 100, 255));
+    EXPECT_EQ(keypad.m_logic.m_nValue, 100u);
+}
+
+// A device with more words left than a count can hold: the count keypad
+// stops at 65535.
 TEST_F(DialogTest, CountKeypadStopsAtTheLargestCount)
 {
-    WideDeviceApp app;
+    OneKindApp app(0, 99999);
     CDeviceEntryDlg dialog(app);
     DWORD maximum = 0;
     std::vector<UINT> messages;

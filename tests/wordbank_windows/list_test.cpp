@@ -112,6 +112,21 @@ TEST_F(ItemListTest, DoubleClicksEditTheValueOrTheFormat)
     EXPECT_EQ(std::make_pair(start, end), std::make_pair(0, 2)) << "the cell's text is selected";
     EXPECT_EQ(::GetFocus(), list().m_pEdit->m_hWnd);
     EXPECT_EQ(list().m_pEdit->GetDlgCtrlID(), IDC_CELL_EDIT);
+
+    // A black frame on the list just outside the editor, gone with it.
+    RECT editor = list().m_pEdit->GetWindowRect();
+    list().ScreenToClient(editor);
+    const POINT above{editor.left + 6, editor.top - 1};
+    auto pixel = [&] {
+        ::UpdateWindow(list());
+        HDC dc = ::GetDC(list());
+        const COLORREF color = ::GetPixel(dc, above.x, above.y);
+        ::ReleaseDC(list(), dc);
+        return color;
+    };
+    EXPECT_EQ(pixel(), RGB(0, 0, 0));
+    list().EndCellEdit(0);
+    EXPECT_NE(pixel(), RGB(0, 0, 0));
 }
 
 TEST_F(ItemListTest, TypingALetterOrDigitOpensTheEditorOnValueCellsOnly)
@@ -196,6 +211,14 @@ TEST_F(ItemListTest, ClicksOutsideTheCellCloseTheEditorRightWithoutAndLeftWithSt
     EXPECT_EQ(page.stored, (std::vector<std::pair<int, CString>>{{2, L"8"}}));
     EXPECT_EQ(list().GetItemText(2, 1), L"<8>");
     EXPECT_EQ(Cursor(), std::make_pair(1, 6));
+
+    // Scrolling the list stores an open edit first.
+    PostChars(list(), L"4");
+    PumpPosted();
+    ASSERT_NE(list().m_pEdit, nullptr);
+    list().SendMessage(WM_VSCROLL, SB_LINEDOWN);
+    EXPECT_EQ(list().m_pEdit, nullptr);
+    EXPECT_EQ(page.stored.back(), std::make_pair(6, CString(L"4")));
 }
 
 }  // namespace

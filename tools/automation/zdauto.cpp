@@ -25,6 +25,9 @@ const char kUsage[] =
     "  wait <title> [timeout-ms]         wait for a top-level window, print its handle\n"
     "  gone <title> [timeout-ms]         wait until no window has this title\n"
     "  click <title> <id>                click a button (fails when it is disabled)\n"
+    "  timeclick <title> <id> <until-id> [timeout-ms]\n"
+    "                                    click a button, print the seconds until control until-id\n"
+    "                                    is enabled (for the benchmarks)\n"
     "  select <title> <id> <index>       select a combo item and notify the dialog\n"
     "  settext <title> <id> <text>       set a control's text\n"
     "  text <title> <id>                 print a control's text\n"
@@ -99,6 +102,8 @@ public:
             return Gone();
         if (name == L"click" && Count(3, 3))
             return WithControlId([](HWND w, int id) { return Report(ClickButton(w, id)); });
+        if (name == L"timeclick" && Count(4, 5))
+            return TimeClick();
         if (name == L"select" && Count(4, 4))
             return Select();
         if (name == L"settext" && Count(4, 4))
@@ -221,6 +226,38 @@ private:
         if (m_badNumber)
             return Usage();
         return WaitForWindowGone(m_args[1], static_cast<DWORD>(timeout)) ? 0 : Fail("the window is still there");
+    }
+
+    // Polled every millisecond in this one process, so the figure is not
+    // blurred by starting a program per look.
+    int TimeClick()
+    {
+        const long until = Number(3, 0);
+        const long timeout = Number(4, 600000);
+        if (m_badNumber || until == 0)
+            return Usage();
+        return WithControlId([&](HWND window, int id) {
+            HWND watched = FindControl(window, static_cast<int>(until));
+            if (!watched)
+                return Fail("no control with that id");
+            LARGE_INTEGER frequency, start, now;
+            QueryPerformanceFrequency(&frequency);
+            QueryPerformanceCounter(&start);
+            const int clicked = Report(ClickButton(window, id));
+            if (clicked != 0)
+                return clicked;
+            for (;;) {
+                QueryPerformanceCounter(&now);
+                const double seconds = static_cast<double>(now.QuadPart - start.QuadPart) / frequency.QuadPart;
+                if (IsWindowEnabled(watched)) {
+                    printf("%.4f\n", seconds);
+                    return 0;
+                }
+                if (seconds * 1000 > timeout)
+                    return Fail("the control stayed disabled");
+                Sleep(1);
+            }
+        });
     }
 
     int Select()

@@ -1,5 +1,6 @@
 #include "tools/displaysim/display_server.h"
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <optional>
@@ -7,10 +8,15 @@
 
 namespace {
 
+using Clock = std::chrono::steady_clock;
+
 struct Client {
     DisplaySocket socket;
     WireReader reader;
     std::optional<SerialSettings> line;
+    // When the paced line is free again: an answer leaves no earlier than
+    // its request and itself take on the line after this.
+    Clock::time_point lineFree;
 };
 
 // Winsock's select takes at most 64 sockets.
@@ -23,6 +29,7 @@ bool ServeClient(SimulatedDisplay* display, Client* client, bool* quit)
     const long got = ReceiveSomeBytes(client->socket, chunk, sizeof chunk);
     if (got <= 0)
         return false;
+    const Clock::time_point received = Clock::now();
     client->reader.Append(chunk, static_cast<std::size_t>(got));
     WireMessage message;
     for (int taken; (taken = client->reader.Next(&message)) != 0;) {
@@ -47,8 +54,14 @@ bool ServeClient(SimulatedDisplay* display, Client* client, bool* quit)
         if (!display->HearsLine(client->line))
             continue;
         const OutgoingAnswer answer = display->Handle(message);
-        if (answer.delayMs > 0)
-            std::this_thread::sleep_for(std::chrono::milliseconds(answer.delayMs));
+        // Paced against a deadline so that no rounding or wake-up lateness
+        // adds up over thousands of exchanges.
+        const Clock::time_point due =
+            std::max(received, client->lineFree) + answer.lineTime + std::chrono::milliseconds(answer.delayMs);
+        client->lineFree = due;
+        // A sleep may end early where the system rounds it (Windows).
+        while (Clock::now() < due)
+            std::this_thread::sleep_until(due);
         if (answer.send && !SendWireMessage(client->socket, message.kind, answer.bytes.data(), answer.bytes.size()))
             return false;
     }
@@ -59,7 +72,6 @@ bool ServeClient(SimulatedDisplay* display, Client* client, bool* quit)
 
 void RunDisplayServer(SimulatedDisplay* display, const DisplaySocket& listener, unsigned lifetimeMs)
 {
-    using Clock = std::chrono::steady_clock;
     const Clock::time_point end = Clock::now() + std::chrono::milliseconds(lifetimeMs);
     std::vector<std::unique_ptr<Client>> clients;
     bool quit = false;

@@ -16,6 +16,7 @@
 // command limits it to one frame command code or to text commands.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -36,11 +37,13 @@ constexpr int kTextCommand = 0x100;
 std::optional<Fault> ParseFault(const std::string& text);
 
 // An answer on its way out: bytes (frame or text), whether it is sent at
-// all, and how late.
+// all, how late by fault, and how long request and answer take on the
+// paced serial line.
 struct OutgoingAnswer {
     bool send = true;
     std::vector<std::uint8_t> bytes;
     unsigned delayMs = 0;
+    std::chrono::nanoseconds lineTime{0};
 };
 
 class FaultList {

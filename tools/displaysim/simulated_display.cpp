@@ -50,11 +50,12 @@ OutgoingAnswer SimulatedDisplay::Handle(const WireMessage& request)
         answer.bytes.assign(reply.begin(), reply.end());
         m_faults.ApplyToText(&answer);
     }
+    const std::size_t lineBytes = bytes.size() + (answer.send ? answer.bytes.size() : 0);
+    m_lineBytes += lineBytes;
     if (answer.send && m_baud > 0) {
         // Both directions cross the serial line one after the other.
-        const unsigned long long bits =
-            static_cast<unsigned long long>(bytes.size() + answer.bytes.size()) * m_bitsPerByte;
-        answer.delayMs += static_cast<unsigned>((bits * 1000 + m_baud - 1) / m_baud);
+        const unsigned long long bits = static_cast<unsigned long long>(lineBytes) * m_bitsPerByte;
+        answer.lineTime = std::chrono::nanoseconds(bits * 1000000000ull / m_baud);
     }
     return answer;
 }
@@ -96,6 +97,8 @@ std::string SimulatedDisplay::Control(const std::string& text, bool* quit)
     if (verb == "count") {
         if (argument == "text")
             return "ok " + std::to_string(m_responder.TextCount());
+        if (argument == "bytes")
+            return "ok " + std::to_string(m_lineBytes);
         char* end = nullptr;
         const unsigned long code = std::strtoul(argument.c_str(), &end, 0);
         if (argument.empty() || *end != '\0' || code > 255)

@@ -22,6 +22,7 @@ public:
     //   pace BAUD [BITS]    pace answers to a serial link (default 10 bits a byte)
     //   pace off
     //   count CODE|text     requests seen of a frame command or of text commands
+    //   count bytes         bytes of every request heard and answer sent
     //   serial B,D,P        answer only a line driven with baud code B, data
     //                       bits D and parity P (codes of the settings block)
     //   serial any          answer whatever the line's settings
@@ -47,6 +48,7 @@ private:
     FaultList m_faults;
     unsigned m_baud = 0;
     unsigned m_bitsPerByte = 10;
+    unsigned long long m_lineBytes = 0;
     std::optional<SerialSettings> m_serial;
 };
 

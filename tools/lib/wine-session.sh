@@ -6,7 +6,9 @@
 #   session_folder             make $WORK, a folder removed at exit, and
 #                              $WIN_WORK, its Windows name
 #   start_display IMAGE ARGS.. start the simulated display on a free port and
-#                              export ZD_DISPLAY once it listens
+#                              export ZD_DISPLAY once it listens; the Wine
+#                              build, or the program DISPLAYSIM names (a
+#                              host build, given a host path to IMAGE)
 #   stop_display               stop it
 #   zd ARGS...                 drive a window through zdauto
 # At exit the display is stopped and the prefix's programs are ended.
@@ -33,7 +35,11 @@ session_folder() {
 }
 
 start_display() {
-  wine_run "$BIN/displaysim.exe" "$@" --port 0 >"$WORK/display.out" 2>&1 &
+  if [ -n "${DISPLAYSIM:-}" ]; then
+    "$DISPLAYSIM" "$@" --port 0 >"$WORK/display.out" 2>&1 &
+  else
+    wine_run "$BIN/displaysim.exe" "$@" --port 0 >"$WORK/display.out" 2>&1 &
+  fi
   SIM_PID=$!
   local port=""
   for _ in $(seq 300); do
@@ -50,6 +56,9 @@ start_display() {
 }
 
 stop_display() {
-  [ -n "$SIM_PID" ] && kill "$SIM_PID" 2>/dev/null || true
+  if [ -n "$SIM_PID" ]; then
+    kill "$SIM_PID" 2>/dev/null || true
+    wait "$SIM_PID" 2>/dev/null || true
+  fi
   SIM_PID=""
 }

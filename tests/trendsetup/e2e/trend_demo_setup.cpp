@@ -3,9 +3,6 @@
 // language settings) and writes <folder>\display.img, a display whose
 // system file comes from the project's writer and whose sampling buffer
 // holds four channels (or as many as asked) in a ring that has wrapped.
-// With a size given it also prints the bytes a whole read moves over the
-// link, for the read benchmark.
-#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -17,26 +14,6 @@ constexpr BYTE kModel = 0x10;
 constexpr BYTE kDataType = 1;  // one signed-decimal word a value
 constexpr int kBufferAddress = 2000;
 constexpr WORD kNewest = 4;
-constexpr int kPieceWords = 123;
-
-// Bytes of one whole read on the link: display information, the upload of
-// the system file (the frames' heads and the 4-byte upload head), the
-// buffer's text commands and the end of the session.
-long WireBytes(size_t systemFileSize, unsigned blockSize, int records, int channels)
-{
-    long bytes = 8 + 9 + 13;
-    const long blocks = static_cast<long>((systemFileSize + 4 + blockSize - 1) / blockSize);
-    bytes += blocks * (11 + 9) + static_cast<long>(systemFileSize) + 4;
-    const long recordWords = channels;
-    const long chunk = (kPieceWords / recordWords) * recordWords;
-    long words = recordWords * records;
-    long pieces = 1;  // the header
-    bytes += 16 + 6 + 4 * 8 + 2;
-    for (; words > 0; words -= chunk, ++pieces)
-        bytes += 16 + 6 + 4 * std::min(words, chunk) + 2;
-    bytes += 8 + 9;
-    return bytes;
-}
 
 }  // namespace
 
@@ -82,7 +59,5 @@ int wmain(int argc, wchar_t** argv)
         return 1;
     }
     std::printf("%ls\n", program.c_str());
-    if (argc == 4)
-        std::printf("wire-bytes %ld\n", WireBytes(image.systemFile.size(), image.blockSize, records, channels));
     return 0;
 }

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/qzzorlnset/qzzorlnset_resource.h"
 #include "tests/support/display_sim_process.h"
 #include "tests/support/sysfile_builder.h"
 #include "tools/automation/remote_control.h"
@@ -316,19 +317,62 @@ struct FailureCase {
     bool endSent;
 };
 
+// The list asks the program for every cell it shows, so the texts are read
+// back through the list's own messages: a short ring and a long one, both
+// wrapped, of two one-word decimal channels.
+TEST_F(TrendSetupEndToEnd, ListCellsComeBackThroughTheListMessages)
+{
+    const struct {
+        int records;
+        WORD newest;
+    } cases[] = {{3, 0}, {10000, 4321}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.records << " records");
+        const auto value = [](int record, int ch) { return static_cast<WORD>(record * 7 + ch * 30001); };
+        std::vector<std::vector<WORD>> records;
+        for (int r = 0; r < c.records; ++r)
+            records.push_back({value(r, 0), value(r, 1)});
+        DisplayImage image;
+        image.modelCode = 0x10;
+        image.blockSize = 64;
+        image.systemFile = BuildSystemFile(program_, 0x10, 1, 2, 1000);
+        ASSERT_FALSE(image.systemFile.empty());
+        PutSamplingBuffer(image, 1000, "trendset", 0, records, c.newest);
+        ASSERT_TRUE(StartDisplay(image));
+        ASSERT_TRUE(program.Start(program_, Address()));
+        HWND main = program.WaitForWindowWith(IDC_READ, kStartTimeoutMs);
+        ASSERT_TRUE(main);
+
+        Read(main);
+        std::vector<std::vector<std::wstring>> rows;
+        ASSERT_TRUE(ReadListView(FindControl(main, IDC_SAMPLE_LIST), rows));
+        ASSERT_EQ(static_cast<size_t>(c.records), rows.size());
+        for (int row = 0; row < c.records; ++row) {
+            const int record = (c.newest + 1 + row) % c.records;
+            const std::vector<std::wstring> expected = {std::to_wstring(row), std::to_wstring(value(record, 0)),
+                                                        std::to_wstring(value(record, 1))};
+            ASSERT_EQ(expected, rows[row]) << "row " << row;
+        }
+        std::wstring count;
+        GetControlText(FindControl(main, IDC_RECORD_COUNT), count);
+        EXPECT_EQ(Formatted(IDS_RECORD_COUNT, c.records), count);
+        program.Close();
+    }
+}
+
 TEST_F(TrendSetupEndToEnd, EachReadFailureShowsOneMessage)
 {
     const FailureCase cases[] = {
         {"no answer to the display information", "fault no-answer,command=0x12", 0x10, "trendset", 0,
-         IDS_ERR_NO_ANSWER, false},
+         IDS_ERR_COMMUNICATION, false},
         {"upload refused with status 23", "fault status=23,command=0x01", 0x10, "trendset", 0, IDS_ERR_STATUS_23,
          true},
-        {"no answer during the upload", "fault no-answer,command=0x01", 0x10, "trendset", 0, IDS_ERR_NO_ANSWER,
+        {"no answer during the upload", "fault no-answer,command=0x01", 0x10, "trendset", 0, IDS_ERR_COMMUNICATION,
          false},
         {"unsupported model", nullptr, 0x05, "trendset", 0, IDS_ERR_MODEL, true},
         {"setting not in the system file", nullptr, 0x10, "trendset", 3, IDS_ERR_NO_SETTING, true},
-        {"wrong magic", nullptr, 0x10, "rtnesdte", 0, IDS_ERR_NO_ANSWER, true},
-        {"text reply with a bad check", "fault bad-check,command=text", 0x10, "trendset", 0, IDS_ERR_NO_ANSWER,
+        {"wrong magic", nullptr, 0x10, "rtnesdte", 0, IDS_ERR_COMMUNICATION, true},
+        {"text reply with a bad check", "fault bad-check,command=text", 0x10, "trendset", 0, IDS_ERR_COMMUNICATION,
          true},
     };
     std::vector<std::vector<std::string>> texts;
@@ -361,6 +405,75 @@ TEST_F(TrendSetupEndToEnd, EachReadFailureShowsOneMessage)
         EXPECT_EQ(0u, WorkFilesLeft());
         program.Close();
     }
+}
+
+// Switches the automatic setting on for baud rate and parity in the
+// communication-settings dialog.
+void SwitchAutomaticSettingOn(RunningProgram& program, HWND main)
+{
+    ASSERT_EQ(ControlResult::Ok, ClickButton(main, IDC_COMM_SETTINGS));
+    HWND settings = program.WaitForWindowWith(IDC_AUTO_BAUD, 10000);
+    ASSERT_TRUE(settings);
+    ASSERT_EQ(ControlResult::Ok, ClickButton(settings, IDC_AUTO_BAUD));
+    ASSERT_EQ(ControlResult::Ok, ClickButton(settings, IDC_AUTO_PARITY));
+    ASSERT_EQ(ControlResult::Ok, ClickButton(settings, IDOK));
+    ASSERT_TRUE(WaitUntil([&] { return !IsWindow(settings); }, 10000));
+    ASSERT_TRUE(WaitUntil([&] { return IsWindowEnabled(main) != 0; }, 10000));
+}
+
+// The display answers one candidate only: the read finds it through the
+// automatic setting, reads and saves.
+TEST_F(TrendSetupEndToEnd, AutomaticSettingConnectsAndReads)
+{
+    std::vector<std::vector<std::string>> texts;
+    DisplayImage image;
+    image.modelCode = 0x10;
+    image.systemFile = BuildSystemFile(program_, 0x10, 0x80, 3, 1000);
+    PutSamplingBuffer(image, 1000, "trendset", 0, BcdRecords(texts), 2);
+    ASSERT_TRUE(StartDisplay(image));
+    ASSERT_EQ("ok", display_.Control("serial 4,8,2"));
+    ASSERT_TRUE(program.Start(program_, Address()));
+    HWND main = program.WaitForWindowWith(IDC_READ, kStartTimeoutMs);
+    ASSERT_TRUE(main);
+    SwitchAutomaticSettingOn(program, main);
+
+    Read(main);
+    std::vector<std::vector<std::wstring>> rows;
+    ASSERT_TRUE(ReadListView(FindControl(main, IDC_SAMPLE_LIST), rows));
+    EXPECT_EQ(7u, rows.size());
+    const fs::path saved = root_ / "automatic.csv";
+    Save(main, saved);
+    EXPECT_FALSE(ReadFileBytes(saved).empty());
+    EXPECT_EQ("ok 1", display_.Control("count 0x20")) << "the session was ended";
+    program.Close();
+}
+
+// No candidate answers and the user cancels the status dialog: one message,
+// and nothing is left open.
+TEST_F(TrendSetupEndToEnd, AutomaticSettingCancelledShowsOneMessage)
+{
+    DisplayImage image;
+    image.modelCode = 0x10;
+    ASSERT_TRUE(StartDisplay(image));
+    ASSERT_EQ("ok", display_.Control("serial 9,9,9"));
+    ASSERT_TRUE(program.Start(program_, Address()));
+    HWND main = program.WaitForWindowWith(IDC_READ, kStartTimeoutMs);
+    ASSERT_TRUE(main);
+    SwitchAutomaticSettingOn(program, main);
+
+    ASSERT_EQ(ControlResult::Ok, ClickButton(main, IDC_READ));
+    HWND dialog = WaitForTopWindow(L"Automatic Connection", 30000);
+    ASSERT_TRUE(dialog);
+    ASSERT_EQ(ControlResult::Ok, ClickButton(dialog, IDCANCEL));
+    EXPECT_EQ(L"The automatic connection setting failed or was cancelled.", TakeMessage());
+    std::wstring second;
+    EXPECT_FALSE(program.WaitForMessageBox(1500, second)) << "a second message: " << Narrow932(second);
+    EXPECT_TRUE(WaitUntil([&] { return IsWindowEnabled(main) != 0; }, 5000)) << "the main window is enabled again";
+    EXPECT_TRUE(WaitUntil([&] { return program.WaitForWindowWith(IDC_TRANSFER_MESSAGE, 0) == nullptr; }, 5000))
+        << "the transfer dialog is closed";
+    EXPECT_EQ("ok 0", display_.Control("count 0x12")) << "nothing reached the display";
+    EXPECT_EQ(0u, WorkFilesLeft());
+    program.Close();
 }
 
 TEST_F(TrendSetupEndToEnd, SecondInstanceBringsTheFirstForward)

@@ -1,0 +1,96 @@
+#include "bench/support/bench_figures.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <stdexcept>
+
+namespace {
+
+double Median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const std::size_t mid = values.size() / 2;
+    return values.size() % 2 ? values[mid] : (values[mid - 1] + values[mid]) / 2;
+}
+
+// Passes every run on to the console (without colour, so that each figure
+// line starts with "bench") and keeps the single repetitions.
+class CollectingReporter : public benchmark::ConsoleReporter {
+public:
+    explicit CollectingReporter(BenchResults* results) : ConsoleReporter(OO_Tabular), m_results(results) {}
+
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (const Run& run : runs) {
+            if (run.run_type != Run::RT_Iteration || run.error_occurred || run.iterations == 0)
+                continue;
+            const auto bytes = run.counters.find("bytes_per_second");
+            const double seconds = run.cpu_accumulated_time / static_cast<double>(run.iterations);
+            m_results->Add(run.run_name.str(), seconds, bytes == run.counters.end() ? 0 : bytes->second.value);
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+
+private:
+    BenchResults* m_results;
+};
+
+} // namespace
+
+void BenchResults::Add(const std::string& name, double seconds, double bytesPerSecond)
+{
+    Samples& samples = m_runs[name];
+    samples.seconds.push_back(seconds);
+    samples.bytesPerSecond.push_back(bytesPerSecond);
+}
+
+const BenchResults::Samples& BenchResults::Find(const std::string& name) const
+{
+    const auto found = m_runs.find(name);
+    if (found == m_runs.end())
+        throw std::runtime_error("no result for " + name);
+    return found->second;
+}
+
+double BenchResults::Seconds(const std::string& name) const
+{
+    return Median(Find(name).seconds);
+}
+
+double BenchResults::MegabytesPerSecond(const std::string& name) const
+{
+    return Median(Find(name).bytesPerSecond) / 1e6;
+}
+
+void PrintFigure(const std::string& name, double value, const std::string& unit, const std::string& goal)
+{
+    std::printf("bench %s %.3g %s goal %s\n", name.c_str(), value, unit.c_str(), goal.c_str());
+    std::fflush(stdout);
+}
+
+int RunBenchmarksWithFigures(int argc, char** argv, void (*figures)(const BenchResults&))
+{
+    // The default goes first so that the command line overrides it.
+    char repetitions[] = "--benchmark_repetitions=3";
+    std::vector<char*> args = {argv[0], repetitions};
+    args.insert(args.end(), argv + 1, argv + argc);
+    int count = static_cast<int>(args.size());
+    benchmark::Initialize(&count, args.data());
+    if (benchmark::ReportUnrecognizedArguments(count, args.data()))
+        return 2;
+    BenchResults results;
+    CollectingReporter reporter(&results);
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    try {
+        figures(results);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 1;
+    }
+    return 0;
+}

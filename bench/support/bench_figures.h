@@ -1,0 +1,39 @@
+// The figures of a benchmark program: it runs its Google Benchmark cases
+// (three repetitions unless told otherwise), then prints one line a figure,
+//   bench <name> <value> <unit> goal <goal>
+// which `./dev bench` collects. A figure is usually a ratio of two cases of
+// the same run, the work against the physical limit of the same bytes.
+// A case that is not run (filtered out, failed) makes the program fail.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+class BenchResults {
+public:
+    // Cases are named as the console shows them: "BM_Read/4096".
+    // Median CPU time of one iteration, in seconds (CPU time, as the
+    // throughput counters use: wall time on a shared machine measures the
+    // neighbours).
+    double Seconds(const std::string& name) const;
+    // Median throughput in MB/s (10^6 bytes), from SetBytesProcessed.
+    double MegabytesPerSecond(const std::string& name) const;
+
+    void Add(const std::string& name, double seconds, double bytesPerSecond);
+
+private:
+    struct Samples {
+        std::vector<double> seconds;
+        std::vector<double> bytesPerSecond;
+    };
+    const Samples& Find(const std::string& name) const;
+    std::map<std::string, Samples> m_runs;
+};
+
+// A figure without a goal of its own says "goal none".
+void PrintFigure(const std::string& name, double value, const std::string& unit, const std::string& goal);
+
+// Runs the registered benchmarks and hands their results to figures.
+int RunBenchmarksWithFigures(int argc, char** argv, void (*figures)(const BenchResults&));

@@ -1,0 +1,183 @@
+// QzTqWin in processes of their own (tqwin_call): the device lock seen
+// across processes.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <filesystem>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/qzzoruserif/comm_context.h"
+#include "tests/autoset/tqwin_test_support.h"
+#include "tests/link/call_log_win32.h"
+#include "tests/support/display_sim_process.h"
+
+namespace {
+
+struct CallOutcome {
+    int result = 1;
+    unsigned long long enter = 0;
+    unsigned long long leave = 0;
+    std::string output;
+};
+
+// One tqwin_call process; the environment given is set for it only.
+class TqWinCall {
+public:
+    TqWinCall(const fs::path& folder, int language, WORD options, short device,
+              const std::vector<std::pair<const char*, std::string>>& environment)
+    {
+        SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+        HANDLE writeEnd = nullptr;
+        if (!CreatePipe(&m_output, &writeEnd, &inherit, 0))
+            return;
+        SetHandleInformation(m_output, HANDLE_FLAG_INHERIT, 0);
+        std::wstring command = L"\"" + (ProgramFolder() / L"tqwin_call.exe").wstring() + L"\" \"" + folder.wstring()
+                               + L"\" " + std::to_wstring(language) + L" " + std::to_wstring(options) + L" "
+                               + std::to_wstring(device);
+        std::vector<std::pair<const char*, std::string>> previous;
+        for (const auto& [name, value] : environment) {
+            char old[512];
+            const DWORD length = GetEnvironmentVariableA(name, old, sizeof old);
+            previous.emplace_back(name, length && length < sizeof old ? std::string(old, length) : std::string());
+            SetEnvironmentVariableA(name, value.c_str());
+        }
+        STARTUPINFOW startup{};
+        startup.cb = sizeof startup;
+        startup.dwFlags = STARTF_USESTDHANDLES;
+        startup.hStdOutput = writeEnd;
+        startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+        CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &m_process);
+        for (const auto& [name, value] : previous)
+            SetEnvironmentVariableA(name, value.empty() ? nullptr : value.c_str());
+        CloseHandle(writeEnd);
+    }
+    ~TqWinCall()
+    {
+        if (m_process.hProcess) {
+            if (WaitForSingleObject(m_process.hProcess, 0) == WAIT_TIMEOUT)
+                TerminateProcess(m_process.hProcess, 99);
+            CloseHandle(m_process.hProcess);
+            CloseHandle(m_process.hThread);
+        }
+        if (m_output)
+            CloseHandle(m_output);
+    }
+    TqWinCall(const TqWinCall&) = delete;
+    TqWinCall& operator=(const TqWinCall&) = delete;
+
+    bool Started() const { return m_process.hProcess != nullptr; }
+
+    // Reads the program's line once it has ended.
+    CallOutcome Finish()
+    {
+        CallOutcome outcome;
+        char buffer[512];
+        DWORD got = 0;
+        while (ReadFile(m_output, buffer, sizeof buffer, &got, nullptr) && got > 0)
+            outcome.output.append(buffer, got);
+        WaitForSingleObject(m_process.hProcess, 60000);
+        std::istringstream words(outcome.output);
+        std::string word;
+        while (words >> word) {
+            if (word == "result")
+                words >> outcome.result;
+            else if (word == "enter")
+                words >> outcome.enter;
+            else if (word == "leave")
+                words >> outcome.leave;
+        }
+        return outcome;
+    }
+
+private:
+    PROCESS_INFORMATION m_process{};
+    HANDLE m_output = nullptr;
+};
+
+DisplayImage Image()
+{
+    DisplayImage image;
+    image.modelCode = 0x31;
+    return image;
+}
+
+size_t Count(const std::string& ordinals, const std::string& ordinal)
+{
+    std::istringstream words(ordinals);
+    std::string word;
+    size_t count = 0;
+    while (words >> word)
+        count += word == ordinal;
+    return count;
+}
+
+constexpr WORD kBaudAndParity = AUTOSET_VARY_BAUD | AUTOSET_VARY_PARITY;
+
+TEST(TqWinProcesses, HeldLockKeepsTheProbeBackUntilReleased)
+{
+    DisplaySimProcess display;
+    ASSERT_TRUE(display.Start(Image()));
+    const fs::path folder = InstallTqWin("call", {{L"QzTqWinEnu.dll", L"QzTqWinEnu.dll"}});
+    const std::string log = TempPath("zd_tqwin_lock.log");
+    DeleteFileA(log.c_str());
+
+    // This test holds device 5's lock as another process would.
+    HANDLE lock = CreateEventA(nullptr, TRUE, TRUE, "VuZARIVADOV5");
+    ASSERT_TRUE(lock);
+    ResetEvent(lock);
+    TqWinCall call(folder, 0, kBaudAndParity, 5, {{"ZD_DISPLAY", display.Address()}, {"ZD_UIF_LOG", log}});
+    ASSERT_TRUE(call.Started());
+    // Its own access and the setting's are taken: it is at the lock.
+    ASSERT_TRUE(WaitUntil([&] { return Count(LoggedOrdinals(log), "59") == 2; }, 20000)) << LoggedOrdinals(log);
+    Sleep(500);
+    EXPECT_EQ(Count(LoggedOrdinals(log), "180"), 0u) << "no probe while the lock is held";
+    SetEvent(lock);
+    const CallOutcome outcome = call.Finish();
+    EXPECT_EQ(outcome.result, 0) << outcome.output;
+    EXPECT_EQ(Count(LoggedOrdinals(log), "180"), 1u);
+    EXPECT_EQ(WaitForSingleObject(lock, 0), WAIT_OBJECT_0) << "released again";
+    CloseHandle(lock);
+    std::error_code ignored;
+    fs::remove_all(folder, ignored);
+}
+
+// Each process has a display of its own that answers after 600 ms, so the
+// lock is held that long. Started together, the second can only probe once
+// the first has released: their hold times never overlap.
+TEST(TqWinProcesses, TwoCallersForOneDeviceTakeTurns)
+{
+    constexpr unsigned long long kAnswerDelayMs = 600;
+    DisplaySimProcess first, second;
+    ASSERT_TRUE(first.Start(Image(), {"--fault", "delay=600"}));
+    ASSERT_TRUE(second.Start(Image(), {"--fault", "delay=600"}));
+    const fs::path folder = InstallTqWin("call", {{L"QzTqWinEnu.dll", L"QzTqWinEnu.dll"}});
+    const std::vector<std::pair<const char*, std::string>> common = {{"ZD_DISPLAY_TIMEOUT_MS", "5000"},
+                                                                     {"ZD_UIF_LOG", ""}};
+    auto environment = [&](const DisplaySimProcess& display) {
+        auto values = common;
+        values.emplace_back("ZD_DISPLAY", display.Address());
+        return values;
+    };
+    TqWinCall a(folder, 0, kBaudAndParity, 6, environment(first));
+    TqWinCall b(folder, 0, kBaudAndParity, 6, environment(second));
+    ASSERT_TRUE(a.Started() && b.Started());
+    const CallOutcome one = a.Finish();
+    const CallOutcome two = b.Finish();
+    ASSERT_EQ(one.result, 0) << one.output;
+    ASSERT_EQ(two.result, 0) << two.output;
+    const CallOutcome& earlier = one.leave <= two.leave ? one : two;
+    const CallOutcome& later = one.leave <= two.leave ? two : one;
+    // Each held the lock for at least its probe's answer time, ending about
+    // when it left; the later one's hold began after the earlier one left.
+    EXPECT_GE(later.leave - earlier.leave, kAnswerDelayMs - 50)
+        << "enter " << one.enter << "/" << two.enter << " leave " << one.leave << "/" << two.leave;
+    EXPECT_LT(later.enter, earlier.leave) << "both were started together";
+    std::error_code ignored;
+    fs::remove_all(folder, ignored);
+}
+
+} // namespace
