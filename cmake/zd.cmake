@@ -47,10 +47,13 @@ function(zd_add_gtest name)
   endif()
 endfunction()
 
-# zd_add_fuzzer(<name> SOURCES ... [LIBS ...]): libFuzzer target, built only in
-# the fuzz preset and run for ZD_FUZZ_SECONDS by ctest.
+# zd_add_fuzzer(<name> SOURCES ... [LIBS ...] [SEEDS <program>] [MAX_LEN <bytes>]):
+# libFuzzer target, built only in the fuzz preset and run for ZD_FUZZ_SECONDS
+# by ctest. With SEEDS, the program (a target taking a folder) first writes
+# the seed corpus, so that a short run starts from well-formed inputs; with
+# MAX_LEN, inputs may grow that large (libFuzzer's default is 4096 bytes).
 function(zd_add_fuzzer name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "SEEDS;MAX_LEN" "SOURCES;LIBS" ${ARGN})
   if(NOT ZD_FUZZ)
     return()
   endif()
@@ -58,9 +61,22 @@ function(zd_add_fuzzer name)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS})
   target_link_options(${name} PRIVATE -fsanitize=fuzzer)
   add_dependencies(zd_fuzzers ${name})
-  add_test(NAME ${name}
-           COMMAND ${name} -max_total_time=${ZD_FUZZ_SECONDS} -rss_limit_mb=1024 -print_final_stats=0)
+  set(options -max_total_time=${ZD_FUZZ_SECONDS} -rss_limit_mb=1024 -print_final_stats=0)
+  if(ARG_MAX_LEN)
+    list(APPEND options -max_len=${ARG_MAX_LEN})
+  endif()
+  if(ARG_SEEDS)
+    set(corpus ${CMAKE_CURRENT_BINARY_DIR}/${name}_corpus)
+    add_dependencies(zd_fuzzers ${ARG_SEEDS})
+    add_test(NAME ${name}_seeds COMMAND ${ARG_SEEDS} ${corpus})
+    set_tests_properties(${name}_seeds PROPERTIES FIXTURES_SETUP ${name}_corpus)
+    list(APPEND options ${corpus})
+  endif()
+  add_test(NAME ${name} COMMAND ${name} ${options})
   set_tests_properties(${name} PROPERTIES TIMEOUT 120)
+  if(ARG_SEEDS)
+    set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED ${name}_corpus)
+  endif()
 endfunction()
 
 # zd_check_binary(<target>): compares the exports, imports and resources

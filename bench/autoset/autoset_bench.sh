@@ -63,7 +63,8 @@ if [ "$WHAT" = all ] || [ "$WHAT" = failed ]; then
   MS=$(call_ms 10 8)
   awk -v m="$MS" -v t="$TIMEOUT_MS" 'BEGIN { w = 29 * t + 9 * 100;
     printf "full failed search at a %d ms answer time-out: %.2f s against %.2f s of waits (29 x %d ms + 9 x 100 ms), ratio %.2f\n",
-           t, m / 1000, w / 1000, t, m / w }'
+           t, m / 1000, w / 1000, t, m / w > "/dev/stderr"
+    printf "bench autoset_failed_search_vs_waits %.3f ratio goal none\n", m / w }'
 fi
 
 if [ "$WHAT" = all ] || [ "$WHAT" = row8 ]; then
@@ -71,5 +72,6 @@ if [ "$WHAT" = all ] || [ "$WHAT" = row8 ]; then
   MS=$(call_ms 10 7)
   awk -v m="$MS" -v t="$TIMEOUT_MS" 'BEGIN { w = 10 * t;
     printf "success at row 8 of the silent search at a %d ms answer time-out: %.2f s against %.2f s of waits (10 x %d ms), ratio %.2f\n",
-           t, m / 1000, w / 1000, t, m / w }'
+           t, m / 1000, w / 1000, t, m / w > "/dev/stderr"
+    printf "bench autoset_row8_vs_waits %.3f ratio goal none\n", m / w }'
 fi

@@ -7,11 +7,14 @@
 #          both ways as the display counted them, after taking off the 2 s
 #          pause the program makes after ending the session; and the
 #          program's CPU time during the read against its wall time
+#   cancel Cancel pressed during the buffer read, to the end of the
+#          transfer (the main window enabled again), the 2 s pause after
+#          ending the session taken off as for the read
 #   start  start-up to the main window with 500 .DVC files in PLCFiles,
 #          against start-up with none
 # Each is run ZD_BENCH_RUNS times (default 3) and the median taken.
 # Expects the win64 build in build/win64 and the bench preset's build in
-# build/bench. Usage: program_bench.sh [read|start]
+# build/bench. Usage: program_bench.sh [read|cancel|start]
 set -euo pipefail
 ROOT=$(cd "$(dirname "$0")/../.." && pwd)
 WHAT=${1:-all}
@@ -19,6 +22,8 @@ RUNS=${ZD_BENCH_RUNS:-3}
 BAUD=115200
 SESSION_END_PAUSE=2
 MAIN="TrendSetup_V3"
+TRANSFER="Read from Display"
+CANCEL=2
 
 if [ -z "${DISPLAY:-}" ]; then
   exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$@"
@@ -44,14 +49,18 @@ display_control() {
 
 PROGRAM=$(wine_run "$BIN/trenddemo.exe" "$WIN_WORK" 10000 8 | tr -d '\r')
 
+# Put in the background here rather than around a function, so that $! is
+# the program's own process (tools/wine-run ends in exec).
+start_program() { "$ROOT/tools/wine-run" "$PROGRAM\\TrendSetup_V3.exe" & }
+
 # One read: prints "<read-to-wire ratio> <CPU share in %>".
 read_once() {
   start_display "$WORK/display.img" --baud "$BAUD" --lifetime 900
-  wine_run "$PROGRAM\\TrendSetup_V3.exe" &
+  start_program
   local program=$! cpu_before cpu_after seconds bytes
   zd wait "$MAIN" 30000 >/dev/null
   cpu_before=$(cpu_seconds "$program")
-  seconds=$(zd timeclick "$MAIN" 1000 1001)
+  seconds=$(zd timeclick "$MAIN" 1000 "$MAIN" 1001)
   cpu_after=$(cpu_seconds "$program")
   bytes=$(display_control "count bytes" | sed -n 's/^ok //p')
   zd close "$MAIN" || true
@@ -64,11 +73,30 @@ read_once() {
     printf "read: %.2f s, %d bytes on the line = %.2f s of wire time\n", t, b, wire > "/dev/stderr" }'
 }
 
+# Seconds from Cancel, a few seconds into the buffer read, to the end of the
+# transfer; "never" when the program does not answer during the read.
+cancel_once() {
+  start_display "$WORK/display.img" --baud "$BAUD" --lifetime 900
+  start_program
+  local program=$!
+  zd wait "$MAIN" 30000 >/dev/null
+  zd click "$MAIN" 1000
+  sleep 8
+  if zd wait "$TRANSFER" 5000 >/dev/null 2>&1; then
+    zd timeclick "$TRANSFER" "$CANCEL" "$MAIN" 0
+  else
+    echo never
+  fi
+  zd close "$MAIN" || true
+  wait "$program" 2>/dev/null || true
+  stop_display
+}
+
 # Seconds from starting the program to its main window.
 start_once() {
   local start
   start=$(date +%s.%N)
-  wine_run "$PROGRAM\\TrendSetup_V3.exe" &
+  start_program
   local program=$!
   zd wait "$MAIN" 60000 >/dev/null
   awk -v s="$start" -v e="$(date +%s.%N)" 'BEGIN { printf "%.4f\n", e - s }'
@@ -80,6 +108,15 @@ if [ "$WHAT" = all ] || [ "$WHAT" = read ]; then
   for _ in $(seq "$RUNS"); do read_once; done >"$WORK/read.txt"
   echo "bench read_vs_wire $(cut -d' ' -f1 "$WORK/read.txt" | median) ratio goal <=1.02"
   echo "bench read_cpu_share $(cut -d' ' -f2 "$WORK/read.txt" | median) % goal <=0.5"
+fi
+
+if [ "$WHAT" = all ] || [ "$WHAT" = cancel ]; then
+  for _ in $(seq "$RUNS"); do cancel_once; done >"$WORK/cancel.txt"
+  if grep -q never "$WORK/cancel.txt"; then
+    echo "bench cancel_to_end never ms goal <=50"
+  else
+    echo "bench cancel_to_end $(awk -v pause="$SESSION_END_PAUSE" '{ print ($1 - pause) * 1000 }' "$WORK/cancel.txt" | median) ms goal <=50"
+  fi
 fi
 
 if [ "$WHAT" = all ] || [ "$WHAT" = start ]; then

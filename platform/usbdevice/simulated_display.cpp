@@ -18,9 +18,11 @@ SimulatedDisplay::SimulatedDisplay(driverfw::Framework& framework, DisplayConfig
 
 std::string SimulatedDisplay::InstanceId() const
 {
-    char text[64];
-    std::snprintf(text, sizeof text, "vid_%04x&pid_%04x#%s", config_.vendorId, config_.productId, serial_.c_str());
-    return text;
+    // The serial goes in whole: a test may need an interface path of any
+    // length.
+    char ids[32];
+    std::snprintf(ids, sizeof ids, "vid_%04x&pid_%04x#", config_.vendorId, config_.productId);
+    return ids + serial_;
 }
 
 std::size_t SimulatedDisplay::UrbSize(std::uint16_t function)

@@ -5,8 +5,6 @@
 
 namespace {
 
-UsbAccess* g_bound = nullptr;
-
 void PutU16(std::uint8_t* out, std::uint16_t value)
 {
     out[0] = static_cast<std::uint8_t>(value);
@@ -14,25 +12,6 @@ void PutU16(std::uint8_t* out, std::uint16_t value)
 }
 
 } // namespace
-
-UsbAccess& TheUsbAccess()
-{
-    if (!g_bound)
-        throw std::logic_error("the library is called with no port bound");
-    return *g_bound;
-}
-
-BoundLibrary::BoundLibrary(UsbSystemPort& port) : access_(port)
-{
-    access_.table.InitDeviceTable();
-    g_bound = &access_;
-}
-
-BoundLibrary::~BoundLibrary()
-{
-    access_.table.CloseAllDevices();
-    g_bound = nullptr;
-}
 
 FakeDevice MakeFakeDevice(const std::string& path, std::uint8_t deviceClass, std::uint8_t subClass,
                           std::uint16_t vendor, std::uint16_t product, std::uint16_t release)

@@ -4,7 +4,6 @@
 #pragma once
 
 #include "driver/dispusb_requests.h"
-#include "usbaccess/usb_access.h"
 #include "usbaccess/usb_system_port.h"
 
 #include <array>
@@ -78,19 +77,4 @@ private:
     int listsOpened_ = 0;
     int listsClosed_ = 0;
     std::size_t handlesEverOpened_ = 0;
-};
-
-// The library's exports bound to a port for the life of the object; every
-// slot still open is closed when it ends.
-class BoundLibrary {
-public:
-    explicit BoundLibrary(UsbSystemPort& port);
-    ~BoundLibrary();
-    BoundLibrary(const BoundLibrary&) = delete;
-    BoundLibrary& operator=(const BoundLibrary&) = delete;
-
-    UsbAccess& Access() { return access_; }
-
-private:
-    UsbAccess access_;
 };

@@ -1,5 +1,6 @@
 // The requests the exports send: codes, input bytes, output lengths and
 // the handles they go to, over an in-memory system.
+#include "tests/usbaccess/bound_library.h"
 #include "tests/usbaccess/fake_usb_port.h"
 #include "usbaccess/zdusb.h"
 

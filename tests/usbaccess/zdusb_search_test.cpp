@@ -1,4 +1,5 @@
 // The device search and the slot table, over an in-memory system.
+#include "tests/usbaccess/bound_library.h"
 #include "tests/usbaccess/fake_usb_port.h"
 #include "usbaccess/zdusb.h"
 

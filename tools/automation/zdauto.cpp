@@ -25,9 +25,10 @@ const char kUsage[] =
     "  wait <title> [timeout-ms]         wait for a top-level window, print its handle\n"
     "  gone <title> [timeout-ms]         wait until no window has this title\n"
     "  click <title> <id>                click a button (fails when it is disabled)\n"
-    "  timeclick <title> <id> <until-id> [timeout-ms]\n"
-    "                                    click a button, print the seconds until control until-id\n"
-    "                                    is enabled (for the benchmarks)\n"
+    "  timeclick <title> <id> <until-title> <until-id> [timeout-ms]\n"
+    "                                    click a button, print the seconds until control until-id of\n"
+    "                                    window until-title (id 0: the window itself) is enabled\n"
+    "                                    (for the benchmarks)\n"
     "  select <title> <id> <index>       select a combo item and notify the dialog\n"
     "  settext <title> <id> <text>       set a control's text\n"
     "  text <title> <id>                 print a control's text\n"
@@ -102,7 +103,7 @@ public:
             return Gone();
         if (name == L"click" && Count(3, 3))
             return WithControlId([](HWND w, int id) { return Report(ClickButton(w, id)); });
-        if (name == L"timeclick" && Count(4, 5))
+        if (name == L"timeclick" && Count(5, 6))
             return TimeClick();
         if (name == L"select" && Count(4, 4))
             return Select();
@@ -232,14 +233,15 @@ private:
     // blurred by starting a program per look.
     int TimeClick()
     {
-        const long until = Number(3, 0);
-        const long timeout = Number(4, 600000);
-        if (m_badNumber || until == 0)
+        const long until = Number(4, 0);
+        const long timeout = Number(5, 600000);
+        if (m_badNumber)
             return Usage();
+        HWND untilWindow = WaitForTopWindow(m_args[3], kDefaultTimeoutMs, static_cast<int>(until));
+        HWND watched = untilWindow && until ? FindControl(untilWindow, static_cast<int>(until)) : untilWindow;
+        if (!watched)
+            return Fail("no window or control to watch");
         return WithControlId([&](HWND window, int id) {
-            HWND watched = FindControl(window, static_cast<int>(until));
-            if (!watched)
-                return Fail("no control with that id");
             LARGE_INTEGER frequency, start, now;
             QueryPerformanceFrequency(&frequency);
             QueryPerformanceCounter(&start);

@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <random>
@@ -15,6 +16,7 @@
 #include "tests/support/display_sim_process.h"
 #include "tests/support/sysfile_builder.h"
 #include "tools/automation/remote_control.h"
+#include "tools/automation/window_capture.h"
 #include "trend_install.h"
 #include "trendsetup/resource.h"
 
@@ -137,7 +139,8 @@ protected:
         if (!box)
             return L"(no message)";
         PressMessageBoxButton(box, IDOK);
-        Sleep(200);
+        // Gone before anyone looks for the next one.
+        WaitUntil([&] { return !IsWindow(box); }, 10000);
         return text;
     }
 
@@ -491,6 +494,46 @@ TEST_F(TrendSetupEndToEnd, SecondInstanceBringsTheFirstForward)
     // screen.
     EXPECT_TRUE(WaitUntil([&] { return !IsIconic(first); }, 2000)) << "restored";
     EXPECT_TRUE(IsWindow(first));
+}
+
+bool HasNonAscii(const std::wstring& text)
+{
+    return std::any_of(text.begin(), text.end(), [](wchar_t c) { return c > 0x7F; });
+}
+
+// The program in Japanese: the main window, the options dialog and a message
+// box are left as pictures in the build folder for a person to look at
+// (the Wine prefix links the dialog fonts to a Japanese font).
+TEST_F(TrendSetupEndToEnd, JapaneseWindowsAndMessage)
+{
+    WriteLanguageSettings(L"Japanese", {L"English", L"Japanese"});
+    DisplayImage image;
+    image.modelCode = 0x05;  // unsupported: the read ends with a message
+    image.systemFile = BuildSystemFile(program_, 0x10, 0x80, 3, 1000);
+    ASSERT_TRUE(StartDisplay(image));
+    ASSERT_TRUE(program.Start(program_, Address()));
+    HWND main = program.WaitForWindowWith(IDC_READ, kStartTimeoutMs);
+    ASSERT_TRUE(main);
+    wchar_t caption[32] = {};
+    GetDlgItemTextW(main, IDC_READ, caption, 32);
+    EXPECT_TRUE(HasNonAscii(caption));
+    EXPECT_TRUE(SaveWindowImage(main, L"trendsetup_main_jpn.png"));
+
+    ASSERT_EQ(ControlResult::Ok, ClickButton(main, IDC_OPTIONS));
+    HWND config = nullptr;
+    ASSERT_TRUE(WaitUntil([&] { return (config = program.WaitForWindowWith(IDC_CSV_OPTION1, 0)) != nullptr; }, 10000));
+    EXPECT_TRUE(SaveWindowImage(config, L"trendsetup_options_jpn.png"));
+    ASSERT_EQ(ControlResult::Ok, ClickButton(config, IDCANCEL));
+    ASSERT_TRUE(WaitUntil([&] { return !IsWindow(config) && IsWindowEnabled(main); }, 10000));
+
+    ASSERT_EQ(ControlResult::Ok, ClickButton(main, IDC_READ));
+    std::wstring text;
+    HWND box = program.WaitForMessageBox(kReadTimeoutMs, text);
+    ASSERT_TRUE(box);
+    EXPECT_TRUE(HasNonAscii(text));
+    EXPECT_TRUE(SaveWindowImage(box, L"trendsetup_message_jpn.png"));
+    PressMessageBoxButton(box, IDOK);
+    EXPECT_TRUE(WaitUntil([&] { return IsWindowEnabled(main) != 0; }, 10000));
 }
 
 TEST_F(TrendSetupEndToEnd, LanguageFallbackAndStartFailures)

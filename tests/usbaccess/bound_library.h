@@ -1,0 +1,21 @@
+// Binds the library's exports to a port, the way the DLL binds them to the
+// system for the life of the process.
+#pragma once
+
+#include "usbaccess/usb_access.h"
+#include "usbaccess/usb_system_port.h"
+
+// The library's exports bound to a port for the life of the object; every
+// slot still open is closed when it ends.
+class BoundLibrary {
+public:
+    explicit BoundLibrary(UsbSystemPort& port);
+    ~BoundLibrary();
+    BoundLibrary(const BoundLibrary&) = delete;
+    BoundLibrary& operator=(const BoundLibrary&) = delete;
+
+    UsbAccess& Access() { return access_; }
+
+private:
+    UsbAccess access_;
+};

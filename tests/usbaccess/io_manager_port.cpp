@@ -1,0 +1,61 @@
+#include "tests/usbaccess/io_manager_port.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using Paths = std::vector<std::string>;
+
+} // namespace
+
+UsbSystemPort::InterfaceList IoManagerUsbPort::OpenInterfaceList(const ClassGuid& interfaceClass)
+{
+    auto* list = new Paths(io_.DeviceInterfaces(interfaceClass));
+    ++built_;
+    ++open_;
+    return list;
+}
+
+bool IoManagerUsbPort::InterfacePath(InterfaceList list, const ClassGuid&, std::uint32_t index, std::string& path)
+{
+    const Paths& paths = *static_cast<const Paths*>(list);
+    if (index >= paths.size())
+        return false;
+    path = paths[index];
+    return true;
+}
+
+void IoManagerUsbPort::CloseInterfaceList(InterfaceList list)
+{
+    delete static_cast<Paths*>(list);
+    --open_;
+}
+
+UsbHandle IoManagerUsbPort::OpenPath(const char* path, bool overlapped)
+{
+    return io_.Open(path, overlapped);
+}
+
+bool IoManagerUsbPort::DeviceControl(UsbHandle handle, std::uint32_t code, const void* input,
+                                     std::uint32_t inputLength, void* output, std::uint32_t outputLength,
+                                     std::uint32_t* returned)
+{
+    // As on the system: a request on an overlapped pipe handle carries its
+    // own record and is waited for.
+    iomgr::Overlapped overlapped;
+    bool done = io_.Control(handle, code, input, inputLength, output, outputLength, returned, &overlapped);
+    if (!done && io_.LastError() == iomgr::kErrorIoPending)
+        done = io_.Result(handle, overlapped, returned, true);
+    return done;
+}
+
+void IoManagerUsbPort::CloseHandle(UsbHandle handle)
+{
+    io_.Close(handle);
+}
+
+void IoManagerUsbPort::Sleep(std::uint32_t milliseconds)
+{
+    io_.Pause(milliseconds);
+}
