@@ -13,18 +13,11 @@
 #include <vector>
 
 #include "platform/ui/dlginit.h"
+#include "tests/support/ascii_text.h"
 #include "tests/support/resource_library.h"
 #include "tools/automation/window_capture.h"
 
 namespace {
-
-std::string Narrow(const std::wstring& text)
-{
-    std::string out;
-    for (wchar_t c : text)
-        out += c < 128 ? static_cast<char>(c) : '?';
-    return out;
-}
 
 // The printf conversions of a text in order, "d" for an integer and "s"
 // for a text; "%%" is none, anything else after a "%" is reported as "?".
