@@ -6,6 +6,7 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <algorithm>
 #include <random>
 #include <sstream>
 #include <string>
@@ -384,6 +385,74 @@ TEST_F(WordBankEndToEnd, EachTransferFailureShowsOneMessage)
             // damaged; the fourth was never sent.
             EXPECT_EQ("0000 0009 0000 4142", Words("wd", 100, 4));
         }
+        editor_.Close();
+    }
+}
+
+TEST_F(WordBankEndToEnd, CancelStopsASlowWrite)
+{
+    // Each reply comes late, well inside the library's time-out.
+    ASSERT_TRUE(StartDisplay(Image(), {"--fault", "delay=250,command=text"}));
+    HWND main = StartEditor(program_);
+    ASSERT_TRUE(main);
+    BuildSheet(main);
+    ASSERT_EQ(ControlResult::Ok, ClickButton(main, IDC_WRITE_SHEET));
+    HWND transfer = editor_.WaitForWindowWith(IDC_TRANSFER_MESSAGE, 10000);
+    ASSERT_TRUE(transfer);
+    ASSERT_EQ(ControlResult::Ok, ClickButton(transfer, IDCANCEL));
+    std::wstring text;
+    HWND box = editor_.WaitForMessageBox(20000, text);
+    ASSERT_TRUE(box);
+    EXPECT_EQ(EditorString(IDS_LINK_FAILED), text);
+    PressMessageBoxButton(box, IDOK);
+    EXPECT_TRUE(WaitUntil([&] { return IsWindowEnabled(main) && editor_.TransferDialogGone(); }, 10000));
+    EXPECT_EQ(nullptr, editor_.WaitForMessageBox(500, text)) << "one message only";
+
+    const std::string count = display_.Control("count text");
+    ASSERT_EQ(0u, count.rfind("ok ", 0)) << count;
+    EXPECT_LT(std::stoi(count.substr(3)), 6) << "fewer writes than items";
+    EXPECT_EQ("0102", Words("wr", 101, 1)) << "the last item was not written";
+}
+
+TEST_F(WordBankEndToEnd, LinkFailuresBeforeAndOutsideTheCommands)
+{
+    ASSERT_TRUE(StartDisplay(Image()));
+    HWND main = StartEditor(program_);
+    ASSERT_TRUE(main);
+
+    // An address past the four digits of the commands is never sent.
+    ASSERT_TRUE(editor_.EnterDevice(main, 0, L"WL10000", kHex));
+    EXPECT_EQ(EditorString(IDS_LINK_FAILED), editor_.Transfer(main, true));
+    EXPECT_EQ("ok 0", display_.Control("count text"));
+
+    // Nothing listening: the library's own text, not the editor's.
+    display_.Stop();
+    const std::wstring text = editor_.Transfer(main, true);
+    EXPECT_FALSE(text.empty());
+    EXPECT_NE(EditorString(IDS_LINK_FAILED), text);
+    EXPECT_NE(EditorString(IDS_REPLY_CHECK_FAILED), text);
+    EXPECT_TRUE(editor_.TransferDialogGone());
+    EXPECT_TRUE(IsWindowEnabled(main));
+}
+
+// The main window with two sheets in each language, left as pictures in
+// the build folder for a person to look at.
+TEST_F(WordBankEndToEnd, MainWindowPictures)
+{
+    ASSERT_TRUE(StartDisplay(Image()));
+    for (const bool japanese : {false, true}) {
+        SCOPED_TRACE(japanese ? "Japanese" : "English");
+        WriteLanguageSettings(japanese ? L"Japanese" : L"English", {L"English", L"Japanese"});
+        HWND main = StartEditor(program_);
+        ASSERT_TRUE(main);
+        AddSheet(editor_, main, L"7", japanese ? L"\u30B7\u30FC\u30C8 7" : L"Sheet 7");
+        BuildSheet(main);
+        EXPECT_EQ(L"", editor_.Transfer(main, true));
+        std::wstring caption;
+        GetControlText(FindControl(main, IDC_READ_SHEET), caption);
+        EXPECT_EQ(japanese, std::any_of(caption.begin(), caption.end(), [](wchar_t c) { return c > 0x7F; }))
+            << "the Read button's text comes from the library of the language";
+        EXPECT_TRUE(SaveWindowImage(main, japanese ? L"wordbank_main_jpn.png" : L"wordbank_main_enu.png"));
         editor_.Close();
     }
 }
