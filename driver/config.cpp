@@ -99,19 +99,6 @@ NTSTATUS KeepInterfaces(DEVICE_CONTEXT* context, PUSBD_INTERFACE_LIST_ENTRY list
 
 } // namespace
 
-void BuildGetDescriptorUrb(PURB urb, UCHAR type, UCHAR index, USHORT language, PVOID buffer, ULONG length)
-{
-    RtlZeroMemory(urb, sizeof(URB_CONTROL_DESCRIPTOR_REQUEST_));
-    auto& r = urb->UrbControlDescriptorRequest;
-    r.Hdr.Length = sizeof(URB_CONTROL_DESCRIPTOR_REQUEST_);
-    r.Hdr.Function = URB_FUNCTION_GET_DESCRIPTOR_FROM_DEVICE;
-    r.DescriptorType = type;
-    r.Index = index;
-    r.LanguageId = language;
-    r.TransferBuffer = buffer;
-    r.TransferBufferLength = length;
-}
-
 NTSTATUS CallUSBD(WDFDEVICE device, PURB urb)
 {
     if (urb == nullptr)

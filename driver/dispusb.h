@@ -145,9 +145,6 @@ PUSBD_PIPE_INFORMATION GetFilePipe(DEVICE_CONTEXT* context, WDFFILEOBJECT file);
 // Reads "\if%03dpipe%03d"; false for any other name.
 bool ParsePipeName(PCUNICODE_STRING name, ULONG* interfaceNumber, ULONG* pipeNumber);
 
-// Fills the get-descriptor request block (136 bytes).
-void BuildGetDescriptorUrb(PURB urb, UCHAR type, UCHAR index, USHORT language, PVOID buffer, ULONG length);
-
 NTSTATUS UsbReadData(WDFDEVICE device, WDFREQUEST request, ULONG endpoint, ULONG length);
 NTSTATUS SubmitReadUrb(WDFDEVICE device, PTRANSFER_CONTEXT transfer);
 NTSTATUS UsbWriteDataClass(WDFDEVICE device, WDFREQUEST request, ULONG endpoint, PUCHAR buffer, ULONG length);

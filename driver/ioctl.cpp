@@ -112,6 +112,14 @@ NTSTATUS AbortOrReadDescriptor(WDFDEVICE device, WDFREQUEST request, SIZE_T inpu
     return ReadDescriptor(device, descriptor, output, outputLength, information);
 }
 
+// The input of a vendor request: at least its header, or an invalid parameter.
+NTSTATUS RetrieveVendorRequest(WDFREQUEST request, SIZE_T inputLength, PVOID* input, SIZE_T* length)
+{
+    if (inputLength < kVendorRequestHeaderSize)
+        return STATUS_INVALID_PARAMETER;
+    return WdfRequestRetrieveInputBuffer(request, kVendorRequestHeaderSize, input, length);
+}
+
 } // namespace
 
 NTSTATUS VendorRequestIn(WDFDEVICE device, const void* header, SIZE_T inputLength, PVOID output,
@@ -230,22 +238,14 @@ void dispusb_EvtIoDeviceControl(WDFQUEUE queue, WDFREQUEST request, SIZE_T outpu
         break;
     }
     case IOCTL_ZDUSB_VENDORREQUEST_IN:
-        if (inputLength < kVendorRequestHeaderSize) {
-            status = STATUS_INVALID_PARAMETER;
-            break;
-        }
-        status = WdfRequestRetrieveInputBuffer(request, kVendorRequestHeaderSize, &input, &length);
+        status = RetrieveVendorRequest(request, inputLength, &input, &length);
         if (NT_SUCCESS(status))
             status = WdfRequestRetrieveOutputBuffer(request, 1, &output, &outputLength);
         if (NT_SUCCESS(status))
             status = VendorRequestIn(device, input, length, output, outputLength, &information);
         break;
     case IOCTL_ZDUSB_VENDORREQUEST_OUT:
-        if (inputLength < kVendorRequestHeaderSize) {
-            status = STATUS_INVALID_PARAMETER;
-            break;
-        }
-        status = WdfRequestRetrieveInputBuffer(request, kVendorRequestHeaderSize, &input, &length);
+        status = RetrieveVendorRequest(request, inputLength, &input, &length);
         if (NT_SUCCESS(status))
             status = VendorRequestOut(device, input, length, outputLength, &information);
         break;

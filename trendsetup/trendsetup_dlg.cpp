@@ -5,8 +5,6 @@
 #include "platform/resstring.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/filedialog.h"
-#include "platform/ui/gdi.h"
-#include "shell/language.h"
 #include "trendsetup/config_dlg.h"
 #include "trendsetup/resource.h"
 #include "trendsetup/system_data_source.h"
@@ -19,7 +17,8 @@ namespace {
 constexpr DWORD kSaveDialogFlags = 0x1C06;
 constexpr int kRowColumnWidth = 40;
 constexpr int kChannelColumnWidth = 80;
-constexpr int kHelpTopicMain = 1200;
+
+const ToolMainDialogIds kMainDialogIds = {IDD_TRENDSETUP_DIALOG, IDR_MAINFRAME, IDS_ABOUTBOX, 1200};
 
 CString LoadText(UINT id)
 {
@@ -37,21 +36,13 @@ CString FormatText(UINT id, int value)
 
 }  // namespace
 
-CTrendSetupDlg::CTrendSetupDlg(CWnd* parent) : CDialog(IDD_TRENDSETUP_DIALOG, parent)
-{
-    m_hIcon = LoadIconW(AfxGetResourceHandle(), MAKEINTRESOURCEW(IDR_MAINFRAME));
-}
+CTrendSetupDlg::CTrendSetupDlg(CWnd* parent) : CToolMainDlg(kMainDialogIds, parent) {}
 
 CTrendSetupDlg::~CTrendSetupDlg() = default;
 
 const MessageMap* CTrendSetupDlg::GetMessageMap() const
 {
     static const MessageEntry entries[] = {
-        OnMessage<&CTrendSetupDlg::OnSysCommand>(WM_SYSCOMMAND),
-        OnMessage<&CTrendSetupDlg::OnPaint>(WM_PAINT),
-        OnMessage<&CTrendSetupDlg::OnQueryDragIcon>(WM_QUERYDRAGICON),
-        OnMessage<&CTrendSetupDlg::OnHelp>(WM_HELP),
-        OnMessage<&CTrendSetupDlg::OnDestroy>(WM_DESTROY),
         OnCommand<&CTrendSetupDlg::ReadFromDisplay>(IDC_READ),
         OnCommand<&CTrendSetupDlg::SaveCsvFile>(IDC_SAVE_CSV),
         OnCommand<&CTrendSetupDlg::OnOptions>(IDC_OPTIONS),
@@ -59,26 +50,13 @@ const MessageMap* CTrendSetupDlg::GetMessageMap() const
         OnCommand<&CTrendSetupDlg::OnAbout>(IDC_ABOUT),
         OnNotify<&CTrendSetupDlg::OnGetListText>(LVN_GETDISPINFOW, IDC_SAMPLE_LIST),
     };
-    static const MessageMap map(entries, CDialog::GetMessageMap());
+    static const MessageMap map(entries, CToolMainDlg::GetMessageMap());
     return &map;
 }
 
 BOOL CTrendSetupDlg::OnInitDialog()
 {
-    CDialog::OnInitDialog();
-
-    // A second instance finds this window by this property and brings it
-    // forward.
-    m_strWindowProperty = AfxGetApp()->GetExeName();
-    SetPropW(m_hWnd, m_strWindowProperty.c_str(), reinterpret_cast<HANDLE>(1));
-
-    const CString aboutText = LoadText(IDS_ABOUTBOX);
-    if (HMENU menu = GetSystemMenu(); menu && !aboutText.IsEmpty()) {
-        AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
-        AppendMenuW(menu, MF_STRING, IDM_ABOUTBOX, aboutText.c_str());
-    }
-    SetIcon(m_hIcon, TRUE);
-    SetIcon(m_hIcon, FALSE);
+    CToolMainDlg::OnInitDialog();
 
     m_list.SubclassDlgItem(IDC_SAMPLE_LIST, this);
     m_settingCombo.SubclassDlgItem(IDC_SETTING_COMBO, this);
@@ -93,12 +71,6 @@ BOOL CTrendSetupDlg::OnInitDialog()
     m_list.EnableWindow(FALSE);
     m_list.InsertColumn(0, LoadText(IDS_ROW_COLUMN).c_str(), LVCFMT_LEFT, kRowColumnWidth);
     return TRUE;
-}
-
-LRESULT CTrendSetupDlg::OnDestroy(WPARAM, LPARAM)
-{
-    RemovePropW(m_hWnd, m_strWindowProperty.c_str());
-    return Default();
 }
 
 void CTrendSetupDlg::ReadFromDisplay()
@@ -192,70 +164,24 @@ void CTrendSetupDlg::OnAbout()
     TheApp().ShowAboutBox();
 }
 
-LRESULT CTrendSetupDlg::OnSysCommand(WPARAM id, LPARAM)
-{
-    if ((id & 0xFFF0) == IDM_ABOUTBOX) {
-        OnAbout();
-        return 0;
-    }
-    return Default();
-}
-
-LRESULT CTrendSetupDlg::OnPaint(WPARAM, LPARAM)
-{
-    if (!IsIconic())
-        return Default();
-    CPaintDC dc(m_hWnd);
-    SendMessage(WM_ICONERASEBKGND, reinterpret_cast<WPARAM>(dc.m_hDC));
-    const RECT client = GetClientRect();
-    const int x = (client.right - client.left - GetSystemMetrics(SM_CXICON) + 1) / 2;
-    const int y = (client.bottom - client.top - GetSystemMetrics(SM_CYICON) + 1) / 2;
-    dc.DrawIcon(x, y, m_hIcon);
-    return 0;
-}
-
-LRESULT CTrendSetupDlg::OnQueryDragIcon(WPARAM, LPARAM)
-{
-    return reinterpret_cast<LRESULT>(m_hIcon);
-}
-
-LRESULT CTrendSetupDlg::OnHelp(WPARAM, LPARAM)
-{
-    const CTrendSetupApp& app = TheApp();
-    ShowHelpTopic(app.m_bHtmlHelp, app.m_strHelpPath, kHelpTopicMain);
-    return TRUE;
-}
-
 bool CTrendSetupDlg::OpenTransferDialog(OwnerWindow& owner)
 {
-    if (m_pTransfer)
-        return false;
-    auto dialog = std::make_unique<CTransferMessageDlg>(TheApp(), AfxGetMainWnd());
-    if (!dialog->IsOpen())
-        return false;
-    m_pTransfer = std::move(dialog);
-    m_pTransfer->SetWindowText(LoadText(IDS_TRANSFER_CAPTION).c_str());
-    owner = m_pTransfer->GetSafeHwnd();
-    return true;
+    return m_transfer.Open(IDS_TRANSFER_CAPTION, owner);
 }
 
 void CTrendSetupDlg::SetTransferMessage(UINT stringId)
 {
-    if (m_pTransfer && m_pTransfer->IsOpen())
-        m_pTransfer->SetMessage(LoadText(stringId).c_str(), 0, 0);
+    m_transfer.SetMessage(stringId);
 }
 
 void CTrendSetupDlg::SetTransferProgress(int done, int total)
 {
-    if (m_pTransfer && m_pTransfer->IsOpen())
-        m_pTransfer->SetProgress(done, total);
+    m_transfer.SetProgress(done, total);
 }
 
 void CTrendSetupDlg::CloseTransferDialog()
 {
-    if (m_pTransfer && m_pTransfer->IsOpen())
-        m_pTransfer->Close();
-    m_pTransfer.reset();
+    m_transfer.Close();
 }
 
 void CTrendSetupDlg::ShowMessageId(UINT stringId)

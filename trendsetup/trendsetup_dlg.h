@@ -6,13 +6,13 @@
 #include <memory>
 
 #include "platform/ui/controls.h"
-#include "platform/ui/dialog.h"
-#include "shell/transfer_dlg.h"
+#include "shell/app/tool_main_dlg.h"
+#include "shell/app/transfer_dialog_slot.h"
 #include "trendsetup/common_list_ctrl.h"
 #include "trendsetup/read_command.h"
 #include "trendsetup/sampling_data.h"
 
-class CTrendSetupDlg : public CDialog, public IReadCommandHost {
+class CTrendSetupDlg : public CToolMainDlg, public IReadCommandHost {
 public:
     explicit CTrendSetupDlg(CWnd* parent = nullptr);
     ~CTrendSetupDlg() override;
@@ -40,11 +40,6 @@ private:
     void OnOptions();
     void OnCommSettings();
     void OnAbout();
-    LRESULT OnSysCommand(WPARAM id, LPARAM lParam);
-    LRESULT OnPaint(WPARAM, LPARAM);
-    LRESULT OnQueryDragIcon(WPARAM, LPARAM);
-    LRESULT OnHelp(WPARAM, LPARAM);
-    LRESULT OnDestroy(WPARAM, LPARAM);
     // The list holds no texts: it asks for each cell it shows.
     void OnGetListText(NMHDR* header, LRESULT* result);
 
@@ -53,7 +48,5 @@ private:
     CComboBox m_settingCombo;
     CStatic m_recordCount;
     CButton m_saveButton;
-    HICON m_hIcon;
-    std::unique_ptr<CTransferMessageDlg> m_pTransfer;
-    CString m_strWindowProperty;
+    TransferDialogSlot m_transfer;
 };

@@ -16,26 +16,6 @@ CString FindModelText(const ModelTextTable& table, int modelCode)
     return CString();
 }
 
-// A field of the code's kind, or the answer for an unknown code.
-template <class T>
-T FieldOr(const DeviceKindEntry* kind, T DeviceKindEntry::*field, T absent)
-{
-    return kind ? kind->*field : absent;
-}
-
-int HasFlag(const DeviceKindEntry* kind, BYTE flag)
-{
-    return kind && (kind->flags & flag) ? 1 : 0;
-}
-
-int HasDataType(const DeviceKindEntry* kind, bool (*test)(BYTE))
-{
-    return kind && test(kind->dataType) ? 1 : 0;
-}
-
-bool IsDataType1(BYTE dataType) { return dataType == 1; }
-bool IsDataType3(BYTE dataType) { return dataType == 3; }
-
 }  // namespace
 
 CPlcInfo& CPlcInfo::operator=(const CPlcInfo& other)
@@ -77,7 +57,7 @@ int CPlcInfo::GetKindPosition(BYTE code) const
 
 CString CPlcInfo::GetDeviceName(BYTE code) const
 {
-    return FieldOr(FindKind(code), &DeviceKindEntry::name, CString());
+    return KindFieldOr(FindKind(code), &DeviceKindEntry::name, CString());
 }
 
 int CPlcInfo::CountBitDeviceKinds(int skipHidden) const
@@ -92,7 +72,7 @@ int CPlcInfo::CountWordDeviceKinds(int skipHidden) const
 
 BYTE CPlcInfo::GetDataType(BYTE code) const
 {
-    return FieldOr(FindKind(code), &DeviceKindEntry::dataType, BYTE(255));
+    return KindFieldOr(FindKind(code), &DeviceKindEntry::dataType, BYTE(255));
 }
 
 BYTE CPlcInfo::FindDeviceCodeByName(const CString& name, int filter) const
@@ -123,27 +103,27 @@ CString CPlcInfo::GetModelTextB(int modelCode) const
 
 BYTE CPlcInfo::GetNotation(BYTE code) const
 {
-    return FieldOr(FindKind(code), &DeviceKindEntry::notation, BYTE(255));
+    return KindFieldOr(FindKind(code), &DeviceKindEntry::notation, BYTE(255));
 }
 
 DWORD CPlcInfo::GetMinAddress(BYTE code) const
 {
-    return FieldOr(FindKind(code), &DeviceKindEntry::firstAddress, DWORD(0xFFFFFFFF));
+    return KindFieldOr(FindKind(code), &DeviceKindEntry::firstAddress, DWORD(0xFFFFFFFF));
 }
 
 DWORD CPlcInfo::GetMaxAddress(BYTE code) const
 {
-    return FieldOr(FindKind(code), &DeviceKindEntry::lastAddress, DWORD(0xFFFFFFFF));
+    return KindFieldOr(FindKind(code), &DeviceKindEntry::lastAddress, DWORD(0xFFFFFFFF));
 }
 
 BYTE CPlcInfo::GetDigitCount(BYTE code) const
 {
-    return FieldOr(FindKind(code), &DeviceKindEntry::digits, BYTE(0));
+    return KindFieldOr(FindKind(code), &DeviceKindEntry::digits, BYTE(0));
 }
 
 BYTE CPlcInfo::GetPartnerCode(BYTE code) const
 {
-    return FieldOr(FindKind(code), &DeviceKindEntry::partnerCode, BYTE(255));
+    return KindFieldOr(FindKind(code), &DeviceKindEntry::partnerCode, BYTE(255));
 }
 
 int CPlcInfo::GetWordStep(BYTE code) const
@@ -161,22 +141,22 @@ int CPlcInfo::GetWordStep(BYTE code) const
 
 int CPlcInfo::IsBitDevice(BYTE code) const
 {
-    return HasDataType(FindKind(code), IsBitDataType);
+    return KindHasDataType(FindKind(code), IsBitDataType);
 }
 
 int CPlcInfo::IsBitDeviceType1(BYTE code) const
 {
-    return HasDataType(FindKind(code), IsDataType1);
+    return KindHasDataType(FindKind(code), IsDataType1);
 }
 
 int CPlcInfo::IsWordDevice(BYTE code) const
 {
-    return HasDataType(FindKind(code), IsWordDataType);
+    return KindHasDataType(FindKind(code), IsWordDataType);
 }
 
 int CPlcInfo::IsBitAddressableWordDevice(BYTE code) const
 {
-    return HasDataType(FindKind(code), IsDataType3);
+    return KindHasDataType(FindKind(code), IsDataType3);
 }
 
 int CPlcInfo::IsWritableDevice(BYTE code) const
@@ -187,22 +167,22 @@ int CPlcInfo::IsWritableDevice(BYTE code) const
 
 int CPlcInfo::IsCommonDevice(BYTE code) const
 {
-    return HasFlag(FindKind(code), KIND_COMMON);
+    return KindHasFlag(FindKind(code), KIND_COMMON);
 }
 
 int CPlcInfo::IsHiddenDevice(BYTE code) const
 {
-    return HasFlag(FindKind(code), KIND_HIDDEN);
+    return KindHasFlag(FindKind(code), KIND_HIDDEN);
 }
 
 int CPlcInfo::IsUsage15Kind(BYTE code) const
 {
-    return HasFlag(FindKind(code), KIND_USAGE_15);
+    return KindHasFlag(FindKind(code), KIND_USAGE_15);
 }
 
 int CPlcInfo::IsUsage16Kind(BYTE code) const
 {
-    return HasFlag(FindKind(code), KIND_USAGE_16);
+    return KindHasFlag(FindKind(code), KIND_USAGE_16);
 }
 
 int CPlcInfo::IsWordUsage10Allowed(BYTE code) const

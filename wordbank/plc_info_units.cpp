@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "plcinfo/devices/kind_rules.h"
 #include "plcinfo/devices/notation.h"
 
 namespace wordbank {
@@ -21,8 +22,6 @@ bool CountsBits(int notation)
     }
 }
 
-DWORD HalfRoundedUp(DWORD count) { return count / 2 + count % 2; }
-
 }  // namespace
 
 bool CPlcInfo::HasWideRange(BYTE code) const
@@ -37,26 +36,12 @@ int CPlcInfo::IsDoubleWordDevice(BYTE code, DWORD address) const
 
 DWORD CPlcInfo::AddressUnitsToWords(BYTE code, DWORD count) const
 {
-    const DeviceKindEntry* kind = FindKind(code);
-    if (!kind)
-        return count;
-    if (CountsBits(kind->notation))
-        return count >> 4;
-    if (kind->notation == 9)
-        return count >> 1;
-    return count;
+    return KindUnitsToWords(FindKind(code), count, CountsBits);
 }
 
 DWORD CPlcInfo::WordsToAddressUnits(BYTE code, DWORD count) const
 {
-    const DeviceKindEntry* kind = FindKind(code);
-    if (!kind)
-        return count;
-    if (CountsBits(kind->notation))
-        return count << 4;
-    if (kind->notation == 9)
-        return count * 2;
-    return count;
+    return KindWordsToUnits(FindKind(code), count, CountsBits);
 }
 
 DWORD CPlcInfo::WordToAddress(BYTE code, DWORD w) const

@@ -8,6 +8,7 @@
 
 // Dialog templates
 #define IDD_ABOUTBOX                100
+#define IDD_WORDBANK_DIALOG         102
 #define IDD_MEMORY_PAGE             129
 #define IDD_DEVICE_ENTRY            130
 #define IDD_SHEET_ENTRY             131
@@ -21,6 +22,16 @@
 
 // System menu command of the About box
 #define IDM_ABOUTBOX                0x0010
+
+// Main dialog (template 102): the sheet tabs and the commands; Close is IDOK
+#define IDC_SHEET_TABS              1000
+#define IDC_WRITE_SHEET             1001
+#define IDC_READ_SHEET              1002
+#define IDC_ADD_SHEET               1004
+#define IDC_DELETE_SHEET            1005
+#define IDC_RENAME_SHEET            1006
+#define IDC_ABOUT                   1008
+#define IDC_COMM_SETTINGS           1009
 
 // Transfer dialog (template 133); its Cancel button is IDCANCEL
 #define IDC_TRANSFER_MESSAGE        1500
@@ -79,6 +90,7 @@
 
 // Strings
 #define IDS_ABOUTBOX                101     // system menu item of the About box
+#define IDS_WORK_FOLDER             10000   // work folder below the program folder
 #define IDS_SHEET_NAME              10002   // name of a new sheet; one integer (its number)
 #define IDS_COLUMN_DEVICE           10003
 #define IDS_COLUMN_VALUE            10004
@@ -97,7 +109,9 @@
 #define IDS_SHEET_NUMBER_USED       20005
 #define IDS_TRANSFER_CANCELLED      20006   // shown after Cancel
 #define IDS_REPLY_CHECK_FAILED      20007
+#define IDS_ERR_WORK_FOLDER         20009
 #define IDS_TOO_MANY_ITEMS          20012
+#define IDS_CONFIRM_DELETE          20013   // one text (the sheet's name)
 #define IDS_PASSWORD_MISMATCH       20014
 #define IDS_PASSWORD_CHARACTER      20015
 #define IDS_PASSWORD_TOO_LONG       20016

@@ -33,7 +33,6 @@ source "$ROOT/tools/lib/wine-session.sh"
 DISPLAYSIM=$ROOT/build/bench/bin/displaysim
 session_folder
 
-median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 # User and system time of a process in seconds.
 cpu_seconds() { awk -v hz="$(getconf CLK_TCK)" '{ sub(/.*\) /, ""); print ($12 + $13) / hz }' "/proc/$1/stat"; }
 

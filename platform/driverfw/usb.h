@@ -284,3 +284,18 @@ PUSB_INTERFACE_DESCRIPTOR USBD_ParseConfigurationDescriptorEx(PUSB_CONFIGURATION
 // it points at), or nullptr. Free it with ExFreePool.
 PURB USBD_CreateConfigurationRequestEx(PUSB_CONFIGURATION_DESCRIPTOR configuration,
                                        PUSBD_INTERFACE_LIST_ENTRY interfaceList);
+
+// The system's get-descriptor request builder: the whole block cleared, then
+// the descriptor's type, index and language and the buffer that takes it.
+inline void BuildGetDescriptorUrb(PURB urb, UCHAR type, UCHAR index, USHORT language, PVOID buffer, ULONG length)
+{
+    RtlZeroMemory(urb, sizeof(URB_CONTROL_DESCRIPTOR_REQUEST_));
+    auto& r = urb->UrbControlDescriptorRequest;
+    r.Hdr.Length = sizeof(URB_CONTROL_DESCRIPTOR_REQUEST_);
+    r.Hdr.Function = URB_FUNCTION_GET_DESCRIPTOR_FROM_DEVICE;
+    r.DescriptorType = type;
+    r.Index = index;
+    r.LanguageId = language;
+    r.TransferBuffer = buffer;
+    r.TransferBufferLength = length;
+}

@@ -453,30 +453,28 @@ int ReadPbsNumber(const DeviceKindEntry* kind, const CString& text, DWORD& value
     return 0;
 }
 
+// Stores a valid PB or S number text in the device's field. 0 also for an
+// unknown kind (nothing stored); -1/-2 as read, the field kept.
+template <class Field>
+int StorePbsNumber(const DeviceKindEntry* kind, const CString& text, Field& field)
+{
+    DWORD value = 0;
+    const int result = ReadPbsNumber(kind, text, value);
+    if (result > 0)
+        return 0;
+    if (result == 0)
+        field = static_cast<Field>(value);
+    return result;
+}
+
 }  // namespace
 
 int CPlcInfo::SetPbNumberText(CDevice& device, const CString& text) const
 {
-    if (!IsPbNotation(device))
-        return 0;
-    DWORD value = 0;
-    const int result = ReadPbsNumber(FindKind(device.deviceCode), text, value);
-    if (result > 0)
-        return 0;
-    if (result == 0)
-        device.pbNumber = static_cast<WORD>(value);
-    return result;
+    return IsPbNotation(device) ? StorePbsNumber(FindKind(device.deviceCode), text, device.pbNumber) : 0;
 }
 
 int CPlcInfo::SetSNumberText(CDevice& device, const CString& text) const
 {
-    if (!IsSNotation(device))
-        return 0;
-    DWORD value = 0;
-    const int result = ReadPbsNumber(FindKind(device.deviceCode), text, value);
-    if (result > 0)
-        return 0;
-    if (result == 0)
-        device.sNumber = static_cast<BYTE>(value);
-    return result;
+    return IsSNotation(device) ? StorePbsNumber(FindKind(device.deviceCode), text, device.sNumber) : 0;
 }

@@ -12,6 +12,29 @@
 inline bool IsBitDataType(BYTE dataType) { return dataType == 0 || dataType == 1; }
 inline bool IsWordDataType(BYTE dataType) { return dataType == 2 || dataType == 3; }
 
+// A field of the code's kind, or the answer for an unknown code.
+template <class Kind, class T>
+T KindFieldOr(const Kind* kind, T Kind::*field, T absent)
+{
+    return kind ? kind->*field : absent;
+}
+
+template <class Kind>
+int KindHasFlag(const Kind* kind, BYTE flag)
+{
+    return kind && (kind->flags & flag) ? 1 : 0;
+}
+
+inline bool IsDataType1(BYTE dataType) { return dataType == 1; }
+inline bool IsDataType3(BYTE dataType) { return dataType == 3; }
+
+// 1 when the code's kind is known and its data type passes the test.
+template <class Kind>
+int KindHasDataType(const Kind* kind, bool (*test)(BYTE))
+{
+    return kind && test(kind->dataType) ? 1 : 0;
+}
+
 template <class Kind>
 const Kind* FindKindIn(const std::vector<Kind>& kinds, BYTE code)
 {
@@ -71,4 +94,31 @@ int KindAllowsWordUsage10(const Kind* kind, BYTE usage10Flag)
     if (!kind || !IsWordDataType(kind->dataType))
         return 1;
     return (kind->flags & usage10Flag) ? 1 : 0;
+}
+
+// Address units to display words and back: bit addresses count 16 to a word
+// (which notations count bits differs between the forms), notation 9 two.
+// An unknown code keeps the count.
+template <class Kind>
+DWORD KindUnitsToWords(const Kind* kind, DWORD count, bool (*countsBits)(int))
+{
+    if (!kind)
+        return count;
+    if (countsBits(kind->notation))
+        return count >> 4;
+    if (kind->notation == 9)
+        return count >> 1;
+    return count;
+}
+
+template <class Kind>
+DWORD KindWordsToUnits(const Kind* kind, DWORD count, bool (*countsBits)(int))
+{
+    if (!kind)
+        return count;
+    if (countsBits(kind->notation))
+        return count << 4;
+    if (kind->notation == 9)
+        return count * 2;
+    return count;
 }

@@ -30,3 +30,6 @@ inline bool IsHexNotation(int notation)
 // In the 32-bit ranges of some PLC types a kind holds double words from this
 // address on; a run never crosses it.
 constexpr unsigned k32BitRangeStart = 200;
+
+// A run of double words there takes half its units, rounded up.
+inline unsigned HalfRoundedUp(unsigned count) { return count / 2 + count % 2; }

@@ -16,8 +16,7 @@ int CPlcInfo::IsIn32BitRange(BYTE code, DWORD address) const
 
 BYTE CPlcInfo::GetNotation(BYTE code) const
 {
-    const DeviceKindEntry* kind = FindKind(code);
-    return kind ? kind->notation : 255;
+    return KindFieldOr(FindKind(code), &DeviceKindEntry::notation, BYTE(255));
 }
 
 BYTE CPlcInfo::GetNotation(CDevice device) const
@@ -27,8 +26,7 @@ BYTE CPlcInfo::GetNotation(CDevice device) const
 
 DWORD CPlcInfo::GetMinAddress(BYTE code) const
 {
-    const DeviceKindEntry* kind = FindKind(code);
-    return kind ? kind->firstAddress : 0xFFFFFFFF;
+    return KindFieldOr(FindKind(code), &DeviceKindEntry::firstAddress, DWORD(0xFFFFFFFF));
 }
 
 DWORD CPlcInfo::GetMinAddress(CDevice device) const
@@ -38,8 +36,7 @@ DWORD CPlcInfo::GetMinAddress(CDevice device) const
 
 DWORD CPlcInfo::GetMaxAddress(BYTE code) const
 {
-    const DeviceKindEntry* kind = FindKind(code);
-    return kind ? kind->lastAddress : 0xFFFFFFFF;
+    return KindFieldOr(FindKind(code), &DeviceKindEntry::lastAddress, DWORD(0xFFFFFFFF));
 }
 
 DWORD CPlcInfo::GetMaxAddress(CDevice device) const
@@ -49,8 +46,7 @@ DWORD CPlcInfo::GetMaxAddress(CDevice device) const
 
 BYTE CPlcInfo::GetDigitCount(BYTE code) const
 {
-    const DeviceKindEntry* kind = FindKind(code);
-    return kind ? kind->digits : 0;
+    return KindFieldOr(FindKind(code), &DeviceKindEntry::digits, BYTE(0));
 }
 
 BYTE CPlcInfo::GetDigitCount(CDevice device) const
@@ -60,8 +56,7 @@ BYTE CPlcInfo::GetDigitCount(CDevice device) const
 
 int CPlcInfo::GetWordBase(BYTE code) const
 {
-    const DeviceKindEntry* kind = FindKind(code);
-    return kind ? kind->wordBase : 0;
+    return KindFieldOr(FindKind(code), &DeviceKindEntry::wordBase, 0);
 }
 
 int CPlcInfo::GetWordBase(CDevice device) const
@@ -71,8 +66,7 @@ int CPlcInfo::GetWordBase(CDevice device) const
 
 BYTE CPlcInfo::GetPartnerCode(BYTE code) const
 {
-    const DeviceKindEntry* kind = FindKind(code);
-    return kind ? kind->partnerCode : 255;
+    return KindFieldOr(FindKind(code), &DeviceKindEntry::partnerCode, BYTE(255));
 }
 
 BYTE CPlcInfo::GetPartnerCode(CDevice device) const
@@ -108,8 +102,7 @@ int CPlcInfo::GetWordStep(CDevice device) const
 
 int CPlcInfo::IsBitDevice(BYTE code) const
 {
-    const DeviceKindEntry* kind = FindKind(code);
-    return kind && IsBitDataType(kind->dataType) ? 1 : 0;
+    return KindHasDataType(FindKind(code), IsBitDataType);
 }
 
 int CPlcInfo::IsBitDevice(CDevice device) const
@@ -119,8 +112,7 @@ int CPlcInfo::IsBitDevice(CDevice device) const
 
 int CPlcInfo::IsBitDeviceType1(BYTE code) const
 {
-    const DeviceKindEntry* kind = FindKind(code);
-    return kind && kind->dataType == 1 ? 1 : 0;
+    return KindHasDataType(FindKind(code), IsDataType1);
 }
 
 int CPlcInfo::IsBitDeviceType1(CDevice device) const
@@ -130,8 +122,7 @@ int CPlcInfo::IsBitDeviceType1(CDevice device) const
 
 int CPlcInfo::IsWordDevice(BYTE code) const
 {
-    const DeviceKindEntry* kind = FindKind(code);
-    return kind && IsWordDataType(kind->dataType) ? 1 : 0;
+    return KindHasDataType(FindKind(code), IsWordDataType);
 }
 
 int CPlcInfo::IsWordDevice(CDevice device) const
@@ -141,8 +132,7 @@ int CPlcInfo::IsWordDevice(CDevice device) const
 
 int CPlcInfo::IsBitAddressableWordDevice(BYTE code) const
 {
-    const DeviceKindEntry* kind = FindKind(code);
-    return kind && kind->dataType == 3 ? 1 : 0;
+    return KindHasDataType(FindKind(code), IsDataType3);
 }
 
 int CPlcInfo::IsBitAddressableWordDevice(CDevice device) const
@@ -176,14 +166,12 @@ int CPlcInfo::IsWritableDevice(CDevice device) const
 
 int CPlcInfo::IsCommonDevice(BYTE code) const
 {
-    const DeviceKindEntry* kind = FindKind(code);
-    return kind && (kind->flags & KIND_COMMON) ? 1 : 0;
+    return KindHasFlag(FindKind(code), KIND_COMMON);
 }
 
 int CPlcInfo::IsHiddenDevice(BYTE code) const
 {
-    const DeviceKindEntry* kind = FindKind(code);
-    return kind && (kind->flags & KIND_HIDDEN) ? 1 : 0;
+    return KindHasFlag(FindKind(code), KIND_HIDDEN);
 }
 
 int CPlcInfo::IsHiddenDevice(CDevice device) const
@@ -193,8 +181,7 @@ int CPlcInfo::IsHiddenDevice(CDevice device) const
 
 int CPlcInfo::IsUsage15Kind(BYTE code) const
 {
-    const DeviceKindEntry* kind = FindKind(code);
-    return kind && (kind->flags & KIND_USAGE_15) ? 1 : 0;
+    return KindHasFlag(FindKind(code), KIND_USAGE_15);
 }
 
 int CPlcInfo::IsUsage15Kind(CDevice device) const
@@ -204,8 +191,7 @@ int CPlcInfo::IsUsage15Kind(CDevice device) const
 
 int CPlcInfo::IsUsage16Kind(BYTE code) const
 {
-    const DeviceKindEntry* kind = FindKind(code);
-    return kind && (kind->flags & KIND_USAGE_16) ? 1 : 0;
+    return KindHasFlag(FindKind(code), KIND_USAGE_16);
 }
 
 int CPlcInfo::IsUsage16Kind(CDevice device) const

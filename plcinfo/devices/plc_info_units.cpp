@@ -9,8 +9,6 @@
 
 namespace {
 
-DWORD HalfRoundedUp(DWORD count) { return count / 2 + count % 2; }
-
 struct RangeFields {
     DWORD lowest;
     DWORD step;
@@ -50,14 +48,7 @@ bool RangeFieldsOf(int notation, RangeFields& fields)
 
 DWORD CPlcInfo::AddressUnitsToWords(BYTE code, DWORD count) const
 {
-    const DeviceKindEntry* kind = FindKind(code);
-    if (!kind)
-        return count;
-    if (IsBitNotation(kind->notation))
-        return count >> 4;
-    if (kind->notation == 9)
-        return count >> 1;
-    return count;
+    return KindUnitsToWords(FindKind(code), count, IsBitNotation);
 }
 
 DWORD CPlcInfo::AddressUnitsToWords(CDevice device) const
@@ -72,14 +63,7 @@ DWORD CPlcInfo::AddressUnitsToWords(CDevice device, DWORD count) const
 
 DWORD CPlcInfo::WordsToAddressUnits(BYTE code, DWORD count) const
 {
-    const DeviceKindEntry* kind = FindKind(code);
-    if (!kind)
-        return count;
-    if (IsBitNotation(kind->notation))
-        return count << 4;
-    if (kind->notation == 9)
-        return count * 2;
-    return count;
+    return KindWordsToUnits(FindKind(code), count, IsBitNotation);
 }
 
 DWORD CPlcInfo::WordsToAddressUnits(CDevice device) const

@@ -13,6 +13,7 @@
 #include <iterator>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "plcinfo/plcfile/plc_file_syntax.h"
@@ -218,7 +219,7 @@ bool DeviceTableLoader::ParseDeviceLine(const CString& line, DeviceKindEntry& ki
     kind.code = fields.code;
     kind.partnerCode = fields.partnerCode;
     kind.dataType = fields.dataType;
-    kind.name = fields.name;
+    kind.name = std::move(fields.name);
     kind.notation = fields.notation;
     kind.wordBase = fields.wordBase;
     kind.addressBytes = fields.addressBytes;
@@ -271,7 +272,7 @@ bool DeviceTableLoader::ReadDeviceTable()
         if (kind.code == 255 || kind.code == 254)
             ApplyPrefixLine(kind);
         else
-            m_info.deviceKinds.push_back(kind);
+            m_info.deviceKinds.push_back(std::move(kind));
     }
     if (!endedByMarker)
         return false;
@@ -301,7 +302,7 @@ bool DeviceTableLoader::ReadModelBlocks()
                                          if (!ParseDeviceLine(line, kind))
                                              return;
                                          ApplyPbsRange(kind);
-                                         m_info.deviceKinds.push_back(kind);
+                                         m_info.deviceKinds.push_back(std::move(kind));
                                      });
 }
 

@@ -66,6 +66,15 @@ const CPlcFileEntry* CPlcFileList::FindEntry(BYTE plcType, BYTE modelCode) const
     return nullptr;
 }
 
+const CPlcFileEntry* CPlcFileList::FindFirstOfType(BYTE plcType) const
+{
+    for (const auto& entry : m_entries) {
+        if (entry.m_nPlcTypeCode == plcType)
+            return &entry;
+    }
+    return nullptr;
+}
+
 CString CPlcFileList::FindPlcFilePath(BYTE plcType, BYTE modelCode) const
 {
     const CPlcFileEntry* entry = FindEntry(plcType, modelCode);

@@ -48,6 +48,10 @@ public:
     // 0x6B, or 255 when none does; it is left alone when no file is found.
     void Load(const CString& programFolder, int uiLanguage, BYTE& defaultPlcType, PlcFileHeaderReader readHeader);
 
+    // The first entry, in list order, of exactly this type code; null
+    // when there is none.
+    const CPlcFileEntry* FindFirstOfType(BYTE plcType) const;
+
     BYTE ResolvePlcTypeAlias(BYTE code) const;
     CString FindPlcFilePath(BYTE plcType, BYTE modelCode) const;
     CString FindPlcFileName(BYTE plcType, BYTE modelCode) const;

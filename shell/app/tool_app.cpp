@@ -72,6 +72,8 @@ BOOL CToolApp::InitInstance()
     if (!CreateWorkFolder())
         return FALSE;
     LoadPlcFileList();
+    if (!LoadProgramData())
+        return FALSE;
 
     RunMainDialog();
     m_pMainWnd = nullptr;

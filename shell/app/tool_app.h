@@ -91,6 +91,10 @@ public:
     BYTE m_nModelFamily = 0;
 
 protected:
+    // What a program loads after the PLC-file list, before its main dialog;
+    // false ends the program at once, with no message and the work folder
+    // left in place.
+    virtual bool LoadProgramData() { return true; }
     // Runs the program's main dialog to its end.
     virtual void RunMainDialog() = 0;
 

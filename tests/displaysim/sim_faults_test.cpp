@@ -88,6 +88,52 @@ TEST(SimFaults, TimesAndCommandLimitTheFault)
     EXPECT_TRUE(display.Handle(info).send);
 }
 
+TEST(SimFaults, AfterLetsTheFirstMatchingRequestsThrough)
+{
+    SimulatedDisplay display(Image());
+    bool quit = false;
+    ASSERT_EQ(display.Control("fault bad-check,after=2,times=1,command=text", &quit), "ok");
+    const WireMessage read = TextMessage(TextRequest("?01WMR000100001"));
+    const std::string good = "!01WMRABCD" + TextCheck("!01WMRABCD");
+    auto text = [&] {
+        const OutgoingAnswer a = display.Handle(read);
+        return std::string(a.bytes.begin(), a.bytes.end());
+    };
+    EXPECT_EQ(display.Handle(FrameMessage(RequestFrame(0x12, 1))).bytes[5], 0) << "a frame is not counted";
+    EXPECT_EQ(text(), good) << "first";
+    EXPECT_EQ(text(), good) << "second";
+    EXPECT_NE(text(), good) << "third";
+    EXPECT_EQ(text(), good) << "fourth, the one time spent";
+    EXPECT_FALSE(ParseFault("bad-check,after=x"));
+}
+
+TEST(SimFaults, WordsControlReadsBackTheInternalAreas)
+{
+    DisplayImage image = Image();
+    image.areaWD = {{100, 0x1234}, {102, 0xBEEF}};
+    image.areaWR = {{9999, 0x00FF}};
+    SimulatedDisplay display(image);
+    bool quit = false;
+    const struct {
+        const char* control;
+        const char* reply;
+    } cases[] = {
+        {"words wd 100 3", "ok 1234 0000 BEEF"},
+        {"words wr 9999 1", "ok 00FF"},
+        {"words wr 9999 2", "error bad words request"},
+        {"words wd 0 0", "error bad words request"},
+        {"words wx 0 1", "error bad words request"},
+        {"words wd 1x 1", "error bad words request"},
+        {"words wd 1 1 1", "error bad words request"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(display.Control(c.control, &quit), c.reply) << c.control;
+
+    // A write through the text command shows in the read-back.
+    display.Handle(TextMessage(TextRequest("?01WRW000100015678")));
+    EXPECT_EQ(display.Control("words wr 1 1", &quit), "ok 5678");
+}
+
 TEST(SimFaults, TextFaults)
 {
     const WireMessage read = TextMessage(TextRequest("?01WMR000100001"));

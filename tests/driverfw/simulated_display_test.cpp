@@ -52,14 +52,7 @@ struct Bus {
 URB DescriptorUrb(UCHAR type, UCHAR index, USHORT language, void* buffer, ULONG length)
 {
     URB urb{};
-    auto& r = urb.UrbControlDescriptorRequest;
-    r.Hdr.Length = sizeof(URB_CONTROL_DESCRIPTOR_REQUEST_);
-    r.Hdr.Function = URB_FUNCTION_GET_DESCRIPTOR_FROM_DEVICE;
-    r.DescriptorType = type;
-    r.Index = index;
-    r.LanguageId = language;
-    r.TransferBuffer = buffer;
-    r.TransferBufferLength = length;
+    BuildGetDescriptorUrb(&urb, type, index, language, buffer, length);
     return urb;
 }
 

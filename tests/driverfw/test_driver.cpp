@@ -63,11 +63,7 @@ NTSTATUS PrepareHardware(WDFDEVICE device, WDFCMRESLIST, WDFCMRESLIST)
     TEST_DEVICE* context = GetTestDevice(device);
     URB urb{};
     UCHAR configuration[256]{};
-    urb.UrbControlDescriptorRequest.Hdr = {sizeof(URB_CONTROL_DESCRIPTOR_REQUEST_),
-                                           URB_FUNCTION_GET_DESCRIPTOR_FROM_DEVICE, 0, nullptr, 0};
-    urb.UrbControlDescriptorRequest.DescriptorType = USB_CONFIGURATION_DESCRIPTOR_TYPE;
-    urb.UrbControlDescriptorRequest.TransferBuffer = configuration;
-    urb.UrbControlDescriptorRequest.TransferBufferLength = sizeof configuration;
+    BuildGetDescriptorUrb(&urb, USB_CONFIGURATION_DESCRIPTOR_TYPE, 0, 0, configuration, sizeof configuration);
     NTSTATUS status = SendSync(device, &urb, WDF_REL_TIMEOUT_IN_SEC(5));
     if (!NT_SUCCESS(status))
         return status;

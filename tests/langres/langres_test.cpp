@@ -13,42 +13,36 @@
 #include <vector>
 
 #include "platform/ui/dlginit.h"
+#include "tests/support/ascii_text.h"
 #include "tests/support/resource_library.h"
 #include "tools/automation/window_capture.h"
 
 namespace {
 
-std::string Narrow(const std::wstring& text)
+// The printf conversions of a text in order, "d" for an integer and "s"
+// for a text; "%%" is none, anything else after a "%" is reported as "?".
+std::string Arguments(const std::wstring& text)
 {
-    std::string out;
-    for (wchar_t c : text)
-        out += c < 128 ? static_cast<char>(c) : '?';
-    return out;
-}
-
-// printf conversions in a text: "%d" counts, "%%" does not, anything else
-// after a "%" is reported as -1 (the programs pass integers only).
-int IntegerArguments(const std::wstring& text)
-{
-    int count = 0;
+    std::string conversions;
     for (size_t i = 0; i < text.size(); ++i) {
         if (text[i] != L'%')
             continue;
-        if (i + 1 < text.size() && text[i + 1] == L'%') {
+        const wchar_t next = i + 1 < text.size() ? text[i + 1] : L'\0';
+        if (next == L'%') {
             ++i;
-        } else if (i + 1 < text.size() && text[i + 1] == L'd') {
-            ++count;
+        } else if (next == L'd' || next == L's') {
+            conversions += static_cast<char>(next);
             ++i;
         } else {
-            return -1;
+            return "?";
         }
     }
-    return count;
+    return conversions;
 }
 
 struct StringId {
     UINT id;
-    int arguments;    // integers the program formats into it
+    const char* arguments;  // what the program formats into it, as Arguments gives
     bool sameInBoth;  // a name, not a sentence: both languages agree
 };
 
@@ -74,15 +68,15 @@ const Program kTrendSetup{
         {1300, {1301, 1302, IDOK, IDCANCEL}},
     },
     {
-        {101, 0, false},   {10020, 0, false}, {20000, 0, true},  {20002, 0, false}, {20003, 0, false},
-        {20004, 1, false}, {20005, 1, false}, {20006, 0, false}, {20007, 1, true},  {20008, 0, true},
-        {30000, 0, false}, {30001, 0, false}, {30002, 0, false}, {30003, 0, false}, {30005, 0, false},
-        {30006, 0, false}, {30007, 0, false}, {30008, 0, false}, {30009, 0, false}, {30010, 0, false},
-        {30013, 0, false}, {30014, 0, false}, {30015, 0, false}, {30016, 0, false}, {30017, 0, false},
-        {30018, 0, false}, {30022, 1, false}, {30048, 0, false}, {30049, 0, false}, {30050, 0, false},
-        {30051, 0, false}, {30052, 0, false}, {30053, 0, false}, {30054, 0, false}, {30055, 0, false},
-        {30056, 0, false}, {30057, 0, false}, {30058, 1, false}, {31000, 0, false}, {31001, 1, false},
-        {40000, 0, true},
+        {101, "", false},   {10020, "", false}, {20000, "", true},  {20002, "", false}, {20003, "", false},
+        {20004, "d", false}, {20005, "d", false}, {20006, "", false}, {20007, "d", true},  {20008, "", true},
+        {30000, "", false}, {30001, "", false}, {30002, "", false}, {30003, "", false}, {30005, "", false},
+        {30006, "", false}, {30007, "", false}, {30008, "", false}, {30009, "", false}, {30010, "", false},
+        {30013, "", false}, {30014, "", false}, {30015, "", false}, {30016, "", false}, {30017, "", false},
+        {30018, "", false}, {30022, "d", false}, {30048, "", false}, {30049, "", false}, {30050, "", false},
+        {30051, "", false}, {30052, "", false}, {30053, "", false}, {30054, "", false}, {30055, "", false},
+        {30056, "", false}, {30057, "", false}, {30058, "d", false}, {31000, "", false}, {31001, "d", false},
+        {40000, "", true},
     },
     130, 1100, 1101,
 };
@@ -91,6 +85,7 @@ const Program kWordBank{
     "WordBank_V3",
     {
         {100, {1800, 1801, 1802, 1803, IDOK}},
+        {102, {1000, 1001, 1002, 1004, 1005, 1006, 1008, 1009, IDOK}},
         {129, {1100}},
         {130, {1200, 1201, 1202, 1203, 1204, 1205, 1206, 1207, IDOK, IDCANCEL}},
         {131, {1007, 1400, 1401, 1402, IDOK, IDCANCEL}},
@@ -101,11 +96,13 @@ const Program kWordBank{
         {1700, {1701, 1702, IDOK, IDCANCEL}},
     },
     {
-        {101, 0, false},   {10002, 1, false}, {10003, 0, false}, {10004, 0, false}, {10005, 0, false},
-        {10006, 0, false}, {10007, 0, false}, {10008, 0, false}, {10009, 0, true},  {10020, 0, false},
-        {10032, 0, false}, {20002, 0, false}, {20005, 0, false}, {20006, 0, false}, {20012, 0, false},
-        {20014, 0, false}, {20015, 0, false}, {20016, 0, false}, {20032, 0, false}, {20033, 0, false},
-        {20034, 0, false}, {20035, 0, false}, {40000, 0, true},
+        {101, "", false},   {10000, "", true},   {10002, "d", false}, {10003, "", false}, {10004, "", false},
+        {10005, "", false}, {10006, "", false}, {10007, "", false}, {10008, "", false}, {10009, "", true},
+        {10020, "", false}, {10032, "", false}, {20000, "", false}, {20001, "", false}, {20002, "", false},
+        {20003, "", false}, {20004, "", false}, {20005, "", false}, {20006, "", false}, {20007, "", false},
+        {20009, "", false}, {20012, "", false}, {20013, "s", false}, {20014, "", false}, {20015, "", false},
+        {20016, "", false}, {20032, "", false}, {20033, "", false}, {20034, "", false}, {20035, "", false},
+        {40000, "", true},
     },
     133, 1500, 1501,
 };
@@ -188,7 +185,7 @@ TEST_P(LanguageLibraryTest, CarriesEveryStringWithItsArguments)
     for (const StringId& s : library.program->strings) {
         const std::wstring text = LoadText(module.get(), s.id);
         EXPECT_FALSE(text.empty()) << "string " << s.id;
-        EXPECT_EQ(IntegerArguments(text), s.arguments) << "string " << s.id << ": " << Narrow(text);
+        EXPECT_EQ(Arguments(text), s.arguments) << "string " << s.id << ": " << Narrow(text);
         if (IsJapanese(library) && !s.sameInBoth) {
             EXPECT_NE(text, LoadText(english.get(), s.id)) << "string " << s.id << " is not translated";
         }

@@ -2,16 +2,9 @@
 
 #include "plc_info_fixture.h"
 #include "plcinfo/devices/plc_info.h"
+#include "tests/support/ascii_text.h"
 
 namespace {
-
-std::string Narrow(const std::wstring& text)
-{
-    std::string out;
-    for (wchar_t c : text)
-        out += c < 128 ? static_cast<char>(c) : '?';
-    return out;
-}
 
 // One PLC unit with PB and S kinds, loaded as the file loader leaves it.
 std::unique_ptr<CPlcInfo> MakeSingleUnit()

@@ -1,6 +1,7 @@
 // Benchmark under Wine (not a test): RefreshRows of a 1000-item page whose
 // list is shown, including the repaint that follows. Prints the median time
-// of one refresh and the rows written per second.
+// of one refresh and the rows written per second; the goal is a refresh the
+// user does not wait for (a tenth of a second).
 #include <windows.h>
 
 #include <algorithm>
@@ -43,7 +44,7 @@ int main()
     }
     std::sort(times.begin(), times.end());
     const double median = times[times.size() / 2];
-    std::printf("bench refresh_rows_1000 %.2f ms\n", median);
-    std::printf("bench refresh_rows_rate %.0f rows/s\n", kItems / (median / 1000.0));
+    std::printf("bench wordbank_refresh_rows_1000 %.2f ms goal 100\n", median);
+    std::printf("bench wordbank_refresh_rows_rate %.0f rows/s goal 10000\n", kItems / (median / 1000.0));
     return 0;
 }

@@ -6,14 +6,6 @@
 #include "platform/ui/dialog.h"
 #include "tests/dvcsamples/dvc_samples.h"
 
-std::wstring ProgramFolder()
-{
-    wchar_t path[MAX_PATH] = {};
-    ::GetModuleFileNameW(nullptr, path, MAX_PATH);
-    std::wstring folder = path;
-    return folder.substr(0, folder.find_last_of(L'\\') + 1);
-}
-
 LanguageLibrary::LanguageLibrary(bool japanese)
     : m_module(::LoadLibraryExW((ProgramFolder() + (japanese ? L"RES_WBK_JPN.dll" : L"RES_WBK_ENU.dll")).c_str(),
                                 nullptr, LOAD_LIBRARY_AS_DATAFILE)),

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/ui/listctrl.h"
+#include "tests/support/resource_library.h"
 #include "tests/ui/ui_test_support.h"
 #include "wordbank/memory_editor_app.h"
 #include "wordbank/plc_info.h"
@@ -63,8 +64,6 @@ public:
 private:
     int m_key;
 };
-
-std::wstring ProgramFolder();
 
 // The application side of the windows: the PLC information of the generated
 // type-24 sample (WD 0xA6 decimal 0-9999, WH 0xA7 hexadecimal 0-FFF, WS

@@ -18,7 +18,9 @@ HWND WaitForTopWindow(const std::wstring& title, DWORD timeoutMs, int controlId 
 // True once no visible top-level window has this title.
 bool WaitForWindowGone(const std::wstring& title, DWORD timeoutMs);
 
-// The control with this id: a child of the window, or deeper down.
+// The control with this id: a child of the window, or deeper down. Pages
+// of a tab control carry the same ids, so a visible control is preferred
+// over one on a hidden page.
 HWND FindControl(HWND window, int id);
 
 // Clicks a button. A handler that runs longer (a transfer, a modal box) is
@@ -34,6 +36,19 @@ int GetButtonCheck(HWND button);
 // Posts a key press (down and up) to a window, as typing into it would;
 // the dialog's own message loop routes it (Enter, Escape, F1, ...).
 bool PostKey(HWND window, UINT virtualKey);
+
+// Selects a tab and tells the dialog (TCN_SELCHANGE), as a user's click
+// on the tab would.
+ControlResult SelectTab(HWND window, int id, int index);
+// The texts of a tab control's tabs, in order.
+bool ReadTabNames(HWND tabs, std::vector<std::wstring>& names);
+// Types the characters one by one into the control, or into the window
+// that has the focus inside it once typing has opened one (an in-place
+// editor).
+ControlResult TypeText(HWND window, int id, const std::wstring& text);
+// Clicks (or double-clicks) the middle of a cell of a report-view list.
+// The click is posted: a handler that opens a modal window is left running.
+ControlResult ClickListCell(HWND window, int id, int row, int column, bool doubleClick = false);
 
 // Every row of a report-view list, one text per column. The list lives in
 // another process, so the item record and its text buffer are placed in

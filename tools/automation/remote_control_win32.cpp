@@ -122,6 +122,7 @@ bool IsMessageBox(HWND window)
 struct ControlSearch {
     int id;
     HWND found;
+    HWND hidden;
 };
 
 BOOL CALLBACK MatchControl(HWND child, LPARAM param)
@@ -129,8 +130,56 @@ BOOL CALLBACK MatchControl(HWND child, LPARAM param)
     auto* s = reinterpret_cast<ControlSearch*>(param);
     if (GetDlgCtrlID(child) != s->id)
         return TRUE;
+    if (!IsWindowVisible(child)) {
+        if (!s->hidden)
+            s->hidden = child;
+        return TRUE;
+    }
     s->found = child;
     return FALSE;
+}
+
+// A rectangle a control writes for a message (a tab's header, a list
+// cell), through memory of the control's process; `rect` carries what the
+// message reads from it.
+bool RemoteRect(HWND control, UINT message, WPARAM wParam, RECT& rect)
+{
+    RemoteProcess process(control);
+    RemoteMemory memory(process.get(), sizeof(RECT));
+    bool answered = false;
+    return memory.get() && WriteProcessMemory(process.get(), memory.get(), &rect, sizeof rect, nullptr) &&
+           SendWithTimeout(control, message, wParam, reinterpret_cast<LPARAM>(memory.get()), &answered) &&
+           answered && ReadProcessMemory(process.get(), memory.get(), &rect, sizeof rect, nullptr);
+}
+
+// Waits until a list view has handled every message posted to it so far:
+// a hover time no one would choose, posted behind them, shows when the
+// queue has reached it (the hover time matters only to lists that track
+// the mouse); the old time is put back afterwards.
+bool WaitForListQueue(HWND list)
+{
+    constexpr LPARAM kFence = 0x7FFF0001;
+    const LRESULT hoverTime = SendWithTimeout(list, LVM_GETHOVERTIME, 0, 0);
+    if (!PostMessageW(list, LVM_SETHOVERTIME, 0, kFence))
+        return false;
+    const ULONGLONG end = GetTickCount64() + kAnswerTimeoutMs;
+    while (SendWithTimeout(list, LVM_GETHOVERTIME, 0, 0) != kFence) {
+        if (GetTickCount64() >= end || !IsWindow(list))
+            return false;
+        Sleep(10);
+    }
+    SendWithTimeout(list, LVM_SETHOVERTIME, 0, hoverTime);
+    return true;
+}
+
+// The window of the control's thread that has the keyboard focus.
+HWND FocusOfThread(HWND control)
+{
+    GUITHREADINFO info{};
+    info.cbSize = sizeof info;
+    if (!GetGUIThreadInfo(GetWindowThreadProcessId(control, nullptr), &info))
+        return nullptr;
+    return info.hwndFocus;
 }
 
 struct BoxSearch {
@@ -175,11 +224,12 @@ bool WaitForWindowGone(const std::wstring& title, DWORD timeoutMs)
 
 HWND FindControl(HWND window, int id)
 {
-    if (HWND child = GetDlgItem(window, id))
+    HWND child = GetDlgItem(window, id);
+    if (child && IsWindowVisible(child))
         return child;
-    ControlSearch search{id, nullptr};
+    ControlSearch search{id, nullptr, child};
     EnumChildWindows(window, MatchControl, reinterpret_cast<LPARAM>(&search));
-    return search.found;
+    return search.found ? search.found : search.hidden;
 }
 
 ControlResult ClickButton(HWND window, int id)
@@ -248,6 +298,96 @@ bool PostKey(HWND window, UINT virtualKey)
     const LPARAM down = 1 | (static_cast<LPARAM>(scan) << 16);
     const LPARAM up = down | (LPARAM{1} << 30) | (LPARAM{1} << 31);
     return PostMessageW(window, WM_KEYDOWN, virtualKey, down) && PostMessageW(window, WM_KEYUP, virtualKey, up);
+}
+
+ControlResult SelectTab(HWND window, int id, int index)
+{
+    HWND tabs = FindControl(window, id);
+    if (!tabs)
+        return ControlResult::NoControl;
+    if (!IsWindowEnabled(tabs))
+        return ControlResult::Disabled;
+    // A notice cannot be sent to another process, so the tab is clicked and
+    // the tab control tells its dialog itself.
+    RECT header{};
+    if (!RemoteRect(tabs, TCM_GETITEMRECT, static_cast<WPARAM>(index), header))
+        return ControlResult::Refused;
+    const LPARAM point = MAKELPARAM((header.left + header.right) / 2, (header.top + header.bottom) / 2);
+    SendWithTimeout(tabs, WM_LBUTTONDOWN, MK_LBUTTON, point);
+    SendWithTimeout(tabs, WM_LBUTTONUP, 0, point);
+    return SendWithTimeout(tabs, TCM_GETCURSEL, 0, 0) == index ? ControlResult::Ok : ControlResult::Refused;
+}
+
+bool ReadTabNames(HWND tabs, std::vector<std::wstring>& names)
+{
+    constexpr int kTextChars = 256;
+    names.clear();
+    bool answered = false;
+    const LRESULT count = SendWithTimeout(tabs, TCM_GETITEMCOUNT, 0, 0, &answered);
+    if (!answered || count < 0)
+        return false;
+    RemoteProcess process(tabs);
+    RemoteMemory memory(process.get(), sizeof(TCITEMW) + kTextChars * sizeof(wchar_t));
+    if (!memory.get())
+        return false;
+    wchar_t* remoteText = reinterpret_cast<wchar_t*>(memory.get() + sizeof(TCITEMW));
+    for (LRESULT index = 0; index < count; ++index) {
+        TCITEMW item{};
+        item.mask = TCIF_TEXT;
+        item.pszText = remoteText;
+        item.cchTextMax = kTextChars;
+        wchar_t text[kTextChars] = {};
+        if (!WriteProcessMemory(process.get(), memory.get(), &item, sizeof item, nullptr) ||
+            !WriteProcessMemory(process.get(), remoteText, text, sizeof text, nullptr) ||
+            !SendWithTimeout(tabs, TCM_GETITEMW, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(memory.get()),
+                             &answered) ||
+            !ReadProcessMemory(process.get(), remoteText, text, sizeof text - sizeof(wchar_t), nullptr))
+            return false;
+        names.emplace_back(text);
+    }
+    return true;
+}
+
+ControlResult TypeText(HWND window, int id, const std::wstring& text)
+{
+    HWND control = FindControl(window, id);
+    if (!control)
+        return ControlResult::NoControl;
+    if (!IsWindowEnabled(control))
+        return ControlResult::Disabled;
+    for (wchar_t ch : text) {
+        // Sent, not posted, so each character has been taken before the
+        // next one looks for the focus.
+        HWND focus = FocusOfThread(control);
+        HWND target = focus && (focus == control || IsChild(control, focus)) ? focus : control;
+        bool answered = false;
+        SendWithTimeout(target, WM_CHAR, ch, 1, &answered);
+        if (!answered)
+            return ControlResult::Refused;
+    }
+    return ControlResult::Ok;
+}
+
+ControlResult ClickListCell(HWND window, int id, int row, int column, bool doubleClick)
+{
+    HWND list = FindControl(window, id);
+    if (!list)
+        return ControlResult::NoControl;
+    if (!IsWindowEnabled(list) || !IsWindowVisible(list))
+        return ControlResult::Disabled;
+    RECT cell{LVIR_LABEL, column, 0, 0};
+    if (!RemoteRect(list, LVM_GETSUBITEMRECT, static_cast<WPARAM>(row), cell))
+        return ControlResult::Refused;
+    // Posted, so that the program's message loop sees the clicks as it sees
+    // a user's; the fence behind them tells when they have been handled.
+    const LPARAM point = MAKELPARAM((cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2);
+    PostMessageW(list, WM_LBUTTONDOWN, MK_LBUTTON, point);
+    PostMessageW(list, WM_LBUTTONUP, 0, point);
+    if (doubleClick) {
+        PostMessageW(list, WM_LBUTTONDBLCLK, MK_LBUTTON, point);
+        PostMessageW(list, WM_LBUTTONUP, 0, point);
+    }
+    return WaitForListQueue(list) ? ControlResult::Ok : ControlResult::Refused;
 }
 
 bool ReadListView(HWND list, std::vector<std::vector<std::wstring>>& rows)

@@ -37,6 +37,10 @@ const char kUsage[] =
     "  key <title> <id> <virtual-key>    post a key press to a control (id 0: the window itself),\n"
     "                                    e.g. 13 Enter, 27 Escape, 112 F1\n"
     "  list <title> <id>                 print the rows of a list view, cells separated by tabs\n"
+    "  tab <title> <id> <index>          select a tab and notify the dialog\n"
+    "  type <title> <id> <text>          type the characters into a control\n"
+    "  cell <title> <id> <row> <column> [double]\n"
+    "                                    click (or double-click) a cell of a list view\n"
     "  msgbox [timeout-ms] [button-id] [caption]\n"
     "                                    wait for a message box (with that caption), print its text,\n"
     "                                    press the button (default 1 = OK)\n"
@@ -130,6 +134,12 @@ public:
             return Key();
         if (name == L"list" && Count(3, 3))
             return WithControl([](HWND control) { return List(control); });
+        if (name == L"tab" && Count(4, 4))
+            return Tab();
+        if (name == L"type" && Count(4, 4))
+            return WithControlId([this](HWND w, int id) { return Report(TypeText(w, id, m_args[3])); });
+        if (name == L"cell" && Count(5, 6))
+            return Cell();
         if (name == L"msgbox" && Count(1, 4))
             return AnswerMessageBox();
         if (name == L"capture" && Count(3, 3))
@@ -259,6 +269,27 @@ private:
             return Usage();
         return WithControlId(
             [index](HWND window, int id) { return Report(SelectComboItem(window, id, static_cast<int>(index))); });
+    }
+
+    int Tab()
+    {
+        const long index = Number(3, 0);
+        if (m_badNumber)
+            return Usage();
+        return WithControlId(
+            [index](HWND window, int id) { return Report(SelectTab(window, id, static_cast<int>(index))); });
+    }
+
+    int Cell()
+    {
+        const long row = Number(3, 0);
+        const long column = Number(4, 0);
+        const bool doubleClick = m_args.size() == 6;
+        if (m_badNumber || (doubleClick && m_args[5] != L"double"))
+            return Usage();
+        return WithControlId([&](HWND window, int id) {
+            return Report(ClickListCell(window, id, static_cast<int>(row), static_cast<int>(column), doubleClick));
+        });
     }
 
     int Key()

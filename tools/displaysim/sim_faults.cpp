@@ -61,6 +61,11 @@ std::optional<Fault> ParseFault(const std::string& text)
             if (!ParseUnsigned(value, 1000000, &times) || times == 0)
                 return std::nullopt;
             fault.timesLeft = static_cast<int>(times);
+        } else if (name == "after") {
+            unsigned after = 0;
+            if (!ParseUnsigned(value, 1000000, &after))
+                return std::nullopt;
+            fault.passLeft = static_cast<int>(after);
         } else if (name == "command") {
             unsigned code = 0;
             if (value == "text")
@@ -89,6 +94,10 @@ std::vector<Fault*> FaultList::Take(int command, bool frame)
             continue;
         if (fault.command != -1 && fault.command != command)
             continue;
+        if (fault.passLeft > 0) {
+            --fault.passLeft;
+            continue;
+        }
         if (fault.timesLeft > 0)
             --fault.timesLeft;
         taken.push_back(&fault);

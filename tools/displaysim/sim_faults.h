@@ -1,6 +1,6 @@
 // Faults the simulated display can be told to make, and their effect on an
 // answer. A fault is written as
-//   KIND[=VALUE][,times=N][,command=CODE|text]
+//   KIND[=VALUE][,after=N][,times=N][,command=CODE|text]
 // with KIND one of
 //   no-answer          send nothing
 //   bad-check          the answer's check byte (or check characters) wrong
@@ -10,7 +10,9 @@
 //   status=N           answer with display status N and no data
 //   short=N            send only the first N bytes of the answer
 //   delay=MS           answer MS milliseconds late
-// times limits the fault to the next N matching requests (default: all);
+// after lets the first N matching requests through unharmed (so that, for
+// one, the third item of a transfer fails); times then limits the fault to
+// the next N matching requests (default: all);
 // command limits it to one frame command code or to text commands.
 #pragma once
 
@@ -25,6 +27,7 @@ enum class FaultKind { NoAnswer, BadCheck, LowerCaseCheck, WrongEcho, WrongBlock
 struct Fault {
     FaultKind kind = FaultKind::NoAnswer;
     unsigned value = 0;
+    int passLeft = 0;        // matching requests still let through
     int timesLeft = -1;      // -1: without end
     int command = -1;        // -1 any request, 0..255 a frame command, kTextCommand text
 };

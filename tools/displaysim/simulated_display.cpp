@@ -1,7 +1,37 @@
 #include "tools/displaysim/simulated_display.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <sstream>
+
+namespace {
+
+// "words wd|wr ADDRESS COUNT": the area's words, unset words read 0.
+std::string InternalWords(const DisplayImage& image, const std::string& area, const std::string& address,
+                          std::istringstream& rest)
+{
+    std::string countText, extra;
+    rest >> countText >> extra;
+    char* end = nullptr;
+    const unsigned long first = std::strtoul(address.c_str(), &end, 10);
+    const bool addressOk = !address.empty() && *end == '\0';
+    const unsigned long count = std::strtoul(countText.c_str(), &end, 10);
+    const bool countOk = !countText.empty() && *end == '\0';
+    if ((area != "wd" && area != "wr") || !addressOk || !countOk || !extra.empty() || count == 0 ||
+        first >= kInternalAreaSize || count > kInternalAreaSize - first)
+        return "error bad words request";
+    const auto& words = area == "wd" ? image.areaWD : image.areaWR;
+    std::string reply = "ok";
+    for (unsigned long at = first; at < first + count; ++at) {
+        const auto found = words.find(static_cast<unsigned>(at));
+        char text[8];
+        std::snprintf(text, sizeof text, " %04X", found == words.end() ? 0u : unsigned{found->second});
+        reply += text;
+    }
+    return reply;
+}
+
+}  // namespace
 
 OutgoingAnswer SimulatedDisplay::Handle(const WireMessage& request)
 {
@@ -86,6 +116,8 @@ std::string SimulatedDisplay::Control(const std::string& text, bool* quit)
         m_serial = serial;
         return "ok";
     }
+    if (verb == "words")
+        return InternalWords(m_responder.Image(), argument, extra, words);
     if (verb == "ping" && argument.empty())
         return "ok";
     if (verb == "quit" && argument.empty()) {

@@ -26,6 +26,9 @@ public:
     //   serial B,D,P        answer only a line driven with baud code B, data
     //                       bits D and parity P (codes of the settings block)
     //   serial any          answer whatever the line's settings
+    //   words wd|wr ADDRESS COUNT
+    //                       the words of an internal memory area, as
+    //                       "ok W W ..." in four hexadecimal digits each
     //   ping
     //   quit                the server ends after replying
     // The reply is "ok", "ok N" for count, or "error ...".

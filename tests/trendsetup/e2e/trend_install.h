@@ -6,17 +6,11 @@
 
 #include <windows.h>
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "tests/support/installed_program.h"
 #include "tools/displaysim/display_image.h"
-
-namespace fs = std::filesystem;
-
-// The registry settings the installer writes: the suite language and the
-// installed languages.
-void WriteLanguageSettings(const wchar_t* language, const std::vector<const wchar_t*>& installed);
 
 // A program folder below `root` with the program, its libraries and the
 // PLCFiles folder beside it.
@@ -35,24 +29,8 @@ std::vector<std::uint8_t> BuildSystemFile(const fs::path& program, BYTE model, B
 void PutSamplingBuffer(DisplayImage& image, unsigned address, const char* magic, WORD setting,
                        const std::vector<std::vector<WORD>>& records, WORD newest);
 
-class RunningProgram {
+// TrendSetup_V3 started from its installation.
+class RunningProgram : public ProgramProcess {
 public:
-    RunningProgram() = default;
-    ~RunningProgram();
-    RunningProgram(const RunningProgram&) = delete;
-    RunningProgram& operator=(const RunningProgram&) = delete;
-
-    bool Start(const fs::path& program, const std::string& displayAddress);
-    // The program's visible top-level window that has control `id`.
-    HWND WaitForWindowWith(int controlId, DWORD timeoutMs);
-    // A message box of the program (a system dialog with a message text
-    // that is not one of the program's own dialogs): its window and text.
-    HWND WaitForMessageBox(DWORD timeoutMs, std::wstring& text);
-    // True when the process ended within the time.
-    bool WaitForExit(DWORD timeoutMs);
-    DWORD ProcessId() const { return m_info.dwProcessId; }
-    void Close();
-
-private:
-    PROCESS_INFORMATION m_info = {};
+    RunningProgram() : ProgramProcess(L"TrendSetup_V3.exe") {}
 };

@@ -1,0 +1,169 @@
+#include "tests/support/installed_program.h"
+
+#include "tests/dvcsamples/dvc_samples.h"
+
+namespace {
+
+const wchar_t* const kSuiteKey = L"Software\\Vantrelix\\TARVO_V3";
+
+void SetString(HKEY key, const wchar_t* name, const wchar_t* value)
+{
+    RegSetValueExW(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value),
+                   static_cast<DWORD>((wcslen(value) + 1) * sizeof(wchar_t)));
+}
+
+}  // namespace
+
+fs::path TestProgramFolder()
+{
+    wchar_t path[MAX_PATH] = {};
+    GetModuleFileNameW(nullptr, path, MAX_PATH);
+    return fs::path(path).parent_path();
+}
+
+void WriteLanguageSettings(const wchar_t* language, const std::vector<const wchar_t*>& installed)
+{
+    HKEY key = nullptr;
+    RegCreateKeyExW(HKEY_LOCAL_MACHINE, kSuiteKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr);
+    SetString(key, L"Language", language);
+    const DWORD count = static_cast<DWORD>(installed.size());
+    RegSetValueExW(key, L"LangMax", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&count), sizeof count);
+    for (size_t i = 0; i < installed.size(); ++i)
+        SetString(key, (L"Lang" + std::to_wstring(i + 1)).c_str(), installed[i]);
+    RegCloseKey(key);
+    RegDeleteKeyW(HKEY_CURRENT_USER, L"Software\\Vantrelix\\TARVO_V3\\Language Environment");
+}
+
+fs::path InstallFiles(const fs::path& root, const std::vector<const wchar_t*>& files)
+{
+    const fs::path program = root / "program";
+    fs::create_directories(program);
+    for (const wchar_t* file : files)
+        fs::copy_file(TestProgramFolder() / file, program / file, fs::copy_options::overwrite_existing);
+    WriteDvcSamples(root / "PLCFiles");
+    return program;
+}
+
+std::wstring LibraryString(const wchar_t* library, UINT id)
+{
+    HMODULE module = LoadLibraryExW((TestProgramFolder() / library).c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    wchar_t text[512] = {};
+    LoadStringW(module, id, text, 512);
+    FreeLibrary(module);
+    return text;
+}
+
+ProgramProcess::~ProgramProcess()
+{
+    Close();
+}
+
+ProgramProcess::ProgramProcess(const wchar_t* exeName) : m_exeName(exeName) {}
+
+bool ProgramProcess::Start(const fs::path& program, const std::string& displayAddress)
+{
+    Close();
+    SetEnvironmentVariableA("ZD_DISPLAY", displayAddress.c_str());
+    SetEnvironmentVariableA("ZD_DISPLAY_TIMEOUT_MS", "300");
+    std::wstring commandLine = L"\"" + (program / m_exeName).wstring() + L"\"";
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    return CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, program.c_str(),
+                          &startup, &m_info) != 0;
+}
+
+HWND ProgramProcess::WaitForWindowWith(int controlId, DWORD timeoutMs)
+{
+    struct Search {
+        DWORD pid;
+        int id;
+        HWND found;
+    };
+    const DWORD start = GetTickCount();
+    do {
+        Search search = {m_info.dwProcessId, controlId, nullptr};
+        EnumWindows(
+            [](HWND window, LPARAM param) -> BOOL {
+                auto* s = reinterpret_cast<Search*>(param);
+                DWORD pid = 0;
+                GetWindowThreadProcessId(window, &pid);
+                if (pid == s->pid && IsWindowVisible(window) && GetDlgItem(window, s->id)) {
+                    s->found = window;
+                    return FALSE;
+                }
+                return TRUE;
+            },
+            reinterpret_cast<LPARAM>(&search));
+        if (search.found)
+            return search.found;
+        Sleep(50);
+    } while (GetTickCount() - start < timeoutMs);
+    return nullptr;
+}
+
+HWND ProgramProcess::WaitForMessageBox(DWORD timeoutMs, std::wstring& text)
+{
+    struct Search {
+        DWORD pid;
+        HWND found;
+    };
+    const DWORD start = GetTickCount();
+    do {
+        Search search = {m_info.dwProcessId, nullptr};
+        EnumWindows(
+            [](HWND window, LPARAM param) -> BOOL {
+                auto* s = reinterpret_cast<Search*>(param);
+                DWORD pid = 0;
+                GetWindowThreadProcessId(window, &pid);
+                wchar_t className[16] = {};
+                GetClassNameW(window, className, 16);
+                // Message boxes have the message text as control 0xFFFF and
+                // one or more buttons; the programs' dialogs are known by
+                // one of their own controls (main window, page, entry
+                // dialogs).
+                if (pid == s->pid && IsWindowVisible(window) && wcscmp(className, L"#32770") == 0 &&
+                    GetDlgItem(window, 0xFFFF) && GetDlgItem(window, IDOK) && !GetDlgItem(window, 1000) &&
+                    !GetDlgItem(window, 1100) && !GetDlgItem(window, 1200) && !GetDlgItem(window, 1400)) {
+                    s->found = window;
+                    return FALSE;
+                }
+                return TRUE;
+            },
+            reinterpret_cast<LPARAM>(&search));
+        if (search.found) {
+            wchar_t buffer[1024] = {};
+            SendMessageW(GetDlgItem(search.found, 0xFFFF), WM_GETTEXT, 1024, reinterpret_cast<LPARAM>(buffer));
+            text = buffer;
+            return search.found;
+        }
+        Sleep(50);
+    } while (GetTickCount() - start < timeoutMs);
+    return nullptr;
+}
+
+bool ProgramProcess::WaitForExit(DWORD timeoutMs)
+{
+    return m_info.hProcess && WaitForSingleObject(m_info.hProcess, timeoutMs) == WAIT_OBJECT_0;
+}
+
+void ProgramProcess::Close()
+{
+    if (!m_info.hProcess)
+        return;
+    if (WaitForSingleObject(m_info.hProcess, 0) != WAIT_OBJECT_0) {
+        EnumWindows(
+            [](HWND window, LPARAM param) -> BOOL {
+                DWORD pid = 0;
+                GetWindowThreadProcessId(window, &pid);
+                if (pid == static_cast<DWORD>(param))
+                    PostMessageW(window, WM_CLOSE, 0, 0);
+                return TRUE;
+            },
+            static_cast<LPARAM>(m_info.dwProcessId));
+        if (WaitForSingleObject(m_info.hProcess, 5000) != WAIT_OBJECT_0)
+            TerminateProcess(m_info.hProcess, 1);
+    }
+    CloseHandle(m_info.hProcess);
+    CloseHandle(m_info.hThread);
+    m_info = {};
+}

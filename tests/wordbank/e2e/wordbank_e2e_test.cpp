@@ -1,0 +1,460 @@
+// WordBank_V3 as a user runs it, against the simulated display, under
+// Wine: start-up and its refusals, the sheets, reading and writing a sheet
+// and the transfer's failures, and screenshots of the main window.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+#include <commctrl.h>
+
+#include <algorithm>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/support/display_sim_process.h"
+#include "tests/support/dvc_builder.h"
+#include "tests/dvcsamples/dvc_samples.h"
+#include "tools/automation/remote_control.h"
+#include "tools/automation/window_capture.h"
+#include "wordbank/resource.h"
+#include "wordbank_install.h"
+
+namespace {
+
+constexpr BYTE kInternalModel = 0x31;
+enum Format { kHex, kDecimal, kBinary, kAscii };
+
+template <class Predicate>
+bool WaitUntil(Predicate done, DWORD timeoutMs)
+{
+    const DWORD start = GetTickCount();
+    while (!done()) {
+        if (GetTickCount() - start >= timeoutMs)
+            return false;
+        Sleep(50);
+    }
+    return true;
+}
+
+// A string with its one placeholder filled.
+std::wstring Formatted(UINT id, const std::wstring& value)
+{
+    std::wstring text = EditorString(id);
+    const size_t at = text.find(L'%');
+    return at == std::wstring::npos ? text : text.replace(at, 2, value);
+}
+
+std::vector<std::wstring> TabNames(HWND main)
+{
+    std::vector<std::wstring> names;
+    ReadTabNames(FindControl(main, IDC_SHEET_TABS), names);
+    return names;
+}
+
+int SelectedTab(HWND main)
+{
+    DWORD_PTR selected = 0;
+    SendMessageTimeoutW(FindControl(main, IDC_SHEET_TABS), TCM_GETCURSEL, 0, 0, SMTO_NORMAL, 5000, &selected);
+    return static_cast<int>(selected);
+}
+
+bool Enabled(HWND main, int id)
+{
+    return IsWindowEnabled(FindControl(main, id)) != FALSE;
+}
+
+std::vector<std::vector<std::wstring>> ListRows(HWND main, size_t count)
+{
+    std::vector<std::vector<std::wstring>> rows;
+    ReadListView(FindControl(main, IDC_ITEM_LIST), rows);
+    if (rows.size() > count)
+        rows.resize(count);
+    return rows;
+}
+
+class WordBankEndToEnd : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        root_ = fs::temp_directory_path() / ("zd_wbk_e2e_" + std::to_string(std::random_device{}()));
+        program_ = InstallWordBank(root_ / "main");
+    }
+    static void TearDownTestSuite()
+    {
+        std::error_code ignored;
+        fs::remove_all(root_, ignored);
+    }
+    void SetUp() override { WriteLanguageSettings(L"English", {L"English", L"Japanese"}); }
+
+    bool StartDisplay(const DisplayImage& image, const std::vector<std::string>& arguments = {})
+    {
+        display_.Stop();
+        return display_.Start(image, arguments);
+    }
+    static DisplayImage Image()
+    {
+        DisplayImage image;
+        image.modelCode = kInternalModel;
+        // The reply of WD101 has letters in its check characters, so that
+        // their case matters.
+        image.areaWD = {{100, 0x1234}, {101, 0x1209}, {102, 0x8001}, {103, 0x4142}};
+        image.areaWR = {{100, 0xA5A5}, {101, 0x0102}, {4095, 0x7FFF}};
+        return image;
+    }
+    // The display's words of an area, as "W W ...".
+    std::string Words(const char* area, unsigned address, unsigned count)
+    {
+        std::ostringstream control;
+        control << "words " << area << " " << address << " " << count;
+        const std::string reply = display_.Control(control.str());
+        return reply.rfind("ok ", 0) == 0 ? reply.substr(3) : reply;
+    }
+    // Starts the program against the display and waits for its main window.
+    HWND StartEditor(const fs::path& program)
+    {
+        if (!editor_.Start(program, display_.Address()))
+            return nullptr;
+        return editor_.WaitForMain();
+    }
+    // A sheet of four WD items in the four formats and two WR items.
+    void BuildSheet(HWND main)
+    {
+        const struct {
+            const wchar_t* device;
+            int format;
+        } items[] = {{L"WD0100", kHex},   {L"WD0101", kDecimal}, {L"WD0102", kBinary},
+                     {L"WD0103", kAscii}, {L"WH064", kHex},      {L"WH065", kDecimal}};
+        for (int row = 0; row < 6; ++row)
+            ASSERT_TRUE(editor_.EnterDevice(main, row, items[row].device, items[row].format)) << "row " << row;
+    }
+    // A program folder of its own, for tests that change the installation.
+    static fs::path OwnInstallation(const char* name) { return InstallWordBank(root_ / name); }
+
+    static fs::path root_;
+    static fs::path program_;
+    DisplaySimProcess display_;
+    RunningEditor editor_;
+};
+
+fs::path WordBankEndToEnd::root_;
+fs::path WordBankEndToEnd::program_;
+
+TEST_F(WordBankEndToEnd, StartsWithOneSheetAndDeleteDisabled)
+{
+    ASSERT_TRUE(StartDisplay(Image()));
+    HWND main = StartEditor(program_);
+    ASSERT_TRUE(main);
+    EXPECT_EQ((std::vector<std::wstring>{Formatted(IDS_SHEET_NAME, L"0")}), TabNames(main));
+    EXPECT_EQ(0, SelectedTab(main));
+    EXPECT_TRUE(Enabled(main, IDC_ADD_SHEET));
+    EXPECT_FALSE(Enabled(main, IDC_DELETE_SHEET));
+    EXPECT_EQ(20u, ListRows(main, 100).size()) << "a new sheet's empty rows";
+
+    // A second start brings this one forward and ends by itself.
+    RunningEditor second;
+    ASSERT_TRUE(second.Start(program_, display_.Address()));
+    EXPECT_TRUE(second.WaitForExit(20000));
+    EXPECT_TRUE(IsWindow(main));
+    editor_.Close();
+    EXPECT_FALSE(fs::exists(program_ / EditorString(IDS_WORK_FOLDER))) << "the empty work folder is removed";
+}
+
+TEST_F(WordBankEndToEnd, StartUpRefusals)
+{
+    ASSERT_TRUE(StartDisplay(Image()));
+
+    // Without a device table of the internal devices the editor ends
+    // silently, leaving the work folder it made.
+    DvcSample broken = DvcSamples().front();
+    ASSERT_EQ("ZD_DISPLAY.DVC", broken.fileName);
+    broken.builder.extraLines[5] = {"1G"};  // after the header, so the file is listed
+    const struct {
+        const char* name;
+        bool removeFile;
+    } silent[] = {{"no_type_24", true}, {"broken_table", false}};
+    for (const auto& c : silent) {
+        SCOPED_TRACE(c.name);
+        const fs::path program = OwnInstallation(c.name);
+        const fs::path file = program.parent_path() / "PLCFiles" / "ZD_DISPLAY.DVC";
+        if (c.removeFile)
+            fs::remove(file);
+        else
+            ASSERT_TRUE(broken.builder.WriteFile(file));
+        RunningEditor editor;
+        ASSERT_TRUE(editor.Start(program, display_.Address()));
+        EXPECT_TRUE(editor.WaitForExit(20000));
+        std::wstring text;
+        EXPECT_EQ(nullptr, editor.WaitForMessageBox(0, text)) << "no message";
+        EXPECT_TRUE(fs::is_directory(program / EditorString(IDS_WORK_FOLDER)));
+    }
+
+    // French has no library: after eleven tries the built-in message.
+    {
+        WriteLanguageSettings(L"French", {L"English", L"Japanese", L"Chinese (Simplified)", L"Chinese (Traditional)",
+                                          L"Korean", L"Thai", L"Turkish", L"German", L"Italian", L"Spanish",
+                                          L"French"});
+        const fs::path program = OwnInstallation("french");
+        fs::remove(program / L"RES_WBK_ENU.dll");
+        fs::remove(program / L"RES_WBK_JPN.dll");
+        RunningEditor editor;
+        ASSERT_TRUE(editor.Start(program, display_.Address()));
+        std::wstring text;
+        HWND box = editor.WaitForMessageBox(20000, text);
+        ASSERT_TRUE(box);
+        EXPECT_EQ(L"Resource file cannot be read.", text);
+        PressMessageBoxButton(box, IDOK);
+        EXPECT_TRUE(editor.WaitForExit(20000));
+        WriteLanguageSettings(L"English", {L"English", L"Japanese"});
+    }
+
+    // A file where the work folder belongs: it cannot be made.
+    {
+        const fs::path program = OwnInstallation("no_work_folder");
+        FILE* blocker = _wfopen((program / EditorString(IDS_WORK_FOLDER)).c_str(), L"wb");
+        ASSERT_TRUE(blocker);
+        fclose(blocker);
+        RunningEditor editor;
+        ASSERT_TRUE(editor.Start(program, display_.Address()));
+        std::wstring text;
+        HWND box = editor.WaitForMessageBox(20000, text);
+        ASSERT_TRUE(box);
+        EXPECT_EQ(EditorString(IDS_ERR_WORK_FOLDER), text);
+        PressMessageBoxButton(box, IDOK);
+        EXPECT_TRUE(editor.WaitForExit(20000));
+    }
+}
+
+// Adds a sheet through the sheet entry: its number and name.
+void AddSheet(RunningEditor& editor, HWND main, const wchar_t* number, const wchar_t* name)
+{
+    ASSERT_EQ(ControlResult::Ok, ClickButton(main, IDC_ADD_SHEET));
+    HWND entry = editor.WaitForWindowWith(IDC_SHEET_NUMBER, 10000);
+    ASSERT_TRUE(entry);
+    ASSERT_EQ(ControlResult::Ok, SetControlText(entry, IDC_SHEET_NUMBER, number));
+    ASSERT_EQ(ControlResult::Ok, SetControlText(entry, IDC_SHEET_NAME, name));
+    ASSERT_EQ(ControlResult::Ok, ClickButton(entry, IDOK));
+    ASSERT_TRUE(WaitUntil([&] { return !IsWindow(entry) && IsWindowEnabled(main); }, 10000));
+}
+
+// Deletes the selected sheet, answering the confirmation with `button`;
+// the confirmation's text.
+std::wstring DeleteSheet(RunningEditor& editor, HWND main, int button)
+{
+    ClickButton(main, IDC_DELETE_SHEET);
+    std::wstring text;
+    HWND box = editor.WaitForMessageBox(10000, text);
+    if (!box)
+        return L"(no confirmation)";
+    PressMessageBoxButton(box, button);
+    WaitUntil([&] { return IsWindowEnabled(main); }, 10000);
+    return text;
+}
+
+TEST_F(WordBankEndToEnd, SheetsAreAddedDeletedAndRenamed)
+{
+    ASSERT_TRUE(StartDisplay(Image()));
+    HWND main = StartEditor(program_);
+    ASSERT_TRUE(main);
+    const std::wstring first = TabNames(main).at(0);
+
+    AddSheet(editor_, main, L"7", L"Seven");
+    EXPECT_EQ((std::vector<std::wstring>{first, L"Seven"}), TabNames(main));
+    EXPECT_EQ(1, SelectedTab(main));
+    EXPECT_TRUE(Enabled(main, IDC_DELETE_SHEET));
+    AddSheet(editor_, main, L"5", L"Five");
+    EXPECT_EQ((std::vector<std::wstring>{first, L"Five", L"Seven"}), TabNames(main)) << "in number order";
+    EXPECT_EQ(1, SelectedTab(main));
+
+    // Each sheet keeps its own items: one on "Five", none on the others.
+    ASSERT_TRUE(editor_.EnterDevice(main, 0, L"WD0100", kHex));
+    EXPECT_EQ(L"WD0100", ListRows(main, 1).at(0).at(0));
+    ASSERT_EQ(ControlResult::Ok, SelectTab(main, IDC_SHEET_TABS, 2));
+    EXPECT_EQ(L"", ListRows(main, 1).at(0).at(0)) << "the page of the selected tab is the one shown";
+    ASSERT_EQ(ControlResult::Ok, SelectTab(main, IDC_SHEET_TABS, 1));
+    EXPECT_EQ(L"WD0100", ListRows(main, 1).at(0).at(0));
+
+    // Rename keeps the position (and the number: 6 still goes before it).
+    ASSERT_EQ(ControlResult::Ok, ClickButton(main, IDC_RENAME_SHEET));
+    HWND entry = editor_.WaitForWindowWith(IDC_SHEET_NAME, 10000);
+    ASSERT_TRUE(entry);
+    EXPECT_FALSE(IsWindowEnabled(FindControl(entry, IDC_SHEET_NUMBER)));
+    ASSERT_EQ(ControlResult::Ok, SetControlText(entry, IDC_SHEET_NAME, L"Renamed"));
+    ASSERT_EQ(ControlResult::Ok, ClickButton(entry, IDOK));
+    ASSERT_TRUE(WaitUntil([&] { return !IsWindow(entry) && IsWindowEnabled(main); }, 10000));
+    EXPECT_EQ((std::vector<std::wstring>{first, L"Renamed", L"Seven"}), TabNames(main));
+    EXPECT_EQ(1, SelectedTab(main));
+    AddSheet(editor_, main, L"6", L"Six");
+    EXPECT_EQ((std::vector<std::wstring>{first, L"Renamed", L"Six", L"Seven"}), TabNames(main));
+
+    // Cancel keeps the sheet; a middle tab's place goes to the next one, the
+    // last tab's to the new last one.
+    EXPECT_EQ(Formatted(IDS_CONFIRM_DELETE, L"Six"), DeleteSheet(editor_, main, IDCANCEL));
+    EXPECT_EQ(4u, TabNames(main).size());
+    ASSERT_EQ(ControlResult::Ok, SelectTab(main, IDC_SHEET_TABS, 1));
+    DeleteSheet(editor_, main, IDOK);
+    EXPECT_EQ((std::vector<std::wstring>{first, L"Six", L"Seven"}), TabNames(main));
+    EXPECT_EQ(1, SelectedTab(main));
+    EXPECT_EQ(L"", ListRows(main, 1).at(0).at(0)) << "the deleted sheet's items went with it";
+    ASSERT_EQ(ControlResult::Ok, SelectTab(main, IDC_SHEET_TABS, 2));
+    DeleteSheet(editor_, main, IDOK);
+    EXPECT_EQ((std::vector<std::wstring>{first, L"Six"}), TabNames(main));
+    EXPECT_EQ(1, SelectedTab(main));
+    DeleteSheet(editor_, main, IDOK);
+    EXPECT_EQ((std::vector<std::wstring>{first}), TabNames(main));
+    EXPECT_FALSE(Enabled(main, IDC_DELETE_SHEET));
+}
+
+TEST_F(WordBankEndToEnd, ReadShowsEveryFormatAndWriteReachesTheDisplay)
+{
+    ASSERT_TRUE(StartDisplay(Image()));
+    HWND main = StartEditor(program_);
+    ASSERT_TRUE(main);
+
+    // An empty sheet still asks the display for its information.
+    EXPECT_EQ(L"", editor_.Transfer(main, false));
+    EXPECT_EQ("ok 1", display_.Control("count 0x12").substr(0, 4));
+    EXPECT_EQ("ok 0", display_.Control("count text"));
+
+    BuildSheet(main);
+    EXPECT_EQ(L"", editor_.Transfer(main, true));
+    const std::vector<std::vector<std::wstring>> read = {
+        {L"WD0100", L"1234", L"HEX"},
+        {L"WD0101", L"4617", L"DEC"},
+        {L"WD0102", L"1000000000000001", L"BIN"},
+        {L"WD0103", L"AB", L"ASCII"},
+        {L"WH064", L"A5A5", L"HEX"},
+        {L"WH065", L"258", L"DEC"},
+    };
+    EXPECT_EQ(read, ListRows(main, 6));
+
+    ASSERT_TRUE(editor_.TypeValue(main, 0, L"BEEF"));
+    ASSERT_TRUE(editor_.TypeValue(main, 1, L"4660"));
+    ASSERT_TRUE(editor_.TypeValue(main, 5, L"7"));
+    EXPECT_EQ(L"", editor_.Transfer(main, false));
+    EXPECT_EQ("BEEF 1234 8001 4142", Words("wd", 100, 4));
+    EXPECT_EQ("A5A5 0007", Words("wr", 100, 2));
+    EXPECT_TRUE(editor_.TransferDialogGone());
+    EXPECT_TRUE(IsWindowEnabled(main));
+}
+
+// The read and write failures: the message, which items moved, and what
+// the display saw.
+TEST_F(WordBankEndToEnd, EachTransferFailureShowsOneMessage)
+{
+    struct Case {
+        const char* name;
+        const char* fault;
+        bool read;
+        UINT message;  // 0: the library's own text
+        int movedItems;
+    };
+    const Case cases[] = {
+        {"read, third reply damaged", "fault bad-check,after=2,times=1,command=text", true, IDS_REPLY_CHECK_FAILED, 2},
+        {"write, third reply damaged", "fault bad-check,after=2,times=1,command=text", false, IDS_REPLY_CHECK_FAILED,
+         2},
+        {"read, lower-case check characters", "fault lower-case-check,command=text", true, IDS_REPLY_CHECK_FAILED, 1},
+        {"read, no answer", "fault no-answer,command=text", true, IDS_LINK_FAILED, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(StartDisplay(Image()));
+        HWND main = StartEditor(program_);
+        ASSERT_TRUE(main);
+        BuildSheet(main);
+        if (!c.read) {
+            ASSERT_TRUE(editor_.TypeValue(main, 0, L"0"));
+            ASSERT_TRUE(editor_.TypeValue(main, 1, L"9"));
+        }
+        ASSERT_EQ("ok", display_.Control(c.fault));
+        EXPECT_EQ(EditorString(c.message), editor_.Transfer(main, c.read));
+        std::wstring more;
+        EXPECT_EQ(nullptr, editor_.WaitForMessageBox(500, more)) << "one message only";
+        EXPECT_TRUE(editor_.TransferDialogGone());
+        EXPECT_TRUE(IsWindowEnabled(main));
+        const auto rows = ListRows(main, 4);
+        if (c.read) {
+            // What the read stored is shown; the rest keeps the value 0 of
+            // a new item.
+            const std::vector<std::wstring> values = {L"1234", L"4617", L"1000000000000001", L"AB"};
+            const std::vector<std::wstring> zeros = {L"0000", L"0", L"0000000000000000", L".."};
+            for (int row = 0; row < 4; ++row)
+                EXPECT_EQ(row < c.movedItems ? values[row] : zeros[row], rows.at(row).at(1)) << "row " << row;
+        } else {
+            // The third write reached the display before its reply was
+            // damaged; the fourth was never sent.
+            EXPECT_EQ("0000 0009 0000 4142", Words("wd", 100, 4));
+        }
+        editor_.Close();
+    }
+}
+
+TEST_F(WordBankEndToEnd, CancelStopsASlowWrite)
+{
+    // Each reply comes late, well inside the library's time-out.
+    ASSERT_TRUE(StartDisplay(Image(), {"--fault", "delay=250,command=text"}));
+    HWND main = StartEditor(program_);
+    ASSERT_TRUE(main);
+    BuildSheet(main);
+    ASSERT_EQ(ControlResult::Ok, ClickButton(main, IDC_WRITE_SHEET));
+    HWND transfer = editor_.WaitForWindowWith(IDC_TRANSFER_MESSAGE, 10000);
+    ASSERT_TRUE(transfer);
+    ASSERT_EQ(ControlResult::Ok, ClickButton(transfer, IDCANCEL));
+    std::wstring text;
+    HWND box = editor_.WaitForMessageBox(20000, text);
+    ASSERT_TRUE(box);
+    EXPECT_EQ(EditorString(IDS_LINK_FAILED), text);
+    PressMessageBoxButton(box, IDOK);
+    EXPECT_TRUE(WaitUntil([&] { return IsWindowEnabled(main) && editor_.TransferDialogGone(); }, 10000));
+    EXPECT_EQ(nullptr, editor_.WaitForMessageBox(500, text)) << "one message only";
+
+    const std::string count = display_.Control("count text");
+    ASSERT_EQ(0u, count.rfind("ok ", 0)) << count;
+    EXPECT_LT(std::stoi(count.substr(3)), 6) << "fewer writes than items";
+    EXPECT_EQ("0102", Words("wr", 101, 1)) << "the last item was not written";
+}
+
+TEST_F(WordBankEndToEnd, LinkFailuresBeforeAndOutsideTheCommands)
+{
+    ASSERT_TRUE(StartDisplay(Image()));
+    HWND main = StartEditor(program_);
+    ASSERT_TRUE(main);
+
+    // An address past the four digits of the commands is never sent.
+    ASSERT_TRUE(editor_.EnterDevice(main, 0, L"WL10000", kHex));
+    EXPECT_EQ(EditorString(IDS_LINK_FAILED), editor_.Transfer(main, true));
+    EXPECT_EQ("ok 0", display_.Control("count text"));
+
+    // Nothing listening: the library's own text, not the editor's.
+    display_.Stop();
+    const std::wstring text = editor_.Transfer(main, true);
+    EXPECT_FALSE(text.empty());
+    EXPECT_NE(EditorString(IDS_LINK_FAILED), text);
+    EXPECT_NE(EditorString(IDS_REPLY_CHECK_FAILED), text);
+    EXPECT_TRUE(editor_.TransferDialogGone());
+    EXPECT_TRUE(IsWindowEnabled(main));
+}
+
+// The main window with two sheets in each language, left as pictures in
+// the build folder for a person to look at.
+TEST_F(WordBankEndToEnd, MainWindowPictures)
+{
+    ASSERT_TRUE(StartDisplay(Image()));
+    for (const bool japanese : {false, true}) {
+        SCOPED_TRACE(japanese ? "Japanese" : "English");
+        WriteLanguageSettings(japanese ? L"Japanese" : L"English", {L"English", L"Japanese"});
+        HWND main = StartEditor(program_);
+        ASSERT_TRUE(main);
+        AddSheet(editor_, main, L"7", japanese ? L"\u30B7\u30FC\u30C8 7" : L"Sheet 7");
+        BuildSheet(main);
+        EXPECT_EQ(L"", editor_.Transfer(main, true));
+        std::wstring caption;
+        GetControlText(FindControl(main, IDC_READ_SHEET), caption);
+        EXPECT_EQ(japanese, std::any_of(caption.begin(), caption.end(), [](wchar_t c) { return c > 0x7F; }))
+            << "the Read button's text comes from the library of the language";
+        EXPECT_TRUE(SaveWindowImage(main, japanese ? L"wordbank_main_jpn.png" : L"wordbank_main_enu.png"));
+        editor_.Close();
+    }
+}
+
+}  // namespace

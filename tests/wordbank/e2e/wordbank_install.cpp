@@ -1,0 +1,81 @@
+#include "wordbank_install.h"
+
+#include <vector>
+
+#include "tools/automation/remote_control.h"
+#include "wordbank/resource.h"
+
+namespace {
+
+const std::vector<const wchar_t*> kFiles = {L"WordBank_V3.exe", L"QzZorUserIF.dll", L"QzTqWin.dll",
+                                           L"QzTqWinEnu.dll",  L"QzTqWinJpn.dll",  L"QzZorLnSet.dll",
+                                           L"RES_WBK_ENU.dll", L"RES_WBK_JPN.dll"};
+
+template <class Predicate>
+bool WaitUntil(Predicate done, DWORD timeoutMs)
+{
+    const DWORD start = GetTickCount();
+    while (!done()) {
+        if (GetTickCount() - start >= timeoutMs)
+            return false;
+        Sleep(50);
+    }
+    return true;
+}
+
+}  // namespace
+
+fs::path InstallWordBank(const fs::path& root)
+{
+    return InstallFiles(root, kFiles);
+}
+
+std::wstring EditorString(UINT id, bool japanese)
+{
+    return LibraryString(japanese ? L"RES_WBK_JPN.dll" : L"RES_WBK_ENU.dll", id);
+}
+
+bool RunningEditor::EnterDevice(HWND main, int row, const std::wstring& device, int format)
+{
+    if (ClickListCell(main, IDC_ITEM_LIST, row, 0) != ControlResult::Ok)
+        return false;
+    HWND entry = WaitForWindowWith(IDC_DEVICE_TEXT, 10000);
+    if (!entry)
+        return false;
+    if (SetControlText(entry, IDC_DEVICE_TEXT, device) != ControlResult::Ok ||
+        SelectComboItem(entry, IDC_ENTRY_FORMAT, format) != ControlResult::Ok)
+        return false;
+    // Enter in the field checks it and then presses OK, as a user's would.
+    PostKey(FindControl(entry, IDC_DEVICE_TEXT), VK_RETURN);
+    return WaitUntil([&] { return !IsWindow(entry) && IsWindowEnabled(main); }, 10000);
+}
+
+bool RunningEditor::TypeValue(HWND main, int row, const std::wstring& value)
+{
+    return ClickListCell(main, IDC_ITEM_LIST, row, 1) == ControlResult::Ok &&
+           TypeText(main, IDC_ITEM_LIST, value) == ControlResult::Ok;
+}
+
+std::wstring RunningEditor::Transfer(HWND main, bool read, DWORD timeoutMs)
+{
+    if (ClickButton(main, read ? IDC_READ_SHEET : IDC_WRITE_SHEET) != ControlResult::Ok)
+        return L"(button not pressed)";
+    std::wstring text;
+    const DWORD start = GetTickCount();
+    while (GetTickCount() - start < timeoutMs) {
+        if (HWND box = WaitForMessageBox(0, text)) {
+            PressMessageBoxButton(box, IDOK);
+            WaitUntil([&] { return IsWindowEnabled(main); }, 10000);
+            return text;
+        }
+        if (IsWindowEnabled(main) && TransferDialogGone())
+            return L"";
+        Sleep(50);
+    }
+    return L"(transfer did not end)";
+}
+
+bool RunningEditor::TransferDialogGone()
+{
+    return WaitForWindowWith(IDC_TRANSFER_MESSAGE, 0) == nullptr;
+}
