@@ -1,5 +1,6 @@
 # The library's exports: name, ordinal, bytes of arguments (for the i686
-# decoration). The .def files and the export tests come from this one list.
+# decoration). The .def files come from this list; the tests keep tables of
+# their own, so a drift here shows.
 set(ZD_ZDUSB_EXPORTS
   ZdUSB_Open_mask 1 24
   ZdUSB_Open 2 0

@@ -1,35 +1,11 @@
 #include "addons/autoset/device_lock_win32.h"
 
 #include <cstdio>
+#include <utility>
 
 namespace {
 
 constexpr char kLockPrefix[] = "VuZARIVADOV";
-
-// A handle closed on every path out.
-class OwnedHandle {
-public:
-    explicit OwnedHandle(HANDLE handle = nullptr) : m_handle(handle) {}
-    ~OwnedHandle() { Reset(); }
-    OwnedHandle(const OwnedHandle&) = delete;
-    OwnedHandle& operator=(const OwnedHandle&) = delete;
-    HANDLE Get() const { return m_handle; }
-    HANDLE Release()
-    {
-        HANDLE handle = m_handle;
-        m_handle = nullptr;
-        return handle;
-    }
-    void Reset()
-    {
-        if (m_handle)
-            ::CloseHandle(m_handle);
-        m_handle = nullptr;
-    }
-
-private:
-    HANDLE m_handle;
-};
 
 // Time left of `total` since `start`.
 DWORD Remaining(DWORD start, DWORD total)
@@ -52,15 +28,15 @@ IDeviceLock::Wait NamedDeviceLock::Take(short deviceNumber)
     char eventName[20];
     char mutexName[32];
     DeviceLockNames(deviceNumber, eventName, mutexName);
-    OwnedHandle event(::CreateEventA(nullptr, TRUE, TRUE, eventName));
-    if (!event.Get())
+    KernelHandle event(::CreateEventA(nullptr, TRUE, TRUE, eventName));
+    if (!event)
         return Wait::Unavailable;
 
     const DWORD start = ::GetTickCount();
     // Without the companion the take is the plain wait-then-reset.
-    OwnedHandle take(::CreateMutexA(nullptr, FALSE, mutexName));
+    KernelHandle take(::CreateMutexA(nullptr, FALSE, mutexName));
     bool holdingTake = false;
-    if (take.Get()) {
+    if (take) {
         const DWORD got = ::WaitForSingleObject(take.Get(), m_waitMs);
         if (got == WAIT_TIMEOUT)
             return Wait::TimedOut;
@@ -75,7 +51,7 @@ IDeviceLock::Wait NamedDeviceLock::Take(short deviceNumber)
         ::ReleaseMutex(take.Get());
     if (got == WAIT_TIMEOUT)
         return Wait::TimedOut;
-    m_event = event.Release();
+    m_event = std::move(event);
     return Wait::Taken;
 }
 
@@ -83,7 +59,6 @@ void NamedDeviceLock::Release()
 {
     if (!m_event)
         return;
-    ::SetEvent(m_event);
-    ::CloseHandle(m_event);
-    m_event = nullptr;
+    ::SetEvent(m_event.Get());
+    m_event.Reset();
 }

@@ -9,6 +9,7 @@
 #include <windows.h>
 
 #include "addons/autoset/auto_set.h"
+#include "platform/handles.h"
 
 // The longest a search holds the lock: 29 probes (2 at the start, 9 silent,
 // 2 for each of the dialog's 9 candidates) at the library's answer time-out,
@@ -31,5 +32,5 @@ public:
 
 private:
     DWORD m_waitMs;
-    HANDLE m_event = nullptr;
+    KernelHandle m_event;
 };

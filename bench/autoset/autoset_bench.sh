@@ -1,77 +1,62 @@
 #!/bin/bash
-# Benchmarks of the automatic connection setting under Wine (not part of the
-# test run), through tqwin_call and the simulated display:
+# Benchmarks of the automatic connection setting under Wine, through
+# tqwin_call against the native simulated display, at an answer time-out of
+# ZD_BENCH_TIMEOUT_MS (default 200):
 #   failed   a full failed search: 2 probes, 9 silent, 2 for each of the
-#            dialog's 9 candidates, every one at the answer time-out; printed
-#            against the sum of its waits (29 time-outs and 9 timer steps)
+#            dialog's 9 candidates, every one waiting out the time-out;
+#            against the sum of its waits (29 time-outs and 9 timer steps
+#            of 100 ms)
 #   row8     success at row 8 of the silent search: 2 probes and 8 silent
-#            candidates time out first; printed against those 10 time-outs
-# Expects the win64 build with its tests in build/win64.
-# Usage: autoset_bench.sh [failed|row8] [answer-time-out-ms]
+#            candidates time out first; against those 10 time-outs
+# Each is run ZD_BENCH_RUNS times (default 3) and the median taken.
+# Expects the win64 build (with its tests) in build/win64 and the bench
+# preset's build in build/bench. Usage: autoset_bench.sh [failed|row8]
 set -euo pipefail
 ROOT=$(cd "$(dirname "$0")/../.." && pwd)
-BIN=$ROOT/build/win64/bin
 WHAT=${1:-all}
-TIMEOUT_MS=${2:-200}
+RUNS=${ZD_BENCH_RUNS:-3}
+TIMEOUT_MS=${ZD_BENCH_TIMEOUT_MS:-200}
+STEP_MS=100
 
 if [ -z "${DISPLAY:-}" ]; then
   exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$@"
 fi
-# tools/wine-run makes the prefix on first use.
-export ZD_WINEPREFIX="${ZD_WINEPREFIX:-${TMPDIR:-/tmp}/zd-bench-wine-$(id -u)}"
-WINE=$ROOT/tools/wine-run
+# shellcheck source=../../tools/lib/wine-session.sh
+source "$ROOT/tools/lib/wine-session.sh"
+DISPLAYSIM=$ROOT/build/bench/bin/displaysim
+session_folder
+printf 'zd-display-image 1\nmodel 0x31\n' >"$WORK/display.img"
+# The build folder as Windows programs see it, through the drive of the root.
+WIN_BIN="Z:${BIN//\//\\}"
+export ZD_DISPLAY_TIMEOUT_MS=$TIMEOUT_MS
 
-WORK=$(mktemp -d "${TMPDIR:-/tmp}/zd-bench.XXXXXX")
-SIM_PID=""
-cleanup() {
-  [ -n "$SIM_PID" ] && kill "$SIM_PID" 2>/dev/null || true
-  WINEPREFIX=$ZD_WINEPREFIX wineserver -k 2>/dev/null || true
-  rm -rf "$WORK"
-}
-trap cleanup EXIT
-# A Unix path as Windows programs see it, through the drive of the root.
-windows_path() { echo "Z:${1//\//\\}"; }
-printf 'zd-display-image 1\nmodel 0x31\n' > "$WORK/display.img"
-
-# Starts the display with the given arguments and points the library at it.
-start_display() {
-  [ -n "$SIM_PID" ] && kill "$SIM_PID" 2>/dev/null || true
-  : >"$WORK/display.out"
-  "$WINE" "$BIN/displaysim.exe" "$(windows_path "$WORK/display.img")" --port 0 --lifetime 900 "$@" \
-    >"$WORK/display.out" 2>&1 &
-  SIM_PID=$!
-  local port=""
-  for _ in $(seq 200); do
-    port=$(sed -n 's/^port \([0-9]*\).*/\1/p' "$WORK/display.out" | head -1 || true)
-    [ -n "$port" ] && break
-    sleep 0.1
-  done
-  export ZD_DISPLAY="127.0.0.1:$port"
-  export ZD_DISPLAY_TIMEOUT_MS=$TIMEOUT_MS
-}
-
-# Milliseconds inside TqWinAutoSet for one call: options, data bits stored.
+# Milliseconds spent inside TqWinAutoSet by one call with these options and
+# stored data bits, against a display started with the further arguments.
 call_ms() {
-  local line
-  line=$("$WINE" "$BIN/tqwin_call.exe" "$(windows_path "$BIN")" 0 "$1" 0 "$2" | tr -d '\r')
+  local options=$1 bits=$2 line
+  shift 2
+  start_display "$WORK/display.img" --lifetime 900 "$@"
+  line=$(wine_run "$BIN/tqwin_call.exe" "$WIN_BIN" 0 "$options" 0 "$bits" | tr -d '\r')
+  stop_display
   echo "$line" >&2
-  awk '{ for (i = 1; i < NF; ++i) { if ($i == "enter") e = $(i + 1); if ($i == "leave") l = $(i + 1) } print l - e }' <<<"$line"
+  awk '{ for (i = 1; i < NF; ++i) { if ($i == "enter") e = $(i + 1); if ($i == "leave") l = $(i + 1) } print l - e }' \
+    <<<"$line"
 }
+
+# Baud rate and parity vary: all nine candidates.
+OPTIONS=10
 
 if [ "$WHAT" = all ] || [ "$WHAT" = failed ]; then
-  start_display --fault no-answer
-  MS=$(call_ms 10 8)
-  awk -v m="$MS" -v t="$TIMEOUT_MS" 'BEGIN { w = 29 * t + 9 * 100;
-    printf "full failed search at a %d ms answer time-out: %.2f s against %.2f s of waits (29 x %d ms + 9 x 100 ms), ratio %.2f\n",
-           t, m / 1000, w / 1000, t, m / w > "/dev/stderr"
-    printf "bench autoset_failed_search_vs_waits %.3f ratio goal none\n", m / w }'
+  for _ in $(seq "$RUNS"); do call_ms "$OPTIONS" 8 --fault no-answer; done >"$WORK/failed.txt"
+  awk -v m="$(median <"$WORK/failed.txt")" -v t="$TIMEOUT_MS" -v s="$STEP_MS" 'BEGIN { w = 29 * t + 9 * s;
+    printf "full failed search: %.2f s against %.2f s of waits\n", m / 1000, w / 1000 > "/dev/stderr"
+    printf "bench autoset_failed_search_vs_waits %.3f ratio goal <=1.1\n", m / w }'
 fi
 
 if [ "$WHAT" = all ] || [ "$WHAT" = row8 ]; then
-  start_display --serial 7,8,0
-  MS=$(call_ms 10 7)
-  awk -v m="$MS" -v t="$TIMEOUT_MS" 'BEGIN { w = 10 * t;
-    printf "success at row 8 of the silent search at a %d ms answer time-out: %.2f s against %.2f s of waits (10 x %d ms), ratio %.2f\n",
-           t, m / 1000, w / 1000, t, m / w > "/dev/stderr"
-    printf "bench autoset_row8_vs_waits %.3f ratio goal none\n", m / w }'
+  # Stored with 7 data bits, the present settings fail; row 8 writes 8.
+  for _ in $(seq "$RUNS"); do call_ms "$OPTIONS" 7 --serial 7,8,0; done >"$WORK/row8.txt"
+  awk -v m="$(median <"$WORK/row8.txt")" -v t="$TIMEOUT_MS" 'BEGIN { w = 10 * t;
+    printf "success at row 8: %.2f s against %.2f s of waits\n", m / 1000, w / 1000 > "/dev/stderr"
+    printf "bench autoset_row8_vs_waits %.3f ratio goal <=1.1\n", m / w }'
 fi

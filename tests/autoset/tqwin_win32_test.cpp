@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "addons/autoset/device_lock_win32.h"
 #include "addons/autoset/resource.h"
 #include "tests/autoset/tqwin_session.h"
 #include "tests/autoset/tqwin_test_support.h"
@@ -255,6 +256,44 @@ TEST_F(TqWinTest, WithoutResourceLibrariesTheBuiltInDialogIsUsed)
     SaveWindowImage(dialog, L"tqwin_status_builtin.png");
     EXPECT_EQ(ClickButton(dialog, IDCANCEL), ControlResult::Ok);
     EXPECT_EQ(result.get(), UIF_ERR_AUTOSET_FAILED);
+}
+
+// The lock itself: held by someone else it times out; free it is taken and
+// given back; and of two callers woken by one release only one takes it.
+TEST(DeviceLock, BoundedWaitAndOneTakerPerRelease)
+{
+    HANDLE event = CreateEventA(nullptr, TRUE, TRUE, "VuZARIVADOV77");
+    ASSERT_TRUE(event);
+    ResetEvent(event);
+    {
+        NamedDeviceLock lock(300);
+        EXPECT_EQ(lock.Take(77), IDeviceLock::Wait::TimedOut);
+    }
+    EXPECT_EQ(WaitForSingleObject(event, 0), WAIT_TIMEOUT) << "a wait that timed out leaves the holder's lock alone";
+
+    // Two callers wait; one release lets exactly one of them in.
+    std::future<IDeviceLock::Wait> first = std::async(std::launch::async, [] {
+        NamedDeviceLock lock(2000);
+        const IDeviceLock::Wait wait = lock.Take(77);
+        if (wait == IDeviceLock::Wait::Taken)
+            Sleep(6000); // hold well past the other's limit
+        return wait;
+    });
+    std::future<IDeviceLock::Wait> second = std::async(std::launch::async, [] {
+        NamedDeviceLock lock(2000);
+        const IDeviceLock::Wait wait = lock.Take(77);
+        if (wait == IDeviceLock::Wait::Taken)
+            Sleep(6000);
+        return wait;
+    });
+    Sleep(300);
+    SetEvent(event);
+    const IDeviceLock::Wait a = first.get();
+    const IDeviceLock::Wait b = second.get();
+    EXPECT_EQ((a == IDeviceLock::Wait::Taken) + (b == IDeviceLock::Wait::Taken), 1);
+    EXPECT_EQ((a == IDeviceLock::Wait::TimedOut) + (b == IDeviceLock::Wait::TimedOut), 1);
+    EXPECT_EQ(WaitForSingleObject(event, 0), WAIT_OBJECT_0) << "the taker gave it back";
+    CloseHandle(event);
 }
 
 } // namespace

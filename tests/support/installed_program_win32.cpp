@@ -160,8 +160,12 @@ void ProgramProcess::Close()
                 return TRUE;
             },
             static_cast<LPARAM>(m_info.dwProcessId));
-        if (WaitForSingleObject(m_info.hProcess, 5000) != WAIT_OBJECT_0)
+        // Gone for good before the next start, which would otherwise meet
+        // this instance's mutex and only bring this window forward.
+        if (WaitForSingleObject(m_info.hProcess, 20000) != WAIT_OBJECT_0) {
             TerminateProcess(m_info.hProcess, 1);
+            WaitForSingleObject(m_info.hProcess, 20000);
+        }
     }
     CloseHandle(m_info.hProcess);
     CloseHandle(m_info.hThread);

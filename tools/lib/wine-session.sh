@@ -11,6 +11,7 @@
 #                              host build, given a host path to IMAGE)
 #   stop_display               stop it
 #   zd ARGS...                 drive a window through zdauto
+#   median                     the median of the numbers on standard input
 # At exit the display is stopped and the prefix's programs are ended.
 
 BIN=$ROOT/build/win64/bin
@@ -62,3 +63,5 @@ stop_display() {
   fi
   SIM_PID=""
 }
+
+median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
