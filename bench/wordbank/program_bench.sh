@@ -1,0 +1,108 @@
+#!/bin/bash
+# Benchmarks of WordBank_V3 itself under Wine, against the native simulated
+# display:
+#   transfer  a sheet of 1000 WD items read, then written, against a display
+#             paced at 115200 bit/s; each against the pure wire time of every
+#             byte both ways as the display counted them
+#   start     start-up to the main window with 500 .DVC files in PLCFiles,
+#             against start-up with the three sample files alone (the editor
+#             does not open without its type-24 file)
+# Each is run ZD_BENCH_RUNS times (default 3) and the median taken.
+# Expects the win64 build in build/win64 and the bench preset's build in
+# build/bench. Usage: program_bench.sh [transfer|start]
+set -euo pipefail
+ROOT=$(cd "$(dirname "$0")/../.." && pwd)
+WHAT=${1:-all}
+RUNS=${ZD_BENCH_RUNS:-3}
+BAUD=115200
+ITEMS=1000
+MAIN="WordBank_V3"
+ENTRY="Device Entry"
+LIST=1100
+
+if [ -z "${DISPLAY:-}" ]; then
+  exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$@"
+fi
+# shellcheck source=../../tools/lib/wine-session.sh
+source "$ROOT/tools/lib/wine-session.sh"
+# shellcheck source=../../tools/lib/bench-helpers.sh
+source "$ROOT/tools/lib/bench-helpers.sh"
+DISPLAYSIM=$ROOT/build/bench/bin/displaysim
+session_folder
+
+PROGRAM=$(wine_run "$BIN/wbkdemo.exe" "$WIN_WORK" | tr -d '\r')
+
+start_program() { "$ROOT/tools/wine-run" "$PROGRAM\\WordBank_V3.exe" & }
+
+# The sheet: WD0000 and the 999 words after it, through one device entry
+# (device field, its keypad button, the word count, then Enter).
+build_sheet() {
+  zd cell "$MAIN" $LIST 0 0
+  zd wait "$ENTRY" 10000 >/dev/null
+  zd settext "$ENTRY" 1206 WD0000
+  zd settext "$ENTRY" 1207 "$ITEMS"
+  zd key "$ENTRY" 1206 9
+  zd key "$ENTRY" 1204 9
+  zd key "$ENTRY" 1207 13
+  zd gone "$ENTRY" 10000
+}
+
+# Seconds of one transfer (Read 1002 or Write 1001) over its wire time.
+transfer_ratio() {
+  local button=$1 before after seconds
+  before=$(display_control "count bytes" | sed -n 's/^ok //p')
+  seconds=$(zd timeclick "$MAIN" "$button" "$MAIN" 0 600000)
+  after=$(display_control "count bytes" | sed -n 's/^ok //p')
+  awk -v t="$seconds" -v b="$((after - before))" -v baud="$BAUD" 'BEGIN {
+    wire = b * 10 / baud
+    printf "%.4f\n", t / wire
+    printf "%.2f s, %d bytes on the line = %.2f s of wire time\n", t, b, wire > "/dev/stderr" }'
+}
+
+# One run: prints "<read ratio> <write ratio>".
+transfer_once() {
+  start_display "$WORK/display.img" --baud "$BAUD" --lifetime 900
+  start_program
+  local program=$!
+  zd wait "$MAIN" 30000 >/dev/null
+  build_sheet
+  # The rows are filled while the list answers slowly: wait for the last.
+  for _ in $(seq 100); do
+    [ "$(zd list "$MAIN" $LIST 2>/dev/null | sed -n "${ITEMS}p" | cut -f1)" = WD0999 ] && break
+    sleep 0.2
+  done
+  echo "$(transfer_ratio 1002) $(transfer_ratio 1001)"
+  zd close "$MAIN" || true
+  wait "$program" 2>/dev/null || true
+  stop_display
+}
+
+# Seconds from starting the program to its main window.
+start_once() {
+  local start
+  start=$(date +%s.%N)
+  start_program
+  local program=$!
+  zd wait "$MAIN" 60000 >/dev/null
+  awk -v s="$start" -v e="$(date +%s.%N)" 'BEGIN { printf "%.4f\n", e - s }'
+  zd close "$MAIN" || true
+  wait "$program" 2>/dev/null || true
+}
+
+if [ "$WHAT" = all ] || [ "$WHAT" = transfer ]; then
+  for _ in $(seq "$RUNS"); do transfer_once; done >"$WORK/transfer.txt"
+  echo "bench wordbank_read_vs_wire $(cut -d' ' -f1 "$WORK/transfer.txt" | median) ratio goal <=1.2"
+  echo "bench wordbank_write_vs_wire $(cut -d' ' -f2 "$WORK/transfer.txt" | median) ratio goal <=1.2"
+fi
+
+if [ "$WHAT" = all ] || [ "$WHAT" = start ]; then
+  PLC="$WORK/PLCFiles"
+  SAMPLES=("$PLC"/*.DVC)
+  wine_run cmd /c exit >/dev/null 2>&1 || true
+  for _ in $(seq "$RUNS"); do start_once; done >"$WORK/start_samples.txt"
+  for i in $(seq 1 $((500 - ${#SAMPLES[@]}))); do cp "${SAMPLES[-1]}" "$PLC/EXTRA_$i.DVC"; done
+  for _ in $(seq "$RUNS"); do start_once; done >"$WORK/start500.txt"
+  awk -v a="$(median <"$WORK/start500.txt")" -v b="$(median <"$WORK/start_samples.txt")" 'BEGIN {
+    printf "start-up: %.2f s with 500 .DVC files, %.2f s with the samples\n", a, b > "/dev/stderr"
+    printf "bench wordbank_startup_500_dvc_vs_samples %.3f ratio goal <=1.2\n", a / b }'
+fi
