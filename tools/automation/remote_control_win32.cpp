@@ -297,7 +297,11 @@ bool PostKey(HWND window, UINT virtualKey)
     const UINT scan = MapVirtualKeyW(virtualKey, MAPVK_VK_TO_VSC);
     const LPARAM down = 1 | (static_cast<LPARAM>(scan) << 16);
     const LPARAM up = down | (LPARAM{1} << 30) | (LPARAM{1} << 31);
-    return PostMessageW(window, WM_KEYDOWN, virtualKey, down) && PostMessageW(window, WM_KEYUP, virtualKey, up);
+    if (!PostMessageW(window, WM_KEYDOWN, virtualKey, down))
+        return false;
+    // The key-down alone may end the window (Escape closing a dialog) before
+    // the key-up is posted; the key has still reached it.
+    return PostMessageW(window, WM_KEYUP, virtualKey, up) || !IsWindow(window);
 }
 
 ControlResult SelectTab(HWND window, int id, int index)
