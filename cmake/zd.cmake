@@ -42,6 +42,12 @@ function(zd_add_gtest name)
   if(ZD_WINDOWS)
     add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
     set_tests_properties(${name} PROPERTIES TIMEOUT 300)
+    if(ARG_GUI)
+      # Programs that show windows share one screen: two of them at once
+      # cover each other's windows, take each other's focus and spoil each
+      # other's screenshots.
+      set_property(TEST ${name} APPEND PROPERTY RESOURCE_LOCK zd_screen)
+    endif()
   else()
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
   endif()

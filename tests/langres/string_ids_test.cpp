@@ -17,6 +17,7 @@
 #include "shell/language.h"
 #include "tests/support/resource_library.h"
 #include "trendsetup/trendsetup_settings.h"
+#include "wordbank/wordbank_settings.h"
 
 namespace {
 
@@ -38,6 +39,10 @@ const char kTrendSetupResourceHeader[] =
 #include "trendsetup_resource_h.inc"
     ;
 
+const char kWordBankResourceHeader[] =
+#include "wordbank_resource_h.inc"
+    ;
+
 struct ProgramStrings {
     const char* name;
     const char* header;
@@ -45,23 +50,40 @@ struct ProgramStrings {
     std::vector<UINT> usedBySharedCode;
 };
 
+// The ids the program base shows for every program: its name, help file,
+// work folder and the shared dialogs' texts, and the settings' ids that a
+// program gives (0: the program has no such text).
+std::vector<UINT> ProgramBaseIds(const ToolAppSettings& s)
+{
+    const ShellDialogIds& dialogs = *s.dialogIds;
+    std::vector<UINT> ids = {IDS_APPLICATION_NAME, IDS_DEFAULT_HELP_FILE, s.workFolderNameId, s.workFolderErrorId,
+                             dialogs.transfer.cancelledText, dialogs.password.mismatchText,
+                             dialogs.password.characterText, dialogs.password.tooLongText};
+    for (UINT optional : {s.busyDisplayId, s.busyOtherId, s.busyWaitId, s.errorCodeId})
+        if (optional != 0)
+            ids.push_back(optional);
+    return ids;
+}
+
 ProgramStrings TrendSetupStrings()
 {
-    const ToolAppSettings& s = kTrendSetupSettings;
-    const ShellDialogIds& dialogs = *s.dialogIds;
-    return {"TrendSetup_V3", kTrendSetupResourceHeader,
-            {L"RES_TRD_ENU.dll", L"RES_TRD_JPN.dll"},
-            {IDS_APPLICATION_NAME, IDS_DEFAULT_HELP_FILE, IDS_UNKNOWN_DEVICE_CODE, IDS_LINK_NO_MEMORY,
-             IDS_LINK_SHORT_WRITE, IDS_LINK_NO_ANSWER, IDS_LINK_STATUS_1, IDS_LINK_STATUS_2, IDS_LINK_STATUS_17,
-             IDS_LINK_STATUS_23, IDS_LINK_STATUS_32, IDS_LINK_STATUS_48, IDS_LINK_STATUS_64,
-             IDS_LINK_STATUS_OTHER, s.workFolderNameId, s.workFolderErrorId, s.busyDisplayId, s.busyOtherId,
-             s.busyWaitId, s.errorCodeId, dialogs.transfer.cancelledText, dialogs.password.mismatchText,
-             dialogs.password.characterText, dialogs.password.tooLongText}};
+    std::vector<UINT> used = ProgramBaseIds(kTrendSetupSettings);
+    used.insert(used.end(), {IDS_UNKNOWN_DEVICE_CODE, IDS_LINK_NO_MEMORY, IDS_LINK_SHORT_WRITE, IDS_LINK_NO_ANSWER,
+                             IDS_LINK_STATUS_1, IDS_LINK_STATUS_2, IDS_LINK_STATUS_17, IDS_LINK_STATUS_23,
+                             IDS_LINK_STATUS_32, IDS_LINK_STATUS_48, IDS_LINK_STATUS_64, IDS_LINK_STATUS_OTHER});
+    return {"TrendSetup_V3", kTrendSetupResourceHeader, {L"RES_TRD_ENU.dll", L"RES_TRD_JPN.dll"}, used};
+}
+
+// The editor reports link failures with texts of its own header.
+ProgramStrings WordBankStrings()
+{
+    return {"WordBank_V3", kWordBankResourceHeader, {L"RES_WBK_ENU.dll", L"RES_WBK_JPN.dll"},
+            ProgramBaseIds(kWordBankSettings)};
 }
 
 TEST(ProgramStringIds, EveryIdIsInBothLanguageLibraries)
 {
-    for (const ProgramStrings& program : {TrendSetupStrings()}) {
+    for (const ProgramStrings& program : {TrendSetupStrings(), WordBankStrings()}) {
         SCOPED_TRACE(program.name);
         const std::map<std::string, UINT> ids = StringIdsOf(program.header);
         ASSERT_FALSE(ids.empty());

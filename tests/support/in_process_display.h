@@ -20,7 +20,11 @@ public:
     const DisplayImage& Image() const { return m_display.Responder().Image(); }
 
     // Library codes of the connection calls; 0 = success.
+    int registerResult = 0;
     int openResult = 0;
+    // Access number beginAccessFailAt (from 0) answers beginAccessResult.
+    int beginAccessFailAt = -1;
+    int beginAccessResult = 0;
     // The text command numbered textFaultAt (from 0) answers textFaultCode
     // from the library instead of reaching the display.
     int textFaultAt = -1;
@@ -31,13 +35,14 @@ public:
 
     std::vector<std::string> texts;
     int opens = 0;
+    int accesses = 0;
     int closes = 0;
 
     int InitContext(CommContext*, int) override { return 0; }
-    int RegisterApplication(CommContext*, const wchar_t*) override { return 0; }
+    int RegisterApplication(CommContext*, const wchar_t*) override { return registerResult; }
     int SetLanguage(CommContext*, int) override { return 0; }
     int Open(OwnerWindow, CommContext*) override;
-    int BeginAccess(CommContext*) override { return 0; }
+    int BeginAccess(CommContext*) override { return accesses++ == beginAccessFailAt ? beginAccessResult : 0; }
     int EndAccess(CommContext*) override { return 0; }
     int Close(CommContext*) override;
     int NotifyConnected(CommContext*, const wchar_t*) override { return 0; }

@@ -8,13 +8,15 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
-#include "fake_display.h"
 #include "platform/resstring.h"
 #include "shell/display_link.h"
 #include "shell/link_host.h"
+#include "tests/support/in_process_display.h"
+#include "tools/displaysim/sim_faults.h"
 #include "trendsetup/read_command.h"
 
 namespace {
@@ -124,20 +126,20 @@ protected:
                                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(host.workFolder);
         fs::create_directories(host.workFolder);
-        BindDisplayLink(&display, &host);
 
-        display.systemFile = SystemFileBytes(250);
-        display.blockSize = 100;
-        display.uploadHeaderSize = 4;
-        display.modelCode = 0x10;
+        image = DisplayImage();
+        image.systemFile = SystemFileBytes(250);
+        image.blockSize = 100;
+        image.modelCode = 0x10;
         system.settings[0] = SamplingSettingInfo{1, 2, 0x20, 1000};
-        display.PutSamplingHeader(1000, "trendset", 0, 3, 1);
+        PutSamplingHeader(1000, "trendset", 0, 3, 1);
         for (WORD i = 0; i < 6; ++i)
-            display.words[1008 + i] = static_cast<WORD>(100 + i);
+            image.wordMemory[1008 + i] = static_cast<WORD>(100 + i);
     }
     void TearDown() override
     {
         BindDisplayLink(nullptr, nullptr);
+        display.reset();
         ClearHostResourceStrings();
         fs::remove_all(host.workFolder);
     }
@@ -147,7 +149,45 @@ protected:
         return static_cast<size_t>(std::distance(fs::directory_iterator(host.workFolder), fs::directory_iterator()));
     }
 
-    FakeDisplay display;
+    // The sampling-buffer header at `address`.
+    void PutSamplingHeader(unsigned address, const char* magic, WORD setting, WORD count, WORD newest)
+    {
+        for (unsigned i = 0; i < 4; ++i)
+            image.wordMemory[address + i] =
+                static_cast<WORD>((static_cast<BYTE>(magic[2 * i]) << 8) | static_cast<BYTE>(magic[2 * i + 1]));
+        image.wordMemory[address + 4] = setting;
+        image.wordMemory[address + 5] = 0;
+        image.wordMemory[address + 6] = count;
+        image.wordMemory[address + 7] = newest;
+    }
+
+    // The display, holding `image` as it stands, behind the link.
+    InProcessDisplay& Connect()
+    {
+        display = std::make_unique<InProcessDisplay>(image);
+        BindDisplayLink(display.get(), &host);
+        return *display;
+    }
+    void AddFault(const std::string& text)
+    {
+        const auto fault = ParseFault(text);
+        ASSERT_TRUE(fault) << text;
+        display->Display().Faults().Add(*fault);
+    }
+    int FramesOf(BYTE command) const { return static_cast<int>(display->Display().Responder().CommandCount(command)); }
+    int TextCommands() const { return static_cast<int>(display->texts.size()); }
+    // The word reads as "text ADDRESS COUNT".
+    std::vector<std::string> WordReads() const
+    {
+        std::vector<std::string> reads;
+        for (const std::string& text : display->texts)
+            reads.push_back("text " + std::to_string(std::stol(text.substr(6, 5))) + " " +
+                            std::to_string(std::stoi(text.substr(11, 4))));
+        return reads;
+    }
+
+    DisplayImage image;
+    std::unique_ptr<InProcessDisplay> display;
     TestHost host;
     FakeSystemData system;
 };
@@ -189,58 +229,52 @@ TEST_F(ReadCommandTest, ReadsTheChosenSettingForEachModelKind)
 {
     struct Case {
         BYTE model;
-        size_t uploadHeader;
         const char* magic;
         BYTE uploadCommand;
         BYTE family;
     } cases[] = {
-        {0x10, 4, "trendset", 0x01, 0},     // series 1
-        {0x09, 2, "trendset", 0x01, 0},     // neither series 1 nor long records
-        {0x6B, 4, "rtnesdte", 0x01, 0},     // swapped text bytes
-        {0x31, 4, "rtnesdte", 0x82, 0x31},  // extended command set
-        {0x49, 4, "rtnesdte", 0x82, 0x49},
+        {0x10, "trendset", 0x01, 0},     // series 1
+        {0x09, "trendset", 0x01, 0},     // neither series 1 nor long records: 2-byte upload header
+        {0x6B, "rtnesdte", 0x01, 0},     // swapped text bytes
+        {0x31, "rtnesdte", 0x82, 0x31},  // extended command set
+        {0x49, "rtnesdte", 0x82, 0x49},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "model 0x" << std::hex << int(c.model));
-        FakeDisplay fresh;
-        display = fresh;
-        display.modelCode = c.model;
-        display.uploadHeaderSize = c.uploadHeader;
-        display.systemFile = SystemFileBytes(250);
-        display.blockSize = 100;
+        image = DisplayImage();
+        image.modelCode = c.model;
+        image.systemFile = SystemFileBytes(250);
+        image.blockSize = 100;
         // Two channels of two-word values (4-word records), 65 records,
         // newest 10: pieces of 120, 120 and 20 words.
         system.settings.clear();
         system.settings[3] = SamplingSettingInfo{0x80, 2, 0x20, 2000};
-        display.PutSamplingHeader(2000, c.magic, 3, 65, 10);
-        for (int r = 0; r < 65; ++r) {
-            for (int ch = 0; ch < 2; ++ch) {
-                display.words[2008 + r * 4 + ch * 2] = static_cast<WORD>(0x1000 + r);
-                display.words[2008 + r * 4 + ch * 2 + 1] = static_cast<WORD>(ch + 1);
+        PutSamplingHeader(2000, c.magic, 3, 65, 10);
+        for (unsigned r = 0; r < 65; ++r) {
+            for (unsigned ch = 0; ch < 2; ++ch) {
+                image.wordMemory[2008 + r * 4 + ch * 2] = static_cast<WORD>(0x1000 + r);
+                image.wordMemory[2008 + r * 4 + ch * 2 + 1] = static_cast<WORD>(ch + 1);
             }
         }
         host.messages.clear();
         host.progress.clear();
         host.family = 0xFF;
         const int closedBefore = host.dialogsClosed;
+        Connect();
 
         auto data = ReadFromDisplay(host, system, 3);
         ASSERT_TRUE(data);
         EXPECT_TRUE(host.messages.empty());
         EXPECT_EQ(c.family, host.family);
-        EXPECT_EQ(display.systemFile, system.parsed);
-        EXPECT_EQ(3, display.framesOf(c.uploadCommand));
+        EXPECT_EQ(image.systemFile, system.parsed);
+        EXPECT_EQ(3, FramesOf(c.uploadCommand));
         EXPECT_EQ((std::vector<std::pair<int, int>>{{2, 3}, {3, 3}}), host.progress);
-        EXPECT_EQ(1, display.framesOf(0x20));
-        EXPECT_EQ("close", display.log.back());
+        EXPECT_EQ(1, FramesOf(0x20));
+        EXPECT_EQ(1, display->closes);
         EXPECT_EQ(closedBefore + 1, host.dialogsClosed);
         EXPECT_EQ(0u, FilesLeft());
-
-        std::vector<std::string> texts;
-        for (const auto& entry : display.log)
-            if (entry.rfind("text ", 0) == 0)
-                texts.push_back(entry);
-        EXPECT_EQ((std::vector<std::string>{"text 2000 8", "text 2008 120", "text 2128 120", "text 2248 20"}), texts);
+        EXPECT_EQ((std::vector<std::string>{"text 2000 8", "text 2008 120", "text 2128 120", "text 2248 20"}),
+                  WordReads());
         ASSERT_EQ(65, data->RecordCount());
         EXPECT_EQ(10, data->newestIndex);
         EXPECT_EQ(11, data->RecordAtRow(0));
@@ -251,10 +285,11 @@ TEST_F(ReadCommandTest, ReadsTheChosenSettingForEachModelKind)
 
 TEST_F(ReadCommandTest, AOneBlockFileShowsNoProgress)
 {
-    display.systemFile = SystemFileBytes(60);
+    image.systemFile = SystemFileBytes(60);
+    Connect();
     auto data = ReadFromDisplay(host, system, 0);
     ASSERT_TRUE(data);
-    EXPECT_EQ(display.systemFile, system.parsed);
+    EXPECT_EQ(image.systemFile, system.parsed);
     EXPECT_TRUE(host.progress.empty());
     EXPECT_EQ(3, data->RecordCount());
     EXPECT_EQ(L"104", std::wstring(data->ValueText(0, 2)));
@@ -304,30 +339,41 @@ TEST_F(ReadCommandTest, EachFailureIsShownOnceAndUnwound)
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "fault " << static_cast<int>(c.fault));
         SetUp();
+        // What the display holds is set before it starts; its faults and
+        // library codes after.
         switch (c.fault) {
-        case Fault::RegisterFails: display.registerResult = -7; break;
-        case Fault::InfoTimeout: display.faultCommand = 0x12; display.faultTimeout = true; break;
-        case Fault::UnsupportedModel: display.modelCode = 0x05; break;
+        case Fault::UnsupportedModel: image.modelCode = 0x05; break;
         case Fault::NoTempName: host.tempNameFails = true; break;
-        case Fault::BeginAccessFails: display.beginAccessFailAt = 1; display.beginAccessResult = -9; break;
-        case Fault::UploadStatus23: display.faultCommand = 0x01; display.faultAfter = 1; display.faultStatus = 23; break;
-        case Fault::UploadTimeout: display.faultCommand = 0x01; display.faultAfter = 2; display.faultTimeout = true; break;
         case Fault::ParseTooNew: system.result = -2; break;
         case Fault::ParseBad: system.result = -1; break;
         case Fault::CancelBeforeUpload: host.cancel = true; break;
         case Fault::SettingMissing: system.settings.clear(); break;
-        case Fault::BadMagic: display.PutSamplingHeader(1000, "trendsex", 0, 3, 1); break;
-        case Fault::SwappedMagicOnPlainModel: display.PutSamplingHeader(1000, "rtnesdte", 0, 3, 1); break;
-        case Fault::ForeignSetting: display.PutSamplingHeader(1000, "trendset", 1, 3, 1); break;
+        case Fault::BadMagic: PutSamplingHeader(1000, "trendsex", 0, 3, 1); break;
+        case Fault::SwappedMagicOnPlainModel: PutSamplingHeader(1000, "rtnesdte", 0, 3, 1); break;
+        case Fault::ForeignSetting: PutSamplingHeader(1000, "trendset", 1, 3, 1); break;
         case Fault::NoChannels: system.settings[0].channelCount = 0; break;
         case Fault::RecordTooLong: system.settings[0] = SamplingSettingInfo{0x80, 62, 0x20, 1000}; break;
-        case Fault::NewestOutside: display.PutSamplingHeader(1000, "trendset", 0, 3, 3); break;
+        case Fault::NewestOutside: PutSamplingHeader(1000, "trendset", 0, 3, 3); break;
         case Fault::BufferBeyondAddresses:
             system.settings[0].bufferAddress = 99990;
-            display.PutSamplingHeader(99990, "trendset", 0, 3, 1);
+            PutSamplingHeader(99990, "trendset", 0, 3, 1);
             break;
-        case Fault::TextCheckFails: display.textFaultAt = 1; break;
-        case Fault::TextTimeout: display.textFaultAt = 1; display.textFaultTimeout = true; break;
+        default: break;
+        }
+        Connect();
+        switch (c.fault) {
+        case Fault::RegisterFails: display->registerResult = -7; display->errorText = "LIB-7"; break;
+        case Fault::InfoTimeout: AddFault("no-answer,command=0x12"); break;
+        case Fault::BeginAccessFails:
+            display->beginAccessFailAt = 1;
+            display->beginAccessResult = -9;
+            display->errorText = "LIB-9";
+            break;
+        case Fault::UploadStatus23: AddFault("status=23,after=1,command=0x01"); break;
+        case Fault::UploadTimeout: AddFault("no-answer,after=2,command=0x01"); break;
+        case Fault::TextCheckFails: AddFault("bad-check,after=1,command=text"); break;
+        case Fault::TextTimeout: AddFault("no-answer,after=1,command=text"); break;
+        default: break;
         }
 
         auto data = ReadFromDisplay(host, system, 0);
@@ -335,16 +381,15 @@ TEST_F(ReadCommandTest, EachFailureIsShownOnceAndUnwound)
         const std::vector<std::wstring> expected =
             c.message ? std::vector<std::wstring>{c.message} : std::vector<std::wstring>{};
         EXPECT_EQ(expected, host.messages);
-        EXPECT_EQ(c.endSent ? 1 : 0, display.framesOf(0x20));
-        EXPECT_EQ(c.linkClosed, !display.log.empty() && display.log.back() == "close");
+        EXPECT_EQ(c.endSent ? 1 : 0, FramesOf(0x20));
+        EXPECT_EQ(c.linkClosed ? 1 : 0, display->closes);
         EXPECT_EQ(1, host.dialogsOpened);
         EXPECT_EQ(1, host.dialogsClosed);
         EXPECT_EQ(0u, FilesLeft());
         if (c.recordReads >= 0) {
-            EXPECT_EQ(1 + c.recordReads, display.textCommands());
+            EXPECT_EQ(1 + c.recordReads, TextCommands());
         }
         TearDown();
-        display = FakeDisplay();
         host = TestHost();
         system = FakeSystemData();
     }
@@ -367,27 +412,27 @@ TEST_F(ReadCommandTest, CancelDuringTheTransferEndsItBeforeTheNextExchange)
         SCOPED_TRACE(c.name);
         SetUp();
         // Many records, so the buffer read takes several text commands.
-        display.PutSamplingHeader(1000, "trendset", 0, 400, 1);
+        PutSamplingHeader(1000, "trendset", 0, 400, 1);
         for (WORD i = 0; i < 800; ++i)
-            display.words[1008 + i] = i;
+            image.wordMemory[1008u + i] = i;
+        Connect();
         host.onDispatch = [&] {
-            if (display.framesOf(0x01) == c.uploadFrames || display.textCommands() == c.texts)
+            if (FramesOf(0x01) == c.uploadFrames || TextCommands() == c.texts)
                 host.cancel = true;
         };
         EXPECT_FALSE(ReadFromDisplay(host, system, 0));
         EXPECT_TRUE(host.messages.empty());
-        EXPECT_EQ(1, display.framesOf(0x20));
-        EXPECT_EQ("close", display.log.back());
+        EXPECT_EQ(1, FramesOf(0x20));
+        EXPECT_EQ(1, display->closes);
         EXPECT_EQ(1, host.dialogsClosed);
         EXPECT_EQ(0u, FilesLeft());
         if (c.uploadFrames >= 0) {
-            EXPECT_EQ(c.uploadFrames, display.framesOf(0x01));
-            EXPECT_EQ(0, display.textCommands());
+            EXPECT_EQ(c.uploadFrames, FramesOf(0x01));
+            EXPECT_EQ(0, TextCommands());
         } else {
-            EXPECT_EQ(c.texts, display.textCommands());
+            EXPECT_EQ(c.texts, TextCommands());
         }
         TearDown();
-        display = FakeDisplay();
         host = TestHost();
         system = FakeSystemData();
     }
@@ -395,8 +440,8 @@ TEST_F(ReadCommandTest, CancelDuringTheTransferEndsItBeforeTheNextExchange)
 
 TEST_F(ReadCommandTest, AFailingEndOfSessionStillHandsBackTheSamples)
 {
-    display.faultCommand = 0x20;
-    display.faultStatus = 23;
+    Connect();
+    AddFault("status=23,command=0x20");
     auto data = ReadFromDisplay(host, system, 0);
     ASSERT_TRUE(data);
     EXPECT_EQ(3, data->RecordCount());
@@ -406,11 +451,12 @@ TEST_F(ReadCommandTest, AFailingEndOfSessionStillHandsBackTheSamples)
 
 TEST_F(ReadCommandTest, AnEmptyBufferReadsOnlyItsHeader)
 {
-    display.PutSamplingHeader(1000, "trendset", 0, 0, 7);
+    PutSamplingHeader(1000, "trendset", 0, 0, 7);
+    Connect();
     auto data = ReadFromDisplay(host, system, 0);
     ASSERT_TRUE(data);
     EXPECT_EQ(0, data->RecordCount());
-    EXPECT_EQ(1, display.textCommands());
+    EXPECT_EQ(1, TextCommands());
 }
 
 }  // namespace

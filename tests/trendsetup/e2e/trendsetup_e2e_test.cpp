@@ -45,19 +45,6 @@ std::wstring Formatted(UINT id, int value)
     return text;
 }
 
-// Polls until `done` holds or the time is up; the last answer.
-template <class Predicate>
-bool WaitUntil(Predicate done, DWORD timeoutMs)
-{
-    const DWORD start = GetTickCount();
-    while (!done()) {
-        if (GetTickCount() - start >= timeoutMs)
-            return false;
-        Sleep(50);
-    }
-    return true;
-}
-
 std::string ReadFileBytes(const fs::path& path)
 {
     std::ifstream in(path, std::ios::binary);

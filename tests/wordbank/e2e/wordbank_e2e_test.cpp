@@ -25,18 +25,6 @@ namespace {
 constexpr BYTE kInternalModel = 0x31;
 enum Format { kHex, kDecimal, kBinary, kAscii };
 
-template <class Predicate>
-bool WaitUntil(Predicate done, DWORD timeoutMs)
-{
-    const DWORD start = GetTickCount();
-    while (!done()) {
-        if (GetTickCount() - start >= timeoutMs)
-            return false;
-        Sleep(50);
-    }
-    return true;
-}
-
 // A string with its one placeholder filled.
 std::wstring Formatted(UINT id, const std::wstring& value)
 {
@@ -247,7 +235,7 @@ std::wstring DeleteSheet(RunningEditor& editor, HWND main, int button)
     if (!box)
         return L"(no confirmation)";
     PressMessageBoxButton(box, button);
-    WaitUntil([&] { return IsWindowEnabled(main); }, 10000);
+    WaitUntil([&] { return !IsWindow(box) && IsWindowEnabled(main); }, 10000);
     return text;
 }
 
@@ -405,7 +393,8 @@ TEST_F(WordBankEndToEnd, CancelStopsASlowWrite)
     ASSERT_TRUE(box);
     EXPECT_EQ(EditorString(IDS_LINK_FAILED), text);
     PressMessageBoxButton(box, IDOK);
-    EXPECT_TRUE(WaitUntil([&] { return IsWindowEnabled(main) && editor_.TransferDialogGone(); }, 10000));
+    EXPECT_TRUE(
+        WaitUntil([&] { return !IsWindow(box) && IsWindowEnabled(main) && editor_.TransferDialogGone(); }, 10000));
     EXPECT_EQ(nullptr, editor_.WaitForMessageBox(500, text)) << "one message only";
 
     const std::string count = display_.Control("count text");

@@ -11,18 +11,6 @@ const std::vector<const wchar_t*> kFiles = {L"WordBank_V3.exe", L"QzZorUserIF.dl
                                            L"QzTqWinEnu.dll",  L"QzTqWinJpn.dll",  L"QzZorLnSet.dll",
                                            L"RES_WBK_ENU.dll", L"RES_WBK_JPN.dll"};
 
-template <class Predicate>
-bool WaitUntil(Predicate done, DWORD timeoutMs)
-{
-    const DWORD start = GetTickCount();
-    while (!done()) {
-        if (GetTickCount() - start >= timeoutMs)
-            return false;
-        Sleep(50);
-    }
-    return true;
-}
-
 }  // namespace
 
 fs::path InstallWordBank(const fs::path& root)
@@ -65,7 +53,7 @@ std::wstring RunningEditor::Transfer(HWND main, bool read, DWORD timeoutMs)
     while (GetTickCount() - start < timeoutMs) {
         if (HWND box = WaitForMessageBox(0, text)) {
             PressMessageBoxButton(box, IDOK);
-            WaitUntil([&] { return IsWindowEnabled(main); }, 10000);
+            WaitUntil([&] { return !IsWindow(box) && IsWindowEnabled(main); }, 10000);
             return text;
         }
         if (IsWindowEnabled(main) && TransferDialogGone())
