@@ -2,11 +2,14 @@
 # Gives a shared library target its .def and makes <target>_import, an
 # import library that binds every export by ordinal. NONAME exports carry
 # no name in the library; NAMED ones keep the plain name. i686 symbols carry
-# the standard-call decoration @N.
+# the standard-call decoration @N. <target>_import also carries
+# <target>_ordinals.h: each export's ordinal as Ordinal::<name>, for code that
+# resolves them at run time.
 function(zd_ordinal_exports target dll naming)
   set(entries ${ARGN})
   set(dll_def "LIBRARY ${dll}\nEXPORTS\n")
   set(import_def "LIBRARY ${dll}\nEXPORTS\n")
+  set(ordinals_h "// The ordinals of ${dll}'s exports, generated from its export list.\n#pragma once\n\nnamespace Ordinal {\n")
   list(LENGTH entries n)
   math(EXPR last "${n} - 1")
   foreach(i RANGE 0 ${last} 3)
@@ -30,10 +33,13 @@ function(zd_ordinal_exports target dll naming)
       string(APPEND dll_def "${symbol} @${ordinal} NONAME\n")
     endif()
     string(APPEND import_def "${symbol} @${ordinal} NONAME\n")
+    string(APPEND ordinals_h "constexpr int ${name} = ${ordinal};\n")
   endforeach()
+  string(APPEND ordinals_h "}\n")
   set(dir ${CMAKE_CURRENT_BINARY_DIR})
   file(CONFIGURE OUTPUT ${dir}/${target}.def CONTENT "${dll_def}" @ONLY)
   file(CONFIGURE OUTPUT ${dir}/${target}_import.def CONTENT "${import_def}" @ONLY)
+  file(CONFIGURE OUTPUT ${dir}/${target}_ordinals.h CONTENT "${ordinals_h}" @ONLY)
   target_sources(${target} PRIVATE ${dir}/${target}.def)
 
   set(implib ${dir}/lib${target}_ordinals.a)
@@ -43,7 +49,7 @@ function(zd_ordinal_exports target dll naming)
     VERBATIM)
   add_custom_target(${target}_implib DEPENDS ${implib})
   add_library(${target}_import INTERFACE)
-  target_include_directories(${target}_import INTERFACE ${CMAKE_SOURCE_DIR})
+  target_include_directories(${target}_import INTERFACE ${CMAKE_SOURCE_DIR} ${dir})
   target_link_libraries(${target}_import INTERFACE ${implib})
   add_dependencies(${target}_import ${target}_implib ${target})
 endfunction()

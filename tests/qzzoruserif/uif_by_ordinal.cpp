@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include "zd_qzzoruserif_ordinals.h"
+
 namespace {
 
 template <typename Function>
@@ -16,12 +18,19 @@ bool Resolve(HMODULE module, int ordinal, Function* out)
 bool UifByOrdinal::Load()
 {
     HMODULE module = LoadLibraryA("QzZorUserIF.dll");
-    return module && Resolve(module, 204, &InitContext) && Resolve(module, 41, &RegisterApplication)
-           && Resolve(module, 153, &SetLanguage) && Resolve(module, 8, &Open) && Resolve(module, 59, &BeginAccess)
-           && Resolve(module, 61, &EndAccess) && Resolve(module, 14, &Close)
-           && Resolve(module, 42, &NotifyConnected) && Resolve(module, 180, &ExchangeFrame)
-           && Resolve(module, 63, &ExchangeText) && Resolve(module, 70, &GetErrorText)
-           && Resolve(module, 1, &QueryDword) && Resolve(module, 15, &RefreshConnection)
-           && Resolve(module, 138, &ApplyDeviceSettings) && Resolve(module, 151, &IsAutoSetBlocked)
-           && Resolve(module, 256, &GetInstallFolder) && Resolve(module, 282, &GetDeviceData);
+    return module && Resolve(module, Ordinal::UifInitContext, &InitContext)
+           && Resolve(module, Ordinal::UifRegisterApplication, &RegisterApplication)
+           && Resolve(module, Ordinal::UifSetLanguage, &SetLanguage) && Resolve(module, Ordinal::UifOpen, &Open)
+           && Resolve(module, Ordinal::UifBeginAccess, &BeginAccess)
+           && Resolve(module, Ordinal::UifEndAccess, &EndAccess) && Resolve(module, Ordinal::UifClose, &Close)
+           && Resolve(module, Ordinal::UifNotifyConnected, &NotifyConnected)
+           && Resolve(module, Ordinal::UifExchangeFrame, &ExchangeFrame)
+           && Resolve(module, Ordinal::UifExchangeText, &ExchangeText)
+           && Resolve(module, Ordinal::UifGetErrorText, &GetErrorText)
+           && Resolve(module, Ordinal::UifQueryDword, &QueryDword)
+           && Resolve(module, Ordinal::UifRefreshConnection, &RefreshConnection)
+           && Resolve(module, Ordinal::UifApplyDeviceSettings, &ApplyDeviceSettings)
+           && Resolve(module, Ordinal::UifIsAutoSetBlocked, &IsAutoSetBlocked)
+           && Resolve(module, Ordinal::UifGetInstallFolder, &GetInstallFolder)
+           && Resolve(module, Ordinal::UifGetDeviceData, &GetDeviceData);
 }
