@@ -120,6 +120,40 @@ TEST(PlcFileList, OrderAndLookups)
     EXPECT_FALSE(list.FindPlcTypeByOptionByte(9, type));
 }
 
+TEST(PlcFileList, SortedByTypeAndTheFirstOfATypeWins)
+{
+    // Found as 24, 8, 16, 24: listed by type, the two 24s in the order found.
+    CPlcFileList list;
+    list.Insert(Entry(L"first24", 24, {0x50}));
+    list.Insert(Entry(L"only8", 8, {0x41}));
+    list.Insert(Entry(L"only16", 16, {0x42}));
+    list.Insert(Entry(L"second24", 24, {0x51}));
+
+    std::vector<std::wstring> order;
+    for (const auto& e : list.Entries())
+        order.push_back(e.m_strPath);
+    EXPECT_EQ((std::vector<std::wstring>{L"only8", L"only16", L"first24", L"second24"}), order);
+
+    const struct {
+        BYTE type;
+        const wchar_t* path;  // null: no entry of that type
+    } cases[] = {
+        {8, L"only8"}, {16, L"only16"}, {24, L"first24"},
+        {25, nullptr},  // a variant is not its base type here
+        {12, nullptr},
+    };
+    for (const auto& c : cases) {
+        const CPlcFileEntry* found = list.FindFirstOfType(c.type);
+        if (!c.path) {
+            EXPECT_EQ(nullptr, found) << int(c.type);
+            continue;
+        }
+        ASSERT_NE(nullptr, found) << int(c.type);
+        EXPECT_EQ(std::wstring(c.path), std::wstring(found->m_strPath)) << int(c.type);
+    }
+    EXPECT_EQ(nullptr, CPlcFileList().FindFirstOfType(8));
+}
+
 TEST(PlcFileList, EmptyListAnswersEveryLookup)
 {
     CPlcFileList list;
