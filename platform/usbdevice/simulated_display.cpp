@@ -13,7 +13,7 @@ SimulatedDisplay::SimulatedDisplay(driverfw::Framework& framework, DisplayConfig
       serial_(std::move(serial))
 {
     for (const EndpointSpec& e : config_.endpoints)
-        pipes_[e.address].spec = e;
+        pipes_[e.address].endpoint = e;
 }
 
 std::string SimulatedDisplay::InstanceId() const
@@ -226,10 +226,10 @@ void SimulatedDisplay::SelectConfiguration(const PacketPtr& packet)
         for (ULONG p = 0; p < info->NumberOfPipes; ++p) {
             Pipe& pipe = pipes_[config_.endpoints[p].address];
             USBD_PIPE_INFORMATION& out = info->Pipes[p];
-            out.MaximumPacketSize = pipe.spec.maxPacketSize;
-            out.EndpointAddress = pipe.spec.address;
-            out.Interval = pipe.spec.interval;
-            out.PipeType = static_cast<USBD_PIPE_TYPE>(pipe.spec.attributes & 3);
+            out.MaximumPacketSize = pipe.endpoint.maxPacketSize;
+            out.EndpointAddress = pipe.endpoint.address;
+            out.Interval = pipe.endpoint.interval;
+            out.PipeType = static_cast<USBD_PIPE_TYPE>(pipe.endpoint.attributes & 3);
             out.PipeHandle = &pipe;
         }
         record += info->Length;
@@ -252,7 +252,7 @@ void SimulatedDisplay::Bulk(const PacketPtr& packet)
     auto& r = packet->Urb->UrbBulkOrInterruptTransfer;
     Pipe* pipe = PipeOf(r.PipeHandle);
     const bool in = (r.TransferFlags & USBD_TRANSFER_DIRECTION_IN) != 0;
-    if (pipe == nullptr || in != ((pipe->spec.address & 0x80) != 0) ||
+    if (pipe == nullptr || in != ((pipe->endpoint.address & 0x80) != 0) ||
         (r.TransferBuffer == nullptr && r.TransferBufferLength != 0)) {
         r.TransferBufferLength = 0;
         Finish(packet, STATUS_INVALID_PARAMETER, pipe == nullptr ? USBD_STATUS_INVALID_PIPE_HANDLE
@@ -327,7 +327,7 @@ void SimulatedDisplay::ProcessIn(Pipe& pipe)
                             t.received,
                         packet.data(), n);
         t.received += n;
-        if (packet.size() < pipe.spec.maxPacketSize || t.received == t.length || pipe.spec.maxPacketSize == 0)
+        if (packet.size() < pipe.endpoint.maxPacketSize || t.received == t.length || pipe.endpoint.maxPacketSize == 0)
             FinishTransfer(pipe, STATUS_SUCCESS, USBD_STATUS_SUCCESS);
     }
 }
@@ -520,7 +520,7 @@ void SimulatedDisplay::QueueInTransfer(std::uint8_t endpoint, const Bytes& data)
 {
     std::lock_guard<std::recursive_mutex> lock(mutex_);
     Pipe& pipe = pipes_[endpoint];
-    const std::size_t packetSize = pipe.spec.maxPacketSize == 0 ? data.size() + 1 : pipe.spec.maxPacketSize;
+    const std::size_t packetSize = pipe.endpoint.maxPacketSize == 0 ? data.size() + 1 : pipe.endpoint.maxPacketSize;
     std::size_t at = 0;
     for (;;) {
         const std::size_t n = std::min(packetSize, data.size() - at);

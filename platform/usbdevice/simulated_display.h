@@ -106,7 +106,7 @@ private:
         std::uint32_t received = 0;
     };
     struct Pipe {
-        EndpointSpec spec;
+        EndpointSpec endpoint;
         std::deque<Transfer> pending;
         std::deque<Answer> script;
         bool waiting = false; // a scripted delay is running
