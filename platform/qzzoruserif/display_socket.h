@@ -12,7 +12,11 @@ public:
     DisplaySocket() = default;
     explicit DisplaySocket(std::intptr_t handle) : m_handle(handle) {}
     ~DisplaySocket() { Close(); }
-    DisplaySocket(DisplaySocket&& other) noexcept : m_handle(other.m_handle) { other.m_handle = kInvalid; }
+    DisplaySocket(DisplaySocket&& other) noexcept
+        : m_handle(other.m_handle), m_receiveTimeoutMs(other.m_receiveTimeoutMs)
+    {
+        other.m_handle = kInvalid;
+    }
     DisplaySocket& operator=(DisplaySocket&& other) noexcept;
     DisplaySocket(const DisplaySocket&) = delete;
     DisplaySocket& operator=(const DisplaySocket&) = delete;
@@ -24,7 +28,13 @@ public:
     static constexpr std::intptr_t kInvalid = -1;
 
 private:
+    friend long ReceiveBytesWithin(DisplaySocket& socket, std::uint8_t* data, std::size_t size, int timeoutMs);
+
     std::intptr_t m_handle = kInvalid;
+    // The receive time-out the system holds for the socket (0: none set).
+    // Setting it is a system call, under Wine a round trip to its server,
+    // so it is set only when it changes.
+    int m_receiveTimeoutMs = 0;
 };
 
 // Host and port of an address text "host:port"; false when malformed.
@@ -42,7 +52,7 @@ long ReceiveSomeBytes(const DisplaySocket& socket, std::uint8_t* data, std::size
 // Waits up to timeoutMs (> 0) in one blocking receive: bytes received
 // (> 0), 0 at the peer's end, -1 on error, kReceiveTimedOut.
 constexpr long kReceiveTimedOut = -2;
-long ReceiveBytesWithin(const DisplaySocket& socket, std::uint8_t* data, std::size_t size, int timeoutMs);
+long ReceiveBytesWithin(DisplaySocket& socket, std::uint8_t* data, std::size_t size, int timeoutMs);
 // Waits until one of the sockets can be read; ready[i] tells which.
 // Returns the number ready, 0 on time-out, -1 on error. A negative
 // timeout waits without end.

@@ -7,6 +7,7 @@ DisplaySocket& DisplaySocket::operator=(DisplaySocket&& other) noexcept
     if (this != &other) {
         Close();
         m_handle = other.m_handle;
+        m_receiveTimeoutMs = other.m_receiveTimeoutMs;
         other.m_handle = kInvalid;
     }
     return *this;

@@ -14,6 +14,7 @@ void DisplaySocket::Close()
     if (m_handle != kInvalid) {
         ::close(static_cast<int>(m_handle));
         m_handle = kInvalid;
+        m_receiveTimeoutMs = 0;
     }
 }
 
@@ -94,12 +95,15 @@ long ReceiveSomeBytes(const DisplaySocket& socket, std::uint8_t* data, std::size
     }
 }
 
-long ReceiveBytesWithin(const DisplaySocket& socket, std::uint8_t* data, std::size_t size, int timeoutMs)
+long ReceiveBytesWithin(DisplaySocket& socket, std::uint8_t* data, std::size_t size, int timeoutMs)
 {
     const int fd = static_cast<int>(socket.Handle());
-    const timeval limit{timeoutMs / 1000, (timeoutMs % 1000) * 1000};
-    if (::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit) != 0)
-        return -1;
+    if (socket.m_receiveTimeoutMs != timeoutMs) {
+        const timeval limit{timeoutMs / 1000, (timeoutMs % 1000) * 1000};
+        if (::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit) != 0)
+            return -1;
+        socket.m_receiveTimeoutMs = timeoutMs;
+    }
     for (;;) {
         const ssize_t got = ::recv(fd, data, size, 0);
         if (got < 0 && errno == EINTR)

@@ -33,6 +33,7 @@ void DisplaySocket::Close()
     if (m_handle != kInvalid) {
         closesocket(static_cast<SOCKET>(m_handle));
         m_handle = kInvalid;
+        m_receiveTimeoutMs = 0;
     }
 }
 
@@ -105,11 +106,14 @@ long ReceiveSomeBytes(const DisplaySocket& socket, std::uint8_t* data, std::size
     return got < 0 ? -1 : got;
 }
 
-long ReceiveBytesWithin(const DisplaySocket& socket, std::uint8_t* data, std::size_t size, int timeoutMs)
+long ReceiveBytesWithin(DisplaySocket& socket, std::uint8_t* data, std::size_t size, int timeoutMs)
 {
-    const DWORD limit = static_cast<DWORD>(timeoutMs);
-    if (setsockopt(Raw(socket), SOL_SOCKET, SO_RCVTIMEO, reinterpret_cast<const char*>(&limit), sizeof limit) != 0)
-        return -1;
+    if (socket.m_receiveTimeoutMs != timeoutMs) {
+        const DWORD limit = static_cast<DWORD>(timeoutMs);
+        if (setsockopt(Raw(socket), SOL_SOCKET, SO_RCVTIMEO, reinterpret_cast<const char*>(&limit), sizeof limit) != 0)
+            return -1;
+        socket.m_receiveTimeoutMs = timeoutMs;
+    }
     const int chunk = size > 0x10000 ? 0x10000 : static_cast<int>(size);
     const int got = recv(Raw(socket), reinterpret_cast<char*>(data), chunk, 0);
     if (got == SOCKET_ERROR && WSAGetLastError() == WSAETIMEDOUT)

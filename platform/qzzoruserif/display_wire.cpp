@@ -46,26 +46,30 @@ bool SendWireMessage(const DisplaySocket& socket, WireKind kind, const std::uint
     return SendAllBytes(socket, bytes.data(), bytes.size());
 }
 
-WireWait ReceiveWireMessage(const DisplaySocket& socket, WireReader* reader, WireMessage* out, int timeoutMs)
+WireWait ReceiveWireMessage(DisplaySocket& socket, WireReader* reader, WireMessage* out, int timeoutMs)
 {
     using Clock = std::chrono::steady_clock;
     const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    // The first wait asks for the whole time-out, the same every exchange,
+    // so the socket keeps the one it has; only a message that comes in
+    // pieces waits for what is left of it.
+    long long waitMs = timeoutMs;
     for (;;) {
         const int taken = reader->Next(out);
         if (taken > 0)
             return WireWait::Message;
         if (taken < 0)
             return WireWait::Closed;
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-        if (left <= 0)
+        if (waitMs <= 0)
             return WireWait::TimedOut;
         std::uint8_t chunk[4096];
-        const long got = ReceiveBytesWithin(socket, chunk, sizeof chunk, static_cast<int>(left));
-        if (got == kReceiveTimedOut)
-            continue;
-        if (got <= 0)
-            return WireWait::Closed;
-        reader->Append(chunk, static_cast<std::size_t>(got));
+        const long got = ReceiveBytesWithin(socket, chunk, sizeof chunk, static_cast<int>(waitMs));
+        if (got != kReceiveTimedOut) {
+            if (got <= 0)
+                return WireWait::Closed;
+            reader->Append(chunk, static_cast<std::size_t>(got));
+        }
+        waitMs = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
     }
 }
 

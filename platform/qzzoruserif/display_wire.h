@@ -60,4 +60,4 @@ enum class WireWait { Message, TimedOut, Closed };
 
 bool SendWireMessage(const DisplaySocket& socket, WireKind kind, const std::uint8_t* payload, std::size_t size);
 // Waits up to timeoutMs for one whole message.
-WireWait ReceiveWireMessage(const DisplaySocket& socket, WireReader* reader, WireMessage* out, int timeoutMs);
+WireWait ReceiveWireMessage(DisplaySocket& socket, WireReader* reader, WireMessage* out, int timeoutMs);

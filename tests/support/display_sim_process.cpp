@@ -74,7 +74,7 @@ std::string DisplaySimProcess::Control(const std::string& text)
 {
     if (m_port == 0)
         return std::string();
-    const DisplaySocket socket = ConnectDisplaySocket("127.0.0.1", m_port);
+    DisplaySocket socket = ConnectDisplaySocket("127.0.0.1", m_port);
     if (!socket.IsValid()
         || !SendWireMessage(socket, WireKind::Control, reinterpret_cast<const std::uint8_t*>(text.data()), text.size()))
         return std::string();

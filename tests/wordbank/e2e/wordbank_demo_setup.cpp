@@ -22,7 +22,7 @@ int PrintWords(int port, const wchar_t* area, const wchar_t* address, const wcha
     for (const wchar_t* part : {area, L" ", address, L" ", count})
         for (const wchar_t* c = part; *c; ++c)
             text += static_cast<char>(*c & 0x7F);
-    const DisplaySocket socket = ConnectDisplaySocket("127.0.0.1", port);
+    DisplaySocket socket = ConnectDisplaySocket("127.0.0.1", port);
     if (!socket.IsValid() ||
         !SendWireMessage(socket, WireKind::Control, reinterpret_cast<const std::uint8_t*>(text.data()), text.size()))
         return 1;
