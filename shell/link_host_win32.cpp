@@ -8,7 +8,7 @@ DWORD LinkClockMs()
 void DispatchThreadMessages()
 {
     MSG msg;
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE | PM_NOYIELD)) {
         TranslateMessage(&msg);
         DispatchMessageW(&msg);
     }

@@ -113,7 +113,9 @@ void SetMessageBoxResponder(MessageBoxResponder responder)
 BOOL PumpWaitingMessages()
 {
     MSG msg;
-    while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    // Called between the exchanges of a transfer: an empty queue must not
+    // give the processor away.
+    while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE | PM_NOYIELD)) {
         if (msg.message == WM_QUIT) {
             ::PostQuitMessage(static_cast<int>(msg.wParam));
             return FALSE;
