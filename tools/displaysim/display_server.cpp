@@ -19,6 +19,20 @@ struct Client {
     Clock::time_point lineFree;
 };
 
+// A sleeper wakes tens of microseconds late, more on a virtual machine: on
+// a line of a few milliseconds an exchange that lateness would count as the
+// program's. So the last stretch before a deadline is spun, not slept.
+constexpr auto kSpunStretch = std::chrono::microseconds(200);
+
+void WaitUntil(Clock::time_point due)
+{
+    // A sleep may end early where the system rounds it (Windows).
+    while (Clock::now() < due - kSpunStretch)
+        std::this_thread::sleep_until(due - kSpunStretch);
+    while (Clock::now() < due) {
+    }
+}
+
 // Winsock's select takes at most 64 sockets.
 constexpr std::size_t kMaxClients = 32;
 
@@ -59,9 +73,7 @@ bool ServeClient(SimulatedDisplay* display, Client* client, bool* quit)
         const Clock::time_point due =
             std::max(received, client->lineFree) + answer.lineTime + std::chrono::milliseconds(answer.delayMs);
         client->lineFree = due;
-        // A sleep may end early where the system rounds it (Windows).
-        while (Clock::now() < due)
-            std::this_thread::sleep_until(due);
+        WaitUntil(due);
         if (answer.send && !SendWireMessage(client->socket, message.kind, answer.bytes.data(), answer.bytes.size()))
             return false;
     }
