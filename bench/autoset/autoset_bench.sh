@@ -14,17 +14,12 @@
 set -euo pipefail
 ROOT=$(cd "$(dirname "$0")/../.." && pwd)
 WHAT=${1:-all}
-RUNS=${ZD_BENCH_RUNS:-3}
 TIMEOUT_MS=${ZD_BENCH_TIMEOUT_MS:-200}
 STEP_MS=100
 
-if [ -z "${DISPLAY:-}" ]; then
-  exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$@"
-fi
 # shellcheck source=../../tools/lib/wine-session.sh
 source "$ROOT/tools/lib/wine-session.sh"
-DISPLAYSIM=$ROOT/build/bench/bin/displaysim
-session_folder
+bench_session "$@"
 printf 'zd-display-image 1\nmodel 0x31\n' >"$WORK/display.img"
 # The build folder as Windows programs see it, through the drive of the root.
 WIN_BIN="Z:${BIN//\//\\}"

@@ -18,28 +18,15 @@
 set -euo pipefail
 ROOT=$(cd "$(dirname "$0")/../.." && pwd)
 WHAT=${1:-all}
-RUNS=${ZD_BENCH_RUNS:-3}
-BAUD=115200
 SESSION_END_PAUSE=2
 MAIN="TrendSetup_V3"
 TRANSFER="Read from Display"
 CANCEL=2
 
-if [ -z "${DISPLAY:-}" ]; then
-  exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$@"
-fi
 # shellcheck source=../../tools/lib/wine-session.sh
 source "$ROOT/tools/lib/wine-session.sh"
-# shellcheck source=../../tools/lib/bench-helpers.sh
-source "$ROOT/tools/lib/bench-helpers.sh"
-DISPLAYSIM=$ROOT/build/bench/bin/displaysim
-session_folder
-
-PROGRAM=$(wine_run "$BIN/trenddemo.exe" "$WIN_WORK" 10000 8 | tr -d '\r')
-
-# Put in the background here rather than around a function, so that $! is
-# the program's own process (tools/wine-run ends in exec).
-start_program() { "$ROOT/tools/wine-run" "$PROGRAM\\TrendSetup_V3.exe" & }
+bench_session "$@"
+install_program trenddemo.exe TrendSetup_V3.exe 10000 8
 
 # One read: prints "<read-to-wire ratio> <CPU share in %>".
 read_once() {
@@ -50,13 +37,12 @@ read_once() {
   cpu_before=$(cpu_seconds "$program")
   seconds=$(zd timeclick "$MAIN" 1000 "$MAIN" 1001)
   cpu_after=$(cpu_seconds "$program")
-  bytes=$(display_control "count bytes" | sed -n 's/^ok //p')
+  bytes=$(line_bytes)
   zd close "$MAIN" || true
   wait "$program" 2>/dev/null || true
   stop_display
-  awk -v t="$seconds" -v b="$bytes" -v c0="$cpu_before" -v c1="$cpu_after" -v baud="$BAUD" \
+  awk -v t="$seconds" -v b="$bytes" -v wire="$(wire_seconds "$bytes")" -v c0="$cpu_before" -v c1="$cpu_after" \
       -v pause="$SESSION_END_PAUSE" 'BEGIN {
-    wire = b * 10 / baud;
     printf "%.4f %.3f\n", (t - pause) / wire, 100 * (c1 - c0) / t
     printf "read: %.2f s, %d bytes on the line = %.2f s of wire time\n", t, b, wire > "/dev/stderr" }'
 }
@@ -80,18 +66,6 @@ cancel_once() {
   stop_display
 }
 
-# Seconds from starting the program to its main window.
-start_once() {
-  local start
-  start=$(date +%s.%N)
-  start_program
-  local program=$!
-  zd wait "$MAIN" 60000 >/dev/null
-  awk -v s="$start" -v e="$(date +%s.%N)" 'BEGIN { printf "%.4f\n", e - s }'
-  zd close "$MAIN" || true
-  wait "$program" 2>/dev/null || true
-}
-
 if [ "$WHAT" = all ] || [ "$WHAT" = read ]; then
   for _ in $(seq "$RUNS"); do read_once; done >"$WORK/read.txt"
   echo "bench read_vs_wire $(cut -d' ' -f1 "$WORK/read.txt" | median) ratio goal <=1.02"
@@ -111,11 +85,11 @@ if [ "$WHAT" = all ] || [ "$WHAT" = start ]; then
   PLC="$WORK/PLCFiles"
   mkdir -p "$WORK/none"
   SAMPLES=("$PLC"/*.DVC)
-  for i in $(seq 1 $((500 - ${#SAMPLES[@]}))); do cp "${SAMPLES[0]}" "$PLC/EXTRA_$i.DVC"; done
+  fill_plc_folder "${SAMPLES[0]}" 500
   wine_run cmd /c exit >/dev/null 2>&1 || true
-  for _ in $(seq "$RUNS"); do start_once; done >"$WORK/start500.txt"
+  for _ in $(seq "$RUNS"); do startup_seconds "$MAIN"; done >"$WORK/start500.txt"
   mv "$PLC"/*.DVC "$WORK/none/"
-  for _ in $(seq "$RUNS"); do start_once; done >"$WORK/start0.txt"
+  for _ in $(seq "$RUNS"); do startup_seconds "$MAIN"; done >"$WORK/start0.txt"
   mv "$WORK/none/"*.DVC "$PLC/"
   awk -v a="$(median <"$WORK/start500.txt")" -v b="$(median <"$WORK/start0.txt")" 'BEGIN {
     printf "start-up: %.2f s with 500 .DVC files, %.2f s with none\n", a, b > "/dev/stderr"

@@ -13,26 +13,15 @@
 set -euo pipefail
 ROOT=$(cd "$(dirname "$0")/../.." && pwd)
 WHAT=${1:-all}
-RUNS=${ZD_BENCH_RUNS:-3}
-BAUD=115200
 ITEMS=1000
 MAIN="WordBank_V3"
 ENTRY="Device Entry"
 LIST=1100
 
-if [ -z "${DISPLAY:-}" ]; then
-  exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$@"
-fi
 # shellcheck source=../../tools/lib/wine-session.sh
 source "$ROOT/tools/lib/wine-session.sh"
-# shellcheck source=../../tools/lib/bench-helpers.sh
-source "$ROOT/tools/lib/bench-helpers.sh"
-DISPLAYSIM=$ROOT/build/bench/bin/displaysim
-session_folder
-
-PROGRAM=$(wine_run "$BIN/wbkdemo.exe" "$WIN_WORK" | tr -d '\r')
-
-start_program() { "$ROOT/tools/wine-run" "$PROGRAM\\WordBank_V3.exe" & }
+bench_session "$@"
+install_program wbkdemo.exe WordBank_V3.exe
 
 # The sheet: WD0000 and the 999 words after it, through one device entry
 # (device field, its keypad button, the word count, then Enter).
@@ -50,11 +39,10 @@ build_sheet() {
 # Seconds of one transfer (Read 1002 or Write 1001) over its wire time.
 transfer_ratio() {
   local button=$1 before after seconds
-  before=$(display_control "count bytes" | sed -n 's/^ok //p')
+  before=$(line_bytes)
   seconds=$(zd timeclick "$MAIN" "$button" "$MAIN" 0 600000)
-  after=$(display_control "count bytes" | sed -n 's/^ok //p')
-  awk -v t="$seconds" -v b="$((after - before))" -v baud="$BAUD" 'BEGIN {
-    wire = b * 10 / baud
+  after=$(line_bytes)
+  awk -v t="$seconds" -v b="$((after - before))" -v wire="$(wire_seconds "$((after - before))")" 'BEGIN {
     printf "%.4f\n", t / wire
     printf "%.2f s, %d bytes on the line = %.2f s of wire time\n", t, b, wire > "/dev/stderr" }'
 }
@@ -77,18 +65,6 @@ transfer_once() {
   stop_display
 }
 
-# Seconds from starting the program to its main window.
-start_once() {
-  local start
-  start=$(date +%s.%N)
-  start_program
-  local program=$!
-  zd wait "$MAIN" 60000 >/dev/null
-  awk -v s="$start" -v e="$(date +%s.%N)" 'BEGIN { printf "%.4f\n", e - s }'
-  zd close "$MAIN" || true
-  wait "$program" 2>/dev/null || true
-}
-
 if [ "$WHAT" = all ] || [ "$WHAT" = transfer ]; then
   for _ in $(seq "$RUNS"); do transfer_once; done >"$WORK/transfer.txt"
   echo "bench wordbank_read_vs_wire $(cut -d' ' -f1 "$WORK/transfer.txt" | median) ratio goal <=1.2"
@@ -96,12 +72,11 @@ if [ "$WHAT" = all ] || [ "$WHAT" = transfer ]; then
 fi
 
 if [ "$WHAT" = all ] || [ "$WHAT" = start ]; then
-  PLC="$WORK/PLCFiles"
-  SAMPLES=("$PLC"/*.DVC)
+  SAMPLES=("$WORK/PLCFiles"/*.DVC)
   wine_run cmd /c exit >/dev/null 2>&1 || true
-  for _ in $(seq "$RUNS"); do start_once; done >"$WORK/start_samples.txt"
-  for i in $(seq 1 $((500 - ${#SAMPLES[@]}))); do cp "${SAMPLES[-1]}" "$PLC/EXTRA_$i.DVC"; done
-  for _ in $(seq "$RUNS"); do start_once; done >"$WORK/start500.txt"
+  for _ in $(seq "$RUNS"); do startup_seconds "$MAIN"; done >"$WORK/start_samples.txt"
+  fill_plc_folder "${SAMPLES[-1]}" 500
+  for _ in $(seq "$RUNS"); do startup_seconds "$MAIN"; done >"$WORK/start500.txt"
   awk -v a="$(median <"$WORK/start500.txt")" -v b="$(median <"$WORK/start_samples.txt")" 'BEGIN {
     printf "start-up: %.2f s with 500 .DVC files, %.2f s with the samples\n", a, b > "/dev/stderr"
     printf "bench wordbank_startup_500_dvc_vs_samples %.3f ratio goal <=1.2\n", a / b }'

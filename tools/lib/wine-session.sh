@@ -1,6 +1,6 @@
 # Shared steps of the scripts that run the programs of the build under Wine
-# against the simulated display (the demo, the program benchmarks). Source it
-# after setting ROOT to the checkout. It gives:
+# against the simulated display (the demos, the benchmarks). Source it after
+# setting ROOT to the checkout. It gives:
 #   wine_run PROGRAM ARGS...   run a Windows program (tools/wine-run: the
 #                              suite's Wine settings, prefix made once)
 #   session_folder             make $WORK, a folder removed at exit, and
@@ -11,7 +11,33 @@
 #                              host build, given a host path to IMAGE)
 #   stop_display               stop it
 #   zd ARGS...                 drive a window through zdauto
+#   display_control TEXT       send a control text to the simulated display
+#                              and print its reply
 #   median                     the median of the numbers on standard input
+# and for the benchmarks:
+#   bench_session ARGS...      called with the script's arguments: runs the
+#                              script again under Xvfb when there is no
+#                              display, then makes the session folder and
+#                              takes the bench build's native simulated
+#                              display; RUNS is ZD_BENCH_RUNS (default 3),
+#                              BAUD the pace of the display's line (bit/s)
+#   install_program INSTALLER EXE ARGS...
+#                              install a program into the session folder
+#                              with an installer of the win64 build (given
+#                              the folder and ARGS; PLCFiles and display.img
+#                              land in the session folder)
+#   start_program              start EXE of it in the background; call it
+#                              directly (not in a subshell) so that $! is
+#                              the program's own process
+#   startup_seconds TITLE      start it, print the seconds until its main
+#                              window TITLE is there, then close it
+#   fill_plc_folder SAMPLE N   copy SAMPLE into PLCFiles until it holds N
+#                              .DVC files
+#   line_bytes                 the bytes of requests and answers the display
+#                              has counted on its line
+#   wire_seconds BYTES         the time BYTES take on the line at BAUD with a
+#                              start and a stop bit
+#   cpu_seconds PID            user and system time of a process in seconds
 # At exit the display is stopped and the prefix's programs are ended.
 
 BIN=$ROOT/build/win64/bin
@@ -64,4 +90,59 @@ stop_display() {
   SIM_PID=""
 }
 
+display_control() {
+  local text=$1 length
+  exec 3<>"/dev/tcp/${ZD_DISPLAY%:*}/${ZD_DISPLAY#*:}"
+  printf 'C\x00\x00\x00'"$(printf '\\x%02x' "${#text}")"'%s' "$text" >&3
+  length=$(head -c 5 <&3 | od -An -tu1 | awk '{ print $2 * 16777216 + $3 * 65536 + $4 * 256 + $5 }')
+  head -c "$length" <&3
+  exec 3<&-
+}
+
 median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+
+bench_session() {
+  if [ -z "${DISPLAY:-}" ]; then
+    exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$@"
+  fi
+  RUNS=${ZD_BENCH_RUNS:-3}
+  BAUD=115200
+  DISPLAYSIM=$ROOT/build/bench/bin/displaysim
+  session_folder
+}
+
+install_program() {
+  local installer=$1 exe=$2 folder
+  shift 2
+  folder=$(wine_run "$BIN/$installer" "$WIN_WORK" "$@" | tr -d '\r')
+  PROGRAM_EXE="$folder\\$exe"
+}
+
+start_program() { "$ROOT/tools/wine-run" "$PROGRAM_EXE" & }
+
+startup_seconds() {
+  local title=$1 start program
+  start=$(date +%s.%N)
+  start_program
+  program=$!
+  zd wait "$title" 60000 >/dev/null
+  awk -v s="$start" -v e="$(date +%s.%N)" 'BEGIN { printf "%.4f\n", e - s }'
+  zd close "$title" || true
+  wait "$program" 2>/dev/null || true
+}
+
+fill_plc_folder() {
+  local sample=$1 count=$2 have i=0
+  have=$(find "$WORK/PLCFiles" -maxdepth 1 -name '*.DVC' | wc -l)
+  while [ "$have" -lt "$count" ]; do
+    i=$((i + 1))
+    cp "$sample" "$WORK/PLCFiles/EXTRA_$i.DVC"
+    have=$((have + 1))
+  done
+}
+
+line_bytes() { display_control "count bytes" | sed -n 's/^ok //p'; }
+
+wire_seconds() { awk -v b="$1" -v baud="$BAUD" 'BEGIN { printf "%.6f\n", b * 10 / baud }'; }
+
+cpu_seconds() { awk -v hz="$(getconf CLK_TCK)" '{ sub(/.*\) /, ""); print ($12 + $13) / hz }' "/proc/$1/stat"; }
