@@ -1,17 +1,26 @@
 #include "plcinfo/plcfile/plc_file_syntax.h"
 
-#include "shell/number_chars.h"
-
 #include <cstdint>
+#include <string_view>
 
 namespace {
 
-bool IsFieldBlank(wchar_t c)
+// The character a line unit stands for: a byte is the character of the
+// same value, so bytes and widened lines parse alike.
+wchar_t CharOf(wchar_t c) { return c; }
+wchar_t CharOf(char c) { return static_cast<wchar_t>(static_cast<unsigned char>(c)); }
+
+int Digit(wchar_t c) { return DigitValue(c); }
+int Digit(char c) { return PlcByteDigit(c); }
+
+template <class Char>
+bool IsFieldBlank(Char unit)
 {
-    return c == L' ' || c == L'\t' || c == L'\r' || c == L'\n';
+    return IsPlcFieldBlank(CharOf(unit));
 }
 
-std::wstring_view Trimmed(std::wstring_view text)
+template <class Char>
+std::basic_string_view<Char> Trimmed(std::basic_string_view<Char> text)
 {
     while (!text.empty() && IsFieldBlank(text.front()))
         text.remove_prefix(1);
@@ -20,11 +29,76 @@ std::wstring_view Trimmed(std::wstring_view text)
     return text;
 }
 
+template <class Char>
+bool ParseNumber(std::basic_string_view<Char> text, int radix, int& value)
+{
+    value = 0;
+    if (radix != 0 && (radix < 2 || radix > 36))
+        return false;
+    if (text.empty())
+        return true;
+    auto at = [&](size_t i) { return CharOf(text[i]); };
+    size_t p = 0;
+    while (p < text.size() && IsNumberBlank(at(p)))
+        ++p;
+    bool negative = false;
+    if (p < text.size() && (at(p) == L'+' || at(p) == L'-'))
+        negative = at(p++) == L'-';
+    auto hexPrefix = [&] {
+        return p + 2 < text.size() && at(p) == L'0' && (at(p + 1) == L'x' || at(p + 1) == L'X') &&
+               Digit(text[p + 2]) < 16;
+    };
+    if (radix == 0)
+        radix = hexPrefix() ? 16 : (p < text.size() && at(p) == L'0') ? 8 : 10;
+    if (radix == 16 && hexPrefix())
+        p += 2;
+    size_t first = p;
+    std::uint64_t magnitude = 0;
+    for (int digit; p < text.size() && (digit = Digit(text[p])) < radix; ++p) {
+        magnitude = magnitude * static_cast<unsigned>(radix) + static_cast<unsigned>(digit);
+        if (magnitude > 0x80000000u)
+            magnitude = 0x80000001u;
+    }
+    if (p == first || p != text.size())
+        return false;
+    if (negative)
+        value = magnitude >= 0x80000000u ? INT32_MIN : -static_cast<int>(magnitude);
+    else
+        value = magnitude > 0x7FFFFFFFu ? INT32_MAX : static_cast<int>(magnitude);
+    return true;
+}
+
+template <class Char>
+size_t SplitFields(std::basic_string_view<Char> line, std::basic_string_view<Char>* fields, size_t room)
+{
+    // One pass over the line: fields are short, so a search call per
+    // field would cost more than it saves.
+    const Char* p = line.data();
+    const Char* const end = p + line.size();
+    size_t count = 0;
+    for (;;) {
+        const Char* const start = p;
+        while (p != end && *p != Char(','))
+            ++p;
+        if (count < room)
+            fields[count] = Trimmed(std::basic_string_view<Char>(start, static_cast<size_t>(p - start)));
+        ++count;
+        if (p == end)
+            return count;
+        ++p;
+    }
+}
+
 }  // namespace
 
 bool IsPlcFileMarker(std::wstring_view line)
 {
     return !line.empty() && line[0] == L';';
+}
+
+bool IsPlcFileMarker(std::string_view line)
+{
+    return !line.empty() && line[0] == ';';
 }
 
 bool ParsePlcMarkerNumber(std::wstring_view line, int& number)
@@ -37,39 +111,12 @@ bool ParsePlcMarkerNumber(std::wstring_view line, int& number)
 
 bool ParsePlcNumber(std::wstring_view text, int radix, int& value)
 {
-    value = 0;
-    if (radix != 0 && (radix < 2 || radix > 36))
-        return false;
-    if (text.empty())
-        return true;
-    size_t p = 0;
-    while (p < text.size() && IsNumberBlank(text[p]))
-        ++p;
-    bool negative = false;
-    if (p < text.size() && (text[p] == L'+' || text[p] == L'-'))
-        negative = text[p++] == L'-';
-    auto hexPrefix = [&] {
-        return p + 2 < text.size() && text[p] == L'0' && (text[p + 1] == L'x' || text[p + 1] == L'X') &&
-               DigitValue(text[p + 2]) < 16;
-    };
-    if (radix == 0)
-        radix = hexPrefix() ? 16 : (p < text.size() && text[p] == L'0') ? 8 : 10;
-    if (radix == 16 && hexPrefix())
-        p += 2;
-    size_t first = p;
-    std::uint64_t magnitude = 0;
-    for (; p < text.size() && DigitValue(text[p]) < radix; ++p) {
-        magnitude = magnitude * static_cast<unsigned>(radix) + static_cast<unsigned>(DigitValue(text[p]));
-        if (magnitude > 0x80000000u)
-            magnitude = 0x80000001u;
-    }
-    if (p == first || p != text.size())
-        return false;
-    if (negative)
-        value = magnitude >= 0x80000000u ? INT32_MIN : -static_cast<int>(magnitude);
-    else
-        value = magnitude > 0x7FFFFFFFu ? INT32_MAX : static_cast<int>(magnitude);
-    return true;
+    return ParseNumber(text, radix, value);
+}
+
+bool ParsePlcNumber(std::string_view text, int radix, int& value)
+{
+    return ParseNumber(text, radix, value);
 }
 
 std::wstring_view PlcTextBeforeComma(std::wstring_view line)
@@ -90,21 +137,12 @@ CString PlcQuotedText(std::wstring_view line)
 
 size_t SplitPlcFields(std::wstring_view line, std::wstring_view* fields, size_t room)
 {
-    // One pass over the line: fields are short, so a search call per
-    // field would cost more than it saves.
-    size_t count = 0;
-    size_t start = 0;
-    for (size_t i = 0;; ++i) {
-        const bool end = i == line.size();
-        if (end || line[i] == L',') {
-            if (count < room)
-                fields[count] = Trimmed(line.substr(start, i - start));
-            ++count;
-            if (end)
-                return count;
-            start = i + 1;
-        }
-    }
+    return SplitFields(line, fields, room);
+}
+
+size_t SplitPlcFields(std::string_view line, std::string_view* fields, size_t room)
+{
+    return SplitFields(line, fields, room);
 }
 
 bool ParsePlcLineCode(std::wstring_view line, BYTE& code)
@@ -148,6 +186,13 @@ bool PlcSectionReader::SkipSection()
 bool PlcSectionReader::NextLine(CString& line, bool& endedByMarker)
 {
     const bool read = ReadPlcFileLine(m_file, line, &m_error);
+    endedByMarker = read && IsPlcFileMarker(line);
+    return read && !endedByMarker;
+}
+
+bool PlcSectionReader::NextBytes(std::string_view& line, bool& endedByMarker)
+{
+    const bool read = ReadPlcFileBytes(m_file, line, &m_error);
     endedByMarker = read && IsPlcFileMarker(line);
     return read && !endedByMarker;
 }
