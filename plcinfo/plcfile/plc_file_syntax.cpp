@@ -69,6 +69,16 @@ bool ParseNumber(std::basic_string_view<Char> text, int radix, int& value)
 }
 
 template <class Char>
+bool ParseMarkerNumber(std::basic_string_view<Char> line, int& number)
+{
+    using View = std::basic_string_view<Char>;
+    const size_t open = line.find(Char('<'));
+    const View rest = open == View::npos ? line : line.substr(open + 1);
+    const size_t close = rest.find(Char('>'));
+    return ParseNumber(close == View::npos ? View() : rest.substr(0, close), 10, number);
+}
+
+template <class Char>
 size_t SplitFields(std::basic_string_view<Char> line, std::basic_string_view<Char>* fields, size_t room)
 {
     // One pass over the line: fields are short, so a search call per
@@ -103,10 +113,12 @@ bool IsPlcFileMarker(std::string_view line)
 
 bool ParsePlcMarkerNumber(std::wstring_view line, int& number)
 {
-    const size_t open = line.find(L'<');
-    const std::wstring_view rest = open == std::wstring_view::npos ? line : line.substr(open + 1);
-    const size_t close = rest.find(L'>');
-    return ParsePlcNumber(close == std::wstring_view::npos ? std::wstring_view() : rest.substr(0, close), 10, number);
+    return ParseMarkerNumber(line, number);
+}
+
+bool ParsePlcMarkerNumber(std::string_view line, int& number)
+{
+    return ParseMarkerNumber(line, number);
 }
 
 bool ParsePlcNumber(std::wstring_view text, int radix, int& value)
@@ -158,10 +170,9 @@ bool ParsePlcLineCode(std::wstring_view line, BYTE& code)
 
 bool PlcSectionReader::FindMarker(int number)
 {
-    for (;;) {
-        const CString& line = Line();
-        if (line.empty())
-            return false;
+    // Skipped lines are looked at as bytes: only their first byte matters.
+    std::string_view line;
+    while (ReadPlcFileBytes(m_file, line, &m_error)) {
         if (!IsPlcFileMarker(line))
             continue;
         int found;
@@ -170,17 +181,16 @@ bool PlcSectionReader::FindMarker(int number)
         if (found == number)
             return true;
     }
+    return false;
 }
 
 bool PlcSectionReader::SkipSection()
 {
-    for (;;) {
-        const CString& line = Line();
-        if (line.empty())
-            return false;
+    std::string_view line;
+    while (ReadPlcFileBytes(m_file, line, &m_error))
         if (IsPlcFileMarker(line))
             return true;
-    }
+    return false;
 }
 
 bool PlcSectionReader::NextLine(CString& line, bool& endedByMarker)

@@ -27,6 +27,7 @@ bool IsPlcFileMarker(std::string_view line);
 // whole line without one), cut before the first ">" (empty without one),
 // read as a decimal number. False when that text is not a number.
 bool ParsePlcMarkerNumber(std::wstring_view line, int& number);
+bool ParsePlcMarkerNumber(std::string_view line, int& number);
 
 // Reads the whole text as a number of `radix` (0: the C runtime's automatic
 // base; otherwise 2 to 36). A value beyond 32 bits saturates as a 32-bit
