@@ -5,6 +5,7 @@
 #include "shell/transfer_dlg.h"
 #include "tests/ui/test_dialogs.h"
 #include "tests/ui/ui_test_support.h"
+#include "tools/automation/window_capture.h"
 #include "trendsetup/resource.h"
 
 namespace {
@@ -180,7 +181,7 @@ TEST_F(TransferDialogTest, ScreenshotForAPerson)
     CTransferMessageDlg dialog(app, &main);
     dialog.SetMessage(L"Reading the sampling data", 3, 10);
     PumpWaitingMessages();
-    EXPECT_TRUE(SaveWindowPng(dialog, "transfer_dialog.png"));
+    EXPECT_TRUE(SaveWindowImage(dialog, L"transfer_dialog.png", BlankCapture::Refuse));
     dialog.Close();
 }
 
