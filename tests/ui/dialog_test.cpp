@@ -8,6 +8,7 @@
 #include "platform/ui/controls.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/listctrl.h"
+#include "tests/support/ascii_text.h"
 #include "tests/ui/test_dialogs.h"
 #include "trendsetup/resource.h"
 #include "tests/ui/ui_test_support.h"
@@ -386,7 +387,6 @@ private:
             result = Default();
         return result;
     }
-    static std::string Narrow(const CString& text) { return std::string(text.begin(), text.end()); }
 };
 
 TEST_F(ControlsTest, DefaultHandlingBeforeAfterOrNotAtAll)
