@@ -12,6 +12,7 @@
 
 #include "autotarget.h"
 #include "tests/support/program_folder.h"
+#include "tools/automation/utf8_text.h"
 
 namespace {
 
@@ -78,15 +79,6 @@ std::vector<uint8_t> FileBytes(const std::wstring& path)
 {
     std::ifstream file(std::filesystem::path(path), std::ios::binary);
     return std::vector<uint8_t>((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-}
-
-std::string Utf8(const std::wstring& text)
-{
-    const int size = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr);
-    std::string bytes(static_cast<size_t>(size), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, bytes.data(), size, nullptr, nullptr);
-    bytes.resize(static_cast<size_t>(size) - 1);
-    return bytes;
 }
 
 // The target program, started fresh for each test and ended after it.
