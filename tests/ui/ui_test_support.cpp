@@ -81,9 +81,3 @@ void PostChars(HWND window, const wchar_t* text)
     for (; *text; ++text)
         ::PostMessageW(window, WM_CHAR, static_cast<WPARAM>(*text), 1);
 }
-
-void PostKey(HWND window, UINT key)
-{
-    ::PostMessageW(window, WM_KEYDOWN, key, 1);
-    ::PostMessageW(window, WM_KEYUP, key, 0xC0000001);
-}

@@ -10,6 +10,7 @@
 
 #include "platform/ui/app.h"
 #include "shell/transfer_dlg.h"
+#include "tools/automation/remote_control.h"
 #include "trendsetup/trendsetup_dialog_ids.h"
 
 class TestApp : public CWinApp, public TransferDialogApp {
@@ -37,6 +38,6 @@ public:
     std::vector<MessageBoxCall> calls;
 };
 
-// Posts the characters of `text` to a window as typed characters.
+// Posts the characters of `text` to a window as typed characters; keys go
+// through PostKey of the automation tool.
 void PostChars(HWND window, const wchar_t* text);
-void PostKey(HWND window, UINT key);
