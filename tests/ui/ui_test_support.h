@@ -20,8 +20,16 @@ public:
     void SetTransferDialog(CTransferMessageDlg* dialog) override { m_pTransferDlg = dialog; }
     const ShellDialogIds& GetDialogIds() const override { return kTrendSetupDialogIds; }
 
+    // Commands that no dialog handled; the application takes them all.
+    BOOL OnCmdMsg(UINT id) override
+    {
+        commands.push_back(id);
+        return TRUE;
+    }
+
     int m_bCancel = 0;
     CTransferMessageDlg* m_pTransferDlg = nullptr;
+    std::vector<UINT> commands;
 };
 
 TestApp& TheTestApp();
