@@ -3,6 +3,7 @@
 #include <deque>
 #include <fstream>
 
+#include "shell/language.h"
 #include "tools/automation/png_file.h"
 
 namespace {
@@ -77,6 +78,26 @@ MessageBoxRecorder::MessageBoxRecorder(int answer)
 MessageBoxRecorder::~MessageBoxRecorder()
 {
     SetMessageBoxResponder(nullptr);
+}
+
+void PrintTo(const HelpCall& call, std::ostream* out)
+{
+    *out << "{\"";
+    for (wchar_t c : call.path)
+        *out << (c < 0x80 ? static_cast<char>(c) : '?');
+    *out << "\", command " << call.command << ", data " << call.data << "}";
+}
+
+HelpViewerRecorder::HelpViewerRecorder()
+{
+    SetHelpViewer([this](const CString& path, UINT command, DWORD_PTR data) {
+        calls.push_back({path, command, data});
+    });
+}
+
+HelpViewerRecorder::~HelpViewerRecorder()
+{
+    SetHelpViewer(nullptr);
 }
 
 void PostChars(HWND window, const wchar_t* text)

@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,24 @@ public:
     explicit MessageBoxRecorder(int answer = IDOK);
     ~MessageBoxRecorder();
     std::vector<MessageBoxCall> calls;
+};
+
+// What the help viewer was asked: the file, the viewer's command and its
+// data.
+struct HelpCall {
+    CString path;
+    UINT command;
+    DWORD_PTR data;
+    bool operator==(const HelpCall&) const = default;
+};
+void PrintTo(const HelpCall& call, std::ostream* out);
+
+// Records the help shown while alive, in place of the help viewer.
+class HelpViewerRecorder {
+public:
+    HelpViewerRecorder();
+    ~HelpViewerRecorder();
+    std::vector<HelpCall> calls;
 };
 
 // Posts the characters of `text` to a window as typed characters.
