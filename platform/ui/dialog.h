@@ -46,9 +46,6 @@ public:
     BOOL PreTranslateMessage(MSG* msg) override;
     const MessageMap* GetMessageMap() const override;
 
-    UINT GetTemplateId() const { return m_nTemplateId; }
-    BOOL IsModal() const { return m_bModal; }
-
     // Test seam: called once each modal dialog has finished OnInitDialog and
     // is shown, before its loop runs; the test posts the input it wants.
     using ModalInitHook = std::function<void(CDialog& dialog)>;

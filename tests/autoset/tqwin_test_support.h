@@ -9,19 +9,13 @@
 #include <utility>
 #include <vector>
 
+#include "tests/support/program_folder.h"
 #include "tools/automation/remote_control.h"
 
 namespace fs = std::filesystem;
 
 // Resource libraries to install: the build's file and the name it gets.
 using ResourceCopies = std::vector<std::pair<const wchar_t*, const wchar_t*>>;
-
-inline fs::path ProgramFolder()
-{
-    wchar_t path[MAX_PATH];
-    const DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH);
-    return fs::path(std::wstring(path, length)).parent_path();
-}
 
 // A new folder with QzTqWin, the communication library and the resource
 // libraries.

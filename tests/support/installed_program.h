@@ -12,9 +12,6 @@
 
 namespace fs = std::filesystem;
 
-// The folder of the running test program, where the build puts every binary.
-fs::path TestProgramFolder();
-
 // The registry settings the installer writes: the suite language and the
 // installed languages.
 void WriteLanguageSettings(const wchar_t* language, const std::vector<const wchar_t*>& installed);

@@ -1,6 +1,7 @@
 #include "tests/support/installed_program.h"
 
 #include "tests/dvcsamples/dvc_samples.h"
+#include "tests/support/program_folder.h"
 
 namespace {
 
@@ -13,13 +14,6 @@ void SetString(HKEY key, const wchar_t* name, const wchar_t* value)
 }
 
 }  // namespace
-
-fs::path TestProgramFolder()
-{
-    wchar_t path[MAX_PATH] = {};
-    GetModuleFileNameW(nullptr, path, MAX_PATH);
-    return fs::path(path).parent_path();
-}
 
 void WriteLanguageSettings(const wchar_t* language, const std::vector<const wchar_t*>& installed)
 {
@@ -39,14 +33,14 @@ fs::path InstallFiles(const fs::path& root, const std::vector<const wchar_t*>& f
     const fs::path program = root / "program";
     fs::create_directories(program);
     for (const wchar_t* file : files)
-        fs::copy_file(TestProgramFolder() / file, program / file, fs::copy_options::overwrite_existing);
+        fs::copy_file(ProgramFolder() / file, program / file, fs::copy_options::overwrite_existing);
     WriteDvcSamples(root / "PLCFiles");
     return program;
 }
 
 std::wstring LibraryString(const wchar_t* library, UINT id)
 {
-    HMODULE module = LoadLibraryExW((TestProgramFolder() / library).c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    HMODULE module = LoadLibraryExW((ProgramFolder() / library).c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
     wchar_t text[512] = {};
     LoadStringW(module, id, text, 512);
     FreeLibrary(module);

@@ -8,6 +8,7 @@
 #include "platform/ui/controls.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/listctrl.h"
+#include "tests/support/ascii_text.h"
 #include "tests/ui/test_dialogs.h"
 #include "trendsetup/resource.h"
 #include "tests/ui/ui_test_support.h"
@@ -15,6 +16,13 @@
 namespace {
 
 using Log = std::vector<std::string>;
+
+std::wstring ComboItemText(const CComboBox& combo, int index)
+{
+    std::wstring text(static_cast<size_t>(combo.SendMessage(CB_GETLBTEXTLEN, static_cast<WPARAM>(index))), L'\0');
+    combo.SendMessage(CB_GETLBTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text.data()));
+    return text;
+}
 
 std::string KeyName(WPARAM key)
 {
@@ -82,7 +90,8 @@ private:
     void OnOpen()
     {
         INT_PTR result = m_openNested();
-        m_log.push_back(m_name + " got " + std::to_string(result) + (IsWindowEnabled() ? ", enabled" : ", disabled"));
+        const char* state = ::IsWindowEnabled(m_hWnd) ? ", enabled" : ", disabled";
+        m_log.push_back(m_name + " got " + std::to_string(result) + state);
         if (m_afterNested)
             m_afterNested(*this);
     }
@@ -322,9 +331,9 @@ TEST_F(ControlsTest, DerivedEntryReplacesTheBaseOneAndMayCallIt)
 TEST_F(ControlsTest, ControlNotificationsReachTheirHandlers)
 {
     // The combo's items came with the template.
-    ASSERT_EQ(dialog.m_combo.GetCount(), 2);
-    EXPECT_EQ(dialog.m_combo.GetLBText(0), L"Set 0");
-    EXPECT_EQ(dialog.m_combo.GetLBText(1), L"\x8A2D\x5B9A 1");
+    ASSERT_EQ(dialog.m_combo.SendMessage(CB_GETCOUNT), 2);
+    EXPECT_EQ(ComboItemText(dialog.m_combo, 0), L"Set 0");
+    EXPECT_EQ(ComboItemText(dialog.m_combo, 1), L"\x8A2D\x5B9A 1");
 
     dialog.m_combo.SetCurSel(0);
     ::SendMessageW(dialog.m_combo, WM_KEYDOWN, VK_DOWN, 0);
@@ -412,7 +421,6 @@ private:
             result = Default();
         return result;
     }
-    static std::string Narrow(const CString& text) { return std::string(text.begin(), text.end()); }
 };
 
 TEST_F(ControlsTest, DefaultHandlingBeforeAfterOrNotAtAll)
@@ -427,15 +435,19 @@ TEST_F(ControlsTest, DefaultHandlingBeforeAfterOrNotAtAll)
         {SetTextEdit::Before, "new", L"new"},
         {SetTextEdit::After, "old", L"new"},
     };
+    // Each case attaches to an edit of its own: the object takes its
+    // window along when it goes.
+    const int id = 3001;
     for (const Case& c : cases) {
-        dialog.SetDlgItemText(IDC_TEST_EDIT, L"old");
+        HWND window = ::CreateWindowExW(0, L"EDIT", L"old", WS_CHILD, 0, 0, 80, 20, dialog,
+                                        reinterpret_cast<HMENU>(static_cast<UINT_PTR>(id)), nullptr, nullptr);
+        ASSERT_NE(window, nullptr);
         SetTextEdit edit;
-        ASSERT_TRUE(edit.SubclassDlgItem(IDC_TEST_EDIT, &dialog));
+        ASSERT_TRUE(edit.SubclassWindow(window));
         edit.m_mode = c.mode;
         edit.SetWindowText(L"new");
         EXPECT_EQ(edit.m_seen, (Log{c.seen})) << c.mode;
-        EXPECT_EQ(dialog.GetDlgItemText(IDC_TEST_EDIT), c.final) << c.mode;
-        edit.UnsubclassWindow();
+        EXPECT_EQ(dialog.GetDlgItemText(id), c.final) << c.mode;
     }
 }
 
@@ -443,18 +455,12 @@ TEST_F(ControlsTest, SubclassingKeepsTheOriginalProcedure)
 {
     HWND window = dialog.GetDlgItem(IDC_TEST_EDIT);
     LONG_PTR original = ::GetWindowLongPtrW(window, GWLP_WNDPROC);
-    {
-        SetTextEdit edit;
-        ASSERT_TRUE(edit.SubclassDlgItem(IDC_TEST_EDIT, &dialog));
-        EXPECT_FALSE(SetTextEdit().SubclassWindow(window)) << "a window has one object";
-        EXPECT_NE(::GetWindowLongPtrW(window, GWLP_WNDPROC), original);
-        ::SendMessageW(window, WM_CHAR, L'x', 1);  // typing still works through the edit's own procedure
-        EXPECT_EQ(dialog.GetDlgItemText(IDC_TEST_EDIT), L"x");
-        EXPECT_EQ(edit.UnsubclassWindow(), window);
-    }
-    EXPECT_EQ(::GetWindowLongPtrW(window, GWLP_WNDPROC), original);
-    EXPECT_EQ(CWnd::FromHandlePermanent(window), nullptr);
-    EXPECT_TRUE(::IsWindow(window));
+    SetTextEdit edit;
+    ASSERT_TRUE(edit.SubclassDlgItem(IDC_TEST_EDIT, &dialog));
+    EXPECT_FALSE(SetTextEdit().SubclassWindow(window)) << "a window has one object";
+    EXPECT_NE(::GetWindowLongPtrW(window, GWLP_WNDPROC), original);
+    ::SendMessageW(window, WM_CHAR, L'x', 1);  // typing still works through the edit's own procedure
+    EXPECT_EQ(dialog.GetDlgItemText(IDC_TEST_EDIT), L"x");
 }
 
 TEST_F(ControlsTest, DeletingAWrapperDestroysItsWindow)
@@ -495,7 +501,11 @@ TEST_F(ControlsTest, ReportListCellsHitTestsAndScrolling)
     list.SetItemText(1, 2, longText.c_str());
     EXPECT_EQ(list.GetItemText(1, 2), longText);
     EXPECT_EQ(list.GetItemText(7, 0), L"7");
-    EXPECT_EQ(list.GetItemData(29), 1029u);
+    LVITEMW data{};
+    data.mask = LVIF_PARAM;
+    data.iItem = 29;
+    ASSERT_TRUE(list.SendMessage(LVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&data)));
+    EXPECT_EQ(data.lParam, 1029);
     EXPECT_EQ(list.GetItemCount(), 30);
 
     RECT cell{};

@@ -1,6 +1,5 @@
 // What the dialog tests share: an application object that keeps the transfer
-// state, a way to run steps inside a modal loop, recorded message boxes and
-// window screenshots.
+// state, a way to run steps inside a modal loop and recorded message boxes.
 #pragma once
 
 #include <windows.h>
@@ -68,7 +67,3 @@ public:
 // Posts the characters of `text` to a window as typed characters.
 void PostChars(HWND window, const wchar_t* text);
 void PostKey(HWND window, UINT key);
-
-// Copies the window as it is on the screen into a PNG file in the current
-// folder; false when it could not be captured or the picture is blank.
-bool SaveWindowPng(HWND window, const std::string& fileName);

@@ -5,9 +5,10 @@
 #include "platform/resmodule.h"
 #include "platform/ui/dialog.h"
 #include "tests/dvcsamples/dvc_samples.h"
+#include "tests/support/program_folder.h"
 
 LanguageLibrary::LanguageLibrary(bool japanese)
-    : m_module(::LoadLibraryExW((ProgramFolder() + (japanese ? L"RES_WBK_JPN.dll" : L"RES_WBK_ENU.dll")).c_str(),
+    : m_module(::LoadLibraryExW((ProgramFolder() / (japanese ? L"RES_WBK_JPN.dll" : L"RES_WBK_ENU.dll")).c_str(),
                                 nullptr, LOAD_LIBRARY_AS_DATAFILE)),
       m_previous(GetResourceModule())
 {
