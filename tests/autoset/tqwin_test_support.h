@@ -21,18 +21,5 @@ using ResourceCopies = std::vector<std::pair<const wchar_t*, const wchar_t*>>;
 // libraries.
 fs::path InstallTqWin(const std::string& name, const ResourceCopies& resources);
 
-// Waits until `done` holds; false when the time ran out.
-template <class Predicate>
-bool WaitUntil(Predicate done, DWORD timeoutMs)
-{
-    const ULONGLONG end = GetTickCount64() + timeoutMs;
-    while (!done()) {
-        if (GetTickCount64() >= end)
-            return false;
-        Sleep(20);
-    }
-    return true;
-}
-
 // A control's text, or "(no answer)".
 std::wstring ControlText(HWND window, int id);

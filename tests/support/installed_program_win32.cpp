@@ -73,9 +73,8 @@ HWND ProgramProcess::WaitForWindowWith(int controlId, DWORD timeoutMs)
         int id;
         HWND found;
     };
-    const DWORD start = GetTickCount();
-    do {
-        Search search = {m_info.dwProcessId, controlId, nullptr};
+    Search search = {m_info.dwProcessId, controlId, nullptr};
+    WaitUntil([&] {
         EnumWindows(
             [](HWND window, LPARAM param) -> BOOL {
                 auto* s = reinterpret_cast<Search*>(param);
@@ -88,11 +87,9 @@ HWND ProgramProcess::WaitForWindowWith(int controlId, DWORD timeoutMs)
                 return TRUE;
             },
             reinterpret_cast<LPARAM>(&search));
-        if (search.found)
-            return search.found;
-        Sleep(50);
-    } while (GetTickCount() - start < timeoutMs);
-    return nullptr;
+        return search.found != nullptr;
+    }, timeoutMs, 50);
+    return search.found;
 }
 
 HWND ProgramProcess::WaitForMessageBox(DWORD timeoutMs, std::wstring& text)
@@ -101,9 +98,8 @@ HWND ProgramProcess::WaitForMessageBox(DWORD timeoutMs, std::wstring& text)
         DWORD pid;
         HWND found;
     };
-    const DWORD start = GetTickCount();
-    do {
-        Search search = {m_info.dwProcessId, nullptr};
+    Search search = {m_info.dwProcessId, nullptr};
+    const bool found = WaitUntil([&] {
         EnumWindows(
             [](HWND window, LPARAM param) -> BOOL {
                 auto* s = reinterpret_cast<Search*>(param);
@@ -124,15 +120,14 @@ HWND ProgramProcess::WaitForMessageBox(DWORD timeoutMs, std::wstring& text)
                 return TRUE;
             },
             reinterpret_cast<LPARAM>(&search));
-        if (search.found) {
-            wchar_t buffer[1024] = {};
-            SendMessageW(GetDlgItem(search.found, 0xFFFF), WM_GETTEXT, 1024, reinterpret_cast<LPARAM>(buffer));
-            text = buffer;
-            return search.found;
-        }
-        Sleep(50);
-    } while (GetTickCount() - start < timeoutMs);
-    return nullptr;
+        return search.found != nullptr;
+    }, timeoutMs, 50);
+    if (!found)
+        return nullptr;
+    wchar_t buffer[1024] = {};
+    SendMessageW(GetDlgItem(search.found, 0xFFFF), WM_GETTEXT, 1024, reinterpret_cast<LPARAM>(buffer));
+    text = buffer;
+    return search.found;
 }
 
 bool ProgramProcess::WaitForExit(DWORD timeoutMs)
