@@ -26,20 +26,15 @@ TEST(TrendSetupMainDialog, HelpCommandShowsTheContentsAndF1TheDialogsTopic)
     CTrendSetupDlg dialog;
     ASSERT_TRUE(dialog.Create(IDD_TRENDSETUP_DIALOG));
 
-    HelpViewerRecorder help;
     app.m_strHelpPath = L"C:\\Suite\\Help.chm";
-    app.m_bHtmlHelp = 1;
-    dialog.SendMessage(WM_COMMAND, ID_HELP);
-    EXPECT_EQ(dialog.SendMessage(WM_HELP), TRUE);
-    app.m_bHtmlHelp = 0;
-    dialog.SendMessage(WM_COMMAND, ID_HELP);
-    EXPECT_EQ(dialog.SendMessage(WM_HELP), TRUE);
+    const HelpRequests help = RequestHelp(dialog, app.m_bHtmlHelp);
     dialog.DestroyWindow();
     SetResourceModule(nullptr);
 
+    EXPECT_TRUE(help.f1Handled);
     const std::vector<HelpCall> expected = {{app.m_strHelpPath, HH_DISPLAY_TOC, 0},
                                             {app.m_strHelpPath, HH_HELP_CONTEXT, 1200}};
-    EXPECT_EQ(help.calls, expected);
+    EXPECT_EQ(help.shown, expected);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <deque>
 
+#include "platform/ui/wnd.h"
 #include "shell/language.h"
 
 namespace {
@@ -86,16 +87,19 @@ void PrintTo(const HelpCall& call, std::ostream* out)
     *out << "\", command " << call.command << ", data " << call.data << "}";
 }
 
-HelpViewerRecorder::HelpViewerRecorder()
+HelpRequests RequestHelp(CWnd& dialog, int& htmlHelp)
 {
-    SetHelpViewer([this](const CString& path, UINT command, DWORD_PTR data) {
-        calls.push_back({path, command, data});
+    HelpRequests requests;
+    SetHelpViewer([&](const CString& path, UINT command, DWORD_PTR data) {
+        requests.shown.push_back({path, command, data});
     });
-}
-
-HelpViewerRecorder::~HelpViewerRecorder()
-{
+    for (int flag : {1, 0}) {
+        htmlHelp = flag;
+        dialog.SendMessage(WM_COMMAND, ID_HELP);
+        requests.f1Handled = requests.f1Handled && dialog.SendMessage(WM_HELP) == TRUE;
+    }
     SetHelpViewer(nullptr);
+    return requests;
 }
 
 void PostChars(HWND window, const wchar_t* text)

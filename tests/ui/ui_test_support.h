@@ -56,13 +56,14 @@ struct HelpCall {
 };
 void PrintTo(const HelpCall& call, std::ostream* out);
 
-// Records the help shown while alive, in place of the help viewer.
-class HelpViewerRecorder {
-public:
-    HelpViewerRecorder();
-    ~HelpViewerRecorder();
-    std::vector<HelpCall> calls;
+// Asks a dialog for help by the help command and by F1, first with the
+// application's HTML-help flag `htmlHelp` on, then off; what the help viewer
+// was asked (nothing is shown), and whether F1 was reported handled each time.
+struct HelpRequests {
+    std::vector<HelpCall> shown;
+    bool f1Handled = true;
 };
+HelpRequests RequestHelp(CWnd& dialog, int& htmlHelp);
 
 // Posts the characters of `text` to a window as typed characters.
 void PostChars(HWND window, const wchar_t* text);
