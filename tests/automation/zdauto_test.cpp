@@ -11,18 +11,11 @@
 #include <vector>
 
 #include "autotarget.h"
+#include "tests/support/program_folder.h"
 
 namespace {
 
 const wchar_t kTitle[] = L"ZD Automation Target";
-
-std::wstring ProgramFolder()
-{
-    wchar_t path[MAX_PATH] = {};
-    GetModuleFileNameW(nullptr, path, MAX_PATH);
-    std::wstring folder = path;
-    return folder.substr(0, folder.find_last_of(L'\\') + 1);
-}
 
 std::wstring Quote(const std::wstring& arg)
 {
@@ -46,7 +39,7 @@ struct Outcome {
 // Runs zdauto with the arguments and collects its standard output.
 Outcome RunZdauto(const std::vector<std::wstring>& args)
 {
-    std::wstring command = Quote(ProgramFolder() + L"zdauto.exe");
+    std::wstring command = Quote((ProgramFolder() / L"zdauto.exe").wstring());
     for (const auto& arg : args)
         command += L" " + Quote(arg);
 
@@ -101,7 +94,7 @@ class ZdautoTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        std::wstring command = Quote(ProgramFolder() + L"autotarget.exe");
+        std::wstring command = Quote((ProgramFolder() / L"autotarget.exe").wstring());
         STARTUPINFOW startup{};
         startup.cb = sizeof(startup);
         ASSERT_TRUE(CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
@@ -235,8 +228,8 @@ TEST_F(ZdautoTest, CaptureWritesTheWindowAsPngAndBmp)
     GetWindowRect(window, &rc);
     const uint32_t width = rc.right - rc.left, height = rc.bottom - rc.top;
 
-    const std::wstring png = ProgramFolder() + L"zdauto_capture.png";
-    const std::wstring bmp = ProgramFolder() + L"zdauto_capture.bmp";
+    const std::wstring png = (ProgramFolder() / L"zdauto_capture.png").wstring();
+    const std::wstring bmp = (ProgramFolder() / L"zdauto_capture.bmp").wstring();
     ASSERT_EQ(RunZdauto({L"capture", kTitle, png}).exitCode, 0u);
     ASSERT_EQ(RunZdauto({L"capture", kTitle, bmp}).exitCode, 0u);
 

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/program_folder.h"
 #include "tests/support/resource_library.h"
 #include "tools/automation/window_capture.h"
 
@@ -923,7 +924,7 @@ TEST(CardLabelsPictures, EachDialogIsSavedAsPng)
         }
         ShowWindow(dialog.get(), SW_SHOW);
         const HWND pictured = d.childPage ? options.get() : dialog.get();
-        const std::wstring path = ProgramFolder() + L"cardres_dialog_" + std::to_wstring(d.id) + L".png";
+        const std::wstring path = (ProgramFolder() / (L"cardres_dialog_" + std::to_wstring(d.id) + L".png")).wstring();
         DeleteFileW(path.c_str());
         ASSERT_TRUE(SaveWindowImage(pictured, path));
         WIN32_FILE_ATTRIBUTE_DATA attributes{};
