@@ -202,6 +202,9 @@ TEST(ModalDialog, DesktopOwnerIsNeverDisabled)
 }
 
 // Dispatch: a base class with handlers, a derived class that replaces one.
+// A menu command the test dialog handles itself.
+constexpr UINT kTestMenuCommand = 0x8001;
+
 class ControlsBaseDlg : public CDialog {
 public:
     explicit ControlsBaseDlg(Log& log) : CDialog(IDD_TEST_CONTROLS), m_log(log) {}
@@ -215,6 +218,7 @@ protected:
         static const MessageEntry entries[] = {
             OnMessage<&ControlsBaseDlg::OnCreate>(WM_CREATE),
             OnCommand<&ControlsBaseDlg::OnFirst>(IDC_TEST_RANGE_FIRST),
+            OnCommand<&ControlsBaseDlg::OnMenuCommand>(kTestMenuCommand),
             OnControl<&ControlsBaseDlg::OnComboChange>(CBN_SELCHANGE, IDC_TEST_COMBO),
             OnNotify<&ControlsBaseDlg::OnTabChange>(TCN_SELCHANGE, IDC_TEST_TAB),
         };
@@ -233,6 +237,7 @@ protected:
         return Default();
     }
     void OnFirst() { m_log.push_back("base first"); }
+    void OnMenuCommand() { m_log.push_back("menu command"); }
     void OnComboChange() { m_log.push_back("combo " + std::to_string(m_combo.GetCurSel())); }
     void OnTabChange(NMHDR* header, LRESULT* result)
     {
@@ -343,6 +348,35 @@ TEST_F(ControlsTest, ControlNotificationsReachTheirHandlers)
     // Paints of the owner-drawn button come whenever the system wants them.
     std::erase_if(log, [](const std::string& entry) { return entry.starts_with("draw"); });
     EXPECT_EQ(log, (Log{"create", "combo 1", "tab 1 from 2003"}));
+}
+
+// Commands of menus and accelerators that the dialog leaves go on to the
+// application; its own commands, control ids, control notifications and
+// system commands stay with the dialog.
+TEST_F(ControlsTest, CommandsTheDialogLeavesGoToTheApplication)
+{
+    TestApp& app = TheTestApp();
+    app.commands.clear();
+    log.clear();
+    HWND edit = dialog.GetDlgItem(IDC_TEST_EDIT);
+    const struct {
+        const char* name;
+        WPARAM wParam;
+        LPARAM lParam;
+    } cases[] = {
+        {"help from a menu", MAKEWPARAM(ID_HELP, 0), 0},
+        {"accelerator", MAKEWPARAM(0x8002, 1), 0},
+        {"the dialog's own command", MAKEWPARAM(kTestMenuCommand, 0), 0},
+        {"control id nobody handles", MAKEWPARAM(1234, BN_CLICKED), reinterpret_cast<LPARAM>(edit)},
+        {"notification of a control", MAKEWPARAM(0x8003, EN_CHANGE), reinterpret_cast<LPARAM>(edit)},
+        {"system command", MAKEWPARAM(SC_CLOSE, 0), 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        dialog.SendMessage(WM_COMMAND, c.wParam, c.lParam);
+    }
+    EXPECT_EQ(app.commands, (std::vector<UINT>{ID_HELP, 0x8002}));
+    EXPECT_EQ(log, (Log{"menu command"}));
 }
 
 TEST_F(ControlsTest, OwnerDrawIsReflectedAndControlColoursGoToOneHandler)

@@ -2,6 +2,9 @@
 
 #include <deque>
 
+#include "platform/ui/wnd.h"
+#include "shell/language.h"
+
 namespace {
 
 // Wine: windows that the (absent) window manager would manage make every
@@ -74,6 +77,29 @@ MessageBoxRecorder::MessageBoxRecorder(int answer)
 MessageBoxRecorder::~MessageBoxRecorder()
 {
     SetMessageBoxResponder(nullptr);
+}
+
+void PrintTo(const HelpCall& call, std::ostream* out)
+{
+    *out << "{\"";
+    for (wchar_t c : call.path)
+        *out << (c < 0x80 ? static_cast<char>(c) : '?');
+    *out << "\", command " << call.command << ", data " << call.data << "}";
+}
+
+HelpRequests RequestHelp(CWnd& dialog, int& htmlHelp)
+{
+    HelpRequests requests;
+    SetHelpViewer([&](const CString& path, UINT command, DWORD_PTR data) {
+        requests.shown.push_back({path, command, data});
+    });
+    for (int flag : {1, 0}) {
+        htmlHelp = flag;
+        dialog.SendMessage(WM_COMMAND, ID_HELP);
+        requests.f1Handled = requests.f1Handled && dialog.SendMessage(WM_HELP) == TRUE;
+    }
+    SetHelpViewer(nullptr);
+    return requests;
 }
 
 void PostChars(HWND window, const wchar_t* text)

@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -20,8 +21,16 @@ public:
     void SetTransferDialog(CTransferMessageDlg* dialog) override { m_pTransferDlg = dialog; }
     const ShellDialogIds& GetDialogIds() const override { return kTrendSetupDialogIds; }
 
+    // Commands that no dialog handled; the application takes them all.
+    BOOL OnCmdMsg(UINT id) override
+    {
+        commands.push_back(id);
+        return TRUE;
+    }
+
     int m_bCancel = 0;
     CTransferMessageDlg* m_pTransferDlg = nullptr;
+    std::vector<UINT> commands;
 };
 
 TestApp& TheTestApp();
@@ -37,6 +46,25 @@ public:
     ~MessageBoxRecorder();
     std::vector<MessageBoxCall> calls;
 };
+
+// What the help viewer was asked: the file, the viewer's command and its
+// data.
+struct HelpCall {
+    CString path;
+    UINT command;
+    DWORD_PTR data;
+    bool operator==(const HelpCall&) const = default;
+};
+void PrintTo(const HelpCall& call, std::ostream* out);
+
+// Asks a dialog for help by the help command and by F1, first with the
+// application's HTML-help flag `htmlHelp` on, then off; what the help viewer
+// was asked (nothing is shown), and whether F1 was reported handled each time.
+struct HelpRequests {
+    std::vector<HelpCall> shown;
+    bool f1Handled = true;
+};
+HelpRequests RequestHelp(CWnd& dialog, int& htmlHelp);
 
 // Posts the characters of `text` to a window as typed characters; keys go
 // through PostKey of the automation tool.
