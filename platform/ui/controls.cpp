@@ -20,30 +20,6 @@ void CEdit::SetSel(int start, int end, BOOL noScroll)
         SendMessage(EM_SCROLLCARET);
 }
 
-void CEdit::GetSel(int& start, int& end) const
-{
-    DWORD first = 0, last = 0;
-    SendMessage(EM_GETSEL, reinterpret_cast<WPARAM>(&first), reinterpret_cast<LPARAM>(&last));
-    start = static_cast<int>(first);
-    end = static_cast<int>(last);
-}
-
-int CEdit::CharFromPos(POINT point) const
-{
-    return LOWORD(SendMessage(EM_CHARFROMPOS, 0, MAKELPARAM(point.x, point.y)));
-}
-
-CString CComboBox::GetLBText(int index) const
-{
-    LRESULT length = SendMessage(CB_GETLBTEXTLEN, static_cast<WPARAM>(index));
-    if (length == CB_ERR || length <= 0)
-        return CString();
-    std::wstring text(static_cast<size_t>(length) + 1, L'\0');
-    LRESULT copied = SendMessage(CB_GETLBTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text.data()));
-    text.resize(copied > 0 ? static_cast<size_t>(copied) : 0);
-    return CString(std::move(text));
-}
-
 int CTabCtrl::InsertItem(int index, const wchar_t* text)
 {
     TCITEMW item{};

@@ -8,20 +8,9 @@
 
 #include "platform/ui/wnd.h"
 
-class CButton : public CWnd {
-public:
-    int GetCheck() const { return static_cast<int>(SendMessage(BM_GETCHECK)); }
-    void SetCheck(int state) { SendMessage(BM_SETCHECK, static_cast<WPARAM>(state)); }
-    void SetState(BOOL pushed) { SendMessage(BM_SETSTATE, pushed); }
-};
+class CButton : public CWnd {};
 
-class CStatic : public CWnd {
-public:
-    HICON SetIcon(HICON icon)
-    {
-        return reinterpret_cast<HICON>(SendMessage(STM_SETICON, reinterpret_cast<WPARAM>(icon)));
-    }
-};
+class CStatic : public CWnd {};
 
 class CEdit : public CWnd {
 public:
@@ -29,38 +18,16 @@ public:
     BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
     void LimitText(int count) { SendMessage(EM_LIMITTEXT, static_cast<WPARAM>(count)); }
     void SetSel(int start, int end, BOOL noScroll = FALSE);
-    void GetSel(int& start, int& end) const;
-    void ReplaceSel(const wchar_t* text, BOOL canUndo = FALSE)
-    {
-        SendMessage(EM_REPLACESEL, canUndo, reinterpret_cast<LPARAM>(text));
-    }
-    int CharFromPos(POINT point) const;
 };
 
 class CComboBox : public CWnd {
 public:
-    int GetCount() const { return static_cast<int>(SendMessage(CB_GETCOUNT)); }
     int GetCurSel() const { return static_cast<int>(SendMessage(CB_GETCURSEL)); }
     int SetCurSel(int index) { return static_cast<int>(SendMessage(CB_SETCURSEL, static_cast<WPARAM>(index))); }
-    int AddString(const wchar_t* text)
-    {
-        return static_cast<int>(SendMessage(CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text)));
-    }
-    void ResetContent() { SendMessage(CB_RESETCONTENT); }
-    DWORD_PTR GetItemData(int index) const
-    {
-        return static_cast<DWORD_PTR>(SendMessage(CB_GETITEMDATA, static_cast<WPARAM>(index)));
-    }
-    int SetItemData(int index, DWORD_PTR data)
-    {
-        return static_cast<int>(SendMessage(CB_SETITEMDATA, static_cast<WPARAM>(index), static_cast<LPARAM>(data)));
-    }
-    CString GetLBText(int index) const;
 };
 
 class CTabCtrl : public CWnd {
 public:
-    int GetItemCount() const { return static_cast<int>(SendMessage(TCM_GETITEMCOUNT)); }
     int GetCurSel() const { return static_cast<int>(SendMessage(TCM_GETCURSEL)); }
     int SetCurSel(int index) { return static_cast<int>(SendMessage(TCM_SETCURSEL, static_cast<WPARAM>(index))); }
     int InsertItem(int index, const wchar_t* text);

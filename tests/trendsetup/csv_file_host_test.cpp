@@ -3,8 +3,6 @@
 // failure is made with the process's file size limit).
 #include <gtest/gtest.h>
 
-#include <signal.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <cstdio>
@@ -15,6 +13,7 @@
 #include <vector>
 
 #include "platform/resstring.h"
+#include "tests/support/file_size_limit.h"
 #include "trendsetup/sampling_data.h"
 
 namespace {
@@ -132,15 +131,12 @@ TEST_F(CsvFileTest, ReplacesAnExistingFileOnlyWhenComplete)
     std::vector<WORD> record(8, 65535);
     for (int i = 0; i < 2000; ++i)
         big.AppendRecord(record.data());
-    struct rlimit old {};
-    ASSERT_EQ(0, getrlimit(RLIMIT_FSIZE, &old));
-    struct rlimit small = old;
-    small.rlim_cur = 4096;
-    auto previousHandler = signal(SIGXFSZ, SIG_IGN);
-    ASSERT_EQ(0, setrlimit(RLIMIT_FSIZE, &small));
-    const int result = big.WriteCsvFile(Wide(target), 0);
-    setrlimit(RLIMIT_FSIZE, &old);
-    signal(SIGXFSZ, previousHandler);
+    int result = -1;
+    {
+        FileSizeLimit limit(4096);
+        ASSERT_TRUE(limit.Active());
+        result = big.WriteCsvFile(Wide(target), 0);
+    }
     EXPECT_EQ(0, result);
     EXPECT_EQ("previous contents", ReadBytes(target));
     EXPECT_EQ(2u, Files().size()) << "only the old file and the folder remain";
