@@ -4,8 +4,9 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <memory>
+#include <new>
 #include <string>
-#include <vector>
 
 #include "platform/resstring.h"
 #include "platform/codepage/codepage.h"
@@ -27,7 +28,7 @@ constexpr UINT kCsvCodePage = 932;
 constexpr size_t kMaxValueChars = 12;
 
 // The CSV lines are written in pieces of about this size.
-constexpr size_t kCsvPieceBytes = 256 * 1024;
+constexpr size_t kCsvPieceBytes = 1024 * 1024;
 
 bool IsDecimalType(BYTE dataType)
 {
@@ -79,22 +80,32 @@ int DecimalDigitCount(DWORD value)
     return count;
 }
 
-// Writes the eight digits of bcd (each 0-9) as ASCII, leading zeros
-// dropped, and returns the end. All eight bytes are stored at once, so out
-// needs room for eight whatever the count.
-inline char* PutBcdDigits(char* out, DWORD bcd)
+// The eight BCD digits of bcd spread one a byte, the lowest digit in the
+// lowest byte.
+inline std::uint64_t SpreadBcdDigits(DWORD bcd)
 {
-    static_assert(std::endian::native == std::endian::little, "the digits are stored as one little-endian word");
-    const int count = (35 - std::countl_zero(bcd | 1)) / 4;
-    // Spread the nibbles into bytes, lowest nibble in the lowest byte.
     std::uint64_t x = bcd;
     x = ((x & 0xFFFF0000u) << 16) | (x & 0xFFFFu);
     x = ((x & 0x0000FF000000FF00u) << 8) | (x & 0x000000FF000000FFu);
-    x = ((x & 0x00F000F000F000F0u) << 4) | (x & 0x000F000F000F000Fu);
+    return ((x & 0x00F000F000F000F0u) << 4) | (x & 0x000F000F000F000Fu);
+}
+
+// Writes the digits of bcd, spread as SpreadBcdDigits gives them (each
+// 0-9), as ASCII with leading zeros dropped, and returns the end. All eight
+// bytes are stored at once, so out needs room for eight whatever the count.
+inline char* PutSpreadDigits(char* out, DWORD bcd, std::uint64_t spread)
+{
+    static_assert(std::endian::native == std::endian::little, "the digits are stored as one little-endian word");
+    const int count = (35 - std::countl_zero(bcd | 1)) / 4;
     // Most significant digit first in memory, the leading zeros shifted out.
-    x = __builtin_bswap64(x | 0x3030303030303030u) >> (8 * (8 - count));
-    std::memcpy(out, &x, sizeof x);
+    const std::uint64_t text = __builtin_bswap64(spread | 0x3030303030303030u) >> (8 * (8 - count));
+    std::memcpy(out, &text, sizeof text);
     return out + count;
+}
+
+inline char* PutBcdDigits(char* out, DWORD bcd)
+{
+    return PutSpreadDigits(out, bcd, SpreadBcdDigits(bcd));
 }
 
 char* PutDecimalText(char* out, DWORD value)
@@ -122,9 +133,11 @@ char* PutNormalisedBcdText(char* out, bool twoWords, DWORD value)
 inline char* PutBcdText(char* out, bool twoWords, DWORD value)
 {
     const DWORD words = twoWords ? value : value & 0xFFFF;
-    if (HoldsOnlyBcdDigits(words))
-        return PutBcdDigits(out, words);
-    return PutNormalisedBcdText(out, twoWords, value);
+    const std::uint64_t spread = SpreadBcdDigits(words);
+    // Adding 6 to each digit byte carries into its bit 4 only from above 9.
+    if (((spread + 0x0606060606060606u) & 0x1010101010101010u) != 0)
+        return PutNormalisedBcdText(out, twoWords, value);
+    return PutSpreadDigits(out, words, spread);
 }
 
 // Writes the value text at `out`, which has room for kMaxValueChars, and
@@ -257,16 +270,18 @@ int CSamplingData::WriteCsvFile(const CString& path, int csvOption) const
     const int count = RecordCount();
     const size_t lineRoom = static_cast<size_t>(channelCount) * kMaxValueChars;
     const int linesPerPiece = static_cast<int>(kCsvPieceBytes / std::max<size_t>(lineRoom, 1));
-    std::vector<char> piece(static_cast<size_t>(linesPerPiece) * lineRoom);
+    const std::unique_ptr<char[]> piece(new (std::nothrow) char[static_cast<size_t>(linesPerPiece) * lineRoom]);
+    if (!piece)
+        return 0;
     // Oldest first: RecordAtRow without a division a line.
     const int oldest = RecordAtRow(0);
     for (int first = 0; first < count; first += linesPerPiece) {
         const int lines = std::min(linesPerPiece, count - first);
-        const char* const end = PutCsvLines(piece.data(), *this, lines, [oldest, first, count](int line) {
+        const char* const end = PutCsvLines(piece.get(), *this, lines, [oldest, first, count](int line) {
             const int record = oldest + first + line;
             return record < count ? record : record - count;
         });
-        if (!file.Write(piece.data(), static_cast<size_t>(end - piece.data())))
+        if (!file.Write(piece.get(), static_cast<size_t>(end - piece.get())))
             return 0;
     }
     return file.Commit() ? 1 : 0;
