@@ -326,6 +326,36 @@ TEST_F(DialogTest, NumberKeypadShowsOnlyItsKeys)
     keypad.DoModal();
 }
 
+TEST_F(DialogTest, RadixKeysRewriteTheNumberAndShowWhichIsPushed)
+{
+    CNumericDlg keypad(TheEditorApp());
+    keypad.InitNumber(KEYPAD_DECIMAL, 1, 0, 300, 0, 1000, 0);
+    const auto pushed = [](CDialog& dialog, int id) {
+        return (::SendMessageW(dialog.GetDlgItem(id), BM_GETSTATE, 0, 0) & BST_PUSHED) != 0;
+    };
+    bool decimalFirst = false, hexadecimalAfter = false, selectedAfter = false;
+    CString after;
+    OnNextModal([&](CDialog& self) {
+        decimalFirst = pushed(self, IDC_KEY_DECIMAL) && !pushed(self, IDC_KEY_HEXADECIMAL);
+        Click(self, IDC_KEY_HEXADECIMAL);
+        PostStep([&] {
+            HWND display = self.GetDlgItem(IDC_KEYPAD_DISPLAY);
+            after = self.GetDlgItemText(IDC_KEYPAD_DISPLAY);
+            hexadecimalAfter = pushed(self, IDC_KEY_HEXADECIMAL) && !pushed(self, IDC_KEY_DECIMAL);
+            DWORD start = 0, end = 0;
+            ::SendMessageW(display, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+            selectedAfter = start == 0 && static_cast<int>(end) == ::GetWindowTextLengthW(display) &&
+                            ::GetFocus() == display;
+        });
+        End(self, IDCANCEL);
+    });
+    keypad.DoModal();
+    EXPECT_TRUE(decimalFirst);
+    EXPECT_EQ(after, L"12C");
+    EXPECT_TRUE(hexadecimalAfter);
+    EXPECT_TRUE(selectedAfter);
+}
+
 // WD has decimal addresses 0-9999, WH hexadecimal ones; the device list
 // offers the common word kinds that are not hidden.
 TEST_F(DialogTest, DeviceKeypadFollowsTheChosenKind)
