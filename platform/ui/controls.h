@@ -10,6 +10,7 @@
 
 class CButton : public CWnd {
 public:
+    int GetCheck() const { return static_cast<int>(SendMessage(BM_GETCHECK)); }
     void SetState(BOOL pushed) { SendMessage(BM_SETSTATE, static_cast<WPARAM>(pushed)); }
 };
 
@@ -22,6 +23,10 @@ public:
     void LimitText(int count) { SendMessage(EM_LIMITTEXT, static_cast<WPARAM>(count)); }
     void SetSel(int start, int end, BOOL noScroll = FALSE);
     void GetSel(int& start, int& end) const;
+    void ReplaceSel(const wchar_t* text, BOOL canUndo = FALSE)
+    {
+        SendMessage(EM_REPLACESEL, static_cast<WPARAM>(canUndo), reinterpret_cast<LPARAM>(text));
+    }
 };
 
 class CComboBox : public CWnd {
