@@ -59,7 +59,7 @@ Outcome RunZdauto(const std::vector<std::wstring>& args)
     startup.hStdError = writeEnd.h; // failures print their reason: kept out of the test log
     PROCESS_INFORMATION process{};
     if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process)) {
-        ADD_FAILURE() << "zdauto does not start";
+        ADD_FAILURE() << "zdauto does not start: error " << GetLastError();
         return outcome;
     }
     CloseHandle(writeEnd.h);

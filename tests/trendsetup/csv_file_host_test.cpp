@@ -87,6 +87,31 @@ TEST_F(CsvFileTest, BothHeadingSetsInCodePage932WithLfAndRingOrder)
     EXPECT_EQ(2u, Files().size()) << "no temporary file stays beside the targets";
 }
 
+TEST_F(CsvFileTest, ALargeWrappedRingKeepsItsOrderAcrossWritePieces)
+{
+    // Two-word BCD: channel 0 holds the record number, channel 1 a value
+    // whose digit above 9 carries into the upper word. 60,000 two-channel
+    // lines take several write pieces, and the ring wraps inside one.
+    constexpr int kRecords = 60000;
+    constexpr int kNewest = 12345;
+    CSamplingData data(0x80, 2);
+    for (int r = 0; r < kRecords; ++r) {
+        DWORD bcd = 0;
+        for (int n = r, shift = 0; n != 0; n /= 10, shift += 4)
+            bcd |= static_cast<DWORD>(n % 10) << shift;
+        const WORD record[] = {static_cast<WORD>(bcd), static_cast<WORD>(bcd >> 16), 0xA000, 0x0009};
+        data.AppendRecord(record);
+    }
+    data.newestIndex = kNewest;
+    std::string expected = "Sampling data\nCH0,CH1\n";
+    for (int row = 0; row < kRecords; ++row)
+        expected += std::to_string((kNewest + 1 + row) % kRecords) + ",100000\n";
+
+    const fs::path target = dir_ / "large.csv";
+    ASSERT_EQ(1, data.WriteCsvFile(Wide(target), 0));
+    EXPECT_TRUE(ReadBytes(target) == expected) << "the file differs from the rows in ring order";
+}
+
 TEST_F(CsvFileTest, ReplacesAnExistingFileOnlyWhenComplete)
 {
     const fs::path target = dir_ / "samples.csv";
