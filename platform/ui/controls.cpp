@@ -20,6 +20,14 @@ void CEdit::SetSel(int start, int end, BOOL noScroll)
         SendMessage(EM_SCROLLCARET);
 }
 
+void CEdit::GetSel(int& start, int& end) const
+{
+    DWORD first = 0, last = 0;
+    SendMessage(EM_GETSEL, reinterpret_cast<WPARAM>(&first), reinterpret_cast<LPARAM>(&last));
+    start = static_cast<int>(first);
+    end = static_cast<int>(last);
+}
+
 int CTabCtrl::InsertItem(int index, const wchar_t* text)
 {
     TCITEMW item{};
