@@ -4,6 +4,8 @@
 // default help file).
 #pragma once
 
+#include <functional>
+
 #include "platform/cstring.h"
 #include "platform/registry.h"
 
@@ -17,6 +19,9 @@ extern const wchar_t* const kRegistrationKey;
 
 // String id of the default help file name.
 constexpr UINT IDS_DEFAULT_HELP_FILE = 10020;
+// The help context of a help file's contents: no topic has context 0, so
+// it stands for the contents page the file opens with.
+constexpr int HELP_CONTENTS_CONTEXT = 0;
 
 // The registry name of a UI language; empty for an index outside 0..10.
 const wchar_t* LanguageName(int index);
@@ -44,8 +49,14 @@ long WriteUiLanguage(unsigned index);
 void ReadRegistrationInfo(CString& productId, CString& organization, CString& owner);
 void GetHelpFilePath(CString& path);
 int IsHtmlHelpAvailable();
-// Opens help topic `context` of helpPath when HTML help is on.
+// Opens help topic `context` of helpPath when HTML help is on;
+// HELP_CONTENTS_CONTEXT opens the file at its contents.
 void ShowHelpTopic(BOOL htmlHelp, const CString& helpPath, int context);
+// Test seam: while a viewer is set, help goes to it in place of the help
+// viewer, with the viewer's command (HH_HELP_CONTEXT, HH_DISPLAY_TOC) and
+// its data.
+using HelpViewer = std::function<void(const CString& helpPath, UINT command, DWORD_PTR data)>;
+void SetHelpViewer(HelpViewer viewer);
 HKL ActivateKeyboardLayoutForLanguage(BYTE index);
 HKL ActivateLayout(HKL layout);
 #endif

@@ -6,6 +6,8 @@
 
 namespace {
 
+HelpViewer g_helpViewer;
+
 CString ProgramPath()
 {
     std::vector<wchar_t> buffer(MAX_PATH);
@@ -48,11 +50,22 @@ int IsHtmlHelpAvailable()
     return IsHtmlHelpAvailable(SystemRegistry(), windows95);
 }
 
+void SetHelpViewer(HelpViewer viewer)
+{
+    g_helpViewer = std::move(viewer);
+}
+
 void ShowHelpTopic(BOOL htmlHelp, const CString& helpPath, int context)
 {
     if (!htmlHelp)
         return;
-    HtmlHelpW(nullptr, helpPath.c_str(), HH_HELP_CONTEXT, static_cast<DWORD_PTR>(context));
+    const UINT command = context == HELP_CONTENTS_CONTEXT ? HH_DISPLAY_TOC : HH_HELP_CONTEXT;
+    const DWORD_PTR data = context == HELP_CONTENTS_CONTEXT ? 0 : static_cast<DWORD_PTR>(context);
+    if (g_helpViewer) {
+        g_helpViewer(helpPath, command, data);
+        return;
+    }
+    HtmlHelpW(nullptr, helpPath.c_str(), command, data);
     Sleep(1000);
 }
 

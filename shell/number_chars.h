@@ -4,7 +4,7 @@
 
 // The value of a digit in any radix up to 36; 99 for a character that is no
 // digit, so `DigitValue(c) < radix` tests membership.
-inline int DigitValue(wchar_t c)
+constexpr int DigitValue(wchar_t c)
 {
     if (c >= L'0' && c <= L'9') return c - L'0';
     if (c >= L'a' && c <= L'z') return c - L'a' + 10;
@@ -14,4 +14,4 @@ inline int DigitValue(wchar_t c)
 
 // The blanks skipped before a number: space, tab, line feed, vertical tab,
 // form feed, carriage return.
-inline bool IsNumberBlank(wchar_t c) { return c == L' ' || (c >= L'\t' && c <= L'\r'); }
+constexpr bool IsNumberBlank(wchar_t c) { return c == L' ' || (c >= L'\t' && c <= L'\r'); }

@@ -1,7 +1,6 @@
 #include "shell/password_dlg.h"
 
 #include "platform/ui/app.h"
-#include "platform/ui/controls.h"
 
 CPasswordDlg::CPasswordDlg(const PasswordDialogIds& ids, CWnd* parent) : CDialog(ids.templateId, parent), m_ids(ids) {}
 
@@ -14,25 +13,29 @@ const MessageMap* CPasswordDlg::GetMessageMap() const
     return &map;
 }
 
+void CPasswordDlg::DoDataExchange(CDataExchange* exchange)
+{
+    DDX_Control(exchange, static_cast<int>(m_ids.edit), m_edit);
+    DDX_Control(exchange, static_cast<int>(m_ids.checkBox), m_checkBox);
+}
+
 BOOL CPasswordDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
     CenterWindow();
-    HWND edit = GetDlgItem(static_cast<int>(m_ids.edit));
-    ::SendMessageW(edit, EM_LIMITTEXT, kPasswordLength, 0);
+    m_edit.LimitText(kPasswordLength);
     // Letters are typed as capitals, whatever the template says.
-    ::SetWindowLongPtrW(edit, GWL_STYLE, ::GetWindowLongPtrW(edit, GWL_STYLE) | ES_UPPERCASE);
+    m_edit.ModifyStyle(0, ES_UPPERCASE);
     return TRUE;
 }
 
 void CPasswordDlg::OnOK()
 {
-    HWND edit = GetDlgItem(static_cast<int>(m_ids.edit));
     UINT message = 0;
-    switch (CheckPasswordEntry(GetDlgItemText(static_cast<int>(m_ids.edit)), m_expectedPassword)) {
+    switch (CheckPasswordEntry(m_edit.GetWindowText(), m_expectedPassword)) {
     case PasswordCheck::Match:
         if (m_pCheckResult)
-            *m_pCheckResult = static_cast<int>(::SendMessageW(GetDlgItem(static_cast<int>(m_ids.checkBox)), BM_GETCHECK, 0, 0));
+            *m_pCheckResult = m_checkBox.GetCheck();
         EndDialog(IDOK);
         return;
     case PasswordCheck::Mismatch:
@@ -47,7 +50,7 @@ void CPasswordDlg::OnOK()
     }
     AfxMessageBox(message, MB_OK);
     // The dialog stays open with an empty entry for the next try.
-    ::SendMessageW(edit, EM_SETSEL, 0, -1);
-    ::SendMessageW(edit, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(L""));
-    ::SetFocus(edit);
+    m_edit.SetSel(0, -1, TRUE);
+    m_edit.ReplaceSel(L"");
+    m_edit.SetFocus();
 }

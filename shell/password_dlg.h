@@ -2,6 +2,7 @@
 // with OK only when the entry equals the 8 bytes its caller supplies.
 #pragma once
 
+#include "platform/ui/controls.h"
 #include "platform/ui/dialog.h"
 #include "shell/password_dlg_check.h"
 #include "shell/shell_dialog_ids.h"
@@ -17,6 +18,7 @@ public:
 
 protected:
     const MessageMap* GetMessageMap() const override;
+    void DoDataExchange(CDataExchange* exchange) override;
     BOOL OnInitDialog() override;
     void OnOK() override;
 
@@ -24,4 +26,6 @@ private:
     LRESULT OnHelp(WPARAM, LPARAM) { return TRUE; }
 
     const PasswordDialogIds& m_ids;
+    CEdit m_edit;
+    CButton m_checkBox;
 };

@@ -27,9 +27,19 @@ constexpr UINT kCsvCodePage = 932;
 // a comma.
 constexpr size_t kMaxValueChars = 12;
 
+// The CSV lines are written in pieces of about this size.
+constexpr size_t kCsvPieceBytes = 1024 * 1024;
+
 bool IsDecimalType(BYTE dataType)
 {
     return dataType == 1 || dataType == 0x81;
+}
+
+// Whether every digit of the BCD value is 0-9: a digit is above 9 when its
+// top bit and one of the two below are set.
+bool HoldsOnlyBcdDigits(DWORD bcd)
+{
+    return ((bcd & 0x88888888u) >> 3 & ((bcd & 0x44444444u) >> 2 | (bcd & 0x22222222u) >> 1)) == 0;
 }
 
 // A word of BCD digits whose digits may be out of range (the display stores
@@ -37,9 +47,7 @@ bool IsDecimalType(BYTE dataType)
 // digit; `carry` comes in from the word below and goes out of the top digit.
 WORD NormaliseBcdWord(WORD word, bool& carry)
 {
-    // A digit is above 9 when its top bit and one of the two below are set.
-    const unsigned high = (word & 0x8888u) >> 3;
-    if (!carry && (high & (((word & 0x4444u) >> 2) | ((word & 0x2222u) >> 1))) == 0)
+    if (!carry && HoldsOnlyBcdDigits(word))
         return word;
     WORD result = 0;
     for (int shift = 0; shift < 16; shift += 4) {
@@ -72,22 +80,64 @@ int DecimalDigitCount(DWORD value)
     return count;
 }
 
-// Writes the eight digits of bcd (each 0-9) as ASCII, leading zeros
-// dropped, and returns the end. All eight bytes are stored at once, so out
-// needs room for eight whatever the count.
-char* PutBcdDigits(char* out, DWORD bcd)
+// The eight BCD digits of bcd spread one a byte, the lowest digit in the
+// lowest byte.
+inline std::uint64_t SpreadBcdDigits(DWORD bcd)
 {
-    static_assert(std::endian::native == std::endian::little, "the digits are stored as one little-endian word");
-    const int count = bcd == 0 ? 1 : (35 - std::countl_zero(bcd)) / 4;
-    // Spread the nibbles into bytes, lowest nibble in the lowest byte.
     std::uint64_t x = bcd;
     x = ((x & 0xFFFF0000u) << 16) | (x & 0xFFFFu);
     x = ((x & 0x0000FF000000FF00u) << 8) | (x & 0x000000FF000000FFu);
-    x = ((x & 0x00F000F000F000F0u) << 4) | (x & 0x000F000F000F000Fu);
+    return ((x & 0x00F000F000F000F0u) << 4) | (x & 0x000F000F000F000Fu);
+}
+
+// Writes the digits of bcd, spread as SpreadBcdDigits gives them (each
+// 0-9), as ASCII with leading zeros dropped, and returns the end. All eight
+// bytes are stored at once, so out needs room for eight whatever the count.
+inline char* PutSpreadDigits(char* out, DWORD bcd, std::uint64_t spread)
+{
+    static_assert(std::endian::native == std::endian::little, "the digits are stored as one little-endian word");
+    const int count = (35 - std::countl_zero(bcd | 1)) / 4;
     // Most significant digit first in memory, the leading zeros shifted out.
-    x = __builtin_bswap64(x | 0x3030303030303030u) >> (8 * (8 - count));
-    std::memcpy(out, &x, sizeof x);
+    const std::uint64_t text = __builtin_bswap64(spread | 0x3030303030303030u) >> (8 * (8 - count));
+    std::memcpy(out, &text, sizeof text);
     return out + count;
+}
+
+inline char* PutBcdDigits(char* out, DWORD bcd)
+{
+    return PutSpreadDigits(out, bcd, SpreadBcdDigits(bcd));
+}
+
+char* PutDecimalText(char* out, DWORD value)
+{
+    const bool negative = static_cast<int>(value) < 0;
+    const DWORD magnitude = negative ? 0u - value : value;
+    if (negative)
+        *out++ = '-';
+    return PutDecimalDigitsBefore(out + DecimalDigitCount(magnitude), magnitude);
+}
+
+// The BCD text of a value with a digit above 9.
+char* PutNormalisedBcdText(char* out, bool twoWords, DWORD value)
+{
+    bool carry = false;
+    DWORD bcd = NormaliseBcdWord(static_cast<WORD>(value & 0xFFFF), carry);
+    if (twoWords)
+        bcd |= static_cast<DWORD>(NormaliseBcdWord(static_cast<WORD>(value >> 16), carry)) << 16;
+    return PutBcdDigits(out, bcd);
+}
+
+// Normalised BCD digits are all 0-9, so the hexadecimal digits of the words
+// are the decimal text, without leading zeros. Values the display stored
+// from a proper BCD word need no normalising.
+inline char* PutBcdText(char* out, bool twoWords, DWORD value)
+{
+    const DWORD words = twoWords ? value : value & 0xFFFF;
+    const std::uint64_t spread = SpreadBcdDigits(words);
+    // Adding 6 to each digit byte carries into its bit 4 only from above 9.
+    if (((spread + 0x0606060606060606u) & 0x1010101010101010u) != 0)
+        return PutNormalisedBcdText(out, twoWords, value);
+    return PutSpreadDigits(out, words, spread);
 }
 
 // Writes the value text at `out`, which has room for kMaxValueChars, and
@@ -95,31 +145,45 @@ char* PutBcdDigits(char* out, DWORD bcd)
 // code page as in any other, so they are written straight as bytes.
 char* PutSampleValueText(char* out, BYTE dataType, DWORD value)
 {
-    if (IsDecimalType(dataType)) {
-        const bool negative = static_cast<int>(value) < 0;
-        const DWORD magnitude = negative ? 0u - value : value;
-        if (negative)
-            *out++ = '-';
-        return PutDecimalDigitsBefore(out + DecimalDigitCount(magnitude), magnitude);
-    }
-    // Normalised BCD digits are all 0-9, so the hexadecimal digits of the
-    // words are the decimal text, without leading zeros.
-    bool carry = false;
-    DWORD bcd = NormaliseBcdWord(static_cast<WORD>(value & 0xFFFF), carry);
-    if (dataType != 0)
-        bcd |= static_cast<DWORD>(NormaliseBcdWord(static_cast<WORD>(value >> 16), carry)) << 16;
-    return PutBcdDigits(out, bcd);
+    return IsDecimalType(dataType) ? PutDecimalText(out, value) : PutBcdText(out, dataType != 0, value);
 }
 
-// Writes the CSV line of one record at `out`, which has room for
-// kMaxValueChars a channel, and returns its end.
-char* PutCsvRow(char* out, const CSamplingData& data, int record)
+// Writes `lines` CSV lines of the channels' values at `out`, which has room
+// for kMaxValueChars a channel and line, and returns the end; line n holds
+// record recordOf(n).
+template <class RecordOf, class PutValue>
+char* PutLines(char* out, const DWORD* const* columns, int channels, int lines, RecordOf recordOf, PutValue putValue)
 {
-    for (int i = 0; i < data.channelCount; ++i) {
-        out = PutSampleValueText(out, data.dataType, data.channelValues[i][record]);
-        *out++ = i + 1 < data.channelCount ? ',' : '\n';
+    for (int line = 0; line < lines; ++line) {
+        const int record = recordOf(line);
+        for (int i = 0; i < channels; ++i) {
+            out = putValue(out, columns[i][record]);
+            *out++ = ',';
+        }
+        out[-1] = '\n';
     }
     return out;
+}
+
+template <class RecordOf>
+char* PutCsvLines(char* out, const CSamplingData& data, int lines, RecordOf recordOf)
+{
+    // Held in locals: the text bytes written through `out` could otherwise
+    // alias the object, and each value would load them afresh.
+    const int channels = data.channelCount;
+    if (channels == 0)
+        return out;
+    const DWORD* columns[256];
+    for (int i = 0; i < channels; ++i)
+        columns[i] = data.channelValues[static_cast<size_t>(i)].data();
+    // Every value has the buffer's type: the loop is chosen once for it.
+    if (IsDecimalType(data.dataType))
+        return PutLines(out, columns, channels, lines, recordOf, PutDecimalText);
+    if (data.dataType == 0)
+        return PutLines(out, columns, channels, lines, recordOf,
+                        [](char* text, DWORD value) { return PutBcdText(text, false, value); });
+    return PutLines(out, columns, channels, lines, recordOf,
+                    [](char* text, DWORD value) { return PutBcdText(text, true, value); });
 }
 
 }  // namespace
@@ -174,7 +238,7 @@ CString CSamplingData::ValueText(int channel, int record) const
 CString CSamplingData::CsvRow(int record) const
 {
     std::string row(channelCount * kMaxValueChars, '\0');
-    row.resize(static_cast<size_t>(PutCsvRow(row.data(), *this, record) - row.data()));
+    row.resize(static_cast<size_t>(PutCsvLines(row.data(), *this, 1, [record](int) { return record; }) - row.data()));
     return CString(std::wstring(row.begin(), row.end()));
 }
 
@@ -195,19 +259,30 @@ int CSamplingData::WriteCsvFile(const CString& path, int csvOption) const
     if (channelCount == 0)
         names += L"\n";
 
-    // The whole file is built in memory and written at once: only the
-    // heading and the channel names need converting.
+    // Only the heading and the channel names need converting; the value
+    // texts are written straight as bytes.
     const std::string headingBytes = EncodeCodePage(kCsvCodePage, heading + L"\n" + names);
-    const int count = RecordCount();
-    const size_t room = headingBytes.size() + static_cast<size_t>(count) * channelCount * kMaxValueChars;
-    const std::unique_ptr<char[]> bytes(new (std::nothrow) char[room]);
-    if (!bytes)
-        return 0;
-    char* out = std::copy(headingBytes.begin(), headingBytes.end(), bytes.get());
-    for (int row = 0; row < count; ++row)
-        out = PutCsvRow(out, *this, RecordAtRow(row));
     CReplacingFile file;
-    if (!file.Open(path) || !file.Write(bytes.get(), static_cast<size_t>(out - bytes.get())))
+    if (!file.Open(path) || !file.Write(headingBytes.data(), headingBytes.size()))
         return 0;
+    // The lines go out in pieces through one buffer small enough to stay in
+    // the cache, from which the system then copies each piece.
+    const int count = RecordCount();
+    const size_t lineRoom = static_cast<size_t>(channelCount) * kMaxValueChars;
+    const int linesPerPiece = static_cast<int>(kCsvPieceBytes / std::max<size_t>(lineRoom, 1));
+    const std::unique_ptr<char[]> piece(new (std::nothrow) char[static_cast<size_t>(linesPerPiece) * lineRoom]);
+    if (!piece)
+        return 0;
+    // Oldest first: RecordAtRow without a division a line.
+    const int oldest = RecordAtRow(0);
+    for (int first = 0; first < count; first += linesPerPiece) {
+        const int lines = std::min(linesPerPiece, count - first);
+        const char* const end = PutCsvLines(piece.get(), *this, lines, [oldest, first, count](int line) {
+            const int record = oldest + first + line;
+            return record < count ? record : record - count;
+        });
+        if (!file.Write(piece.get(), static_cast<size_t>(end - piece.get())))
+            return 0;
+    }
     return file.Commit() ? 1 : 0;
 }

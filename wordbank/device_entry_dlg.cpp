@@ -65,7 +65,12 @@ const MessageMap* CDeviceEntryDlg::GetMessageMap() const
     return &map;
 }
 
-void CDeviceEntryDlg::DoDataExchange(CDataExchange*) {}
+void CDeviceEntryDlg::DoDataExchange(CDataExchange* exchange)
+{
+    DDX_Control(exchange, IDC_DEVICE_TEXT, m_deviceText);
+    DDX_Control(exchange, IDC_COUNT_TEXT, m_countText);
+    DDX_Control(exchange, IDC_ENTRY_FORMAT, m_formatCombo);
+}
 
 BOOL CDeviceEntryDlg::OnInitDialog()
 {
@@ -78,7 +83,7 @@ void CDeviceEntryDlg::UpdateControls()
 {
     SetDlgItemText(IDC_DEVICE_TEXT, m_fields.DeviceText().c_str());
     SetDlgItemText(IDC_COUNT_TEXT, m_fields.CountText().c_str());
-    ::SendMessageW(GetDlgItem(IDC_ENTRY_FORMAT), CB_SETCURSEL, m_fields.m_nFormat, 0);
+    m_formatCombo.SetCurSel(m_fields.m_nFormat);
     ::CheckRadioButton(m_hWnd, IDC_MODE_OVERWRITE, IDC_MODE_APPEND, IDC_MODE_OVERWRITE + m_fields.m_nMode);
 }
 
@@ -117,7 +122,7 @@ void CDeviceEntryDlg::OnCountKeypad()
 
 void CDeviceEntryDlg::OnOK()
 {
-    const LRESULT format = ::SendMessageW(GetDlgItem(IDC_ENTRY_FORMAT), CB_GETCURSEL, 0, 0);
+    const int format = m_formatCombo.GetCurSel();
     if (format >= 0)
         m_fields.m_nFormat = static_cast<BYTE>(format);
     if (::IsDlgButtonChecked(m_hWnd, IDC_MODE_OVERWRITE) == BST_CHECKED)
@@ -129,10 +134,12 @@ void CDeviceEntryDlg::OnOK()
     EndDialog(IDOK);
 }
 
-void CDeviceEntryDlg::SelectField(HWND field)
+void CDeviceEntryDlg::SelectField(HWND window)
 {
-    ::SendMessageW(field, EM_SETSEL, 0, -1);
-    ::SendMessageW(field, EM_SCROLLCARET, 0, 0);
+    for (CEdit* field : {&m_deviceText, &m_countText}) {
+        if (field->m_hWnd == window)
+            field->SetSel(0, -1);
+    }
 }
 
 bool CDeviceEntryDlg::LeavesPair(const MSG& msg, HWND focus, int focusId) const

@@ -4,6 +4,7 @@
 // pair, and the members take it over when it is valid.
 #pragma once
 
+#include "platform/ui/controls.h"
 #include "platform/ui/dialog.h"
 #include "wordbank/entry_checks.h"
 #include "wordbank/memory_editor_app.h"
@@ -39,7 +40,11 @@ private:
     // Whether a key press or left-button press with the focus on `focus`
     // leaves its pair.
     bool LeavesPair(const MSG& msg, HWND focus, int focusId) const;
-    void SelectField(HWND field);
+    // Selects the whole text of `window` when it is one of the two fields.
+    void SelectField(HWND window);
 
     MemoryEditorApp& m_app;
+    CEdit m_deviceText;
+    CEdit m_countText;
+    CComboBox m_formatCombo;
 };

@@ -1,7 +1,6 @@
 #include "wordbank/numeric_dlg.h"
 
 #include "platform/ui/app.h"
-#include "platform/ui/controls.h"
 #include "wordbank/plc_info.h"
 #include "wordbank/resource.h"
 
@@ -27,7 +26,13 @@ const MessageMap* CNumericDlg::GetMessageMap() const
     return &map;
 }
 
-void CNumericDlg::DoDataExchange(CDataExchange*) {}
+void CNumericDlg::DoDataExchange(CDataExchange* exchange)
+{
+    DDX_Control(exchange, IDC_KEYPAD_DISPLAY, m_display);
+    DDX_Control(exchange, IDC_KEYPAD_DEVICE, m_deviceCombo);
+    DDX_Control(exchange, IDC_KEY_DECIMAL, m_decimalKey);
+    DDX_Control(exchange, IDC_KEY_HEXADECIMAL, m_hexadecimalKey);
+}
 
 void CNumericDlg::ShowKey(int id, bool shown)
 {
@@ -45,8 +50,8 @@ void CNumericDlg::UpdateKeys()
     ShowKey(IDC_KEY_POINT, keys.point);
     ShowKey(IDC_KEY_DECIMAL, keys.switchKeys);
     ShowKey(IDC_KEY_HEXADECIMAL, keys.switchKeys);
-    ::SendMessageW(GetDlgItem(IDC_KEY_DECIMAL), BM_SETSTATE, keys.decimalPushed, 0);
-    ::SendMessageW(GetDlgItem(IDC_KEY_HEXADECIMAL), BM_SETSTATE, keys.hexadecimalPushed, 0);
+    m_decimalKey.SetState(keys.decimalPushed);
+    m_hexadecimalKey.SetState(keys.hexadecimalPushed);
     ShowKey(IDC_KEY_MINUS, keys.minus);
 }
 
@@ -62,25 +67,21 @@ void CNumericDlg::ShowDeviceDigits()
 
 void CNumericDlg::FillDeviceCombo()
 {
-    HWND combo = GetDlgItem(IDC_KEYPAD_DEVICE);
-    ::SendMessageW(combo, CB_RESETCONTENT, 0, 0);
+    m_deviceCombo.ResetContent();
     for (const DeviceComboEntry& entry : m_logic.DeviceComboEntries()) {
-        const LRESULT index = ::SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(entry.name.c_str()));
+        const int index = m_deviceCombo.AddString(entry.name.c_str());
         if (index < 0)
             continue;
-        ::SendMessageW(combo, CB_SETITEMDATA, static_cast<WPARAM>(index), entry.code);
+        m_deviceCombo.SetItemData(index, entry.code);
         if (entry.code == m_logic.m_nDeviceCode)
-            ::SendMessageW(combo, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
+            m_deviceCombo.SetCurSel(index);
     }
 }
 
 BOOL CNumericDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
-    if (GetDlgItem(IDC_KEYPAD_DISPLAY)) {
-        m_display.SubclassDlgItem(IDC_KEYPAD_DISPLAY, this);
-        m_display.m_nDigitMode = DIGITS_HEXADECIMAL;
-    }
+    m_display.m_nDigitMode = DIGITS_HEXADECIMAL;
     UpdateKeys();
     if (m_logic.IsDeviceUsage()) {
         CString title;
@@ -96,8 +97,7 @@ BOOL CNumericDlg::OnInitDialog()
 
 void CNumericDlg::SelectDisplay()
 {
-    m_display.SendMessage(EM_SETSEL, 0, -1);
-    m_display.SendMessage(EM_SCROLLCARET);
+    m_display.SetSel(0, -1);
     m_display.SetFocus();
 }
 
@@ -113,22 +113,20 @@ void CNumericDlg::OnKey(UINT id)
     }
     if (id == IDC_KEYPAD_DISPLAY)
         return;
-    DWORD start = 0, end = 0;
-    m_display.SendMessage(EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
-    KeypadEdit edit{m_display.GetWindowText(), static_cast<int>(start), static_cast<int>(end)};
+    KeypadEdit edit{m_display.GetWindowText(), 0, 0};
+    m_display.GetSel(edit.start, edit.end);
     m_logic.PressKey(id, edit);
     m_display.SetWindowText(edit.text.c_str());
-    m_display.SendMessage(EM_SETSEL, static_cast<WPARAM>(edit.start), edit.end);
+    m_display.SetSel(edit.start, edit.end, TRUE);
     m_display.SetFocus();
 }
 
 void CNumericDlg::OnDeviceChange()
 {
-    HWND combo = GetDlgItem(IDC_KEYPAD_DEVICE);
-    const LRESULT index = ::SendMessageW(combo, CB_GETCURSEL, 0, 0);
+    const int index = m_deviceCombo.GetCurSel();
     if (index < 0)
         return;
-    m_logic.m_nDeviceCode = static_cast<BYTE>(::SendMessageW(combo, CB_GETITEMDATA, static_cast<WPARAM>(index), 0));
+    m_logic.m_nDeviceCode = static_cast<BYTE>(m_deviceCombo.GetItemData(index));
     ShowDeviceDigits();
     ShowKey(IDC_KEY_MINUS, m_logic.Keys().minus);
 }

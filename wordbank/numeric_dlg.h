@@ -4,6 +4,7 @@
 // and shown keys between it and the controls.
 #pragma once
 
+#include "platform/ui/controls.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/gdi.h"
 #include "wordbank/keypad_logic.h"
@@ -56,4 +57,7 @@ private:
     void SelectDisplay();
 
     GdiObject<HBRUSH> m_ownBrush;
+    CComboBox m_deviceCombo;
+    CButton m_decimalKey;
+    CButton m_hexadecimalKey;
 };

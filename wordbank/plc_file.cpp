@@ -16,9 +16,10 @@
 //            their markers included; 16 slots, further lines ignored
 #include "wordbank/plc_file.h"
 
+#include <string_view>
+#include <utility>
 #include <vector>
 
-#include "plcinfo/devices/address_notation.h"
 #include "plcinfo/plcfile/plc_file_header.h"
 #include "plcinfo/plcfile/plc_file_syntax.h"
 #include "plcinfo/plcfile/plc_info_load.h"
@@ -89,12 +90,13 @@ public:
     {
         if (!m_sections.FindMarker(5) || !CheckSection5())
             return false;
-        if (!ReadNumberSetting(m_info.numberSetting1))
+        if (!ReadPlcNumberSettingSection(m_sections, m_info.numberSetting1))
             return false;
         if (IsSeries267Model(m_model))
             m_info.numberSetting1.mode = 0;
-        if (!ReadNumberSetting(m_info.numberSetting2) || !ReadNumberSetting(m_info.stationSetting) ||
-            !ReadCaption())
+        if (!ReadPlcNumberSettingSection(m_sections, m_info.numberSetting2) ||
+            !ReadPlcNumberSettingSection(m_sections, m_info.stationSetting) ||
+            !ReadPlcCaptionSection(m_sections, m_info.unitCaption))
             return false;
         bool endedByMarker = false;
         if (!m_sections.ReadCodeTexts(m_info.modelTextsA.codes, m_info.modelTextsA.texts, endedByMarker) ||
@@ -121,56 +123,21 @@ private:
         return endedByMarker;
     }
 
-    bool ReadNumberSetting(NumberSetting& setting)
+    // Nine columns whatever the version; the editor's object has no unit
+    // number, so addresses read as unit 0's.
+    static bool ParseDeviceLine(std::string_view line, DeviceKindEntry& kind)
     {
-        CString line;
-        bool present;
-        if (!m_sections.ReadSingleLine(line, present))
-            return false;
-        if (present && !ParsePlcNumberSetting(line, setting))
-            return m_sections.Malformed();
-        return true;
-    }
-
-    bool ReadCaption()
-    {
-        CString line;
-        bool present;
-        if (!m_sections.ReadSingleLine(line, present))
-            return false;
-        if (present)
-            m_info.unitCaption = PlcQuotedText(line);
-        return true;
-    }
-
-    bool ParseDeviceLine(const CString& line, DeviceKindEntry& kind) const
-    {
-        PlcDeviceLine fields;
-        if (!ParsePlcDeviceLine(line, false, fields))
-            return false;
-        BYTE bit;
-        if (ParseNotationAddress(fields.firstText, fields.notation, 0, kind.firstAddress, bit) != 0 ||
-            ParseNotationAddress(fields.lastText, fields.notation, 0, kind.lastAddress, bit) != 0)
-            return false;
-        kind.code = fields.code;
-        kind.dataType = fields.dataType;
-        kind.partnerCode = fields.partnerCode;
-        kind.name = fields.name;
-        kind.notation = fields.notation;
-        kind.addressBytes = fields.addressBytes;
-        kind.digits = fields.digits;
-        kind.flags = fields.flags;
-        return true;
+        return ReadPlcDeviceKind(line, false, 0, kind);
     }
 
     bool ReadDeviceTable()
     {
-        CString line;
+        std::string_view line;
         bool endedByMarker;
-        while (m_sections.NextLine(line, endedByMarker)) {
-            DeviceKindEntry kind;
-            if (ParseDeviceLine(line, kind))
-                m_info.deviceKinds.push_back(kind);
+        while (m_sections.NextBytes(line, endedByMarker)) {
+            // Read in place: most lines are kept.
+            if (!ParseDeviceLine(line, m_info.deviceKinds.emplace_back()))
+                m_info.deviceKinds.pop_back();
         }
         return endedByMarker;
     }
@@ -178,14 +145,14 @@ private:
     bool ReadModelBlock()
     {
         return m_sections.ReadModelBlock(
-            [this](const CString& line) {
+            [this](std::string_view line) {
                 int code;
                 return ParsePlcHex(line, code) && static_cast<BYTE>(code) == m_model;
             },
-            [this](const CString& line) {
+            [this](std::string_view line) {
                 DeviceKindEntry kind;
                 if (ParseDeviceLine(line, kind))
-                    m_info.deviceKinds.push_back(kind);
+                    m_info.deviceKinds.push_back(std::move(kind));
             });
     }
 
@@ -246,22 +213,10 @@ CString ReadPlcFileHeader(PlcFileStream& file, BYTE* plcTypeCode, BYTE* modelCod
 CString ReadPlcFileHeader(const wchar_t* path, BYTE* plcTypeCode, BYTE* modelCodes, BYTE* modelCount,
                           int uiLanguage, int* error)
 {
-    int scratchError = 0;
-    int& err = error ? *error : scratchError;
-    if (!path || !*path) {
-        err = -3;
-        return CString();
-    }
-    if (!plcTypeCode || !modelCodes || !modelCount) {
-        err = -7;
-        return CString();
-    }
     PlcFileStream file;
-    if (!file.Open(path)) {
-        err = -2;
+    if (!OpenPlcFileForHeader(path, plcTypeCode && modelCodes && modelCount, file, error))
         return CString();
-    }
-    return ReadPlcFileHeader(file, plcTypeCode, modelCodes, modelCount, uiLanguage, &err);
+    return ReadPlcFileHeader(file, plcTypeCode, modelCodes, modelCount, uiLanguage, error);
 }
 
 int LoadDeviceTableFrom(CPlcInfo& info, BYTE plcTypeCode, BYTE displayModel, PlcFileStream& file,

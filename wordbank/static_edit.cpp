@@ -11,7 +11,7 @@ const MessageMap* CStaticEdit::GetMessageMap() const
         OnMessage<&CStaticEdit::OnChar>(WM_CHAR),
         OnMessage<&CStaticEdit::OnKeyDown>(WM_KEYDOWN),
     };
-    static const MessageMap map(entries, CStatic::GetMessageMap());
+    static const MessageMap map(entries, CEdit::GetMessageMap());
     return &map;
 }
 

@@ -6,7 +6,7 @@
 
 #include "platform/ui/controls.h"
 
-class CStaticEdit : public CStatic {
+class CStaticEdit : public CEdit {
 public:
     ~CStaticEdit() override;
 

@@ -97,6 +97,9 @@ void CWordBankDlg::UpdateSheetButtons()
 
 void CWordBankDlg::OnAddSheet()
 {
+    // Add is disabled at the limit; a command sent anyway does nothing.
+    if (m_pages.size() >= MAX_SHEETS)
+        return;
     CSheetEntryDlg entry(TheApp(), this);
     for (const auto& page : m_pages)
         entry.m_usedNumbers.push_back(page->m_nSheetNo);
@@ -106,7 +109,6 @@ void CWordBankDlg::OnAddSheet()
     if (!InsertPage(position, entry.m_nNumber, entry.m_strName))
         return;
     RebuildSheetTabs(static_cast<int>(position));
-    UpdateSheetButtons();
 }
 
 void CWordBankDlg::OnDeleteSheet()
@@ -123,7 +125,6 @@ void CWordBankDlg::OnDeleteSheet()
     const size_t index = static_cast<size_t>(m_tabCtrl.GetCurSel());
     m_pages.erase(m_pages.begin() + static_cast<std::ptrdiff_t>(index));
     RebuildSheetTabs(static_cast<int>(index < m_pages.size() ? index : m_pages.size() - 1));
-    UpdateSheetButtons();
 }
 
 void CWordBankDlg::OnRenameSheet()
@@ -169,6 +170,7 @@ void CWordBankDlg::RebuildSheetTabs(int index)
         m_tabCtrl.InsertItem(static_cast<int>(i), m_pages[i]->m_strName.c_str());
     m_tabCtrl.SetCurSel(static_cast<WORD>(index));
     ShowOnlyPage(m_tabCtrl.GetCurSel());
+    UpdateSheetButtons();
 }
 
 void CWordBankDlg::ShowOnlyPage(int index)

@@ -25,7 +25,8 @@ public:
     // every item was moved. FALSE, doing nothing, while another transfer
     // runs or when there is no page.
     BOOL TransferSheet(int read);
-    // Rebuilds the tabs from the pages and selects tab `index`.
+    // Rebuilds the tabs from the pages, selects tab `index` and enables Add
+    // and Delete for the number of sheets.
     void RebuildSheetTabs(int index);
 
     void OnAddSheet();

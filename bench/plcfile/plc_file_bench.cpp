@@ -144,30 +144,36 @@ void BM_EditorLoadDeviceTable(benchmark::State& state)
 }
 BENCHMARK(BM_EditorLoadDeviceTable);
 
-// The limit: the same bytes read in 64 KiB pieces, counting line ends.
-void BM_ScanPlcFile(benchmark::State& state)
+// The limit: the same bytes read in 64 KiB pieces, counting line ends. The
+// editor reads a file of its own layout, so each reader is measured
+// against a scan of the file it reads.
+void ScanPlcFile(benchmark::State& state, bool displayFile)
 {
-    LargeFileFixture file;
+    LargeFileFixture file(displayFile);
     const std::string path = file.NarrowPath();
     for (auto _ : state)
         benchmark::DoNotOptimize(ScanFileLineEnds(path));
     state.SetBytesProcessed(state.iterations() * file.Size());
 }
+void BM_ScanPlcFile(benchmark::State& state) { ScanPlcFile(state, false); }
+void BM_ScanEditorPlcFile(benchmark::State& state) { ScanPlcFile(state, true); }
 BENCHMARK(BM_ScanPlcFile);
+BENCHMARK(BM_ScanEditorPlcFile);
 
 void Figures(const BenchResults& r)
 {
-    const double scan = r.Seconds("BM_ScanPlcFile");
     const struct {
         const char* figure;
         const char* benchmark;
-    } readers[] = {{"dvc_header", "BM_ReadPlcFileHeader"},
-                   {"dvc_table", "BM_LoadDeviceTable"},
-                   {"dvc_editor_header", "BM_EditorReadPlcFileHeader"},
-                   {"dvc_editor_table", "BM_EditorLoadDeviceTable"}};
+        const char* scan;
+    } readers[] = {{"dvc_header", "BM_ReadPlcFileHeader", "BM_ScanPlcFile"},
+                   {"dvc_table", "BM_LoadDeviceTable", "BM_ScanPlcFile"},
+                   {"dvc_editor_header", "BM_EditorReadPlcFileHeader", "BM_ScanEditorPlcFile"},
+                   {"dvc_editor_table", "BM_EditorLoadDeviceTable", "BM_ScanEditorPlcFile"}};
     for (const auto& reader : readers) {
         PrintFigure(reader.figure, r.MegabytesPerSecond(reader.benchmark), "MB/s", ">=200");
-        PrintFigure(std::string(reader.figure) + "_vs_scan", scan / r.Seconds(reader.benchmark), "ratio", ">=0.2");
+        PrintFigure(std::string(reader.figure) + "_vs_scan", r.Seconds(reader.scan) / r.Seconds(reader.benchmark),
+                    "ratio", ">=0.2");
     }
 }
 

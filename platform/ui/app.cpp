@@ -29,6 +29,11 @@ int CWinApp::ExitInstance()
     return 0;
 }
 
+BOOL CWinApp::OnCmdMsg(UINT)
+{
+    return FALSE;
+}
+
 int CWinApp::Run()
 {
     InitInstance();

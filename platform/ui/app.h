@@ -12,6 +12,9 @@
 
 class CWnd;
 
+// The command by which a program's user asks for its help.
+constexpr UINT ID_HELP = 0xE146;
+
 class CWinApp {
 public:
     CWinApp();
@@ -25,6 +28,10 @@ public:
     virtual BOOL InitInstance();
     virtual int ExitInstance();
     int Run();
+
+    // The last stop of a command that no dialog handled (see CDialog); TRUE
+    // when the application handled it.
+    virtual BOOL OnCmdMsg(UINT id);
 
     CWnd* m_pMainWnd = nullptr;
 

@@ -28,22 +28,6 @@ void CEdit::GetSel(int& start, int& end) const
     end = static_cast<int>(last);
 }
 
-int CEdit::CharFromPos(POINT point) const
-{
-    return LOWORD(SendMessage(EM_CHARFROMPOS, 0, MAKELPARAM(point.x, point.y)));
-}
-
-CString CComboBox::GetLBText(int index) const
-{
-    LRESULT length = SendMessage(CB_GETLBTEXTLEN, static_cast<WPARAM>(index));
-    if (length == CB_ERR || length <= 0)
-        return CString();
-    std::wstring text(static_cast<size_t>(length) + 1, L'\0');
-    LRESULT copied = SendMessage(CB_GETLBTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text.data()));
-    text.resize(copied > 0 ? static_cast<size_t>(copied) : 0);
-    return CString(std::move(text));
-}
-
 int CTabCtrl::InsertItem(int index, const wchar_t* text)
 {
     TCITEMW item{};

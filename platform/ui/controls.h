@@ -11,17 +11,10 @@
 class CButton : public CWnd {
 public:
     int GetCheck() const { return static_cast<int>(SendMessage(BM_GETCHECK)); }
-    void SetCheck(int state) { SendMessage(BM_SETCHECK, static_cast<WPARAM>(state)); }
-    void SetState(BOOL pushed) { SendMessage(BM_SETSTATE, pushed); }
+    void SetState(BOOL pushed) { SendMessage(BM_SETSTATE, static_cast<WPARAM>(pushed)); }
 };
 
-class CStatic : public CWnd {
-public:
-    HICON SetIcon(HICON icon)
-    {
-        return reinterpret_cast<HICON>(SendMessage(STM_SETICON, reinterpret_cast<WPARAM>(icon)));
-    }
-};
+class CStatic : public CWnd {};
 
 class CEdit : public CWnd {
 public:
@@ -32,21 +25,19 @@ public:
     void GetSel(int& start, int& end) const;
     void ReplaceSel(const wchar_t* text, BOOL canUndo = FALSE)
     {
-        SendMessage(EM_REPLACESEL, canUndo, reinterpret_cast<LPARAM>(text));
+        SendMessage(EM_REPLACESEL, static_cast<WPARAM>(canUndo), reinterpret_cast<LPARAM>(text));
     }
-    int CharFromPos(POINT point) const;
 };
 
 class CComboBox : public CWnd {
 public:
-    int GetCount() const { return static_cast<int>(SendMessage(CB_GETCOUNT)); }
     int GetCurSel() const { return static_cast<int>(SendMessage(CB_GETCURSEL)); }
     int SetCurSel(int index) { return static_cast<int>(SendMessage(CB_SETCURSEL, static_cast<WPARAM>(index))); }
+    void ResetContent() { SendMessage(CB_RESETCONTENT); }
     int AddString(const wchar_t* text)
     {
         return static_cast<int>(SendMessage(CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text)));
     }
-    void ResetContent() { SendMessage(CB_RESETCONTENT); }
     DWORD_PTR GetItemData(int index) const
     {
         return static_cast<DWORD_PTR>(SendMessage(CB_GETITEMDATA, static_cast<WPARAM>(index)));
@@ -55,12 +46,10 @@ public:
     {
         return static_cast<int>(SendMessage(CB_SETITEMDATA, static_cast<WPARAM>(index), static_cast<LPARAM>(data)));
     }
-    CString GetLBText(int index) const;
 };
 
 class CTabCtrl : public CWnd {
 public:
-    int GetItemCount() const { return static_cast<int>(SendMessage(TCM_GETITEMCOUNT)); }
     int GetCurSel() const { return static_cast<int>(SendMessage(TCM_GETCURSEL)); }
     int SetCurSel(int index) { return static_cast<int>(SendMessage(TCM_SETCURSEL, static_cast<WPARAM>(index))); }
     int InsertItem(int index, const wchar_t* text);

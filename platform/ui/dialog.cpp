@@ -6,6 +6,11 @@
 
 namespace {
 CDialog::ModalInitHook g_modalInitHook;
+
+// The ids of commands, as opposed to those of controls (below) and of the
+// system menu (above).
+constexpr UINT kFirstCommandId = 0x8000;
+constexpr UINT kLastCommandId = 0xEFFF;
 }
 
 void DDX_Control(CDataExchange* exchange, int id, CWnd& control)
@@ -29,9 +34,19 @@ const MessageMap* CDialog::GetMessageMap() const
         OnMessage<&CDialog::HandleInitDialog>(WM_INITDIALOG),
         OnCommand<&CDialog::HandleOk>(IDOK),
         OnCommand<&CDialog::HandleCancel>(IDCANCEL),
+        OnCommandRange<&CDialog::RouteCommandToApp>(kFirstCommandId, kLastCommandId),
     };
     static const MessageMap map(entries, CWnd::GetMessageMap());
     return &map;
+}
+
+// A command that neither the dialog nor its class handled goes to the
+// application, so that program-wide commands (help) work from any dialog.
+void CDialog::RouteCommandToApp(UINT id)
+{
+    CWinApp* app = AfxGetApp();
+    if (!app || !app->OnCmdMsg(id))
+        Default();
 }
 
 INT_PTR CALLBACK CDialog::DialogProc(HWND, UINT, WPARAM, LPARAM)

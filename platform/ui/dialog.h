@@ -3,7 +3,8 @@
 // loop of its own (the owner is disabled, every message first goes through
 // the PreTranslateMessage walk, modal dialogs nest); Create makes a modeless
 // dialog. Combo and list box items that come with the template as dialog-init
-// data (dlginit.h) are added before OnInitDialog.
+// data (dlginit.h) are added before OnInitDialog. A command (id 0x8000 to
+// 0xEFFF) that the dialog does not handle goes to the application object.
 #pragma once
 
 #include <functional>
@@ -45,9 +46,6 @@ public:
     BOOL PreTranslateMessage(MSG* msg) override;
     const MessageMap* GetMessageMap() const override;
 
-    UINT GetTemplateId() const { return m_nTemplateId; }
-    BOOL IsModal() const { return m_bModal; }
-
     // Test seam: called once each modal dialog has finished OnInitDialog and
     // is shown, before its loop runs; the test posts the input it wants.
     using ModalInitHook = std::function<void(CDialog& dialog)>;
@@ -64,6 +62,7 @@ private:
     LRESULT HandleInitDialog(WPARAM wParam, LPARAM lParam);
     void HandleOk() { OnOK(); }
     void HandleCancel() { OnCancel(); }
+    void RouteCommandToApp(UINT id);
 
     BOOL m_bModal = FALSE;
     BOOL m_bModalDone = FALSE;

@@ -1,7 +1,5 @@
 #include "platform/ui/gdi.h"
 
-#include "platform/resmodule.h"
-
 void CDC::FillSolidRect(const RECT& rect, COLORREF color)
 {
     // An opaque text background fills a rectangle without making a brush.
@@ -18,10 +16,4 @@ void CDC::Draw3dRect(const RECT& rect, COLORREF topLeft, COLORREF bottomRight)
     FillSolidRect(RECT{rect.left, rect.top, rect.left + 1, rect.top + height - 1}, topLeft);
     FillSolidRect(RECT{rect.right - 1, rect.top, rect.right, rect.bottom}, bottomRight);
     FillSolidRect(RECT{rect.left, rect.bottom - 1, rect.right, rect.bottom}, bottomRight);
-}
-
-HICON LoadResourceIcon(UINT id)
-{
-    return static_cast<HICON>(::LoadImageW(GetResourceModule(), MAKEINTRESOURCEW(id), IMAGE_ICON, 0, 0,
-                                           LR_DEFAULTSIZE | LR_SHARED));
 }

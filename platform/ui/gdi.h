@@ -1,5 +1,5 @@
 // Drawing helpers of the dialog layer, in place of the class library's
-// device-context, pen and brush classes: small owners that release what they
+// device-context and pen classes: small owners that release what they
 // took, and the drawing calls the programs make.
 #pragma once
 
@@ -26,7 +26,6 @@ public:
     BOOL DrawIcon(int x, int y, HICON icon) { return ::DrawIcon(m_hDC, x, y, icon); }
     COLORREF SetTextColor(COLORREF color) { return ::SetTextColor(m_hDC, color); }
     COLORREF SetBkColor(COLORREF color) { return ::SetBkColor(m_hDC, color); }
-    int SetBkMode(int mode) { return ::SetBkMode(m_hDC, mode); }
 };
 
 // The paint context of WM_PAINT.
@@ -34,10 +33,10 @@ class CPaintDC : public CDC {
 public:
     explicit CPaintDC(HWND window) : m_window(window) { m_hDC = ::BeginPaint(window, &m_ps); }
     ~CPaintDC() { ::EndPaint(m_window, &m_ps); }
-    PAINTSTRUCT m_ps{};
 
 private:
     HWND m_window;
+    PAINTSTRUCT m_ps{};
 };
 
 // The client-area context of a window outside WM_PAINT.
@@ -78,11 +77,6 @@ public:
     CPen(int style, int width, COLORREF color) : GdiObject(::CreatePen(style, width, color)) {}
 };
 
-class CBrush : public GdiObject<HBRUSH> {
-public:
-    explicit CBrush(COLORREF color) : GdiObject(::CreateSolidBrush(color)) {}
-};
-
 // Selects an object into a context and puts the previous one back.
 class SelectedObject {
 public:
@@ -99,7 +93,3 @@ private:
     HDC m_dc;
     HGDIOBJ m_previous;
 };
-
-// Icon `id` of the current resource module at the system's large icon size;
-// shared by the system, never destroyed.
-HICON LoadResourceIcon(UINT id);

@@ -66,16 +66,6 @@ BOOL CListCtrl::SetItemData(int item, DWORD_PTR data)
     return static_cast<BOOL>(SendMessage(LVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&info)));
 }
 
-DWORD_PTR CListCtrl::GetItemData(int item) const
-{
-    LVITEMW info{};
-    info.mask = LVIF_PARAM;
-    info.iItem = item;
-    if (!SendMessage(LVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&info)))
-        return 0;
-    return static_cast<DWORD_PTR>(info.lParam);
-}
-
 BOOL CListCtrl::GetSubItemRect(int item, int subItem, int area, RECT& rect) const
 {
     rect = RECT{};

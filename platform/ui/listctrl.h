@@ -35,7 +35,6 @@ public:
     }
     int GetItemCount() const { return static_cast<int>(SendMessage(LVM_GETITEMCOUNT)); }
     BOOL SetItemData(int item, DWORD_PTR data);
-    DWORD_PTR GetItemData(int item) const;
 
     DWORD SetExtendedStyle(DWORD style)
     {
@@ -52,12 +51,4 @@ public:
     int GetTopIndex() const { return static_cast<int>(SendMessage(LVM_GETTOPINDEX)); }
     int GetCountPerPage() const { return static_cast<int>(SendMessage(LVM_GETCOUNTPERPAGE)); }
     BOOL Scroll(int dx, int dy) { return static_cast<BOOL>(SendMessage(LVM_SCROLL, static_cast<WPARAM>(dx), dy)); }
-    BOOL EnsureVisible(int item, BOOL partialOk)
-    {
-        return static_cast<BOOL>(SendMessage(LVM_ENSUREVISIBLE, static_cast<WPARAM>(item), partialOk));
-    }
-    BOOL RedrawItems(int first, int last)
-    {
-        return static_cast<BOOL>(SendMessage(LVM_REDRAWITEMS, static_cast<WPARAM>(first), last));
-    }
 };

@@ -69,14 +69,6 @@ BOOL CWnd::SubclassDlgItem(UINT id, CWnd* parent)
     return parent && SubclassWindow(::GetDlgItem(parent->m_hWnd, static_cast<int>(id)));
 }
 
-HWND CWnd::UnsubclassWindow()
-{
-    HWND window = m_hWnd;
-    if (window)
-        Detach();
-    return window;
-}
-
 BOOL CWnd::DestroyWindow()
 {
     return m_hWnd && ::DestroyWindow(m_hWnd);
@@ -180,16 +172,6 @@ LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         }
         break;
     }
-    case WM_MEASUREITEM: {
-        auto* item = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam);
-        if (item && item->CtlType != ODT_MENU) {
-            if (CWnd* control = FromHandlePermanent(::GetDlgItem(m_hWnd, static_cast<int>(item->CtlID)))) {
-                control->MeasureItem(item);
-                return TRUE;
-            }
-        }
-        break;
-    }
     default:
         break;
     }
@@ -218,8 +200,6 @@ HBRUSH CWnd::OnCtlColor(HDC, HWND, UINT)
 }
 
 void CWnd::DrawItem(DRAWITEMSTRUCT*) {}
-
-void CWnd::MeasureItem(MEASUREITEMSTRUCT*) {}
 
 LRESULT CWnd::SendMessage(UINT message, WPARAM wParam, LPARAM lParam) const
 {

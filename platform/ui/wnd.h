@@ -27,8 +27,6 @@ public:
     // object; the window's own procedure stays the default handling.
     BOOL SubclassWindow(HWND window);
     BOOL SubclassDlgItem(UINT id, CWnd* parent);
-    // Restores the original procedure and detaches.
-    HWND UnsubclassWindow();
     BOOL DestroyWindow();
 
     // Walks from the message's window up through its parents and owners and
@@ -43,9 +41,8 @@ public:
     // Every WM_CTLCOLOR* message of the window's children (and its own dialog
     // background); the default gives the system's colours.
     virtual HBRUSH OnCtlColor(HDC dc, HWND control, UINT ctlColorMessage);
-    // Owner-draw messages that the parent reflects to the control's object.
+    // WM_DRAWITEM, which the parent reflects to the control's object.
     virtual void DrawItem(DRAWITEMSTRUCT* item);
-    virtual void MeasureItem(MEASUREITEMSTRUCT* item);
 
     // The default handling of the message being dispatched.
     LRESULT Default();
@@ -54,14 +51,12 @@ public:
     LRESULT SendMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const;
     BOOL PostMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const;
     HWND GetDlgItem(int id) const { return ::GetDlgItem(m_hWnd, id); }
-    int GetDlgCtrlID() const { return ::GetDlgCtrlID(m_hWnd); }
     void SetWindowText(const wchar_t* text) { ::SetWindowTextW(m_hWnd, text); }
     CString GetWindowText() const;
     void SetDlgItemText(int id, const wchar_t* text) { ::SetDlgItemTextW(m_hWnd, id, text); }
     CString GetDlgItemText(int id) const;
     BOOL ShowWindow(int command) { return ::ShowWindow(m_hWnd, command); }
     BOOL EnableWindow(BOOL enable = TRUE) { return ::EnableWindow(m_hWnd, enable); }
-    BOOL IsWindowEnabled() const { return ::IsWindowEnabled(m_hWnd); }
     BOOL IsWindowVisible() const { return ::IsWindowVisible(m_hWnd); }
     BOOL IsIconic() const { return ::IsIconic(m_hWnd); }
     HWND SetFocus() { return ::SetFocus(m_hWnd); }

@@ -3,6 +3,8 @@
 // reads its addresses with.
 #pragma once
 
+#include <string_view>
+
 #include "platform/cstring.h"
 #include "platform/wintypes.h"
 
@@ -19,4 +21,4 @@ CString PadAddressText(CString text, int digits, BYTE bit);
 // that its bit-counting notation does not allow. address starts at 0 and bit
 // at 255 (none). unitNumber: objects of units other than 0 accept a ":"
 // inside a station suffix.
-int ParseNotationAddress(const CString& text, int notation, int unitNumber, DWORD& address, BYTE& bit);
+int ParseNotationAddress(std::wstring_view text, int notation, int unitNumber, DWORD& address, BYTE& bit);

@@ -21,10 +21,20 @@ using View = std::wstring_view;
 
 constexpr int kMalformed = -1;
 
+// The first sep in text, or npos. Address texts are a few characters long,
+// too short for a library search to pay for its call.
+size_t FindChar(View text, wchar_t sep)
+{
+    for (size_t i = 0; i < text.size(); ++i)
+        if (text[i] == sep)
+            return i;
+    return View::npos;
+}
+
 // Splits text at the first sep: text keeps what stands before it.
 bool SplitAt(View& text, wchar_t sep, View& after)
 {
-    const size_t at = text.find(sep);
+    const size_t at = FindChar(text, sep);
     if (at == View::npos)
         return false;
     after = text.substr(at + 1);
@@ -58,9 +68,13 @@ public:
 
     int Parse(View head)
     {
+        // Most texts are a bare number: one look for every separator at
+        // once spares a search for each.
+        if (IsBare(head))
+            return NeedsSeparator() || !Head(head) ? kMalformed : Alignment();
         if (!Dash(head) || !Dot(head) || !Colon(head))
             return kMalformed;
-        const size_t slash = head.find(L'/');
+        const size_t slash = FindChar(head, L'/');
         if (n_ == 34)
             return slash == View::npos ? kMalformed : Slash(head) ? 0 : kMalformed;
         if (slash != View::npos || !Head(head))
@@ -69,6 +83,17 @@ public:
     }
 
 private:
+    static bool IsBare(View text)
+    {
+        for (wchar_t c : text)
+            if (c == L'-' || c == L'.' || c == L':' || c == L'/')
+                return false;
+        return true;
+    }
+
+    // Whether the notation's grammar requires a separator of its own.
+    bool NeedsSeparator() const { return LowPartAfterDash(n_) || NeedsDot(n_) || NeedsColon(n_) || n_ == 34; }
+
     bool Dash(View& head)
     {
         View part;
@@ -130,13 +155,13 @@ private:
 
     bool Colon(View& head)
     {
-        const size_t colon = head.find(L':');
+        const size_t colon = FindChar(head, L':');
         if (colon == View::npos)
             return !NeedsColon(n_);
         DWORD v, high;
         if (!NeedsColon(n_)) {
             // Units other than 0 accept a ":" inside a station suffix.
-            const size_t paren = head.find(L'(');
+            const size_t paren = FindChar(head, L'(');
             if (unitNumber_ == 0 || paren == View::npos)
                 return false;
             head = head.substr(0, paren);
@@ -390,11 +415,11 @@ private:
 
 }  // namespace
 
-int ParseNotationAddress(const CString& text, int notation, int unitNumber, DWORD& address, BYTE& bit)
+int ParseNotationAddress(std::wstring_view text, int notation, int unitNumber, DWORD& address, BYTE& bit)
 {
     address = 0;
     bit = kNoBit;
-    return AddressTextParser(notation, unitNumber, address, bit).Parse(View(text));
+    return AddressTextParser(notation, unitNumber, address, bit).Parse(text);
 }
 
 int CPlcInfo::ParseAddressText(const CString& text, BYTE, DWORD& address, BYTE& bit, int notation) const

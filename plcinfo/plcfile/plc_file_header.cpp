@@ -216,25 +216,21 @@ CString ReadPlcFileHeader(PlcFileStream& file, BYTE* plcTypeCode, std::vector<BY
                        uiLanguage);
 }
 
+bool OpenPlcFileForHeader(const wchar_t* path, bool outputsGiven, PlcFileStream& file, int* error)
+{
+    const int reason = !path || !*path ? -3 : !outputsGiven ? -7 : !file.Open(path) ? -2 : 0;
+    if (reason != 0 && error)
+        *error = reason;
+    return reason == 0;
+}
+
 CString ReadPlcFileHeader(const wchar_t* path, BYTE* plcTypeCode, std::vector<BYTE>* modelCodes,
                           std::vector<BYTE>* extraCodes, std::vector<BYTE>* aliasTypeCodes,
                           BYTE* optionByte15, BYTE* pbsEnabled, int uiLanguage, int* error)
 {
-    int scratchError = 0;
-    int& err = error ? *error : scratchError;
-    if (!path || !*path) {
-        err = -3;
-        return CString();
-    }
-    if (!plcTypeCode || !modelCodes || !extraCodes) {
-        err = -7;
-        return CString();
-    }
     PlcFileStream file;
-    if (!file.Open(path)) {
-        err = -2;
+    if (!OpenPlcFileForHeader(path, plcTypeCode && modelCodes && extraCodes, file, error))
         return CString();
-    }
     return ReadPlcFileHeader(file, plcTypeCode, modelCodes, extraCodes, aliasTypeCodes, optionByte15, pbsEnabled,
-                             uiLanguage, &err);
+                             uiLanguage, error);
 }

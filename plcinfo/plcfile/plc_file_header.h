@@ -25,6 +25,12 @@ CString ReadPlcFileHeader(PlcFileStream& file, BYTE* plcTypeCode, std::vector<BY
                           std::vector<BYTE>* extraCodes, std::vector<BYTE>* aliasTypeCodes,
                           BYTE* optionByte15, BYTE* pbsEnabled, int uiLanguage, int* error = nullptr);
 
+// The steps before a header is read from a path, shared by every header
+// reader that takes one: -3 without a path, -7 when `outputsGiven` is false
+// (a required output missing), -2 when the file cannot be opened; each stored
+// in `error` when given.
+bool OpenPlcFileForHeader(const wchar_t* path, bool outputsGiven, PlcFileStream& file, int* error);
+
 // The first line of every PLC information file.
 extern const wchar_t* const kPlcFileTitle;
 

@@ -4,6 +4,8 @@
 // opened, so a reader never holds a file handle across its own returns.
 #pragma once
 
+#include <algorithm>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -12,7 +14,7 @@
 class PlcFileStream {
 public:
     PlcFileStream() = default;
-    explicit PlcFileStream(std::string_view bytes) : m_bytes(bytes) {}
+    explicit PlcFileStream(std::string_view bytes);
 
     // Reads the whole file; false when it cannot be opened or read.
     bool Open(const wchar_t* path);
@@ -26,9 +28,14 @@ public:
     // The same piece copied, its line end as one LF.
     bool ReadBytes(std::string& line, size_t capacity);
 
+    // Whether a NUL byte stands anywhere in the data: only then need lines
+    // be searched for one.
+    bool HoldsNul() const { return m_holdsNul; }
+
 private:
     std::string m_bytes;
     size_t m_pos = 0;
+    bool m_holdsNul = false;
 };
 
 // Buffer of the wide line input: a longer physical line arrives in pieces
@@ -43,3 +50,59 @@ constexpr size_t kPlcLineCapacity = 1200;
 // text as the end of the file.
 bool ReadPlcFileLine(PlcFileStream& file, CString& line, int* error);
 CString ReadPlcFileLine(PlcFileStream& file, int* error);
+// The same line as its bytes, viewed in the stream (valid while it lives):
+// readers that keep only a few texts of a line widen just those.
+bool ReadPlcFileBytes(PlcFileStream& file, std::string_view& line, int* error);
+
+// Each byte widened to the character of the same value, into `out`.
+void WidenPlcBytes(std::string_view bytes, std::wstring& out);
+
+// The two steps every line takes are defined here, so that the section
+// reader's loops take them without a call.
+
+inline bool PlcFileStream::NextPiece(std::string_view& content, bool& lineEnd, size_t capacity)
+{
+    const size_t limit = capacity > 0 ? capacity - 1 : 0;
+    if (m_pos >= m_bytes.size() || limit == 0)
+        return false;
+    const char* const start = m_bytes.data() + m_pos;
+    const size_t left = m_bytes.size() - m_pos;
+    // A line end counts as one unit, so one at index `limit` still fits
+    // when a CR before it makes the pair.
+    const auto* lf = static_cast<const char*>(std::memchr(start, '\n', std::min(left, limit + 1)));
+    if (lf) {
+        const size_t at = static_cast<size_t>(lf - start);
+        const bool pair = at > 0 && lf[-1] == '\r';
+        if (pair || at < limit) {
+            content = std::string_view(start, pair ? at - 1 : at);
+            lineEnd = true;
+            m_pos += at + 1;
+            return true;
+        }
+    }
+    content = std::string_view(start, std::min(left, limit));
+    lineEnd = false;
+    m_pos += content.size();
+    return true;
+}
+
+inline bool ReadPlcFileBytes(PlcFileStream& file, std::string_view& line, int* error)
+{
+    std::string_view content;
+    bool lineEnd = false;
+    const bool read = file.NextPiece(content, lineEnd, kPlcLineCapacity);
+    // The line is used as a C string: it ends at its first NUL.
+    const size_t nul = file.HoldsNul() ? content.find('\0') : std::string_view::npos;
+    if (nul != std::string_view::npos) {
+        content = content.substr(0, nul);
+        lineEnd = false;
+    }
+    if (!read || content.size() + (lineEnd ? 1 : 0) <= 1) {
+        line = std::string_view();
+        if (error)
+            *error = -5;
+        return false;
+    }
+    line = content;
+    return true;
+}

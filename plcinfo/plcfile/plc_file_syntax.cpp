@@ -1,17 +1,26 @@
 #include "plcinfo/plcfile/plc_file_syntax.h"
 
-#include "shell/number_chars.h"
-
 #include <cstdint>
+#include <string_view>
 
 namespace {
 
-bool IsFieldBlank(wchar_t c)
+// The character a line unit stands for: a byte is the character of the
+// same value, so bytes and widened lines parse alike.
+wchar_t CharOf(wchar_t c) { return c; }
+wchar_t CharOf(char c) { return static_cast<wchar_t>(static_cast<unsigned char>(c)); }
+
+int Digit(wchar_t c) { return DigitValue(c); }
+int Digit(char c) { return PlcByteDigit(c); }
+
+template <class Char>
+bool IsFieldBlank(Char unit)
 {
-    return c == L' ' || c == L'\t' || c == L'\r' || c == L'\n';
+    return IsPlcFieldBlank(CharOf(unit));
 }
 
-std::wstring_view Trimmed(std::wstring_view text)
+template <class Char>
+std::basic_string_view<Char> Trimmed(std::basic_string_view<Char> text)
 {
     while (!text.empty() && IsFieldBlank(text.front()))
         text.remove_prefix(1);
@@ -20,46 +29,33 @@ std::wstring_view Trimmed(std::wstring_view text)
     return text;
 }
 
-}  // namespace
-
-bool IsPlcFileMarker(std::wstring_view line)
-{
-    return !line.empty() && line[0] == L';';
-}
-
-bool ParsePlcMarkerNumber(std::wstring_view line, int& number)
-{
-    const size_t open = line.find(L'<');
-    const std::wstring_view rest = open == std::wstring_view::npos ? line : line.substr(open + 1);
-    const size_t close = rest.find(L'>');
-    return ParsePlcNumber(close == std::wstring_view::npos ? std::wstring_view() : rest.substr(0, close), 10, number);
-}
-
-bool ParsePlcNumber(std::wstring_view text, int radix, int& value)
+template <class Char>
+bool ParseNumber(std::basic_string_view<Char> text, int radix, int& value)
 {
     value = 0;
     if (radix != 0 && (radix < 2 || radix > 36))
         return false;
     if (text.empty())
         return true;
+    auto at = [&](size_t i) { return CharOf(text[i]); };
     size_t p = 0;
-    while (p < text.size() && IsNumberBlank(text[p]))
+    while (p < text.size() && IsNumberBlank(at(p)))
         ++p;
     bool negative = false;
-    if (p < text.size() && (text[p] == L'+' || text[p] == L'-'))
-        negative = text[p++] == L'-';
+    if (p < text.size() && (at(p) == L'+' || at(p) == L'-'))
+        negative = at(p++) == L'-';
     auto hexPrefix = [&] {
-        return p + 2 < text.size() && text[p] == L'0' && (text[p + 1] == L'x' || text[p + 1] == L'X') &&
-               DigitValue(text[p + 2]) < 16;
+        return p + 2 < text.size() && at(p) == L'0' && (at(p + 1) == L'x' || at(p + 1) == L'X') &&
+               Digit(text[p + 2]) < 16;
     };
     if (radix == 0)
-        radix = hexPrefix() ? 16 : (p < text.size() && text[p] == L'0') ? 8 : 10;
+        radix = hexPrefix() ? 16 : (p < text.size() && at(p) == L'0') ? 8 : 10;
     if (radix == 16 && hexPrefix())
         p += 2;
     size_t first = p;
     std::uint64_t magnitude = 0;
-    for (; p < text.size() && DigitValue(text[p]) < radix; ++p) {
-        magnitude = magnitude * static_cast<unsigned>(radix) + static_cast<unsigned>(DigitValue(text[p]));
+    for (int digit; p < text.size() && (digit = Digit(text[p])) < radix; ++p) {
+        magnitude = magnitude * static_cast<unsigned>(radix) + static_cast<unsigned>(digit);
         if (magnitude > 0x80000000u)
             magnitude = 0x80000001u;
     }
@@ -70,6 +66,69 @@ bool ParsePlcNumber(std::wstring_view text, int radix, int& value)
     else
         value = magnitude > 0x7FFFFFFFu ? INT32_MAX : static_cast<int>(magnitude);
     return true;
+}
+
+template <class Char>
+bool ParseMarkerNumber(std::basic_string_view<Char> line, int& number)
+{
+    using View = std::basic_string_view<Char>;
+    const size_t open = line.find(Char('<'));
+    const View rest = open == View::npos ? line : line.substr(open + 1);
+    const size_t close = rest.find(Char('>'));
+    return ParseNumber(close == View::npos ? View() : rest.substr(0, close), 10, number);
+}
+
+template <class Char>
+size_t SplitFields(std::basic_string_view<Char> line, std::basic_string_view<Char>* fields, size_t room)
+{
+    // One pass over the line: fields are short, so a search call per
+    // field would cost more than it saves.
+    const Char* p = line.data();
+    const Char* const end = p + line.size();
+    size_t count = 0;
+    for (;;) {
+        const Char* const start = p;
+        while (p != end && *p != Char(','))
+            ++p;
+        if (count < room)
+            fields[count] = Trimmed(std::basic_string_view<Char>(start, static_cast<size_t>(p - start)));
+        ++count;
+        if (p == end)
+            return count;
+        ++p;
+    }
+}
+
+}  // namespace
+
+bool IsPlcFileMarker(std::wstring_view line)
+{
+    return !line.empty() && line[0] == L';';
+}
+
+bool IsPlcFileMarker(std::string_view line)
+{
+    return !line.empty() && line[0] == ';';
+}
+
+bool ParsePlcMarkerNumber(std::wstring_view line, int& number)
+{
+    return ParseMarkerNumber(line, number);
+}
+
+bool ParsePlcMarkerNumber(std::string_view line, int& number)
+{
+    return ParseMarkerNumber(line, number);
+}
+
+bool ParsePlcNumber(std::wstring_view text, int radix, int& value)
+{
+    return ParseNumber(text, radix, value);
+}
+
+bool ParsePlcNumber(std::string_view text, int radix, int& value)
+{
+    return ParseNumber(text, radix, value);
 }
 
 std::wstring_view PlcTextBeforeComma(std::wstring_view line)
@@ -90,21 +149,12 @@ CString PlcQuotedText(std::wstring_view line)
 
 size_t SplitPlcFields(std::wstring_view line, std::wstring_view* fields, size_t room)
 {
-    // One pass over the line: fields are short, so a search call per
-    // field would cost more than it saves.
-    size_t count = 0;
-    size_t start = 0;
-    for (size_t i = 0;; ++i) {
-        const bool end = i == line.size();
-        if (end || line[i] == L',') {
-            if (count < room)
-                fields[count] = Trimmed(line.substr(start, i - start));
-            ++count;
-            if (end)
-                return count;
-            start = i + 1;
-        }
-    }
+    return SplitFields(line, fields, room);
+}
+
+size_t SplitPlcFields(std::string_view line, std::string_view* fields, size_t room)
+{
+    return SplitFields(line, fields, room);
 }
 
 bool ParsePlcLineCode(std::wstring_view line, BYTE& code)
@@ -120,10 +170,9 @@ bool ParsePlcLineCode(std::wstring_view line, BYTE& code)
 
 bool PlcSectionReader::FindMarker(int number)
 {
-    for (;;) {
-        const CString& line = Line();
-        if (line.empty())
-            return false;
+    // Skipped lines are looked at as bytes: only their first byte matters.
+    std::string_view line;
+    while (ReadPlcFileBytes(m_file, line, &m_error)) {
         if (!IsPlcFileMarker(line))
             continue;
         int found;
@@ -132,22 +181,28 @@ bool PlcSectionReader::FindMarker(int number)
         if (found == number)
             return true;
     }
+    return false;
 }
 
 bool PlcSectionReader::SkipSection()
 {
-    for (;;) {
-        const CString& line = Line();
-        if (line.empty())
-            return false;
+    std::string_view line;
+    while (ReadPlcFileBytes(m_file, line, &m_error))
         if (IsPlcFileMarker(line))
             return true;
-    }
+    return false;
 }
 
 bool PlcSectionReader::NextLine(CString& line, bool& endedByMarker)
 {
     const bool read = ReadPlcFileLine(m_file, line, &m_error);
+    endedByMarker = read && IsPlcFileMarker(line);
+    return read && !endedByMarker;
+}
+
+bool PlcSectionReader::NextBytes(std::string_view& line, bool& endedByMarker)
+{
+    const bool read = ReadPlcFileBytes(m_file, line, &m_error);
     endedByMarker = read && IsPlcFileMarker(line);
     return read && !endedByMarker;
 }

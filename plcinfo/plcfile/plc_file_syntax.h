@@ -13,23 +13,30 @@
 // skipped.
 #pragma once
 
+#include <array>
 #include <string_view>
 #include <vector>
 
 #include "plcinfo/plcfile/plc_file_stream.h"
+#include "shell/number_chars.h"
 
 bool IsPlcFileMarker(std::wstring_view line);
+bool IsPlcFileMarker(std::string_view line);
 
 // The section number of a marker line: the text after the first "<" (the
 // whole line without one), cut before the first ">" (empty without one),
 // read as a decimal number. False when that text is not a number.
 bool ParsePlcMarkerNumber(std::wstring_view line, int& number);
+bool ParsePlcMarkerNumber(std::string_view line, int& number);
 
 // Reads the whole text as a number of `radix` (0: the C runtime's automatic
 // base; otherwise 2 to 36). A value beyond 32 bits saturates as a 32-bit
-// long does. False when the text is not wholly such a number.
+// long does. False when the text is not wholly such a number. The byte
+// form reads each byte as the character of the same value.
 bool ParsePlcNumber(std::wstring_view text, int radix, int& value);
+bool ParsePlcNumber(std::string_view text, int radix, int& value);
 inline bool ParsePlcHex(std::wstring_view text, int& value) { return ParsePlcNumber(text, 16, value); }
+inline bool ParsePlcHex(std::string_view text, int& value) { return ParsePlcNumber(text, 16, value); }
 
 // The text before the first comma; the whole line when there is none.
 std::wstring_view PlcTextBeforeComma(std::wstring_view line);
@@ -41,6 +48,20 @@ CString PlcQuotedText(std::wstring_view line);
 // into the line: the first `room` go into `fields`. Returns how many fields
 // the line has.
 size_t SplitPlcFields(std::wstring_view line, std::wstring_view* fields, size_t room);
+size_t SplitPlcFields(std::string_view line, std::string_view* fields, size_t room);
+
+// DigitValue of a line byte, looked up rather than tested: device tables
+// are mostly digits.
+inline constexpr std::array<unsigned char, 256> kPlcByteDigits = [] {
+    std::array<unsigned char, 256> table{};
+    for (int c = 0; c < 256; ++c)
+        table[static_cast<size_t>(c)] = static_cast<unsigned char>(DigitValue(static_cast<wchar_t>(c)));
+    return table;
+}();
+inline int PlcByteDigit(char c) { return kPlcByteDigits[static_cast<unsigned char>(c)]; }
+
+// The blanks trimmed from both ends of a field.
+inline bool IsPlcFieldBlank(wchar_t c) { return c == L' ' || c == L'\t' || c == L'\r' || c == L'\n'; }
 
 // The code of a code-and-text line: the text before the first comma, not
 // trimmed, as a hexadecimal number; a line without a comma has an empty code
@@ -74,6 +95,8 @@ public:
     // `endedByMarker` telling whether a marker (consumed) or the end of the
     // file ended it.
     bool NextLine(CString& line, bool& endedByMarker);
+    // The same line as its bytes (see ReadPlcFileBytes).
+    bool NextBytes(std::string_view& line, bool& endedByMarker);
 
     // Reads the rest of the current section as one hexadecimal code a line,
     // appended to `codes`; with `firstField` only the text before a line's
@@ -94,15 +117,16 @@ public:
 
     // Section 13: a line of exactly two characters is a display model code;
     // the lines after the first model line that `matches` accepts, up to the
-    // next model line, go to `onLine`, the others are skipped. True at the
-    // marker that ends the section, false at the end of the file.
+    // next model line, go to `onLine`, the others are skipped. Both are
+    // given the line's bytes. True at the marker that ends the section,
+    // false at the end of the file.
     template <class Matches, class OnLine>
     bool ReadModelBlock(Matches matches, OnLine onLine)
     {
         enum { Searching, InBlock, Done } state = Searching;
-        CString line;
+        std::string_view line;
         bool endedByMarker;
-        while (NextLine(line, endedByMarker)) {
+        while (NextBytes(line, endedByMarker)) {
             if (line.size() == 2) {
                 if (state == Searching && matches(line))
                     state = InBlock;

@@ -36,36 +36,25 @@ bool ParsePlcNumberSetting(const CString& line, NumberSetting& setting)
     return true;
 }
 
-bool ParsePlcDeviceLine(const CString& line, bool withWordBase, PlcDeviceLine& out)
+bool ReadPlcNumberSettingSection(PlcSectionReader& sections, NumberSetting& setting)
 {
-    std::wstring_view fields[10];
-    const size_t columns = withWordBase ? 10 : 9;
-    if (SplitPlcFields(line, fields, std::size(fields)) < columns)
+    CString line;
+    bool present;
+    if (!sections.ReadSingleLine(line, present))
         return false;
-    for (size_t i = 0; i < columns; ++i)
-        if (fields[i].empty())
-            return false;
-    int code, typeWord, notation, wordBase = 0, addressBytes, digits, flags;
-    const size_t next = withWordBase ? 7 : 6;
-    if (!ParsePlcHex(fields[0], code) || !ParsePlcHex(fields[1], typeWord) || !ParsePlcNumber(fields[3], 10, notation) ||
-        (withWordBase && !ParsePlcNumber(fields[6], 10, wordBase)) ||
-        !ParsePlcNumber(fields[next], 10, addressBytes) || !ParsePlcNumber(fields[next + 1], 10, digits) ||
-        !ParsePlcHex(fields[next + 2], flags))
+    if (present && !ParsePlcNumberSetting(line, setting))
+        return sections.Malformed();
+    return true;
+}
+
+bool ReadPlcCaptionSection(PlcSectionReader& sections, CString& caption)
+{
+    CString line;
+    bool present;
+    if (!sections.ReadSingleLine(line, present))
         return false;
-    const size_t quote = fields[2].find(L'"');
-    if (quote == std::wstring_view::npos || fields[2].find(L'"', quote + 1) == std::wstring_view::npos)
-        return false;
-    out.code = static_cast<BYTE>(code);
-    out.partnerCode = static_cast<BYTE>(typeWord >> 8);
-    out.dataType = static_cast<BYTE>(typeWord);
-    out.name = PlcQuotedText(fields[2]);
-    out.notation = static_cast<BYTE>(notation);
-    out.firstText = std::wstring(fields[4]);
-    out.lastText = std::wstring(fields[5]);
-    out.wordBase = wordBase;
-    out.addressBytes = static_cast<BYTE>(addressBytes);
-    out.digits = static_cast<BYTE>(digits);
-    out.flags = static_cast<BYTE>(flags);
+    if (present)
+        caption = PlcQuotedText(line);
     return true;
 }
 
@@ -92,8 +81,6 @@ private:
     // A section of one value: its first line, unless the section is empty.
     // False at the end of the file.
     bool ReadFirstLine(CString& line, bool& empty);
-    bool ReadNumberSetting(NumberSetting& setting);
-    bool ReadCaption();
     // Code and text lines up to a marker; `endedByMarker` false when the end
     // of the file came first (allowed only where the caller says so).
     bool ReadCodeTexts(ModelTextTable& table, bool& endedByMarker);
@@ -103,8 +90,8 @@ private:
     bool ReadOptions();
 
     // False when the line is not a device line of this file's version.
-    bool ParseDeviceLine(const CString& line, DeviceKindEntry& kind) const;
-    bool ModelLineMatches(const CString& line) const;
+    bool ParseDeviceLine(std::string_view line, DeviceKindEntry& kind) const;
+    bool ModelLineMatches(std::string_view line) const;
     void ApplyPbsRange(DeviceKindEntry& kind) const;
     void ApplyPrefixLine(const DeviceKindEntry& line);
 
@@ -118,11 +105,13 @@ bool DeviceTableLoader::Load()
 {
     if (!ReadVersion() || !ReadExtraCodes())
         return false;
-    if (!ReadNumberSetting(m_info.numberSetting1))
+    if (!ReadPlcNumberSettingSection(m_sections, m_info.numberSetting1))
         return false;
     if (IsSeries267Model(m_model))
         m_info.numberSetting1.mode = 0;
-    if (!ReadNumberSetting(m_info.numberSetting2) || !ReadNumberSetting(m_info.stationSetting) || !ReadCaption())
+    if (!ReadPlcNumberSettingSection(m_sections, m_info.numberSetting2) ||
+        !ReadPlcNumberSettingSection(m_sections, m_info.stationSetting) ||
+        !ReadPlcCaptionSection(m_sections, m_info.unitCaption))
         return false;
     bool endedByMarker = true;
     if (!ReadCodeTexts(m_info.modelTextsA, endedByMarker) || !endedByMarker)
@@ -180,52 +169,14 @@ bool DeviceTableLoader::ReadFirstLine(CString& line, bool& empty)
     return true;
 }
 
-bool DeviceTableLoader::ReadNumberSetting(NumberSetting& setting)
-{
-    CString line;
-    bool present;
-    if (!m_sections.ReadSingleLine(line, present))
-        return false;
-    if (present && !ParsePlcNumberSetting(line, setting))
-        return Fail(-5);
-    return true;
-}
-
-bool DeviceTableLoader::ReadCaption()
-{
-    CString line;
-    bool present;
-    if (!m_sections.ReadSingleLine(line, present))
-        return false;
-    if (present)
-        m_info.unitCaption = PlcQuotedText(line);
-    return true;
-}
-
 bool DeviceTableLoader::ReadCodeTexts(ModelTextTable& table, bool& endedByMarker)
 {
     return m_sections.ReadCodeTexts(table.codes, table.texts, endedByMarker);
 }
 
-bool DeviceTableLoader::ParseDeviceLine(const CString& line, DeviceKindEntry& kind) const
+bool DeviceTableLoader::ParseDeviceLine(std::string_view line, DeviceKindEntry& kind) const
 {
-    PlcDeviceLine fields;
-    if (!ParsePlcDeviceLine(line, m_version >= 0x201, fields))
-        return false;
-    BYTE bit;
-    if (m_info.ParseAddressText(fields.firstText, fields.code, kind.firstAddress, bit, fields.notation) != 0 ||
-        m_info.ParseAddressText(fields.lastText, fields.code, kind.lastAddress, bit, fields.notation) != 0)
-        return false;
-    kind.code = fields.code;
-    kind.partnerCode = fields.partnerCode;
-    kind.dataType = fields.dataType;
-    kind.name = std::move(fields.name);
-    kind.notation = fields.notation;
-    kind.wordBase = fields.wordBase;
-    kind.addressBytes = fields.addressBytes;
-    kind.digits = fields.digits;
-    kind.flags = fields.flags;
-    return true;
+    return ReadPlcDeviceKind(line, m_version >= 0x201, m_info.unitNumber, kind);
 }
 
 void DeviceTableLoader::ApplyPbsRange(DeviceKindEntry& kind) const
@@ -263,16 +214,18 @@ void DeviceTableLoader::ApplyPrefixLine(const DeviceKindEntry& line)
 
 bool DeviceTableLoader::ReadDeviceTable()
 {
-    CString line;
+    std::string_view line;
     bool endedByMarker;
-    while (m_sections.NextLine(line, endedByMarker)) {
-        DeviceKindEntry kind;
-        if (!ParseDeviceLine(line, kind))
+    std::vector<DeviceKindEntry>& kinds = m_info.deviceKinds;
+    while (m_sections.NextBytes(line, endedByMarker)) {
+        // Read in place: an entry is large, and most lines are kept.
+        DeviceKindEntry& kind = kinds.emplace_back();
+        const bool parsed = ParseDeviceLine(line, kind);
+        if (parsed && kind.code != 255 && kind.code != 254)
             continue;
-        if (kind.code == 255 || kind.code == 254)
+        if (parsed)
             ApplyPrefixLine(kind);
-        else
-            m_info.deviceKinds.push_back(std::move(kind));
+        kinds.pop_back();
     }
     if (!endedByMarker)
         return false;
@@ -283,7 +236,7 @@ bool DeviceTableLoader::ReadDeviceTable()
     return true;
 }
 
-bool DeviceTableLoader::ModelLineMatches(const CString& line) const
+bool DeviceTableLoader::ModelLineMatches(std::string_view line) const
 {
     int code;
     if (!ParsePlcHex(line, code))
@@ -296,8 +249,8 @@ bool DeviceTableLoader::ModelLineMatches(const CString& line) const
 
 bool DeviceTableLoader::ReadModelBlocks()
 {
-    return m_sections.ReadModelBlock([this](const CString& line) { return ModelLineMatches(line); },
-                                     [this](const CString& line) {
+    return m_sections.ReadModelBlock([this](std::string_view line) { return ModelLineMatches(line); },
+                                     [this](std::string_view line) {
                                          DeviceKindEntry kind;
                                          if (!ParseDeviceLine(line, kind))
                                              return;

@@ -3,6 +3,7 @@
 // already in memory, for callers that hold its bytes.
 #pragma once
 
+#include "plcinfo/plcfile/plc_device_line.h"
 #include "plcinfo/plcfile/plc_file_stream.h"
 #include "plcinfo/devices/plc_info.h"
 
@@ -15,24 +16,12 @@ bool LoadDeviceTableFrom(CPlcInfo& info, BYTE plcTypeCode, BYTE displayModel, Pl
 // when a value does not parse.
 bool ParsePlcNumberSetting(const CString& line, NumberSetting& setting);
 
-// The columns of a device-table line, address texts still unparsed:
-// code (hex), the type word (hex: low byte data type, high byte partner
-// code), the quoted name, notation, first and last address texts, the word
-// base (only in the ten-column layout), address bytes, digits (decimal) and
-// flags (hex).
-struct PlcDeviceLine {
-    BYTE code = 0;
-    BYTE dataType = 0;
-    BYTE partnerCode = 0;
-    CString name;
-    BYTE notation = 0;
-    CString firstText;
-    CString lastText;
-    int wordBase = 0;
-    BYTE addressBytes = 0;
-    BYTE digits = 0;
-    BYTE flags = 0;
-};
+class PlcSectionReader;
 
-// False when the line lacks a column of its layout or a column does not parse.
-bool ParsePlcDeviceLine(const CString& line, bool withWordBase, PlcDeviceLine& out);
+// Sections 6 to 8 of a device table, read alike by both PLC information
+// objects: a number-setting line, or none (the setting kept). False at the
+// end of the file, or with -5 when a value does not parse.
+bool ReadPlcNumberSettingSection(PlcSectionReader& sections, NumberSetting& setting);
+// Section 9: the unit caption between double quotes, or none (kept). False
+// at the end of the file.
+bool ReadPlcCaptionSection(PlcSectionReader& sections, CString& caption);

@@ -93,6 +93,19 @@ int CToolApp::ExitInstance()
     return 0;
 }
 
+BOOL CToolApp::OnCmdMsg(UINT id)
+{
+    if (id != ID_HELP)
+        return FALSE;
+    OnHelp();
+    return TRUE;
+}
+
+void CToolApp::OnHelp()
+{
+    ShowHelpTopic(m_bHtmlHelp, m_strHelpPath, HELP_CONTENTS_CONTEXT);
+}
+
 bool CToolApp::AdmitSingleInstance()
 {
     wchar_t name[MAX_PATH] = {};

@@ -33,6 +33,9 @@ public:
     // Start-up, the main dialog, clean-up; the program ends when it returns.
     BOOL InitInstance() override;
     int ExitInstance() override;
+    // The help command of any dialog: the help file's contents.
+    BOOL OnCmdMsg(UINT id) override;
+    void OnHelp();
 
     const ToolAppSettings& Settings() const { return m_settings; }
     void LoadPlcFileList();

@@ -11,18 +11,12 @@
 #include <vector>
 
 #include "autotarget.h"
+#include "tests/support/program_folder.h"
+#include "tools/automation/utf8_text.h"
 
 namespace {
 
 const wchar_t kTitle[] = L"ZD Automation Target";
-
-std::wstring ProgramFolder()
-{
-    wchar_t path[MAX_PATH] = {};
-    GetModuleFileNameW(nullptr, path, MAX_PATH);
-    std::wstring folder = path;
-    return folder.substr(0, folder.find_last_of(L'\\') + 1);
-}
 
 std::wstring Quote(const std::wstring& arg)
 {
@@ -46,7 +40,7 @@ struct Outcome {
 // Runs zdauto with the arguments and collects its standard output.
 Outcome RunZdauto(const std::vector<std::wstring>& args)
 {
-    std::wstring command = Quote(ProgramFolder() + L"zdauto.exe");
+    std::wstring command = Quote((ProgramFolder() / L"zdauto.exe").wstring());
     for (const auto& arg : args)
         command += L" " + Quote(arg);
 
@@ -65,7 +59,7 @@ Outcome RunZdauto(const std::vector<std::wstring>& args)
     startup.hStdError = writeEnd.h; // failures print their reason: kept out of the test log
     PROCESS_INFORMATION process{};
     if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process)) {
-        ADD_FAILURE() << "zdauto does not start";
+        ADD_FAILURE() << "zdauto does not start: error " << GetLastError();
         return outcome;
     }
     CloseHandle(writeEnd.h);
@@ -87,21 +81,12 @@ std::vector<uint8_t> FileBytes(const std::wstring& path)
     return std::vector<uint8_t>((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
 }
 
-std::string Utf8(const std::wstring& text)
-{
-    const int size = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr);
-    std::string bytes(static_cast<size_t>(size), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, bytes.data(), size, nullptr, nullptr);
-    bytes.resize(static_cast<size_t>(size) - 1);
-    return bytes;
-}
-
 // The target program, started fresh for each test and ended after it.
 class ZdautoTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        std::wstring command = Quote(ProgramFolder() + L"autotarget.exe");
+        std::wstring command = Quote((ProgramFolder() / L"autotarget.exe").wstring());
         STARTUPINFOW startup{};
         startup.cb = sizeof(startup);
         ASSERT_TRUE(CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
@@ -235,8 +220,8 @@ TEST_F(ZdautoTest, CaptureWritesTheWindowAsPngAndBmp)
     GetWindowRect(window, &rc);
     const uint32_t width = rc.right - rc.left, height = rc.bottom - rc.top;
 
-    const std::wstring png = ProgramFolder() + L"zdauto_capture.png";
-    const std::wstring bmp = ProgramFolder() + L"zdauto_capture.bmp";
+    const std::wstring png = (ProgramFolder() / L"zdauto_capture.png").wstring();
+    const std::wstring bmp = (ProgramFolder() / L"zdauto_capture.bmp").wstring();
     ASSERT_EQ(RunZdauto({L"capture", kTitle, png}).exitCode, 0u);
     ASSERT_EQ(RunZdauto({L"capture", kTitle, bmp}).exitCode, 0u);
 

@@ -20,6 +20,7 @@
 #include "tests/autoset/tqwin_session.h"
 #include "tests/autoset/tqwin_test_support.h"
 #include "tests/link/call_log_win32.h"
+#include "tests/support/ascii_text.h"
 #include "tests/support/display_sim_process.h"
 #include "tools/automation/remote_control.h"
 #include "tools/automation/window_capture.h"
@@ -33,11 +34,6 @@ const wchar_t kEnglishConnecting[] = L"Connecting to the display. Please wait...
 const wchar_t kEnglishConnected[] = L"Connected to the display.";
 const wchar_t* const kResourceLibraries[] = {L"QzTqWinEnu.dll", L"QzTqWinJpn.dll"};
 constexpr DWORD kWindowTimeoutMs = 20000;
-
-std::string Narrow(const std::wstring& text)
-{
-    return std::string(text.begin(), text.end());
-}
 
 CommSettingsBlock DefaultSettings()
 {

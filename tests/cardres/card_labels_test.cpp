@@ -14,20 +14,14 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/program_folder.h"
 #include "tests/support/resource_library.h"
+#include "tools/automation/utf8_text.h"
 #include "tools/automation/window_capture.h"
 
 namespace {
 
 const WORD kJapanese = MAKELANGID(LANG_JAPANESE, SUBLANG_DEFAULT);
-
-std::string Narrow(const std::wstring& text)
-{
-    std::string out(static_cast<size_t>(text.size() * 3), '\0');
-    out.resize(static_cast<size_t>(WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
-                                                       out.data(), static_cast<int>(out.size()), nullptr, nullptr)));
-    return out;
-}
 
 // ---------------------------------------------------------------------------
 // What the library must hold
@@ -592,7 +586,7 @@ TEST_P(CardLabelsTest, EveryResourceIsJapaneseAndOfTheExpectedTypes)
 TEST_P(CardLabelsTest, EveryStringHasItsText)
 {
     for (const StringCase& s : kStrings)
-        EXPECT_EQ(Narrow(LoadText(module(), s.id)), Narrow(s.text)) << "string " << s.id;
+        EXPECT_EQ(Utf8(LoadText(module(), s.id)), Utf8(s.text)) << "string " << s.id;
 }
 
 TEST_P(CardLabelsTest, MenusHoldTheirPopupsAndItemsInOrder)
@@ -605,7 +599,7 @@ TEST_P(CardLabelsTest, MenusHoldTheirPopupsAndItemsInOrder)
         for (size_t p = 0; p < m.popups.size(); ++p) {
             wchar_t text[128] = {};
             GetMenuStringW(menu, static_cast<UINT>(p), text, 128, MF_BYPOSITION);
-            EXPECT_EQ(Narrow(text), Narrow(m.popups[p].text)) << "pop-up " << p;
+            EXPECT_EQ(Utf8(text), Utf8(m.popups[p].text)) << "pop-up " << p;
             HMENU popup = GetSubMenu(menu, static_cast<int>(p));
             ASSERT_TRUE(popup) << "pop-up " << p;
             const std::vector<MenuItemCase>& items = m.popups[p].items;
@@ -613,7 +607,7 @@ TEST_P(CardLabelsTest, MenusHoldTheirPopupsAndItemsInOrder)
             for (size_t i = 0; i < items.size(); ++i) {
                 GetMenuStringW(popup, static_cast<UINT>(i), text, 128, MF_BYPOSITION);
                 EXPECT_EQ(GetMenuItemID(popup, static_cast<int>(i)), items[i].id) << "pop-up " << p << " item " << i;
-                EXPECT_EQ(Narrow(text), Narrow(items[i].text)) << "pop-up " << p << " item " << i;
+                EXPECT_EQ(Utf8(text), Utf8(items[i].text)) << "pop-up " << p << " item " << i;
             }
         }
         DestroyMenu(menu);
@@ -711,10 +705,10 @@ TEST_P(CardLabelsTest, DialogTemplatesHoldTheirControls)
         SCOPED_TRACE("dialog " + std::to_string(d.id));
         DialogTemplate dialog;
         ASSERT_TRUE(ParseDialog(m_library.Bytes(RT_DIALOG, d.id, kJapanese), dialog)) << "an extended template";
-        EXPECT_EQ(Narrow(dialog.caption), Narrow(d.caption));
+        EXPECT_EQ(Utf8(dialog.caption), Utf8(d.caption));
         EXPECT_EQ(dialog.width, d.width);
         EXPECT_EQ(dialog.height, d.height);
-        EXPECT_EQ(Narrow(dialog.font), Narrow(d.font));
+        EXPECT_EQ(Utf8(dialog.font), Utf8(d.font));
         EXPECT_EQ(dialog.pointSize, d.pointSize);
         EXPECT_EQ(dialog.charset, SHIFTJIS_CHARSET);
         if (d.childPage) {
@@ -728,11 +722,11 @@ TEST_P(CardLabelsTest, DialogTemplatesHoldTheirControls)
             ASSERT_TRUE(control) << "control " << c.id;
             // Class names compare without case, as the window manager's do.
             EXPECT_EQ(_wcsicmp(control->className.c_str(), c.className), 0)
-                << "control " << c.id << " is a " << Narrow(control->className);
+                << "control " << c.id << " is a " << Utf8(control->className);
             EXPECT_EQ(control->style & c.mask, c.style) << "control " << c.id;
             EXPECT_TRUE(control->style & WS_VISIBLE) << "control " << c.id;
             if (c.text) {
-                EXPECT_EQ(Narrow(control->text), Narrow(c.text)) << "control " << c.id;
+                EXPECT_EQ(Utf8(control->text), Utf8(c.text)) << "control " << c.id;
             }
         }
     }
@@ -754,7 +748,7 @@ TEST_P(CardLabelsTest, DialogsAreCreatedWithTheirControls)
         TemplateDialog dialog(module(), m_library.Bytes(RT_DIALOG, d.id, kJapanese),
                               d.childPage ? options.get() : nullptr);
         ASSERT_TRUE(dialog.get());
-        EXPECT_EQ(Narrow(TextOf(dialog.get())), Narrow(d.caption));
+        EXPECT_EQ(Utf8(TextOf(dialog.get())), Utf8(d.caption));
         EXPECT_EQ(GetParent(dialog.get()), d.childPage ? options.get() : nullptr);
         for (const ControlCase& c : d.controls) {
             if (c.id == -1)
@@ -762,9 +756,9 @@ TEST_P(CardLabelsTest, DialogsAreCreatedWithTheirControls)
             HWND control = GetDlgItem(dialog.get(), c.id);
             ASSERT_TRUE(control) << "control " << c.id;
             EXPECT_EQ(_wcsicmp(ClassOf(control).c_str(), c.className), 0)
-                << "control " << c.id << " is a " << Narrow(ClassOf(control));
+                << "control " << c.id << " is a " << Utf8(ClassOf(control));
             if (c.text) {
-                EXPECT_EQ(Narrow(TextOf(control)), Narrow(c.text)) << "control " << c.id;
+                EXPECT_EQ(Utf8(TextOf(control)), Utf8(c.text)) << "control " << c.id;
             }
         }
         if (d.id == 100) {
@@ -817,8 +811,8 @@ TEST_P(CardLabelsTest, VersionBlockGivesNumbersAndTranslation)
         wchar_t* value = nullptr;
         const std::wstring path = std::wstring(L"\\StringFileInfo\\041103a4\\") + t.name;
         ASSERT_TRUE(VerQueryValueW(block.data(), path.c_str(), reinterpret_cast<void**>(&value), &size))
-            << Narrow(t.name);
-        EXPECT_EQ(Narrow(value), Narrow(t.value)) << Narrow(t.name);
+            << Utf8(t.name);
+        EXPECT_EQ(Utf8(value), Utf8(t.value)) << Utf8(t.name);
     }
 }
 
@@ -923,7 +917,7 @@ TEST(CardLabelsPictures, EachDialogIsSavedAsPng)
         }
         ShowWindow(dialog.get(), SW_SHOW);
         const HWND pictured = d.childPage ? options.get() : dialog.get();
-        const std::wstring path = ProgramFolder() + L"cardres_dialog_" + std::to_wstring(d.id) + L".png";
+        const std::wstring path = (ProgramFolder() / (L"cardres_dialog_" + std::to_wstring(d.id) + L".png")).wstring();
         DeleteFileW(path.c_str());
         ASSERT_TRUE(SaveWindowImage(pictured, path));
         WIN32_FILE_ATTRIBUTE_DATA attributes{};

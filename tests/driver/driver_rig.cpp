@@ -96,12 +96,4 @@ Bytes VendorHeader(std::uint16_t function, std::uint32_t flags, std::uint8_t req
     return bytes;
 }
 
-Bytes Pattern(std::size_t length, std::uint8_t seed)
-{
-    Bytes bytes(length);
-    for (std::size_t i = 0; i < length; ++i)
-        bytes[i] = static_cast<std::uint8_t>(seed + i * 7);
-    return bytes;
-}
-
 } // namespace drivertest

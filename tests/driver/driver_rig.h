@@ -9,6 +9,7 @@
 #include "driver/dispusb.h"
 #include "platform/iomanager/io_manager.h"
 #include "platform/usbdevice/simulated_display.h"
+#include "tests/support/byte_pattern.h"
 
 namespace drivertest {
 
@@ -51,6 +52,5 @@ struct DriverRig {
 
 Bytes VendorHeader(std::uint16_t function, std::uint32_t flags, std::uint8_t request, std::uint16_t value,
                    std::uint16_t index);
-Bytes Pattern(std::size_t length, std::uint8_t seed = 0);
 
 } // namespace drivertest

@@ -14,6 +14,7 @@
 
 #include "platform/ui/dlginit.h"
 #include "tests/support/ascii_text.h"
+#include "tests/support/program_folder.h"
 #include "tests/support/resource_library.h"
 #include "tools/automation/window_capture.h"
 
@@ -299,8 +300,9 @@ TEST(LanguageLibraryPictures, OneDialogOfEachLibraryIsSavedAsPng)
             SendDlgItemMessageW(dialog.get(), 1004, CB_SETCURSEL, 0, 0);
         }
         ShowWindow(dialog.get(), SW_SHOW);
-        std::wstring file = library.file;
-        const std::wstring path = ProgramFolder() + L"langres_" + file.substr(0, file.find(L'.')) + L".png";
+        const std::wstring file = library.file;
+        const std::wstring name = L"langres_" + file.substr(0, file.find(L'.')) + L".png";
+        const std::wstring path = (ProgramFolder() / name).wstring();
         DeleteFileW(path.c_str());
         ASSERT_TRUE(SaveWindowImage(dialog.get(), path));
         WIN32_FILE_ATTRIBUTE_DATA attributes{};

@@ -5,6 +5,7 @@
 
 #include "shell/display_session.h"
 #include "shell/frame_protocol.h"
+#include "shell/text_command.h"
 
 std::vector<BYTE> MakeAnswer(BYTE command, BYTE status, WORD block, const std::vector<BYTE>& data)
 {
@@ -28,6 +29,12 @@ FrameReply LibraryCode(int code)
     FrameReply reply;
     reply.code = code;
     return reply;
+}
+
+std::string WithCheck(std::string text)
+{
+    AppendTextCheck(text, text.size());
+    return text;
 }
 
 int FakeCommLibrary::Call(const std::string& name)

@@ -21,6 +21,8 @@ struct FrameReply {
 std::vector<BYTE> MakeAnswer(BYTE command, BYTE status, WORD block, const std::vector<BYTE>& data);
 FrameReply Answer(BYTE command, BYTE status = 0, const std::vector<BYTE>& data = {}, WORD block = 1);
 FrameReply LibraryCode(int code);
+// A text command or answer with its check characters appended.
+std::string WithCheck(std::string text);
 
 class FakeLinkHost;
 

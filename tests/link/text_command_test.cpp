@@ -7,12 +7,6 @@
 
 namespace {
 
-std::string WithCheck(std::string text)
-{
-    AppendTextCheck(text, text.size());
-    return text;
-}
-
 TEST(TextCommand, RequestsOfTheMemoryCommands)
 {
     std::string request;

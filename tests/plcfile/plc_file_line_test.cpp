@@ -2,6 +2,7 @@
 #include "plcinfo/plcfile/plc_file_syntax.h"
 
 #include <climits>
+#include <cwchar>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,12 @@ std::vector<std::wstring> ReadAll(const std::string& bytes, int* lastError = nul
 }
 
 using Lines = std::vector<std::wstring>;
+
+// An ASCII text as the bytes a file holds.
+std::string Bytes(const wchar_t* text)
+{
+    return std::string(text, text + std::wcslen(text));
+}
 
 TEST(PlcFileLine, LineEnds)
 {
@@ -116,6 +123,10 @@ TEST(PlcFileSyntax, MarkerNumbers)
         if (c.ok) {
             EXPECT_EQ(c.number, number) << c.line;
         }
+        // The same line as the bytes of the file.
+        int fromBytes = -99;
+        EXPECT_EQ(c.ok, ParsePlcMarkerNumber(Bytes(c.line), fromBytes)) << c.line;
+        EXPECT_EQ(number, fromBytes) << c.line;
     }
 }
 
@@ -145,6 +156,9 @@ TEST(PlcFileSyntax, WholeTextNumbers)
         if (c.ok) {
             EXPECT_EQ(c.value, value) << c.text << " radix " << c.radix;
         }
+        int fromBytes = -99;
+        EXPECT_EQ(c.ok, ParsePlcNumber(Bytes(c.text), c.radix, fromBytes)) << c.text << " radix " << c.radix;
+        EXPECT_EQ(value, fromBytes) << c.text << " radix " << c.radix;
     }
 }
 

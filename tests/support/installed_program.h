@@ -10,10 +10,9 @@
 #include <string>
 #include <vector>
 
-namespace fs = std::filesystem;
+#include "tools/automation/remote_control.h"
 
-// The folder of the running test program, where the build puts every binary.
-fs::path TestProgramFolder();
+namespace fs = std::filesystem;
 
 // The registry settings the installer writes: the suite language and the
 // installed languages.
@@ -25,19 +24,6 @@ fs::path InstallFiles(const fs::path& root, const std::vector<const wchar_t*>& f
 
 // A string of a language library of the build, read as a data file.
 std::wstring LibraryString(const wchar_t* library, UINT id);
-
-// Polls until `done` holds or the time is up; the last answer.
-template <class Predicate>
-bool WaitUntil(Predicate done, DWORD timeoutMs)
-{
-    const DWORD start = GetTickCount();
-    while (!done()) {
-        if (GetTickCount() - start >= timeoutMs)
-            return false;
-        Sleep(50);
-    }
-    return true;
-}
 
 // One run of an installed program.
 class ProgramProcess {

@@ -1,6 +1,7 @@
 #include "tests/support/installed_program.h"
 
 #include "tests/dvcsamples/dvc_samples.h"
+#include "tests/support/program_folder.h"
 
 namespace {
 
@@ -13,13 +14,6 @@ void SetString(HKEY key, const wchar_t* name, const wchar_t* value)
 }
 
 }  // namespace
-
-fs::path TestProgramFolder()
-{
-    wchar_t path[MAX_PATH] = {};
-    GetModuleFileNameW(nullptr, path, MAX_PATH);
-    return fs::path(path).parent_path();
-}
 
 void WriteLanguageSettings(const wchar_t* language, const std::vector<const wchar_t*>& installed)
 {
@@ -39,14 +33,14 @@ fs::path InstallFiles(const fs::path& root, const std::vector<const wchar_t*>& f
     const fs::path program = root / "program";
     fs::create_directories(program);
     for (const wchar_t* file : files)
-        fs::copy_file(TestProgramFolder() / file, program / file, fs::copy_options::overwrite_existing);
+        fs::copy_file(ProgramFolder() / file, program / file, fs::copy_options::overwrite_existing);
     WriteDvcSamples(root / "PLCFiles");
     return program;
 }
 
 std::wstring LibraryString(const wchar_t* library, UINT id)
 {
-    HMODULE module = LoadLibraryExW((TestProgramFolder() / library).c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    HMODULE module = LoadLibraryExW((ProgramFolder() / library).c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
     wchar_t text[512] = {};
     LoadStringW(module, id, text, 512);
     FreeLibrary(module);
@@ -79,9 +73,8 @@ HWND ProgramProcess::WaitForWindowWith(int controlId, DWORD timeoutMs)
         int id;
         HWND found;
     };
-    const DWORD start = GetTickCount();
-    do {
-        Search search = {m_info.dwProcessId, controlId, nullptr};
+    Search search = {m_info.dwProcessId, controlId, nullptr};
+    WaitUntil([&] {
         EnumWindows(
             [](HWND window, LPARAM param) -> BOOL {
                 auto* s = reinterpret_cast<Search*>(param);
@@ -94,11 +87,9 @@ HWND ProgramProcess::WaitForWindowWith(int controlId, DWORD timeoutMs)
                 return TRUE;
             },
             reinterpret_cast<LPARAM>(&search));
-        if (search.found)
-            return search.found;
-        Sleep(50);
-    } while (GetTickCount() - start < timeoutMs);
-    return nullptr;
+        return search.found != nullptr;
+    }, timeoutMs, 50);
+    return search.found;
 }
 
 HWND ProgramProcess::WaitForMessageBox(DWORD timeoutMs, std::wstring& text)
@@ -107,9 +98,8 @@ HWND ProgramProcess::WaitForMessageBox(DWORD timeoutMs, std::wstring& text)
         DWORD pid;
         HWND found;
     };
-    const DWORD start = GetTickCount();
-    do {
-        Search search = {m_info.dwProcessId, nullptr};
+    Search search = {m_info.dwProcessId, nullptr};
+    const bool found = WaitUntil([&] {
         EnumWindows(
             [](HWND window, LPARAM param) -> BOOL {
                 auto* s = reinterpret_cast<Search*>(param);
@@ -130,15 +120,14 @@ HWND ProgramProcess::WaitForMessageBox(DWORD timeoutMs, std::wstring& text)
                 return TRUE;
             },
             reinterpret_cast<LPARAM>(&search));
-        if (search.found) {
-            wchar_t buffer[1024] = {};
-            SendMessageW(GetDlgItem(search.found, 0xFFFF), WM_GETTEXT, 1024, reinterpret_cast<LPARAM>(buffer));
-            text = buffer;
-            return search.found;
-        }
-        Sleep(50);
-    } while (GetTickCount() - start < timeoutMs);
-    return nullptr;
+        return search.found != nullptr;
+    }, timeoutMs, 50);
+    if (!found)
+        return nullptr;
+    wchar_t buffer[1024] = {};
+    SendMessageW(GetDlgItem(search.found, 0xFFFF), WM_GETTEXT, 1024, reinterpret_cast<LPARAM>(buffer));
+    text = buffer;
+    return search.found;
 }
 
 bool ProgramProcess::WaitForExit(DWORD timeoutMs)

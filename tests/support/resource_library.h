@@ -9,9 +9,6 @@
 #include <string>
 #include <vector>
 
-// The test program's folder, ending in a backslash.
-std::wstring ProgramFolder();
-
 class ResourceLibrary {
 public:
     // `file` is relative to the program's folder. A data file runs no code.

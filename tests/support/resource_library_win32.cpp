@@ -4,17 +4,11 @@
 
 #include <cstring>
 
-std::wstring ProgramFolder()
-{
-    wchar_t path[MAX_PATH] = {};
-    GetModuleFileNameW(nullptr, path, MAX_PATH);
-    std::wstring folder = path;
-    return folder.substr(0, folder.find_last_of(L'\\') + 1);
-}
+#include "tests/support/program_folder.h"
 
 ResourceLibrary::ResourceLibrary(const std::wstring& file, bool asDataFile)
-    : m_module(asDataFile ? LoadLibraryExW((ProgramFolder() + file).c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE)
-                          : LoadLibraryW((ProgramFolder() + file).c_str()))
+    : m_module(asDataFile ? LoadLibraryExW((ProgramFolder() / file).c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE)
+                          : LoadLibraryW((ProgramFolder() / file).c_str()))
 {
 }
 

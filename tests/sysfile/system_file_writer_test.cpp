@@ -2,13 +2,11 @@
 // that leaves no partial file, and files that read back equal.
 #include <gtest/gtest.h>
 
-#ifndef _WIN32
-#include <signal.h>
-#include <sys/resource.h>
-#endif
-
 #include "plcinfo/sysfile/system_data.h"
 #include "plcinfo/sysfile/system_sample.h"
+#ifndef _WIN32
+#include "tests/support/file_size_limit.h"
+#endif
 #include "tests/support/non_ascii_name.h"
 #include "tests/sysfile/sysfile_fixture.h"
 
@@ -172,15 +170,12 @@ TEST_F(SystemFileWriterTest, FailedWriteKeepsTheOldFile)
     ASSERT_TRUE(target.Write({1, 2, 3}));
     CDisplaySystemData data;
     Prepare(data, 0x10);
-    struct rlimit old {};
-    ASSERT_EQ(0, getrlimit(RLIMIT_FSIZE, &old));
-    struct rlimit small = old;
-    small.rlim_cur = 16;
-    auto previousHandler = signal(SIGXFSZ, SIG_IGN);
-    ASSERT_EQ(0, setrlimit(RLIMIT_FSIZE, &small));
-    const int result = Write(data);
-    setrlimit(RLIMIT_FSIZE, &old);
-    signal(SIGXFSZ, previousHandler);
+    int result = 0;
+    {
+        FileSizeLimit limit(16);
+        ASSERT_TRUE(limit.Active());
+        result = Write(data);
+    }
     EXPECT_EQ(-1, result);
     EXPECT_EQ((Bytes{1, 2, 3}), target.Read());
     EXPECT_EQ(std::vector<std::wstring>{L"file"}, target.FolderContents());

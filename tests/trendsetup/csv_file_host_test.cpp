@@ -3,8 +3,6 @@
 // failure is made with the process's file size limit).
 #include <gtest/gtest.h>
 
-#include <signal.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <cstdio>
@@ -15,6 +13,7 @@
 #include <vector>
 
 #include "platform/resstring.h"
+#include "tests/support/file_size_limit.h"
 #include "trendsetup/sampling_data.h"
 
 namespace {
@@ -88,6 +87,31 @@ TEST_F(CsvFileTest, BothHeadingSetsInCodePage932WithLfAndRingOrder)
     EXPECT_EQ(2u, Files().size()) << "no temporary file stays beside the targets";
 }
 
+TEST_F(CsvFileTest, ALargeWrappedRingKeepsItsOrderAcrossWritePieces)
+{
+    // Two-word BCD: channel 0 holds the record number, channel 1 a value
+    // whose digit above 9 carries into the upper word. 60,000 two-channel
+    // lines take several write pieces, and the ring wraps inside one.
+    constexpr int kRecords = 60000;
+    constexpr int kNewest = 12345;
+    CSamplingData data(0x80, 2);
+    for (int r = 0; r < kRecords; ++r) {
+        DWORD bcd = 0;
+        for (int n = r, shift = 0; n != 0; n /= 10, shift += 4)
+            bcd |= static_cast<DWORD>(n % 10) << shift;
+        const WORD record[] = {static_cast<WORD>(bcd), static_cast<WORD>(bcd >> 16), 0xA000, 0x0009};
+        data.AppendRecord(record);
+    }
+    data.newestIndex = kNewest;
+    std::string expected = "Sampling data\nCH0,CH1\n";
+    for (int row = 0; row < kRecords; ++row)
+        expected += std::to_string((kNewest + 1 + row) % kRecords) + ",100000\n";
+
+    const fs::path target = dir_ / "large.csv";
+    ASSERT_EQ(1, data.WriteCsvFile(Wide(target), 0));
+    EXPECT_TRUE(ReadBytes(target) == expected) << "the file differs from the rows in ring order";
+}
+
 TEST_F(CsvFileTest, ReplacesAnExistingFileOnlyWhenComplete)
 {
     const fs::path target = dir_ / "samples.csv";
@@ -107,15 +131,12 @@ TEST_F(CsvFileTest, ReplacesAnExistingFileOnlyWhenComplete)
     std::vector<WORD> record(8, 65535);
     for (int i = 0; i < 2000; ++i)
         big.AppendRecord(record.data());
-    struct rlimit old {};
-    ASSERT_EQ(0, getrlimit(RLIMIT_FSIZE, &old));
-    struct rlimit small = old;
-    small.rlim_cur = 4096;
-    auto previousHandler = signal(SIGXFSZ, SIG_IGN);
-    ASSERT_EQ(0, setrlimit(RLIMIT_FSIZE, &small));
-    const int result = big.WriteCsvFile(Wide(target), 0);
-    setrlimit(RLIMIT_FSIZE, &old);
-    signal(SIGXFSZ, previousHandler);
+    int result = -1;
+    {
+        FileSizeLimit limit(4096);
+        ASSERT_TRUE(limit.Active());
+        result = big.WriteCsvFile(Wide(target), 0);
+    }
     EXPECT_EQ(0, result);
     EXPECT_EQ("previous contents", ReadBytes(target));
     EXPECT_EQ(2u, Files().size()) << "only the old file and the folder remain";

@@ -8,6 +8,7 @@
 #include "platform/ui/controls.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/listctrl.h"
+#include "tests/support/ascii_text.h"
 #include "tests/ui/test_dialogs.h"
 #include "trendsetup/resource.h"
 #include "tests/ui/ui_test_support.h"
@@ -15,6 +16,13 @@
 namespace {
 
 using Log = std::vector<std::string>;
+
+std::wstring ComboItemText(const CComboBox& combo, int index)
+{
+    std::wstring text(static_cast<size_t>(combo.SendMessage(CB_GETLBTEXTLEN, static_cast<WPARAM>(index))), L'\0');
+    combo.SendMessage(CB_GETLBTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text.data()));
+    return text;
+}
 
 std::string KeyName(WPARAM key)
 {
@@ -82,7 +90,8 @@ private:
     void OnOpen()
     {
         INT_PTR result = m_openNested();
-        m_log.push_back(m_name + " got " + std::to_string(result) + (IsWindowEnabled() ? ", enabled" : ", disabled"));
+        const char* state = ::IsWindowEnabled(m_hWnd) ? ", enabled" : ", disabled";
+        m_log.push_back(m_name + " got " + std::to_string(result) + state);
         if (m_afterNested)
             m_afterNested(*this);
     }
@@ -193,6 +202,9 @@ TEST(ModalDialog, DesktopOwnerIsNeverDisabled)
 }
 
 // Dispatch: a base class with handlers, a derived class that replaces one.
+// A menu command the test dialog handles itself.
+constexpr UINT kTestMenuCommand = 0x8001;
+
 class ControlsBaseDlg : public CDialog {
 public:
     explicit ControlsBaseDlg(Log& log) : CDialog(IDD_TEST_CONTROLS), m_log(log) {}
@@ -206,6 +218,7 @@ protected:
         static const MessageEntry entries[] = {
             OnMessage<&ControlsBaseDlg::OnCreate>(WM_CREATE),
             OnCommand<&ControlsBaseDlg::OnFirst>(IDC_TEST_RANGE_FIRST),
+            OnCommand<&ControlsBaseDlg::OnMenuCommand>(kTestMenuCommand),
             OnControl<&ControlsBaseDlg::OnComboChange>(CBN_SELCHANGE, IDC_TEST_COMBO),
             OnNotify<&ControlsBaseDlg::OnTabChange>(TCN_SELCHANGE, IDC_TEST_TAB),
         };
@@ -224,6 +237,7 @@ protected:
         return Default();
     }
     void OnFirst() { m_log.push_back("base first"); }
+    void OnMenuCommand() { m_log.push_back("menu command"); }
     void OnComboChange() { m_log.push_back("combo " + std::to_string(m_combo.GetCurSel())); }
     void OnTabChange(NMHDR* header, LRESULT* result)
     {
@@ -317,9 +331,9 @@ TEST_F(ControlsTest, DerivedEntryReplacesTheBaseOneAndMayCallIt)
 TEST_F(ControlsTest, ControlNotificationsReachTheirHandlers)
 {
     // The combo's items came with the template.
-    ASSERT_EQ(dialog.m_combo.GetCount(), 2);
-    EXPECT_EQ(dialog.m_combo.GetLBText(0), L"Set 0");
-    EXPECT_EQ(dialog.m_combo.GetLBText(1), L"\x8A2D\x5B9A 1");
+    ASSERT_EQ(dialog.m_combo.SendMessage(CB_GETCOUNT), 2);
+    EXPECT_EQ(ComboItemText(dialog.m_combo, 0), L"Set 0");
+    EXPECT_EQ(ComboItemText(dialog.m_combo, 1), L"\x8A2D\x5B9A 1");
 
     dialog.m_combo.SetCurSel(0);
     ::SendMessageW(dialog.m_combo, WM_KEYDOWN, VK_DOWN, 0);
@@ -334,6 +348,35 @@ TEST_F(ControlsTest, ControlNotificationsReachTheirHandlers)
     // Paints of the owner-drawn button come whenever the system wants them.
     std::erase_if(log, [](const std::string& entry) { return entry.starts_with("draw"); });
     EXPECT_EQ(log, (Log{"create", "combo 1", "tab 1 from 2003"}));
+}
+
+// Commands of menus and accelerators that the dialog leaves go on to the
+// application; its own commands, control ids, control notifications and
+// system commands stay with the dialog.
+TEST_F(ControlsTest, CommandsTheDialogLeavesGoToTheApplication)
+{
+    TestApp& app = TheTestApp();
+    app.commands.clear();
+    log.clear();
+    HWND edit = dialog.GetDlgItem(IDC_TEST_EDIT);
+    const struct {
+        const char* name;
+        WPARAM wParam;
+        LPARAM lParam;
+    } cases[] = {
+        {"help from a menu", MAKEWPARAM(ID_HELP, 0), 0},
+        {"accelerator", MAKEWPARAM(0x8002, 1), 0},
+        {"the dialog's own command", MAKEWPARAM(kTestMenuCommand, 0), 0},
+        {"control id nobody handles", MAKEWPARAM(1234, BN_CLICKED), reinterpret_cast<LPARAM>(edit)},
+        {"notification of a control", MAKEWPARAM(0x8003, EN_CHANGE), reinterpret_cast<LPARAM>(edit)},
+        {"system command", MAKEWPARAM(SC_CLOSE, 0), 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        dialog.SendMessage(WM_COMMAND, c.wParam, c.lParam);
+    }
+    EXPECT_EQ(app.commands, (std::vector<UINT>{ID_HELP, 0x8002}));
+    EXPECT_EQ(log, (Log{"menu command"}));
 }
 
 TEST_F(ControlsTest, OwnerDrawIsReflectedAndControlColoursGoToOneHandler)
@@ -378,7 +421,6 @@ private:
             result = Default();
         return result;
     }
-    static std::string Narrow(const CString& text) { return std::string(text.begin(), text.end()); }
 };
 
 TEST_F(ControlsTest, DefaultHandlingBeforeAfterOrNotAtAll)
@@ -393,15 +435,19 @@ TEST_F(ControlsTest, DefaultHandlingBeforeAfterOrNotAtAll)
         {SetTextEdit::Before, "new", L"new"},
         {SetTextEdit::After, "old", L"new"},
     };
+    // Each case attaches to an edit of its own: the object takes its
+    // window along when it goes.
+    const int id = 3001;
     for (const Case& c : cases) {
-        dialog.SetDlgItemText(IDC_TEST_EDIT, L"old");
+        HWND window = ::CreateWindowExW(0, L"EDIT", L"old", WS_CHILD, 0, 0, 80, 20, dialog,
+                                        reinterpret_cast<HMENU>(static_cast<UINT_PTR>(id)), nullptr, nullptr);
+        ASSERT_NE(window, nullptr);
         SetTextEdit edit;
-        ASSERT_TRUE(edit.SubclassDlgItem(IDC_TEST_EDIT, &dialog));
+        ASSERT_TRUE(edit.SubclassWindow(window));
         edit.m_mode = c.mode;
         edit.SetWindowText(L"new");
         EXPECT_EQ(edit.m_seen, (Log{c.seen})) << c.mode;
-        EXPECT_EQ(dialog.GetDlgItemText(IDC_TEST_EDIT), c.final) << c.mode;
-        edit.UnsubclassWindow();
+        EXPECT_EQ(dialog.GetDlgItemText(id), c.final) << c.mode;
     }
 }
 
@@ -409,18 +455,12 @@ TEST_F(ControlsTest, SubclassingKeepsTheOriginalProcedure)
 {
     HWND window = dialog.GetDlgItem(IDC_TEST_EDIT);
     LONG_PTR original = ::GetWindowLongPtrW(window, GWLP_WNDPROC);
-    {
-        SetTextEdit edit;
-        ASSERT_TRUE(edit.SubclassDlgItem(IDC_TEST_EDIT, &dialog));
-        EXPECT_FALSE(SetTextEdit().SubclassWindow(window)) << "a window has one object";
-        EXPECT_NE(::GetWindowLongPtrW(window, GWLP_WNDPROC), original);
-        ::SendMessageW(window, WM_CHAR, L'x', 1);  // typing still works through the edit's own procedure
-        EXPECT_EQ(dialog.GetDlgItemText(IDC_TEST_EDIT), L"x");
-        EXPECT_EQ(edit.UnsubclassWindow(), window);
-    }
-    EXPECT_EQ(::GetWindowLongPtrW(window, GWLP_WNDPROC), original);
-    EXPECT_EQ(CWnd::FromHandlePermanent(window), nullptr);
-    EXPECT_TRUE(::IsWindow(window));
+    SetTextEdit edit;
+    ASSERT_TRUE(edit.SubclassDlgItem(IDC_TEST_EDIT, &dialog));
+    EXPECT_FALSE(SetTextEdit().SubclassWindow(window)) << "a window has one object";
+    EXPECT_NE(::GetWindowLongPtrW(window, GWLP_WNDPROC), original);
+    ::SendMessageW(window, WM_CHAR, L'x', 1);  // typing still works through the edit's own procedure
+    EXPECT_EQ(dialog.GetDlgItemText(IDC_TEST_EDIT), L"x");
 }
 
 TEST_F(ControlsTest, DeletingAWrapperDestroysItsWindow)
@@ -461,7 +501,11 @@ TEST_F(ControlsTest, ReportListCellsHitTestsAndScrolling)
     list.SetItemText(1, 2, longText.c_str());
     EXPECT_EQ(list.GetItemText(1, 2), longText);
     EXPECT_EQ(list.GetItemText(7, 0), L"7");
-    EXPECT_EQ(list.GetItemData(29), 1029u);
+    LVITEMW data{};
+    data.mask = LVIF_PARAM;
+    data.iItem = 29;
+    ASSERT_TRUE(list.SendMessage(LVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&data)));
+    EXPECT_EQ(data.lParam, 1029);
     EXPECT_EQ(list.GetItemCount(), 30);
 
     RECT cell{};

@@ -5,6 +5,7 @@
 #include "shell/transfer_dlg.h"
 #include "tests/ui/test_dialogs.h"
 #include "tests/ui/ui_test_support.h"
+#include "tools/automation/window_capture.h"
 #include "trendsetup/resource.h"
 
 namespace {
@@ -40,8 +41,8 @@ TEST_F(TransferDialogTest, OpeningDisablesTheMainWindowAndClosingRestoresIt)
     {
         CTransferMessageDlg dialog(app, &main);
         ASSERT_TRUE(dialog.IsOpen());
-        EXPECT_FALSE(main.IsWindowEnabled());
-        EXPECT_TRUE(dialog.IsWindowEnabled());
+        EXPECT_FALSE(::IsWindowEnabled(main));
+        EXPECT_TRUE(::IsWindowEnabled(dialog));
         EXPECT_TRUE(dialog.IsWindowVisible());
         EXPECT_EQ(app.m_bCancel, 0);
         EXPECT_EQ(app.m_pTransferDlg, &dialog);
@@ -49,15 +50,15 @@ TEST_F(TransferDialogTest, OpeningDisablesTheMainWindowAndClosingRestoresIt)
 
         dialog.SendMessage(WM_CLOSE);  // the owner's end of the transfer
         EXPECT_FALSE(dialog.IsOpen());
-        EXPECT_TRUE(main.IsWindowEnabled());
+        EXPECT_TRUE(::IsWindowEnabled(main));
         EXPECT_EQ(app.m_pTransferDlg, nullptr);
     }
     // An owner that leaves without closing does not leave the program locked.
     {
         CTransferMessageDlg dialog(app, &main);
-        EXPECT_FALSE(main.IsWindowEnabled());
+        EXPECT_FALSE(::IsWindowEnabled(main));
     }
-    EXPECT_TRUE(main.IsWindowEnabled());
+    EXPECT_TRUE(::IsWindowEnabled(main));
     EXPECT_EQ(app.m_pTransferDlg, nullptr);
 }
 
@@ -108,11 +109,11 @@ TEST_F(TransferDialogTest, CancelSetsTheFlagShowsTheCancelTextAndHidesTheButton)
     EXPECT_EQ(dialog.m_nDone, 0);
     EXPECT_FALSE(Visible(dialog, IDCANCEL));
     EXPECT_TRUE(dialog.IsOpen()) << "the transfer's owner closes the window";
-    EXPECT_FALSE(main.IsWindowEnabled());
+    EXPECT_FALSE(::IsWindowEnabled(main));
 
     dialog.Close();
     EXPECT_EQ(app.m_bCancel, 0) << "the next transfer must not start cancelled";
-    EXPECT_TRUE(main.IsWindowEnabled());
+    EXPECT_TRUE(::IsWindowEnabled(main));
 }
 
 TEST_F(TransferDialogTest, UserClosingTheWindowActsAsCancel)
@@ -136,10 +137,10 @@ TEST_F(TransferDialogTest, UserClosingTheWindowActsAsCancel)
         PumpWaitingMessages();
         EXPECT_EQ(app.m_bCancel, 1) << c.name;
         EXPECT_TRUE(dialog.IsOpen()) << c.name;
-        EXPECT_FALSE(main.IsWindowEnabled()) << c.name;
+        EXPECT_FALSE(::IsWindowEnabled(main)) << c.name;
         EXPECT_EQ(MessageText(dialog), L"Cancelling the transfer...") << c.name;
         dialog.Close();
-        EXPECT_TRUE(main.IsWindowEnabled()) << c.name;
+        EXPECT_TRUE(::IsWindowEnabled(main)) << c.name;
     }
 }
 
@@ -168,7 +169,7 @@ TEST_F(TransferDialogTest, ASecondTransferCannotStartInsideTheFirst)
         second.SetMessage(L"ignored", 1, 2);  // harmless without a window
     }
     EXPECT_EQ(app.m_pTransferDlg, &first);
-    EXPECT_FALSE(main.IsWindowEnabled());
+    EXPECT_FALSE(::IsWindowEnabled(main));
     first.Close();
     CTransferMessageDlg third(app, &main);
     EXPECT_TRUE(third.IsOpen());
@@ -180,7 +181,7 @@ TEST_F(TransferDialogTest, ScreenshotForAPerson)
     CTransferMessageDlg dialog(app, &main);
     dialog.SetMessage(L"Reading the sampling data", 3, 10);
     PumpWaitingMessages();
-    EXPECT_TRUE(SaveWindowPng(dialog, "transfer_dialog.png"));
+    EXPECT_TRUE(SaveWindowImage(dialog, L"transfer_dialog.png", BlankCapture::Refuse));
     dialog.Close();
 }
 

@@ -1,9 +1,9 @@
 #include "tests/ui/ui_test_support.h"
 
 #include <deque>
-#include <fstream>
 
-#include "tools/automation/png_file.h"
+#include "platform/ui/wnd.h"
+#include "shell/language.h"
 
 namespace {
 
@@ -79,72 +79,31 @@ MessageBoxRecorder::~MessageBoxRecorder()
     SetMessageBoxResponder(nullptr);
 }
 
+void PrintTo(const HelpCall& call, std::ostream* out)
+{
+    *out << "{\"";
+    for (wchar_t c : call.path)
+        *out << (c < 0x80 ? static_cast<char>(c) : '?');
+    *out << "\", command " << call.command << ", data " << call.data << "}";
+}
+
+HelpRequests RequestHelp(CWnd& dialog, int& htmlHelp)
+{
+    HelpRequests requests;
+    SetHelpViewer([&](const CString& path, UINT command, DWORD_PTR data) {
+        requests.shown.push_back({path, command, data});
+    });
+    for (int flag : {1, 0}) {
+        htmlHelp = flag;
+        dialog.SendMessage(WM_COMMAND, ID_HELP);
+        requests.f1Handled = requests.f1Handled && dialog.SendMessage(WM_HELP) == TRUE;
+    }
+    SetHelpViewer(nullptr);
+    return requests;
+}
+
 void PostChars(HWND window, const wchar_t* text)
 {
     for (; *text; ++text)
         ::PostMessageW(window, WM_CHAR, static_cast<WPARAM>(*text), 1);
-}
-
-void PostKey(HWND window, UINT key)
-{
-    ::PostMessageW(window, WM_KEYDOWN, key, 1);
-    ::PostMessageW(window, WM_KEYUP, key, 0xC0000001);
-}
-
-bool SaveWindowPng(HWND window, const std::string& fileName)
-{
-    RECT rect{};
-    ::GetWindowRect(window, &rect);
-    int width = rect.right - rect.left;
-    int height = rect.bottom - rect.top;
-    if (width <= 0 || height <= 0)
-        return false;
-    ::SetWindowPos(window, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW);
-    ::RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
-    PumpWaitingMessages();
-
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(info.bmiHeader);
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;  // top row first
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    void* bits = nullptr;
-    HDC screen = ::GetDC(nullptr);
-    HDC memory = ::CreateCompatibleDC(screen);
-    HBITMAP bitmap = ::CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    bool captured = false;
-    std::vector<std::uint32_t> pixels;
-    if (bitmap && bits) {
-        HGDIOBJ previous = ::SelectObject(memory, bitmap);
-        captured = ::BitBlt(memory, 0, 0, width, height, screen, rect.left, rect.top, SRCCOPY) != 0;
-        ::GdiFlush();
-        const auto* source = static_cast<const std::uint32_t*>(bits);
-        pixels.assign(source, source + static_cast<size_t>(width) * static_cast<size_t>(height));
-        ::SelectObject(memory, previous);
-        ::DeleteObject(bitmap);
-    }
-    ::DeleteDC(memory);
-    ::ReleaseDC(nullptr, screen);
-    if (!captured)
-        return false;
-    for (std::uint32_t& p : pixels)
-        p &= 0xFFFFFF;
-    bool blank = true;
-    for (std::uint32_t p : pixels)
-        blank = blank && p == pixels.front();
-    if (blank)
-        return false;
-    std::vector<std::uint8_t> rgb;
-    rgb.reserve(pixels.size() * 3);
-    for (std::uint32_t p : pixels) {
-        rgb.push_back(static_cast<std::uint8_t>(p >> 16));
-        rgb.push_back(static_cast<std::uint8_t>(p >> 8));
-        rgb.push_back(static_cast<std::uint8_t>(p));
-    }
-    const std::vector<std::uint8_t> png = EncodePng(width, height, rgb);
-    std::ofstream out(fileName, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
-    return !png.empty() && static_cast<bool>(out.flush());
 }

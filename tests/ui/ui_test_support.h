@@ -1,16 +1,17 @@
 // What the dialog tests share: an application object that keeps the transfer
-// state, a way to run steps inside a modal loop, recorded message boxes and
-// window screenshots.
+// state, a way to run steps inside a modal loop and recorded message boxes.
 #pragma once
 
 #include <windows.h>
 
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "platform/ui/app.h"
 #include "shell/transfer_dlg.h"
+#include "tools/automation/remote_control.h"
 #include "trendsetup/trendsetup_dialog_ids.h"
 
 class TestApp : public CWinApp, public TransferDialogApp {
@@ -20,8 +21,16 @@ public:
     void SetTransferDialog(CTransferMessageDlg* dialog) override { m_pTransferDlg = dialog; }
     const ShellDialogIds& GetDialogIds() const override { return kTrendSetupDialogIds; }
 
+    // Commands that no dialog handled; the application takes them all.
+    BOOL OnCmdMsg(UINT id) override
+    {
+        commands.push_back(id);
+        return TRUE;
+    }
+
     int m_bCancel = 0;
     CTransferMessageDlg* m_pTransferDlg = nullptr;
+    std::vector<UINT> commands;
 };
 
 TestApp& TheTestApp();
@@ -38,10 +47,25 @@ public:
     std::vector<MessageBoxCall> calls;
 };
 
-// Posts the characters of `text` to a window as typed characters.
-void PostChars(HWND window, const wchar_t* text);
-void PostKey(HWND window, UINT key);
+// What the help viewer was asked: the file, the viewer's command and its
+// data.
+struct HelpCall {
+    CString path;
+    UINT command;
+    DWORD_PTR data;
+    bool operator==(const HelpCall&) const = default;
+};
+void PrintTo(const HelpCall& call, std::ostream* out);
 
-// Copies the window as it is on the screen into a PNG file in the current
-// folder; false when it could not be captured or the picture is blank.
-bool SaveWindowPng(HWND window, const std::string& fileName);
+// Asks a dialog for help by the help command and by F1, first with the
+// application's HTML-help flag `htmlHelp` on, then off; what the help viewer
+// was asked (nothing is shown), and whether F1 was reported handled each time.
+struct HelpRequests {
+    std::vector<HelpCall> shown;
+    bool f1Handled = true;
+};
+HelpRequests RequestHelp(CWnd& dialog, int& htmlHelp);
+
+// Posts the characters of `text` to a window as typed characters; keys go
+// through PostKey of the automation tool.
+void PostChars(HWND window, const wchar_t* text);

@@ -4,6 +4,7 @@
 #include "driver/dispusb.h"
 #include "platform/iomanager/io_manager.h"
 #include "platform/usbdevice/simulated_display.h"
+#include "tests/support/byte_pattern.h"
 #include "tests/usbaccess/bound_library.h"
 #include "tests/usbaccess/io_manager_port.h"
 #include "usbaccess/zdusb.h"
@@ -25,14 +26,6 @@ using usbdevice::DisplayConfig;
 
 constexpr std::uint8_t kBulkIn = 0x81;
 constexpr std::uint8_t kBulkOut = 0x02;
-
-Bytes Pattern(std::size_t length, std::uint8_t seed)
-{
-    Bytes bytes(length);
-    for (std::size_t i = 0; i < length; ++i)
-        bytes[i] = static_cast<std::uint8_t>(seed + i * 7);
-    return bytes;
-}
 
 // The driver loaded on the framework stand-in, displays added and started
 // as a test asks, and the library's exports bound to the I/O manager.

@@ -14,12 +14,6 @@
 
 namespace {
 
-std::string WithCheck(std::string text)
-{
-    AppendTextCheck(text, text.size());
-    return text;
-}
-
 // The text with its check characters in lower case.
 std::string WithLowerCaseCheck(const std::string& text)
 {

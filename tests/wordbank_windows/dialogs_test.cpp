@@ -246,6 +246,14 @@ struct KeypadRun {
     bool textSelected = true;
 };
 
+// Whether the edit control has the focus with its whole text selected.
+bool HasFocusWithAllSelected(HWND edit)
+{
+    DWORD start = 0, end = 0;
+    ::SendMessageW(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    return start == 0 && static_cast<int>(end) == ::GetWindowTextLengthW(edit) && ::GetFocus() == edit;
+}
+
 KeypadRun TypeAndOk(CNumericDlg& keypad, MessageBoxRecorder& boxes, const wchar_t* typed)
 {
     KeypadRun run;
@@ -256,12 +264,7 @@ KeypadRun TypeAndOk(CNumericDlg& keypad, MessageBoxRecorder& boxes, const wchar_
         PostKey(display, VK_DELETE);
         PostChars(display, typed);
         PostClick(self.GetDlgItem(IDOK), WM_LBUTTONDOWN, MAKELPARAM(3, 3));
-        PostStep([&, display] {
-            DWORD start = 0, end = 0;
-            ::SendMessageW(display, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
-            run.textSelected = start == 0 && static_cast<int>(end) == ::GetWindowTextLengthW(display) &&
-                               ::GetFocus() == display;
-        });
+        PostStep([&, display] { run.textSelected = HasFocusWithAllSelected(display); });
         End(self, IDCANCEL);
     });
     boxes.calls.clear();
@@ -324,6 +327,32 @@ TEST_F(DialogTest, NumberKeypadShowsOnlyItsKeys)
         End(self, IDCANCEL);
     });
     keypad.DoModal();
+}
+
+TEST_F(DialogTest, RadixKeysRewriteTheNumberAndShowWhichIsPushed)
+{
+    CNumericDlg keypad(TheEditorApp());
+    keypad.InitNumber(KEYPAD_DECIMAL, 1, 0, 300, 0, 1000, 0);
+    const auto pushed = [](CDialog& dialog, int id) {
+        return (::SendMessageW(dialog.GetDlgItem(id), BM_GETSTATE, 0, 0) & BST_PUSHED) != 0;
+    };
+    bool decimalFirst = false, hexadecimalAfter = false, selectedAfter = false;
+    CString after;
+    OnNextModal([&](CDialog& self) {
+        decimalFirst = pushed(self, IDC_KEY_DECIMAL) && !pushed(self, IDC_KEY_HEXADECIMAL);
+        Click(self, IDC_KEY_HEXADECIMAL);
+        PostStep([&] {
+            after = self.GetDlgItemText(IDC_KEYPAD_DISPLAY);
+            hexadecimalAfter = pushed(self, IDC_KEY_HEXADECIMAL) && !pushed(self, IDC_KEY_DECIMAL);
+            selectedAfter = HasFocusWithAllSelected(self.GetDlgItem(IDC_KEYPAD_DISPLAY));
+        });
+        End(self, IDCANCEL);
+    });
+    keypad.DoModal();
+    EXPECT_TRUE(decimalFirst);
+    EXPECT_EQ(after, L"12C");
+    EXPECT_TRUE(hexadecimalAfter);
+    EXPECT_TRUE(selectedAfter);
 }
 
 // WD has decimal addresses 0-9999, WH hexadecimal ones; the device list

@@ -107,11 +107,11 @@ TEST_F(ItemListTest, DoubleClicksEditTheValueOrTheFormat)
     PumpPosted();
     ASSERT_NE(list().m_pEdit, nullptr);
     EXPECT_EQ(list().m_pEdit->GetWindowText(), L"v2");
-    int start = -1, end = -1;
-    list().m_pEdit->GetSel(start, end);
-    EXPECT_EQ(std::make_pair(start, end), std::make_pair(0, 2)) << "the cell's text is selected";
+    DWORD start = 99, end = 99;
+    list().m_pEdit->SendMessage(EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    EXPECT_EQ(std::make_pair(start, end), std::make_pair(DWORD{0}, DWORD{2})) << "the cell's text is selected";
     EXPECT_EQ(::GetFocus(), list().m_pEdit->m_hWnd);
-    EXPECT_EQ(list().m_pEdit->GetDlgCtrlID(), IDC_CELL_EDIT);
+    EXPECT_EQ(::GetDlgCtrlID(*list().m_pEdit), IDC_CELL_EDIT);
 
     // A black frame on the list just outside the editor, gone with it.
     RECT editor = list().m_pEdit->GetWindowRect();

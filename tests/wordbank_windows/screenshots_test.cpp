@@ -7,6 +7,7 @@
 #include <string>
 
 #include "tests/wordbank_windows/windows_test_support.h"
+#include "tools/automation/window_capture.h"
 #include "wordbank/data_format_dlg.h"
 #include "wordbank/device_entry_dlg.h"
 #include "wordbank/frame_edit.h"
@@ -18,10 +19,10 @@
 namespace {
 
 // Saves the next modal dialog's picture and cancels it.
-void PictureOfNextModal(const std::string& file, bool& saved)
+void PictureOfNextModal(const std::wstring& file, bool& saved)
 {
     OnNextModal([file, &saved](CDialog& dialog) {
-        saved = SaveWindowPng(dialog, file);
+        saved = SaveWindowImage(dialog, file, BlankCapture::Refuse);
         dialog.EndDialog(IDCANCEL);
     });
 }
@@ -30,7 +31,7 @@ TEST(WindowPictures, EveryWindowInTheLocalesLanguage)
 {
     {
         const bool japanese = PRIMARYLANGID(::GetUserDefaultLangID()) == LANG_JAPANESE;
-        const std::string language = japanese ? "JPN" : "ENU";
+        const std::wstring language = japanese ? L"JPN" : L"ENU";
         SCOPED_TRACE(language);
         LanguageLibrary library(japanese);
         ASSERT_TRUE(library.Loaded());
@@ -52,12 +53,12 @@ TEST(WindowPictures, EveryWindowInTheLocalesLanguage)
             PostChars(page.m_list, L"5");
             PumpPosted();
             ASSERT_NE(page.m_list.m_pEdit, nullptr);
-            EXPECT_TRUE(SaveWindowPng(parent, "wordbank_page_" + language + ".png"));
+            EXPECT_TRUE(SaveWindowImage(parent, L"wordbank_page_" + language + L".png", BlankCapture::Refuse));
         }
 
         bool saved = false;
         CDeviceEntryDlg entry(TheEditorApp());
-        PictureOfNextModal("wordbank_device_entry_" + language + ".png", saved);
+        PictureOfNextModal(L"wordbank_device_entry_" + language + L".png", saved);
         entry.DoModal();
         EXPECT_TRUE(saved) << "device entry";
 
@@ -65,28 +66,28 @@ TEST(WindowPictures, EveryWindowInTheLocalesLanguage)
         CNumericDlg number(TheEditorApp());
         number.InitNumber(KEYPAD_DECIMAL, 1, 0, 12, 0, 255, 0);
         number.m_logic.m_bRadixKeys = 0;
-        PictureOfNextModal("wordbank_keypad_number_" + language + ".png", saved);
+        PictureOfNextModal(L"wordbank_keypad_number_" + language + L".png", saved);
         number.DoModal();
         EXPECT_TRUE(saved) << "number keypad";
 
         saved = false;
         CNumericDlg device(TheEditorApp());
         device.InitDeviceAddress(14, 0xA7, 0x1F, 255, 1);
-        PictureOfNextModal("wordbank_keypad_device_" + language + ".png", saved);
+        PictureOfNextModal(L"wordbank_keypad_device_" + language + L".png", saved);
         device.DoModal();
         EXPECT_TRUE(saved) << "device keypad";
 
         saved = false;
         CSheetEntryDlg sheet(TheEditorApp());
         sheet.m_usedNumbers = {0, 1, 3};
-        PictureOfNextModal("wordbank_sheet_entry_" + language + ".png", saved);
+        PictureOfNextModal(L"wordbank_sheet_entry_" + language + L".png", saved);
         sheet.DoModal();
         EXPECT_TRUE(saved) << "sheet entry";
 
         saved = false;
         CDataFormatDlg format;
         format.m_nFormat = FORMAT_BINARY;
-        PictureOfNextModal("wordbank_data_format_" + language + ".png", saved);
+        PictureOfNextModal(L"wordbank_data_format_" + language + L".png", saved);
         format.DoModal();
         EXPECT_TRUE(saved) << "data format";
     }

@@ -5,9 +5,10 @@
 #include "platform/resmodule.h"
 #include "platform/ui/dialog.h"
 #include "tests/dvcsamples/dvc_samples.h"
+#include "tests/support/program_folder.h"
 
 LanguageLibrary::LanguageLibrary(bool japanese)
-    : m_module(::LoadLibraryExW((ProgramFolder() + (japanese ? L"RES_WBK_JPN.dll" : L"RES_WBK_ENU.dll")).c_str(),
+    : m_module(::LoadLibraryExW((ProgramFolder() / (japanese ? L"RES_WBK_JPN.dll" : L"RES_WBK_ENU.dll")).c_str(),
                                 nullptr, LOAD_LIBRARY_AS_DATAFILE)),
       m_previous(GetResourceModule())
 {
@@ -97,18 +98,21 @@ HeldKey::~HeldKey()
     ::SetKeyboardState(state);
 }
 
-EditorTestApp::EditorTestApp()
+bool LoadSamplePlcInfo(wordbank::CPlcInfo& info)
 {
     wchar_t temp[MAX_PATH] = {};
     ::GetTempPathW(MAX_PATH, temp);
     const std::filesystem::path folder =
         std::filesystem::path(temp) / (L"zd-wordbank-windows-" + std::to_wstring(::GetCurrentProcessId()));
-    if (WriteDvcSamples(folder)) {
-        m_loaded = m_plcInfo.LoadDeviceTable(24, 0x31, (folder / L"ZD_DISPLAY.DVC").c_str(), L"Display") == 1;
-        std::error_code ignored;
-        std::filesystem::remove_all(folder, ignored);
-    }
+    if (!WriteDvcSamples(folder))
+        return false;
+    const bool loaded = info.LoadDeviceTable(24, 0x31, (folder / L"ZD_DISPLAY.DVC").c_str(), L"Display") == 1;
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+    return loaded;
 }
+
+EditorTestApp::EditorTestApp() : m_loaded(LoadSamplePlcInfo(m_plcInfo)) {}
 
 EditorTestApp& TheEditorApp()
 {

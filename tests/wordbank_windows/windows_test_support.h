@@ -65,9 +65,13 @@ private:
     int m_key;
 };
 
-// The application side of the windows: the PLC information of the generated
-// type-24 sample (WD 0xA6 decimal 0-9999, WH 0xA7 hexadecimal 0-FFF, WS
-// hidden, WL past 9999, WN not common), help off.
+// Loads the PLC information of the generated type-24 sample (WD 0xA6
+// decimal 0-9999, WH 0xA7 hexadecimal 0-FFF, WS hidden, WL past 9999, WN not
+// common); false when it does not load.
+bool LoadSamplePlcInfo(wordbank::CPlcInfo& info);
+
+// The application side of the windows: the sample's PLC information, help
+// off.
 class EditorTestApp : public MemoryEditorApp {
 public:
     EditorTestApp();

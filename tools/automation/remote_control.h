@@ -11,6 +11,20 @@
 
 enum class ControlResult { Ok, NoControl, Disabled, Refused };
 
+// Asks `done` every `pollMs` until it holds; false when the time ran out
+// first.
+template <class Predicate>
+bool WaitUntil(Predicate done, DWORD timeoutMs, DWORD pollMs = 20)
+{
+    const ULONGLONG end = GetTickCount64() + timeoutMs;
+    while (!done()) {
+        if (GetTickCount64() >= end)
+            return false;
+        Sleep(pollMs);
+    }
+    return true;
+}
+
 // A visible top-level window with exactly this title, and with a control of
 // that id unless controlId is 0; null when none appears within the
 // time-out. A message box is taken only when no other window matches.

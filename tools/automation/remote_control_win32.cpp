@@ -200,26 +200,14 @@ BOOL CALLBACK MatchMessageBox(HWND window, LPARAM param)
 
 HWND WaitForTopWindow(const std::wstring& title, DWORD timeoutMs, int controlId)
 {
-    const ULONGLONG end = GetTickCount64() + timeoutMs;
-    for (;;) {
-        if (HWND window = FindTopWindow(title, controlId))
-            return window;
-        if (GetTickCount64() >= end)
-            return nullptr;
-        Sleep(kPollMs);
-    }
+    HWND window = nullptr;
+    WaitUntil([&] { return (window = FindTopWindow(title, controlId)) != nullptr; }, timeoutMs, kPollMs);
+    return window;
 }
 
 bool WaitForWindowGone(const std::wstring& title, DWORD timeoutMs)
 {
-    const ULONGLONG end = GetTickCount64() + timeoutMs;
-    for (;;) {
-        if (!FindTopWindow(title, 0))
-            return true;
-        if (GetTickCount64() >= end)
-            return false;
-        Sleep(kPollMs);
-    }
+    return WaitUntil([&] { return !FindTopWindow(title, 0); }, timeoutMs, kPollMs);
 }
 
 HWND FindControl(HWND window, int id)
@@ -443,20 +431,17 @@ bool ReadListView(HWND list, std::vector<std::vector<std::wstring>>& rows)
 
 bool WaitForMessageBox(DWORD timeoutMs, const std::wstring& caption, MessageBoxWindow& box)
 {
-    const ULONGLONG end = GetTickCount64() + timeoutMs;
-    for (;;) {
-        BoxSearch search{&caption, nullptr};
+    BoxSearch search{&caption, nullptr};
+    const auto found = [&] {
         EnumWindows(MatchMessageBox, reinterpret_cast<LPARAM>(&search));
-        if (search.found) {
-            box.window = search.found;
-            box.caption = WindowText(search.found);
-            box.text = WindowText(GetDlgItem(search.found, kMessageBoxTextId));
-            return true;
-        }
-        if (GetTickCount64() >= end)
-            return false;
-        Sleep(kPollMs);
-    }
+        return search.found != nullptr;
+    };
+    if (!WaitUntil(found, timeoutMs, kPollMs))
+        return false;
+    box.window = search.found;
+    box.caption = WindowText(search.found);
+    box.text = WindowText(GetDlgItem(search.found, kMessageBoxTextId));
+    return true;
 }
 
 ControlResult PressMessageBoxButton(HWND box, int buttonId)

@@ -36,13 +36,18 @@ struct File {
 };
 
 // Gives the window's own thread (when it is ours) and the target process
-// time to paint before the screen is read.
+// time to paint before the screen is read. A quit message is left for the
+// caller's own loop.
 void LetWindowSettle(HWND window)
 {
     RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
     for (int i = 0; i < 10; ++i) {
         MSG msg;
         while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            if (msg.message == WM_QUIT) {
+                PostQuitMessage(static_cast<int>(msg.wParam));
+                return;
+            }
             TranslateMessage(&msg);
             DispatchMessageW(&msg);
         }
@@ -79,6 +84,19 @@ bool ReadScreen(const RECT& rc, std::vector<uint8_t>& bgr, int& width, int& heig
     const size_t stride = (static_cast<size_t>(width) * 3 + 3) & ~size_t{3};
     bgr.assign(stride * height, 0);
     return GetDIBits(memory.dc, bitmap.bitmap, 0, height, bgr.data(), &info, DIB_RGB_COLORS) == height;
+}
+
+bool IsBlank(const std::vector<uint8_t>& bgr, int width, int height)
+{
+    const size_t stride = bgr.size() / height;
+    for (int y = 0; y < height; ++y) {
+        const uint8_t* row = bgr.data() + y * stride;
+        for (int x = 0; x < width; ++x) {
+            if (memcmp(row + x * 3, bgr.data(), 3) != 0)
+                return false;
+        }
+    }
+    return true;
 }
 
 bool WriteAll(const std::wstring& path, const void* data, size_t size)
@@ -141,11 +159,12 @@ bool HasBmpExtension(const std::wstring& path)
 
 } // namespace
 
-bool SaveWindowImage(HWND window, const std::wstring& path)
+bool SaveWindowImage(HWND window, const std::wstring& path, BlankCapture blank)
 {
     if (!IsWindow(window))
         return false;
     SetForegroundWindow(window);
+    SetWindowPos(window, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
     LetWindowSettle(window);
     RECT rc;
     if (!GetWindowRect(window, &rc))
@@ -153,6 +172,8 @@ bool SaveWindowImage(HWND window, const std::wstring& path)
     std::vector<uint8_t> bgr;
     int width = 0, height = 0;
     if (!ReadScreen(rc, bgr, width, height))
+        return false;
+    if (blank == BlankCapture::Refuse && IsBlank(bgr, width, height))
         return false;
     return HasBmpExtension(path) ? WriteBmp(path, bgr, width, height) : WritePng(path, bgr, width, height);
 }

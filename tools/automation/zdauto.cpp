@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "tools/automation/remote_control.h"
+#include "tools/automation/utf8_text.h"
 #include "tools/automation/window_capture.h"
 
 namespace {
@@ -50,10 +51,7 @@ const char kUsage[] =
 
 void PrintUtf8(const std::wstring& text)
 {
-    const int size = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), nullptr, 0,
-                                         nullptr, nullptr);
-    std::string bytes(static_cast<size_t>(size), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), bytes.data(), size, nullptr, nullptr);
+    std::string bytes = Utf8(text);
     bytes += '\n';
     fwrite(bytes.data(), 1, bytes.size(), stdout);
 }

@@ -11,22 +11,9 @@
 set -euo pipefail
 ROOT=$(cd "$(dirname "$0")/../.." && pwd)
 
-if [ -z "${DISPLAY:-}" ] && [ "${1:-}" != --headless ]; then
-  exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" --headless
-fi
-HEADLESS=0
-[ "${1:-}" = --headless ] && HEADLESS=1
-
-# shellcheck source=../lib/wine-session.sh
-source "$ROOT/tools/lib/wine-session.sh"
-session_folder
-
-echo "== installing into $WORK"
-PROGRAM=$(wine_run "$BIN/wbkdemo.exe" "$WIN_WORK" | tr -d '\r')
-
-echo "== starting the simulated display"
-start_display "$WIN_WORK\\display.img" --lifetime 600
-echo "   display at $ZD_DISPLAY"
+# shellcheck source=demo_session.sh
+source "$ROOT/tools/demo/demo_session.sh"
+demo_start wbkdemo.exe
 
 if [ "$HEADLESS" -eq 0 ]; then
   echo "== running WordBank_V3: click a Device cell to add items, then Read or Write"

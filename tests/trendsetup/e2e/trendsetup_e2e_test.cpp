@@ -73,6 +73,15 @@ protected:
     }
     std::string Address() const { return "127.0.0.1:" + std::to_string(port_); }
 
+    // Starts the display with `image` and the program against it: the
+    // program's main window, or null.
+    HWND StartProgramOn(const DisplayImage& image)
+    {
+        if (!StartDisplay(image) || !program.Start(program_, Address()))
+            return nullptr;
+        return program.WaitForWindowWith(IDC_READ, kStartTimeoutMs);
+    }
+
     // Reads with the program and waits until the transfer has ended: the
     // main window is enabled again.
     void Read(HWND main)
@@ -87,6 +96,20 @@ protected:
                 PressMessageBoxButton(box, IDOK);
             }
         }
+    }
+
+    // Reads with the program: the list's rows, none when the list cannot be
+    // read.
+    using Rows = std::vector<std::vector<std::wstring>>;
+    Rows ReadRows(HWND main)
+    {
+        Read(main);
+        Rows rows;
+        if (!ReadListView(FindControl(main, IDC_SAMPLE_LIST), rows)) {
+            ADD_FAILURE() << "the list cannot be read";
+            rows.clear();
+        }
+        return rows;
     }
 
     // Saves the list through the save dialog into `path`.
@@ -253,14 +276,10 @@ TEST_F(TrendSetupEndToEnd, ReadListAndSaveForEachModelKind)
                                           : BuildSystemFile(program_, c.model, 0x80, 3, 1000);
         ASSERT_FALSE(image.systemFile.empty());
         PutSamplingBuffer(image, 1000, c.magic, 0, BcdRecords(texts), 2);
-        ASSERT_TRUE(StartDisplay(image));
-        ASSERT_TRUE(program.Start(program_, Address()));
-        HWND main = program.WaitForWindowWith(IDC_READ, kStartTimeoutMs);
+        HWND main = StartProgramOn(image);
         ASSERT_TRUE(main);
 
-        Read(main);
-        std::vector<std::vector<std::wstring>> rows;
-        ASSERT_TRUE(ReadListView(FindControl(main, IDC_SAMPLE_LIST), rows));
+        const Rows rows = ReadRows(main);
         const int order[] = {3, 4, 5, 6, 0, 1, 2};
         ASSERT_EQ(7u, rows.size());
         for (int row = 0; row < 7; ++row) {
@@ -328,14 +347,10 @@ TEST_F(TrendSetupEndToEnd, ListCellsComeBackThroughTheListMessages)
         image.systemFile = BuildSystemFile(program_, 0x10, 1, 2, 1000);
         ASSERT_FALSE(image.systemFile.empty());
         PutSamplingBuffer(image, 1000, "trendset", 0, records, c.newest);
-        ASSERT_TRUE(StartDisplay(image));
-        ASSERT_TRUE(program.Start(program_, Address()));
-        HWND main = program.WaitForWindowWith(IDC_READ, kStartTimeoutMs);
+        HWND main = StartProgramOn(image);
         ASSERT_TRUE(main);
 
-        Read(main);
-        std::vector<std::vector<std::wstring>> rows;
-        ASSERT_TRUE(ReadListView(FindControl(main, IDC_SAMPLE_LIST), rows));
+        const Rows rows = ReadRows(main);
         ASSERT_EQ(static_cast<size_t>(c.records), rows.size());
         for (int row = 0; row < c.records; ++row) {
             const int record = (c.newest + 1 + row) % c.records;
@@ -427,9 +442,7 @@ TEST_F(TrendSetupEndToEnd, AutomaticSettingConnectsAndReads)
     ASSERT_TRUE(main);
     SwitchAutomaticSettingOn(program, main);
 
-    Read(main);
-    std::vector<std::vector<std::wstring>> rows;
-    ASSERT_TRUE(ReadListView(FindControl(main, IDC_SAMPLE_LIST), rows));
+    const Rows rows = ReadRows(main);
     EXPECT_EQ(7u, rows.size());
     const fs::path saved = root_ / "automatic.csv";
     Save(main, saved);
@@ -497,9 +510,7 @@ TEST_F(TrendSetupEndToEnd, JapaneseWindowsAndMessage)
     DisplayImage image;
     image.modelCode = 0x05;  // unsupported: the read ends with a message
     image.systemFile = BuildSystemFile(program_, 0x10, 0x80, 3, 1000);
-    ASSERT_TRUE(StartDisplay(image));
-    ASSERT_TRUE(program.Start(program_, Address()));
-    HWND main = program.WaitForWindowWith(IDC_READ, kStartTimeoutMs);
+    HWND main = StartProgramOn(image);
     ASSERT_TRUE(main);
     wchar_t caption[32] = {};
     GetDlgItemTextW(main, IDC_READ, caption, 32);

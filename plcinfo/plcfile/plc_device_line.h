@@ -1,0 +1,58 @@
+// The device lines of sections 12 and 13 of a PLC information file, read
+// for both PLC information objects: the sampling reader's and the memory
+// editor's.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/wintypes.h"
+#include "plcinfo/plcfile/plc_file_stream.h"
+
+// The columns of a device line: code (hex), the type word (hex: low byte
+// data type, high byte partner code), the quoted name (its bytes, a view
+// into the line), notation, first and last address (texts read by the
+// notation's grammar), the word base (only in the ten-column layout),
+// address bytes, digits (decimal) and flags (hex). Each column is trimmed
+// of blanks; columns after the last are ignored.
+struct PlcDeviceLine {
+    BYTE code = 0;
+    BYTE dataType = 0;
+    BYTE partnerCode = 0;
+    std::string_view name;
+    BYTE notation = 0;
+    DWORD firstAddress = 0;
+    DWORD lastAddress = 0;
+    int wordBase = 0;
+    BYTE addressBytes = 0;
+    BYTE digits = 0;
+    BYTE flags = 0;
+};
+
+// False when the line lacks a column of its layout or a column does not
+// parse. unitNumber as for ParseNotationAddress.
+bool ParsePlcDeviceLine(std::string_view line, bool withWordBase, int unitNumber, PlcDeviceLine& out);
+
+// A device line into a kind entry of either PLC information object (the
+// editor's has no word base); false, the entry left to be dropped, when the
+// line does not parse.
+template <class Kind>
+bool ReadPlcDeviceKind(std::string_view line, bool withWordBase, int unitNumber, Kind& kind)
+{
+    PlcDeviceLine fields;
+    if (!ParsePlcDeviceLine(line, withWordBase, unitNumber, fields))
+        return false;
+    kind.code = fields.code;
+    kind.dataType = fields.dataType;
+    kind.partnerCode = fields.partnerCode;
+    WidenPlcBytes(fields.name, kind.name);
+    kind.notation = fields.notation;
+    kind.firstAddress = fields.firstAddress;
+    kind.lastAddress = fields.lastAddress;
+    if constexpr (requires { kind.wordBase; })
+        kind.wordBase = fields.wordBase;
+    kind.addressBytes = fields.addressBytes;
+    kind.digits = fields.digits;
+    kind.flags = fields.flags;
+    return true;
+}
