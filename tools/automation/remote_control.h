@@ -25,10 +25,13 @@ bool WaitUntil(Predicate done, DWORD timeoutMs, DWORD pollMs = 20)
     return true;
 }
 
+// How often a wait looks again unless told otherwise.
+constexpr DWORD kDefaultPollMs = 50;
+
 // A visible top-level window with exactly this title, and with a control of
 // that id unless controlId is 0; null when none appears within the
 // time-out. A message box is taken only when no other window matches.
-HWND WaitForTopWindow(const std::wstring& title, DWORD timeoutMs, int controlId = 0);
+HWND WaitForTopWindow(const std::wstring& title, DWORD timeoutMs, int controlId = 0, DWORD pollMs = kDefaultPollMs);
 // True once no visible top-level window has this title.
 bool WaitForWindowGone(const std::wstring& title, DWORD timeoutMs);
 

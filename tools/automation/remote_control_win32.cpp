@@ -4,7 +4,6 @@
 
 namespace {
 
-constexpr DWORD kPollMs = 50;
 // How long a click waits for its handler: long enough for a plain handler
 // to finish, short enough not to stall on one that opens a modal window.
 constexpr UINT kClickWaitMs = 1000;
@@ -198,16 +197,16 @@ BOOL CALLBACK MatchMessageBox(HWND window, LPARAM param)
 
 } // namespace
 
-HWND WaitForTopWindow(const std::wstring& title, DWORD timeoutMs, int controlId)
+HWND WaitForTopWindow(const std::wstring& title, DWORD timeoutMs, int controlId, DWORD pollMs)
 {
     HWND window = nullptr;
-    WaitUntil([&] { return (window = FindTopWindow(title, controlId)) != nullptr; }, timeoutMs, kPollMs);
+    WaitUntil([&] { return (window = FindTopWindow(title, controlId)) != nullptr; }, timeoutMs, pollMs);
     return window;
 }
 
 bool WaitForWindowGone(const std::wstring& title, DWORD timeoutMs)
 {
-    return WaitUntil([&] { return !FindTopWindow(title, 0); }, timeoutMs, kPollMs);
+    return WaitUntil([&] { return !FindTopWindow(title, 0); }, timeoutMs, kDefaultPollMs);
 }
 
 HWND FindControl(HWND window, int id)
@@ -436,7 +435,7 @@ bool WaitForMessageBox(DWORD timeoutMs, const std::wstring& caption, MessageBoxW
         EnumWindows(MatchMessageBox, reinterpret_cast<LPARAM>(&search));
         return search.found != nullptr;
     };
-    if (!WaitUntil(found, timeoutMs, kPollMs))
+    if (!WaitUntil(found, timeoutMs, kDefaultPollMs))
         return false;
     box.window = search.found;
     box.caption = WindowText(search.found);

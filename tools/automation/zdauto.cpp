@@ -23,7 +23,9 @@ constexpr DWORD kDefaultTimeoutMs = 5000;
 
 const char kUsage[] =
     "usage: zdauto <command> ...\n"
-    "  wait <title> [timeout-ms]         wait for a top-level window, print its handle\n"
+    "  wait <title> [timeout-ms] [poll-ms]\n"
+    "                                    wait for a top-level window, print its handle; it is looked\n"
+    "                                    for every poll-ms (default 50; a start-up benchmark asks for less)\n"
     "  gone <title> [timeout-ms]         wait until no window has this title\n"
     "  click <title> <id>                click a button (fails when it is disabled)\n"
     "  timeclick <title> <id> <until-title> <until-id> [timeout-ms]\n"
@@ -95,7 +97,7 @@ public:
         if (m_args.empty())
             return Usage();
         const std::wstring& name = m_args[0];
-        if (name == L"wait" && Count(2, 3))
+        if (name == L"wait" && Count(2, 4))
             return Wait();
         if (name == L"gone" && Count(2, 3))
             return Gone();
@@ -210,9 +212,10 @@ private:
     int Wait()
     {
         const long timeout = Number(2, static_cast<long>(kDefaultTimeoutMs));
-        if (m_badNumber)
+        const long poll = Number(3, static_cast<long>(kDefaultPollMs));
+        if (m_badNumber || poll < 1)
             return Usage();
-        HWND window = WaitForTopWindow(m_args[1], static_cast<DWORD>(timeout));
+        HWND window = WaitForTopWindow(m_args[1], static_cast<DWORD>(timeout), 0, static_cast<DWORD>(poll));
         if (!window)
             return Fail("no window with that title");
         printf("%p\n", static_cast<void*>(window));

@@ -125,7 +125,8 @@ startup_seconds() {
   start=$(date +%s.%N)
   start_program
   program=$!
-  zd wait "$title" 60000 >/dev/null
+  # Looked for every 5 ms: the default 50 ms would be a third of a start-up.
+  zd wait "$title" 60000 5 >/dev/null
   awk -v s="$start" -v e="$(date +%s.%N)" 'BEGIN { printf "%.4f\n", e - s }'
   zd close "$title" || true
   wait "$program" 2>/dev/null || true
