@@ -44,8 +44,10 @@ bool DisplaySimProcess::Launch(const std::vector<std::string>& arguments)
     PROCESS_INFORMATION process{};
     const BOOL created = CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW,
                                         nullptr, nullptr, &startup, &process);
+    const DWORD error = created ? 0 : GetLastError();
     CloseHandle(writeEnd);
     if (!created) {
+        std::fprintf(stderr, "the simulated display does not start: error %lu\n", error);
         CloseHandle(readEnd);
         return false;
     }
