@@ -12,6 +12,7 @@
 
 #include "autotarget.h"
 #include "tests/support/program_folder.h"
+#include "tests/support/start_process.h"
 #include "tools/automation/utf8_text.h"
 
 namespace {
@@ -58,8 +59,8 @@ Outcome RunZdauto(const std::vector<std::wstring>& args)
     startup.hStdOutput = writeEnd.h;
     startup.hStdError = writeEnd.h; // failures print their reason: kept out of the test log
     PROCESS_INFORMATION process{};
-    if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process)) {
-        ADD_FAILURE() << "zdauto does not start: error " << GetLastError();
+    if (!StartProcess(nullptr, command.data(), TRUE, 0, nullptr, startup, process)) {
+        ADD_FAILURE() << "zdauto does not start";
         return outcome;
     }
     CloseHandle(writeEnd.h);
@@ -89,8 +90,7 @@ protected:
         std::wstring command = Quote((ProgramFolder() / L"autotarget.exe").wstring());
         STARTUPINFOW startup{};
         startup.cb = sizeof(startup);
-        ASSERT_TRUE(CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                                   &m_target));
+        ASSERT_TRUE(StartProcess(nullptr, command.data(), FALSE, 0, nullptr, startup, m_target));
         const Outcome wait = RunZdauto({L"wait", kTitle, L"20000"});
         ASSERT_EQ(wait.exitCode, 0u) << "the target window did not appear";
     }

@@ -14,6 +14,7 @@
 #include "tests/autoset/tqwin_test_support.h"
 #include "tests/link/call_log_win32.h"
 #include "tests/support/display_sim_process.h"
+#include "tests/support/start_process.h"
 
 namespace {
 
@@ -50,7 +51,7 @@ public:
         startup.dwFlags = STARTF_USESTDHANDLES;
         startup.hStdOutput = writeEnd;
         startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
-        CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &m_process);
+        StartProcess(nullptr, command.data(), TRUE, 0, nullptr, startup, m_process);
         for (const auto& [name, value] : previous)
             SetEnvironmentVariableA(name, value.empty() ? nullptr : value.c_str());
         CloseHandle(writeEnd);

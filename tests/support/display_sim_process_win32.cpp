@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <thread>
 
+#include "tests/support/start_process.h"
+
 namespace {
 
 std::wstring DisplaySimProgram()
@@ -42,12 +44,10 @@ bool DisplaySimProcess::Launch(const std::vector<std::string>& arguments)
     startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
     startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
     PROCESS_INFORMATION process{};
-    const BOOL created = CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW,
-                                        nullptr, nullptr, &startup, &process);
-    const DWORD error = created ? 0 : GetLastError();
+    const BOOL created =
+        StartProcess(program.c_str(), commandLine.data(), TRUE, CREATE_NO_WINDOW, nullptr, startup, process);
     CloseHandle(writeEnd);
     if (!created) {
-        std::fprintf(stderr, "the simulated display does not start: error %lu\n", error);
         CloseHandle(readEnd);
         return false;
     }

@@ -1,9 +1,8 @@
 #include "tests/support/installed_program.h"
 
-#include <cstdio>
-
 #include "tests/dvcsamples/dvc_samples.h"
 #include "tests/support/program_folder.h"
+#include "tests/support/start_process.h"
 
 namespace {
 
@@ -64,12 +63,7 @@ bool ProgramProcess::Start(const fs::path& program, const std::string& displayAd
     std::wstring commandLine = L"\"" + (program / m_exeName).wstring() + L"\"";
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
-    if (CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, program.c_str(), &startup,
-                       &m_info))
-        return true;
-    // A start that fails says why in the test log.
-    std::fprintf(stderr, "%ls does not start: error %lu\n", m_exeName, GetLastError());
-    return false;
+    return StartProcess(nullptr, commandLine.data(), FALSE, 0, program.c_str(), startup, m_info) != 0;
 }
 
 HWND ProgramProcess::WaitForWindowWith(int controlId, DWORD timeoutMs)
