@@ -13,8 +13,8 @@
 
 #include "bench/support/bench_figures.h"
 #include "driver/dispusb.h"
-#include "platform/iomanager/io_manager.h"
-#include "platform/usbdevice/simulated_display.h"
+#include "simulation/iomanager/io_manager.h"
+#include "simulation/usbdevice/simulated_usb_display.h"
 
 namespace {
 
@@ -36,7 +36,7 @@ public:
     void Unplug() override { display.Unplug(); }
     std::string InstanceId() const override { return display.InstanceId(); }
 
-    usbdevice::SimulatedDisplay display;
+    usbdevice::SimulatedUsbDisplay display;
     std::mutex mutex;
     std::set<std::thread::id> threads;
     std::size_t urbs = 0;

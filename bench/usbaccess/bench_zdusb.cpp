@@ -3,8 +3,8 @@
 // sweep over n displays builds n(n+1)/2 lists), and pipe transfers from the
 // caller's handle to the simulated display's bulk endpoints.
 #include "driver/dispusb.h"
-#include "platform/iomanager/io_manager.h"
-#include "platform/usbdevice/simulated_display.h"
+#include "simulation/iomanager/io_manager.h"
+#include "simulation/usbdevice/simulated_usb_display.h"
 #include "tests/usbaccess/bound_library.h"
 #include "tests/usbaccess/io_manager_port.h"
 #include "bench/support/bench_figures.h"
@@ -26,7 +26,7 @@ struct Stack {
     {
         fw.LoadDriver(DriverEntry);
         for (int n = 0; n < displays; ++n) {
-            this->displays.push_back(std::make_unique<usbdevice::SimulatedDisplay>(fw, usbdevice::DisplayConfig{},
+            this->displays.push_back(std::make_unique<usbdevice::SimulatedUsbDisplay>(fw, usbdevice::DisplayConfig{},
                                                                                    "zd" + std::to_string(n)));
             fw.AddDevice(*this->displays.back());
             fw.Start(static_cast<std::size_t>(n));
@@ -40,7 +40,7 @@ struct Stack {
     }
 
     driverfw::Framework fw;
-    std::vector<std::unique_ptr<usbdevice::SimulatedDisplay>> displays;
+    std::vector<std::unique_ptr<usbdevice::SimulatedUsbDisplay>> displays;
     iomgr::IoManager io;
     IoManagerUsbPort port;
     std::unique_ptr<BoundLibrary> library = std::make_unique<BoundLibrary>(port);

@@ -1,4 +1,4 @@
-#include "tools/displaysim/display_image.h"
+#include "simulation/display/display_image.h"
 
 #include <gtest/gtest.h>
 

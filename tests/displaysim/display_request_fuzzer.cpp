@@ -1,6 +1,6 @@
 // Feeds arbitrary bytes to the display's request parsers, as frame and as
 // text, on a basic and an extended model.
-#include "tools/displaysim/simulated_display.h"
+#include "simulation/display/simulated_display.h"
 
 #include <cstddef>
 #include <cstdint>

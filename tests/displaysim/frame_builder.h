@@ -2,7 +2,7 @@
 // simulated display's tests.
 #pragma once
 
-#include "tools/displaysim/display_responder.h"
+#include "simulation/display/display_responder.h"
 
 #include <cstdint>
 #include <string>

@@ -1,6 +1,6 @@
 #include "tests/displaysim/frame_builder.h"
 
-#include "tools/displaysim/simulated_display.h"
+#include "simulation/display/simulated_display.h"
 
 #include <gtest/gtest.h>
 

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "driver/dispusb.h"
-#include "platform/iomanager/io_manager.h"
-#include "platform/usbdevice/simulated_display.h"
+#include "simulation/iomanager/io_manager.h"
+#include "simulation/usbdevice/simulated_usb_display.h"
 #include "tests/support/byte_pattern.h"
 
 namespace drivertest {
@@ -45,7 +45,7 @@ struct DriverRig {
     void ExpectClean();
 
     driverfw::Framework fw;
-    usbdevice::SimulatedDisplay display;
+    usbdevice::SimulatedUsbDisplay display;
     iomgr::IoManager io;
     std::string path;
 };

@@ -6,7 +6,7 @@
 #include <cstdlib>
 
 #include "driver/dispusb.h"
-#include "platform/usbdevice/simulated_display.h"
+#include "simulation/usbdevice/simulated_usb_display.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
@@ -14,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     config.rawConfiguration = true;
     config.configuration.assign(data, data + size);
     driverfw::Framework fw;
-    usbdevice::SimulatedDisplay display(fw, config);
+    usbdevice::SimulatedUsbDisplay display(fw, config);
     if (!NT_SUCCESS(fw.LoadDriver(DriverEntry)) || !NT_SUCCESS(fw.AddDevice(display)))
         std::abort();
     fw.Start();

@@ -11,7 +11,7 @@ using ::testing::IsEmpty;
 using usbdevice::DisplayConfig;
 using usbdevice::Malformation;
 
-std::vector<std::uint32_t> ConfigurationRequestLengths(const usbdevice::SimulatedDisplay& display)
+std::vector<std::uint32_t> ConfigurationRequestLengths(const usbdevice::SimulatedUsbDisplay& display)
 {
     std::vector<std::uint32_t> lengths;
     for (const auto& r : display.DescriptorRequests())
@@ -150,7 +150,7 @@ TEST(DriverStart, DeviceAddFailuresReturnTheirStatus)
     for (const char* key : {"device", "spinlock", "queue", "interface"}) {
         SCOPED_TRACE(key);
         driverfw::Framework fw;
-        usbdevice::SimulatedDisplay display(fw);
+        usbdevice::SimulatedUsbDisplay display(fw);
         ASSERT_EQ(fw.LoadDriver(DriverEntry), STATUS_SUCCESS);
         fw.FailAllocation(key, 1);
         EXPECT_EQ(fw.AddDevice(display), STATUS_INSUFFICIENT_RESOURCES);
@@ -199,7 +199,7 @@ TEST(DriverStart, PoolTypeAndZeroingFollowTheSystem)
         fw.SetSystemVersion(c.major, c.minor);
         fw.SetPoolZeroing(c.zeroing);
         fw.SetQueryRoutinePresent(c.routine);
-        usbdevice::SimulatedDisplay display(fw);
+        usbdevice::SimulatedUsbDisplay display(fw);
         iomgr::IoManager io(fw);
         ASSERT_EQ(fw.LoadDriver(DriverEntry), STATUS_SUCCESS);
         EXPECT_EQ(g_PoolType, c.type);

@@ -20,7 +20,7 @@ usbdevice::DisplayConfig OutPacketSize(std::uint16_t size)
     return config;
 }
 
-std::vector<std::size_t> ChunkSizes(const usbdevice::SimulatedDisplay& display)
+std::vector<std::size_t> ChunkSizes(const usbdevice::SimulatedUsbDisplay& display)
 {
     std::vector<std::size_t> sizes;
     for (const Bytes& chunk : display.OutTransfers(kOut))

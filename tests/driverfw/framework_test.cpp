@@ -6,8 +6,8 @@
 #include <cstring>
 #include <thread>
 
-#include "platform/iomanager/io_manager.h"
-#include "platform/usbdevice/simulated_display.h"
+#include "simulation/iomanager/io_manager.h"
+#include "simulation/usbdevice/simulated_usb_display.h"
 #include "tests/driverfw/test_driver.h"
 
 namespace {
@@ -51,7 +51,7 @@ struct Rig {
     }
 
     driverfw::Framework fw;
-    usbdevice::SimulatedDisplay display;
+    usbdevice::SimulatedUsbDisplay display;
     iomgr::IoManager io;
     std::string path;
     iomgr::Handle handle;

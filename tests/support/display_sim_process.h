@@ -2,7 +2,7 @@
 // and stops it again; the program lies next to the test program.
 #pragma once
 
-#include "tools/displaysim/display_image.h"
+#include "simulation/display/display_image.h"
 
 #include <cstdint>
 #include <string>

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "shell/comm_library.h"
-#include "tools/displaysim/simulated_display.h"
+#include "simulation/display/simulated_display.h"
 
 class InProcessDisplay : public ICommLibrary {
 public:

@@ -16,7 +16,7 @@
 #include "shell/display_link.h"
 #include "shell/link_host.h"
 #include "tests/support/in_process_display.h"
-#include "tools/displaysim/sim_faults.h"
+#include "simulation/display/sim_faults.h"
 #include "trendsetup/read_command.h"
 
 namespace {

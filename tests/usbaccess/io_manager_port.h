@@ -3,7 +3,7 @@
 // the interface lists it builds.
 #pragma once
 
-#include "platform/iomanager/io_manager.h"
+#include "simulation/iomanager/io_manager.h"
 #include "usbaccess/usb_system_port.h"
 
 #include <atomic>

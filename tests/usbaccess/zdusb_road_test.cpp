@@ -2,8 +2,8 @@
 // through the display's driver on the framework stand-in to the simulated
 // display's endpoints.
 #include "driver/dispusb.h"
-#include "platform/iomanager/io_manager.h"
-#include "platform/usbdevice/simulated_display.h"
+#include "simulation/iomanager/io_manager.h"
+#include "simulation/usbdevice/simulated_usb_display.h"
 #include "tests/support/byte_pattern.h"
 #include "tests/usbaccess/bound_library.h"
 #include "tests/usbaccess/io_manager_port.h"
@@ -44,11 +44,11 @@ public:
         EXPECT_TRUE(fw.Misdeeds().empty()) << fw.Misdeeds().front();
     }
 
-    usbdevice::SimulatedDisplay& Add(DisplayConfig config = {}, std::string serial = {})
+    usbdevice::SimulatedUsbDisplay& Add(DisplayConfig config = {}, std::string serial = {})
     {
         if (serial.empty())
             serial = "zd" + std::to_string(displays.size());
-        displays.push_back(std::make_unique<usbdevice::SimulatedDisplay>(fw, config, serial));
+        displays.push_back(std::make_unique<usbdevice::SimulatedUsbDisplay>(fw, config, serial));
         EXPECT_EQ(fw.AddDevice(*displays.back()), STATUS_SUCCESS);
         EXPECT_EQ(fw.Start(displays.size() - 1), STATUS_SUCCESS);
         return *displays.back();
@@ -64,7 +64,7 @@ public:
     }
 
     driverfw::Framework fw;
-    std::vector<std::unique_ptr<usbdevice::SimulatedDisplay>> displays;
+    std::vector<std::unique_ptr<usbdevice::SimulatedUsbDisplay>> displays;
     iomgr::IoManager io;
     IoManagerUsbPort port;
     std::unique_ptr<BoundLibrary> library = std::make_unique<BoundLibrary>(port);
@@ -196,7 +196,7 @@ protected:
     }
 
     Road road;
-    usbdevice::SimulatedDisplay& display = road.Add();
+    usbdevice::SimulatedUsbDisplay& display = road.Add();
     int slot = -1;
 };
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "tests/support/installed_program.h"
-#include "tools/displaysim/display_image.h"
+#include "simulation/display/display_image.h"
 
 // A program folder below `root` with the program, its libraries and the
 // PLCFiles folder beside it.

@@ -9,7 +9,7 @@
 
 #include "platform/qzzoruserif/display_socket.h"
 #include "platform/qzzoruserif/display_wire.h"
-#include "tools/displaysim/display_image.h"
+#include "simulation/display/display_image.h"
 #include "wordbank_install.h"
 
 namespace {

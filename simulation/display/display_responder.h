@@ -3,7 +3,7 @@
 // would. Faults are not applied here (see sim_faults.h).
 #pragma once
 
-#include "tools/displaysim/display_image.h"
+#include "simulation/display/display_image.h"
 
 #include <cstdint>
 #include <optional>

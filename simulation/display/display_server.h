@@ -3,7 +3,7 @@
 #pragma once
 
 #include "platform/qzzoruserif/display_socket.h"
-#include "tools/displaysim/simulated_display.h"
+#include "simulation/display/simulated_display.h"
 
 // lifetimeMs 0: no limit.
 void RunDisplayServer(SimulatedDisplay* display, const DisplaySocket& listener, unsigned lifetimeMs);

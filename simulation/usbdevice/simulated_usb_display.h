@@ -14,7 +14,7 @@
 
 #include "platform/driverfw/framework.h"
 #include "platform/driverfw/usb.h"
-#include "platform/usbdevice/display_descriptors.h"
+#include "simulation/usbdevice/display_descriptors.h"
 
 namespace usbdevice {
 
@@ -53,9 +53,9 @@ struct Answer {
     static Answer Accepted() { return {Kind::Accept, {}}; }
 };
 
-class SimulatedDisplay : public driverfw::LowerDevice {
+class SimulatedUsbDisplay : public driverfw::LowerDevice {
 public:
-    SimulatedDisplay(driverfw::Framework& framework, DisplayConfig config = {}, std::string serial = "zd0001");
+    SimulatedUsbDisplay(driverfw::Framework& framework, DisplayConfig config = {}, std::string serial = "zd0001");
 
     // LowerDevice
     void Submit(const std::shared_ptr<driverfw::BusPacket>& packet) override;
@@ -120,7 +120,7 @@ private:
     void Finish(const std::shared_ptr<driverfw::BusPacket>& packet, NTSTATUS io, USBD_STATUS urb);
     void FinishTransfer(Pipe& pipe, NTSTATUS io, USBD_STATUS urb);
     enum class Step { Next, Stop, Transfer };
-    Step ScriptStep(Pipe& pipe, void (SimulatedDisplay::*resume)(Pipe&));
+    Step ScriptStep(Pipe& pipe, void (SimulatedUsbDisplay::*resume)(Pipe&));
     void ProcessIn(Pipe& pipe);
     void ProcessOut(Pipe& pipe);
     void SubmitUrb(const std::shared_ptr<driverfw::BusPacket>& packet);

@@ -1,6 +1,6 @@
-#include "tools/displaysim/display_image.h"
+#include "simulation/display/display_image.h"
 
-#include "tools/displaysim/number_text.h"
+#include "simulation/display/number_text.h"
 
 #include <cstdio>
 #include <fstream>

@@ -1,4 +1,4 @@
-#include "platform/usbdevice/display_descriptors.h"
+#include "simulation/usbdevice/display_descriptors.h"
 
 namespace usbdevice {
 

@@ -1,4 +1,4 @@
-#include "tools/displaysim/number_text.h"
+#include "simulation/display/number_text.h"
 
 bool ParseNumberText(const std::string& text, unsigned long long limit, unsigned long long* value)
 {

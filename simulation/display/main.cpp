@@ -3,7 +3,7 @@
 // Serves the display image on 127.0.0.1; port 0 (the default) takes a free
 // port. The first line on standard output is "port N" once the display
 // listens. Ends on the control text "quit" or when the lifetime is over.
-#include "tools/displaysim/display_server.h"
+#include "simulation/display/display_server.h"
 
 #include <cstdio>
 #include <cstdlib>

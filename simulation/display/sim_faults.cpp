@@ -1,7 +1,7 @@
-#include "tools/displaysim/sim_faults.h"
+#include "simulation/display/sim_faults.h"
 
-#include "tools/displaysim/display_responder.h"
-#include "tools/displaysim/number_text.h"
+#include "simulation/display/display_responder.h"
+#include "simulation/display/number_text.h"
 
 #include <algorithm>
 #include <cctype>

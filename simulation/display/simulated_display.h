@@ -3,8 +3,8 @@
 #pragma once
 
 #include "platform/qzzoruserif/display_wire.h"
-#include "tools/displaysim/display_responder.h"
-#include "tools/displaysim/sim_faults.h"
+#include "simulation/display/display_responder.h"
+#include "simulation/display/sim_faults.h"
 
 #include <optional>
 #include <string>

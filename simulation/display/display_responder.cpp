@@ -1,8 +1,8 @@
-#include "tools/displaysim/display_responder.h"
+#include "simulation/display/display_responder.h"
 
 #include "shell/display_model.h"
 #include "platform/byte_cursor.h"
-#include "tools/displaysim/number_text.h"
+#include "simulation/display/number_text.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "platform/iomanager/io_manager.h"
+#include "simulation/iomanager/io_manager.h"
 
 #include <algorithm>
 #include <atomic>

@@ -1,4 +1,4 @@
-#include "tools/displaysim/display_server.h"
+#include "simulation/display/display_server.h"
 
 #include <algorithm>
 #include <chrono>

@@ -1,4 +1,4 @@
-#include "tools/displaysim/simulated_display.h"
+#include "simulation/display/simulated_display.h"
 
 #include <cstdio>
 #include <cstdlib>

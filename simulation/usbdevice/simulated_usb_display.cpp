@@ -1,4 +1,4 @@
-#include "platform/usbdevice/simulated_display.h"
+#include "simulation/usbdevice/simulated_usb_display.h"
 
 #include <algorithm>
 #include <cstring>
@@ -8,7 +8,7 @@ namespace usbdevice {
 using driverfw::BusPacket;
 using PacketPtr = std::shared_ptr<BusPacket>;
 
-SimulatedDisplay::SimulatedDisplay(driverfw::Framework& framework, DisplayConfig config, std::string serial)
+SimulatedUsbDisplay::SimulatedUsbDisplay(driverfw::Framework& framework, DisplayConfig config, std::string serial)
     : framework_(framework), config_(std::move(config)), descriptors_(BuildDisplayDescriptors(config_)),
       serial_(std::move(serial))
 {
@@ -16,7 +16,7 @@ SimulatedDisplay::SimulatedDisplay(driverfw::Framework& framework, DisplayConfig
         pipes_[e.address].endpoint = e;
 }
 
-std::string SimulatedDisplay::InstanceId() const
+std::string SimulatedUsbDisplay::InstanceId() const
 {
     // The serial goes in whole: a test may need an interface path of any
     // length.
@@ -25,7 +25,7 @@ std::string SimulatedDisplay::InstanceId() const
     return ids + serial_;
 }
 
-std::size_t SimulatedDisplay::UrbSize(std::uint16_t function)
+std::size_t SimulatedUsbDisplay::UrbSize(std::uint16_t function)
 {
     switch (function) {
     case URB_FUNCTION_ABORT_PIPE:
@@ -44,14 +44,14 @@ std::size_t SimulatedDisplay::UrbSize(std::uint16_t function)
     }
 }
 
-void SimulatedDisplay::Finish(const PacketPtr& packet, NTSTATUS io, USBD_STATUS urb)
+void SimulatedUsbDisplay::Finish(const PacketPtr& packet, NTSTATUS io, USBD_STATUS urb)
 {
     if (packet->Urb != nullptr)
         packet->Urb->UrbHeader.Status = urb;
     framework_.CompletePacket(packet, io);
 }
 
-void SimulatedDisplay::FinishTransfer(Pipe& pipe, NTSTATUS io, USBD_STATUS urb)
+void SimulatedUsbDisplay::FinishTransfer(Pipe& pipe, NTSTATUS io, USBD_STATUS urb)
 {
     Transfer t = std::move(pipe.pending.front());
     pipe.pending.pop_front();
@@ -59,7 +59,7 @@ void SimulatedDisplay::FinishTransfer(Pipe& pipe, NTSTATUS io, USBD_STATUS urb)
     Finish(t.packet, io, urb);
 }
 
-void SimulatedDisplay::Submit(const PacketPtr& packet)
+void SimulatedUsbDisplay::Submit(const PacketPtr& packet)
 {
     std::lock_guard<std::recursive_mutex> lock(mutex_);
     if (unplugged_) {
@@ -78,7 +78,7 @@ void SimulatedDisplay::Submit(const PacketPtr& packet)
     SubmitUrb(packet);
 }
 
-void SimulatedDisplay::SubmitUrb(const PacketPtr& packet)
+void SimulatedUsbDisplay::SubmitUrb(const PacketPtr& packet)
 {
     URB* urb = packet->Urb;
     if (urb == nullptr || packet->UrbBufferLength < sizeof(URB_HEADER_)) {
@@ -154,7 +154,7 @@ void SimulatedDisplay::SubmitUrb(const PacketPtr& packet)
     }
 }
 
-void SimulatedDisplay::Descriptor(const PacketPtr& packet)
+void SimulatedUsbDisplay::Descriptor(const PacketPtr& packet)
 {
     auto& r = packet->Urb->UrbControlDescriptorRequest;
     descriptorRecords_.push_back({r.DescriptorType, r.Index, r.LanguageId, r.TransferBufferLength});
@@ -195,7 +195,7 @@ void SimulatedDisplay::Descriptor(const PacketPtr& packet)
     Finish(packet, STATUS_SUCCESS, USBD_STATUS_SUCCESS);
 }
 
-void SimulatedDisplay::SelectConfiguration(const PacketPtr& packet)
+void SimulatedUsbDisplay::SelectConfiguration(const PacketPtr& packet)
 {
     auto& r = packet->Urb->UrbSelectConfiguration;
     if (r.ConfigurationDescriptor == nullptr) {
@@ -239,7 +239,7 @@ void SimulatedDisplay::SelectConfiguration(const PacketPtr& packet)
     Finish(packet, STATUS_SUCCESS, USBD_STATUS_SUCCESS);
 }
 
-SimulatedDisplay::Pipe* SimulatedDisplay::PipeOf(void* handle)
+SimulatedUsbDisplay::Pipe* SimulatedUsbDisplay::PipeOf(void* handle)
 {
     for (auto& [address, pipe] : pipes_)
         if (&pipe == handle)
@@ -247,7 +247,7 @@ SimulatedDisplay::Pipe* SimulatedDisplay::PipeOf(void* handle)
     return nullptr;
 }
 
-void SimulatedDisplay::Bulk(const PacketPtr& packet)
+void SimulatedUsbDisplay::Bulk(const PacketPtr& packet)
 {
     auto& r = packet->Urb->UrbBulkOrInterruptTransfer;
     Pipe* pipe = PipeOf(r.PipeHandle);
@@ -273,7 +273,7 @@ void SimulatedDisplay::Bulk(const PacketPtr& packet)
 
 // The script steps IN and OUT pipes share. A delay resumes the pipe's
 // processing when the virtual clock gets there.
-SimulatedDisplay::Step SimulatedDisplay::ScriptStep(Pipe& pipe, void (SimulatedDisplay::*resume)(Pipe&))
+SimulatedUsbDisplay::Step SimulatedUsbDisplay::ScriptStep(Pipe& pipe, void (SimulatedUsbDisplay::*resume)(Pipe&))
 {
     const Answer& next = pipe.script.front();
     switch (next.kind) {
@@ -309,10 +309,10 @@ SimulatedDisplay::Step SimulatedDisplay::ScriptStep(Pipe& pipe, void (SimulatedD
     }
 }
 
-void SimulatedDisplay::ProcessIn(Pipe& pipe)
+void SimulatedUsbDisplay::ProcessIn(Pipe& pipe)
 {
     while (!pipe.waiting && !pipe.pending.empty() && !pipe.script.empty()) {
-        const Step step = ScriptStep(pipe, &SimulatedDisplay::ProcessIn);
+        const Step step = ScriptStep(pipe, &SimulatedUsbDisplay::ProcessIn);
         if (step == Step::Stop)
             return;
         if (step == Step::Next)
@@ -332,11 +332,11 @@ void SimulatedDisplay::ProcessIn(Pipe& pipe)
     }
 }
 
-void SimulatedDisplay::ProcessOut(Pipe& pipe)
+void SimulatedUsbDisplay::ProcessOut(Pipe& pipe)
 {
     while (!pipe.waiting && !pipe.pending.empty()) {
         if (!pipe.script.empty()) {
-            const Step step = ScriptStep(pipe, &SimulatedDisplay::ProcessOut);
+            const Step step = ScriptStep(pipe, &SimulatedUsbDisplay::ProcessOut);
             if (step == Step::Stop)
                 return;
             if (step == Step::Next)
@@ -348,7 +348,7 @@ void SimulatedDisplay::ProcessOut(Pipe& pipe)
     }
 }
 
-void SimulatedDisplay::Control(const PacketPtr& packet)
+void SimulatedUsbDisplay::Control(const PacketPtr& packet)
 {
     auto& r = packet->Urb->UrbControlVendorClassRequest;
     const std::uint16_t function = r.Hdr.Function;
@@ -425,7 +425,7 @@ void SimulatedDisplay::Control(const PacketPtr& packet)
     }
 }
 
-void SimulatedDisplay::EndpointStatus(const PacketPtr& packet)
+void SimulatedUsbDisplay::EndpointStatus(const PacketPtr& packet)
 {
     auto& r = packet->Urb->UrbControlGetStatusRequest;
     const auto it = pipes_.find(static_cast<std::uint8_t>(r.Index));
@@ -442,7 +442,7 @@ void SimulatedDisplay::EndpointStatus(const PacketPtr& packet)
     Finish(packet, STATUS_SUCCESS, USBD_STATUS_SUCCESS);
 }
 
-void SimulatedDisplay::Cancel(const PacketPtr& packet)
+void SimulatedUsbDisplay::Cancel(const PacketPtr& packet)
 {
     std::lock_guard<std::recursive_mutex> lock(mutex_);
     for (auto& [address, pipe] : pipes_) {
@@ -464,7 +464,7 @@ void SimulatedDisplay::Cancel(const PacketPtr& packet)
     }
 }
 
-void SimulatedDisplay::Unplug()
+void SimulatedUsbDisplay::Unplug()
 {
     std::lock_guard<std::recursive_mutex> lock(mutex_);
     unplugged_ = true;
@@ -478,37 +478,37 @@ void SimulatedDisplay::Unplug()
     controlPending_.clear();
 }
 
-void SimulatedDisplay::ScriptControl(Answer answer)
+void SimulatedUsbDisplay::ScriptControl(Answer answer)
 {
     std::lock_guard<std::recursive_mutex> lock(mutex_);
     controlScript_.push_back(std::move(answer));
 }
 
-std::vector<ControlRecord> SimulatedDisplay::ControlRequests() const
+std::vector<ControlRecord> SimulatedUsbDisplay::ControlRequests() const
 {
     std::lock_guard<std::recursive_mutex> lock(mutex_);
     return controlRecords_;
 }
 
-std::vector<DescriptorRecord> SimulatedDisplay::DescriptorRequests() const
+std::vector<DescriptorRecord> SimulatedUsbDisplay::DescriptorRequests() const
 {
     std::lock_guard<std::recursive_mutex> lock(mutex_);
     return descriptorRecords_;
 }
 
-void SimulatedDisplay::FailDescriptor(std::uint8_t type, NTSTATUS io, USBD_STATUS urb)
+void SimulatedUsbDisplay::FailDescriptor(std::uint8_t type, NTSTATUS io, USBD_STATUS urb)
 {
     std::lock_guard<std::recursive_mutex> lock(mutex_);
     descriptorFailures_[type] = {io, urb};
 }
 
-void SimulatedDisplay::SetEndpointStatus(std::uint8_t endpoint, std::uint16_t status)
+void SimulatedUsbDisplay::SetEndpointStatus(std::uint8_t endpoint, std::uint16_t status)
 {
     std::lock_guard<std::recursive_mutex> lock(mutex_);
     pipes_[endpoint].status = status;
 }
 
-void SimulatedDisplay::QueueIn(std::uint8_t endpoint, Answer answer)
+void SimulatedUsbDisplay::QueueIn(std::uint8_t endpoint, Answer answer)
 {
     std::lock_guard<std::recursive_mutex> lock(mutex_);
     Pipe& pipe = pipes_[endpoint];
@@ -516,7 +516,7 @@ void SimulatedDisplay::QueueIn(std::uint8_t endpoint, Answer answer)
     ProcessIn(pipe);
 }
 
-void SimulatedDisplay::QueueInTransfer(std::uint8_t endpoint, const Bytes& data)
+void SimulatedUsbDisplay::QueueInTransfer(std::uint8_t endpoint, const Bytes& data)
 {
     std::lock_guard<std::recursive_mutex> lock(mutex_);
     Pipe& pipe = pipes_[endpoint];
@@ -532,59 +532,59 @@ void SimulatedDisplay::QueueInTransfer(std::uint8_t endpoint, const Bytes& data)
     ProcessIn(pipe);
 }
 
-void SimulatedDisplay::ScriptOut(std::uint8_t endpoint, Answer answer)
+void SimulatedUsbDisplay::ScriptOut(std::uint8_t endpoint, Answer answer)
 {
     std::lock_guard<std::recursive_mutex> lock(mutex_);
     pipes_[endpoint].script.push_back(std::move(answer));
 }
 
-void SimulatedDisplay::RecordOutTransfers(bool record)
+void SimulatedUsbDisplay::RecordOutTransfers(bool record)
 {
     std::lock_guard<std::recursive_mutex> lock(mutex_);
     recordOut_ = record;
 }
 
-std::vector<Bytes> SimulatedDisplay::OutTransfers(std::uint8_t endpoint) const
+std::vector<Bytes> SimulatedUsbDisplay::OutTransfers(std::uint8_t endpoint) const
 {
     std::lock_guard<std::recursive_mutex> lock(mutex_);
     const auto it = pipes_.find(endpoint);
     return it == pipes_.end() ? std::vector<Bytes>{} : it->second.outTransfers;
 }
 
-std::size_t SimulatedDisplay::Pending(std::uint8_t endpoint) const
+std::size_t SimulatedUsbDisplay::Pending(std::uint8_t endpoint) const
 {
     std::lock_guard<std::recursive_mutex> lock(mutex_);
     const auto it = pipes_.find(endpoint);
     return it == pipes_.end() ? 0 : it->second.pending.size();
 }
 
-int SimulatedDisplay::Aborts(std::uint8_t endpoint) const
+int SimulatedUsbDisplay::Aborts(std::uint8_t endpoint) const
 {
     std::lock_guard<std::recursive_mutex> lock(mutex_);
     const auto it = pipes_.find(endpoint);
     return it == pipes_.end() ? 0 : it->second.aborts;
 }
 
-int SimulatedDisplay::PipeResets(std::uint8_t endpoint) const
+int SimulatedUsbDisplay::PipeResets(std::uint8_t endpoint) const
 {
     std::lock_guard<std::recursive_mutex> lock(mutex_);
     const auto it = pipes_.find(endpoint);
     return it == pipes_.end() ? 0 : it->second.resets;
 }
 
-int SimulatedDisplay::PortResets() const
+int SimulatedUsbDisplay::PortResets() const
 {
     std::lock_guard<std::recursive_mutex> lock(mutex_);
     return portResets_;
 }
 
-std::vector<std::uint16_t> SimulatedDisplay::UrbFunctions() const
+std::vector<std::uint16_t> SimulatedUsbDisplay::UrbFunctions() const
 {
     std::lock_guard<std::recursive_mutex> lock(mutex_);
     return functions_;
 }
 
-bool SimulatedDisplay::Configured() const
+bool SimulatedUsbDisplay::Configured() const
 {
     std::lock_guard<std::recursive_mutex> lock(mutex_);
     return configured_;

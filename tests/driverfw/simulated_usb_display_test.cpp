@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "platform/usbdevice/simulated_display.h"
+#include "simulation/usbdevice/simulated_usb_display.h"
 
 namespace {
 
@@ -45,7 +45,7 @@ struct Bus {
     }
 
     driverfw::Framework fw;
-    usbdevice::SimulatedDisplay display;
+    usbdevice::SimulatedUsbDisplay display;
     std::vector<NTSTATUS> finished;
 };
 
@@ -69,7 +69,7 @@ URB BulkUrb(USBD_PIPE_HANDLE pipe, bool in, void* buffer, ULONG length)
     return urb;
 }
 
-TEST(SimulatedDisplay, DescriptorAnswersForEveryTypeAndLength)
+TEST(SimulatedUsbDisplay, DescriptorAnswersForEveryTypeAndLength)
 {
     Bus bus;
     const auto& d = bus.display.Descriptors();
@@ -108,7 +108,7 @@ TEST(SimulatedDisplay, DescriptorAnswersForEveryTypeAndLength)
     EXPECT_EQ(records[3].length, 9u);
 }
 
-TEST(SimulatedDisplay, MalformedDescriptorSwitches)
+TEST(SimulatedUsbDisplay, MalformedDescriptorSwitches)
 {
     using usbdevice::Malformation;
     const auto build = [](Malformation m) {
@@ -133,7 +133,7 @@ TEST(SimulatedDisplay, MalformedDescriptorSwitches)
     EXPECT_EQ(classes[34 + 4], 0) << "maximum packet size 0";
 }
 
-TEST(SimulatedDisplay, VendorScriptWithRecordedSetupFields)
+TEST(SimulatedUsbDisplay, VendorScriptWithRecordedSetupFields)
 {
     Bus bus;
     bus.display.ScriptControl(Answer::WithData({1, 2, 3, 4, 5, 6}));
@@ -186,7 +186,7 @@ TEST(SimulatedDisplay, VendorScriptWithRecordedSetupFields)
     }
 }
 
-TEST(SimulatedDisplay, BulkScriptsAbortAndUnplug)
+TEST(SimulatedUsbDisplay, BulkScriptsAbortAndUnplug)
 {
     Bus bus;
     auto pipes = bus.Configure();
@@ -250,7 +250,7 @@ TEST(SimulatedDisplay, BulkScriptsAbortAndUnplug)
     EXPECT_EQ(late.UrbHeader.Status, USBD_STATUS_DEVICE_GONE);
 }
 
-TEST(SimulatedDisplay, RefusesBadRequestBlocks)
+TEST(SimulatedUsbDisplay, RefusesBadRequestBlocks)
 {
     Bus bus;
     auto pipes = bus.Configure();

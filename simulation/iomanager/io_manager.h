@@ -9,7 +9,7 @@
 // Usage:
 //
 //   driverfw::Framework fw;                    // the system, with its clock
-//   usbdevice::SimulatedDisplay display(fw);   // a device on the bus
+//   usbdevice::SimulatedUsbDisplay display(fw);   // a device on the bus
 //   fw.LoadDriver(DriverEntry);
 //   fw.AddDevice(display);
 //   fw.Start();
