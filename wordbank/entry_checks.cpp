@@ -1,6 +1,6 @@
 #include "wordbank/entry_checks.h"
 
-#include "shell/value_text.h"
+#include "core/value_text.h"
 #include "wordbank/resource.h"
 
 DWORD WordsLeft(const wordbank::CPlcInfo& plcInfo, BYTE code, DWORD address)

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <initializer_list>
 
-#include "shell/value_text.h"
+#include "core/value_text.h"
 #include "wordbank/resource.h"
 
 namespace {

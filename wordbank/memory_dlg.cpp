@@ -1,7 +1,7 @@
 #include "wordbank/memory_dlg.h"
 
+#include "core/language.h"
 #include "platform/ui/app.h"
-#include "shell/language.h"
 #include "wordbank/data_format_dlg.h"
 #include "wordbank/device_entry_dlg.h"
 #include "wordbank/resource.h"

@@ -2,7 +2,7 @@
 
 #include <new>
 
-#include "shell/value_text.h"
+#include "core/value_text.h"
 #include "wordbank/resource.h"
 
 namespace {

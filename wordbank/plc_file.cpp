@@ -20,10 +20,10 @@
 #include <utility>
 #include <vector>
 
+#include "core/display_model.h"
 #include "plcinfo/plcfile/plc_file_header.h"
 #include "plcinfo/plcfile/plc_file_syntax.h"
 #include "plcinfo/plcfile/plc_info_load.h"
-#include "shell/display_model.h"
 
 namespace wordbank {
 

@@ -1,7 +1,7 @@
 #include "wordbank/sheet_entry_dlg.h"
 
+#include "core/value_text.h"
 #include "platform/ui/app.h"
-#include "shell/value_text.h"
 #include "wordbank/entry_checks.h"
 #include "wordbank/numeric_dlg.h"
 #include "wordbank/resource.h"

@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "shell/app/tool_app.h"
+#include "app/tool_app.h"
 #include "wordbank/memory_editor_app.h"
 #include "wordbank/plc_info.h"
 

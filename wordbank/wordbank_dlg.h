@@ -7,9 +7,9 @@
 #include <memory>
 #include <vector>
 
+#include "app/tool_main_dlg.h"
+#include "app/transfer_dialog_slot.h"
 #include "platform/ui/controls.h"
-#include "shell/app/tool_main_dlg.h"
-#include "shell/app/transfer_dialog_slot.h"
 #include "wordbank/memory_dlg.h"
 #include "wordbank/sheet_transfer.h"
 

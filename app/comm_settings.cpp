@@ -1,11 +1,11 @@
-#include "shell/app/comm_settings.h"
+#include "app/comm_settings.h"
 
 #include <cstring>
 #include <string>
 
+#include "core/language.h"
 #include "platform/resstring.h"
 #include "shell/display_link.h"
-#include "shell/language.h"
 
 void RunCommSettingsCommand(OwnerWindow owner, CommSettingsDialogFn dialog)
 {

@@ -1,4 +1,4 @@
-#include "shell/app/plc_file_list.h"
+#include "app/plc_file_list.h"
 
 #include "platform/file_io.h"
 

@@ -4,7 +4,7 @@
 #include <sstream>
 #include <string>
 
-#include "shell/display_model.h"
+#include "core/display_model.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "shell/app/language_library.h"
+#include "app/language_library.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 // whose ids each program gives.
 #pragma once
 
+#include "app/tool_app_settings.h"
 #include "platform/ui/dialog.h"
-#include "shell/app/tool_app_settings.h"
 
 class CAboutDlg : public CDialog {
 public:

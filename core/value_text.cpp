@@ -1,6 +1,6 @@
-#include "shell/value_text.h"
+#include "core/value_text.h"
 
-#include "shell/number_chars.h"
+#include "core/number_chars.h"
 
 #include <cstdint>
 #include <cwchar>

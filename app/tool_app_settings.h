@@ -3,9 +3,9 @@
 // program defines one constant of it.
 #pragma once
 
+#include "app/language_library.h"
+#include "app/plc_file_list.h"
 #include "platform/wintypes.h"
-#include "shell/app/language_library.h"
-#include "shell/app/plc_file_list.h"
 #include "shell/shell_dialog_ids.h"
 
 // Controls of the About box; the registration texts go into the three

@@ -1,7 +1,7 @@
-#include "shell/app/transfer_dialog_slot.h"
+#include "app/transfer_dialog_slot.h"
 
+#include "app/tool_app.h"
 #include "platform/resstring.h"
-#include "shell/app/tool_app.h"
 
 bool TransferDialogSlot::Open(UINT captionId, OwnerWindow& owner)
 {

@@ -1,9 +1,9 @@
-#include "shell/app/tool_main_dlg.h"
+#include "app/tool_main_dlg.h"
 
+#include "app/tool_app.h"
+#include "core/language.h"
 #include "platform/resstring.h"
 #include "platform/ui/gdi.h"
-#include "shell/app/tool_app.h"
-#include "shell/language.h"
 
 namespace {
 

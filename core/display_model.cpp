@@ -1,4 +1,4 @@
-#include "shell/display_model.h"
+#include "core/display_model.h"
 
 #include <initializer_list>
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "shell/value_text.h"
+#include "core/value_text.h"
 
 #include <algorithm>
 #include <iterator>

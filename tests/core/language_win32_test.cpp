@@ -2,8 +2,8 @@
 // prefix, and the half-width conversion of the system's locale tables.
 #include <gtest/gtest.h>
 
-#include "shell/halfwidth.h"
-#include "shell/language.h"
+#include "core/halfwidth.h"
+#include "core/language.h"
 
 namespace {
 

@@ -1,14 +1,14 @@
-#include "shell/app/tool_app.h"
+#include "app/tool_app.h"
 
+#include "app/about_dlg.h"
+#include "app/comm_settings.h"
+#include "core/language.h"
 #include "platform/qzzorlnset/qzzorlnset.h"
 #include "platform/resmodule.h"
 #include "platform/resstring.h"
-#include "shell/app/about_dlg.h"
-#include "shell/app/comm_settings.h"
 #include "shell/comm_library_win32.h"
 #include "shell/display_link.h"
 #include "shell/display_session.h"
-#include "shell/language.h"
 #include "shell/link_host_win32.h"
 
 namespace {

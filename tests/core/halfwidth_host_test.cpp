@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "shell/halfwidth.h"
+#include "core/halfwidth.h"
 
 TEST(HalfWidthHost, MapsFullWidthAscii)
 {

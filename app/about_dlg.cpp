@@ -1,4 +1,4 @@
-#include "shell/app/about_dlg.h"
+#include "app/about_dlg.h"
 
 #include "platform/ui/gdi.h"
 

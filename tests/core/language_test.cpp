@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "core/language.h"
 #include "platform/resstring.h"
-#include "shell/language.h"
 #include "tests/support/memory_registry.h"
 
 namespace {

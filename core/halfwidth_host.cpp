@@ -1,4 +1,4 @@
-#include "shell/halfwidth.h"
+#include "core/halfwidth.h"
 
 // The host has no locale tables: it maps the full-width ASCII block and the
 // ideographic space, which is all that device-address texts can contain.

@@ -1,4 +1,4 @@
-#include "shell/halfwidth.h"
+#include "core/halfwidth.h"
 
 #include <vector>
 

@@ -17,11 +17,11 @@
 
 #include <windows.h>
 
+#include "app/plc_file_list.h"
+#include "app/tool_app_settings.h"
 #include "platform/handles.h"
 #include "platform/ui/app.h"
 #include "plcinfo/sysfile/plc_file_lookup.h"
-#include "shell/app/plc_file_list.h"
-#include "shell/app/tool_app_settings.h"
 #include "shell/link_host.h"
 #include "shell/transfer_dlg.h"
 
