@@ -28,6 +28,7 @@ clean_tree() {
   put "$tree" shell/display_link.cpp core/value_text.h platform/byte_cursor.h
   put "$tree" app/tool_app.cpp plcinfo/devices/plc_info.h shell/display_link.h
   put "$tree" trendsetup/read_command.cpp app/tool_app.h shell/display_link.h
+  put "$tree" trendsetup/res/res_trd_enu.rc trendsetup/resource.h app/shared_dialogs.rci
   put "$tree" wordbank/sheet/memory_item.cpp app/tool_app.h wordbank/plcform/editor_plc_info.h
   put "$tree" simulation/display/responder.cpp core/display_model.h platform/byte_cursor.h
   put "$tree" addons/autoset/tq_auto.cpp platform/tqwin_autoset.h addons/autoset/resource.h
@@ -42,7 +43,8 @@ clean_tree() {
 
 # case name | file | include
 cases='
-platform above itself       | platform/resmodule.cpp           | shell/display_link.h
+platform above itself        | platform/resmodule.cpp           | shell/display_link.h
+platform on program ids      | platform/langres/res_wbk_enu.rc  | wordbank/resource.h
 core on the PLC layer        | core/language.cpp                | plcinfo/devices/plc_info.h
 plcinfo on the display link  | plcinfo/sysfile/system_data.cpp  | shell/display_link.h
 shell on the PLC layer       | shell/further_commands.cpp       | plcinfo/devices/plc_info.h
