@@ -29,7 +29,9 @@ clean_tree() {
   put "$tree" app/tool_app.cpp plcinfo/devices/plc_info.h shell/display_link.h
   put "$tree" trendsetup/read_command.cpp app/tool_app.h shell/display_link.h
   put "$tree" trendsetup/res/res_trd_enu.rc trendsetup/resource.h app/shared_dialogs.rci
-  put "$tree" wordbank/sheet/memory_item.cpp app/tool_app.h wordbank/plcform/editor_plc_info.h
+  put "$tree" wordbank/wordbank_app.cpp app/tool_app.h wordbank/windows/memory_dlg.h
+  put "$tree" wordbank/windows/memory_dlg.cpp wordbank/sheet/memory_item.h wordbank/resource.h
+  put "$tree" wordbank/sheet/memory_item.cpp shell/display_link.h wordbank/plcform/editor_plc_info.h
   put "$tree" simulation/display/responder.cpp core/display_model.h platform/byte_cursor.h
   put "$tree" addons/autoset/tq_auto.cpp platform/tqwin_autoset.h addons/autoset/resource.h
   put "$tree" addons/filecopy/file_copy.cpp addons/filecopy/file_copy.h
@@ -51,6 +53,7 @@ shell on the PLC layer       | shell/further_commands.cpp       | plcinfo/device
 shell on the program base    | shell/transfer_dlg.cpp           | app/tool_app.h
 app on a program             | app/about_dlg.cpp                | trendsetup/resource.h
 a program on the other       | trendsetup/config_dlg.cpp        | wordbank/resource.h
+the sheet on its windows     | wordbank/sheet/memory_item.cpp   | wordbank/windows/memory_dlg.h
 simulation on the link       | simulation/display/server.cpp    | shell/frame_protocol.h
 a library on the link        | addons/autoset/auto_set.cpp      | shell/comm_library.h
 driver on its caller         | driver/ioctl.cpp                 | usbaccess/zdusb.h
