@@ -1,7 +1,7 @@
 // The library's one export: the automatic connection setting over the
 // communication library bound by ordinal, the named device lock, the status
 // dialog and the per-language resource library.
-#include "addons/autoset/tqwin_autoset.h"
+#include "platform/tqwin_autoset.h"
 
 #include <commctrl.h>
 
