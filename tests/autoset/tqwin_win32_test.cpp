@@ -166,6 +166,48 @@ TEST_F(TqWinTest, FoundByTheDialog)
     EXPECT_EQ(Calls(), kStart + " 151 138 180 138 180 138 180 138 180 138 180 138 180 138 180 138 180 138 180 138 180 61");
 }
 
+// A window of the calling thread that never validates its paint region
+// keeps a paint message waiting the whole time: the 2 s pause after the
+// answer still ends.
+LRESULT CALLBACK NeverPaintedProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return message == WM_PAINT ? 0 : DefWindowProcW(window, message, wParam, lParam);
+}
+
+TEST_F(TqWinTest, PauseAfterTheAnswerEndsBesideAWindowThatNeverPaints)
+{
+    WNDCLASSW windowClass{};
+    windowClass.lpfnWndProc = NeverPaintedProc;
+    windowClass.hInstance = GetModuleHandleW(nullptr);
+    windowClass.lpszClassName = L"ZdNeverPainted";
+    RegisterClassW(&windowClass);
+    ASSERT_EQ(s_display->Control("fault no-answer,times=11"), "ok");
+    Open(0, AUTOSET_VARY_BAUD | AUTOSET_VARY_PARITY);
+    std::promise<HWND> made;
+    std::future<HWND> neverPainted = made.get_future();
+    std::future<int> result = std::async(std::launch::async, [&made] {
+        HWND window = CreateWindowExW(WS_EX_NOACTIVATE, L"ZdNeverPainted", L"", WS_POPUP, 0, 0, 40, 40, nullptr,
+                                      nullptr, GetModuleHandleW(nullptr), nullptr);
+        ShowWindow(window, SW_SHOWNA);
+        ValidateRect(window, nullptr);
+        made.set_value(window);
+        const int answer = s_session->AutoSet();
+        SetEnvironmentVariableA("ZD_UIF_LOG", nullptr);
+        DestroyWindow(window);
+        return answer;
+    });
+    HWND window = neverPainted.get();
+    ASSERT_TRUE(window);
+    HWND dialog = WaitForTopWindow(kEnglishTitle, kWindowTimeoutMs);
+    ASSERT_TRUE(dialog);
+    EXPECT_TRUE(WaitUntil([&] { return ControlText(dialog, IDC_TQ_WAIT) == kEnglishConnected; }, 10000));
+    InvalidateRect(window, nullptr, FALSE);
+    const bool ended = result.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
+    ValidateRect(window, nullptr); // lets a pause that did not end go on
+    EXPECT_TRUE(ended) << "the pause outlived its 2 s";
+    EXPECT_EQ(result.get(), 0);
+}
+
 TEST_F(TqWinTest, NothingAnswersAnyParity)
 {
     ASSERT_EQ(s_display->Control("serial 4,8,0"), "ok");
