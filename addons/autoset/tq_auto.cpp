@@ -8,8 +8,6 @@
 namespace {
 
 constexpr UINT_PTR kStepTimer = 10000;
-constexpr UINT kStepMs = 100;
-constexpr DWORD kAnsweredPauseMs = 2000;
 
 CString Wide(const std::string& ansi)
 {
@@ -86,7 +84,7 @@ BOOL CTQAuto::OnInitDialog()
     ::SendDlgItemMessageW(m_hWnd, IDC_TQ_PROGRESS, PBM_SETRANGE32, 0, m_steps.ProgressRange());
     m_steps.Start();
     ShowStep();
-    m_nTimerId = SetTimer(kStepTimer, kStepMs);
+    m_nTimerId = SetTimer(kStepTimer, kDialogStepMs);
     return TRUE;
 }
 
@@ -129,7 +127,7 @@ LRESULT CTQAuto::OnTimer(WPARAM wParam, LPARAM)
         KillTimer(m_nTimerId);
         m_nTimerId = 0;
         if (ProbeStep() == 0)
-            m_nTimerId = SetTimer(kStepTimer, kStepMs);
+            m_nTimerId = SetTimer(kStepTimer, kDialogStepMs);
     }
     return Default();
 }
