@@ -9,6 +9,10 @@ endif()
 if(ZD_WINDOWS)
   # Each binary stands alone: no libgcc, libstdc++ or winpthread DLLs beside it.
   add_link_options(-static -static-libgcc -static-libstdc++)
+  # Binaries ship stripped: the static run-time libraries bring debug
+  # sections that would otherwise make up a third of a library. A target
+  # with the property ZD_KEEP_DEBUG (a test fixture) keeps them.
+  add_link_options($<$<NOT:$<BOOL:$<TARGET_PROPERTY:ZD_KEEP_DEBUG>>>:-s>)
   add_compile_definitions(UNICODE _UNICODE WINVER=0x0601 _WIN32_WINNT=0x0601)
   add_compile_options(-Wall -Wextra)
   # The win64 build is where every Windows test runs, so it stays as clean as
