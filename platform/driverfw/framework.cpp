@@ -185,20 +185,64 @@ NTSTATUS Framework::Wake(std::size_t index)
     return STATUS_SUCCESS;
 }
 
-// Stop and removal: D0 exit first, with the final target state, so the
-// driver can end what it has pending; then the wait; then release.
-void Framework::PowerDown(Node& node, WDF_POWER_DEVICE_STATE target)
+// Removal purges the queue: every request the driver owns and has marked
+// cancellable gets its cancel routine.
+void Framework::CancelCancellable(Node& node)
+{
+    std::vector<Request*> cancellable;
+    {
+        std::lock_guard<std::recursive_mutex> guard(lock_);
+        for (Request* request : node.inFlight)
+            if (request->cancelRoutine != nullptr)
+                cancellable.push_back(request);
+    }
+    for (Request* request : cancellable)
+        CancelFromAbove(request);
+}
+
+// Stop and removal: the power-managed queue holds new requests and stops
+// the ones the driver owns (its stop callback, at removal also the cancel
+// routines); the device leaves D0 only when none is left, then releases
+// its hardware. A driver that counts on its D0 exit to end a request waits
+// forever here, as it would on the real framework.
+void Framework::PowerDown(Node& node, WDF_POWER_DEVICE_STATE target, bool purge)
 {
     const bool wasInD0 = node.power == PowerState::D0;
     node.power = PowerState::Off;
     node.started = false;
+    if (purge)
+        CancelCancellable(node);
+    StopOwned(node);
+    // At removal, what cannot drain is reported by the removal checks.
+    if (!WaitForInFlight(node) && !purge) {
+        std::lock_guard<std::recursive_mutex> guard(lock_);
+        for (Request* request : node.inFlight)
+            misdeeds_.push_back("power-down waits forever for " + request->Name());
+    }
     IrqlScope passive(PASSIVE_LEVEL);
     if (wasInD0 && node.device->init.pnp.EvtDeviceD0Exit)
         node.device->init.pnp.EvtDeviceD0Exit(node.device, target);
-    // What cannot drain is reported by the removal checks.
-    WaitForInFlight(node);
     if (node.device->init.pnp.EvtDeviceReleaseHardware)
         node.device->init.pnp.EvtDeviceReleaseHardware(node.device, nullptr);
+}
+
+// The queue's stop callback for each request the driver owns.
+void Framework::StopOwned(Node& node)
+{
+    Queue* queue = node.device->defaultQueue;
+    if (queue == nullptr || queue->config.EvtIoStop == nullptr)
+        return;
+    std::vector<Request*> owned;
+    {
+        std::lock_guard<std::recursive_mutex> guard(lock_);
+        owned = node.inFlight;
+    }
+    for (Request* request : owned) {
+        if (request->completed)
+            continue;
+        IrqlScope dispatch(DISPATCH_LEVEL);
+        queue->config.EvtIoStop(queue, request, WdfRequestStopActionSuspend);
+    }
 }
 
 void Framework::Stop(std::size_t index)
@@ -206,7 +250,7 @@ void Framework::Stop(std::size_t index)
     Node& node = NodeAt(index);
     if (!node.started && node.power == PowerState::Off)
         return;
-    PowerDown(node, WdfPowerDeviceD3Final);
+    PowerDown(node, WdfPowerDeviceD3Final, false);
 }
 
 void Framework::ReleaseAndRemove(Node& node)
@@ -224,7 +268,7 @@ void Framework::Remove(std::size_t index)
     if (node.removed)
         return;
     if (node.started || node.power != PowerState::Off)
-        PowerDown(node, WdfPowerDeviceD3Final);
+        PowerDown(node, WdfPowerDeviceD3Final, true);
     node.removed = true;
     RemovalChecks(node);
 }
@@ -278,7 +322,39 @@ void Framework::RemovalChecks(Node& node)
         ReportMisdeed(request->Name() + " never completed before its device went");
         CompleteFromAbove(request, STATUS_CANCELLED, 0);
     }
+    // Handles still open keep the device object: their close callbacks
+    // run when they are closed, and the device goes with the last one.
+    bool filesOpen = false;
+    {
+        std::lock_guard<std::recursive_mutex> guard(lock_);
+        for (const Object* child : node.device->children)
+            filesOpen = filesOpen || (child->Kind() == ObjectKind::FileObject && !child->Deleted());
+    }
+    if (!filesOpen)
+        FinalDelete(node);
+}
 
+void Framework::FileClosed(Device* device)
+{
+    Node* found = nullptr;
+    bool filesOpen = false;
+    {
+        std::lock_guard<std::recursive_mutex> guard(lock_);
+        for (Node& node : nodes_)
+            if (node.device == device)
+                found = &node;
+        if (found == nullptr || !found->removed || found->deleted)
+            return;
+        for (const Object* child : device->children)
+            filesOpen = filesOpen || (child->Kind() == ObjectKind::FileObject && !child->Deleted());
+    }
+    if (!filesOpen)
+        FinalDelete(*found);
+}
+
+void Framework::FinalDelete(Node& node)
+{
+    node.deleted = true;
     std::vector<Object*> leaked;
     {
         std::lock_guard<std::recursive_mutex> guard(lock_);
@@ -299,7 +375,7 @@ void Framework::RemovalChecks(Node& node)
         ReportMisdeed(object->Name() + " not freed by device removal");
 
     const bool lastDevice =
-        std::all_of(nodes_.begin(), nodes_.end(), [&node](const Node& n) { return &n == &node || n.removed; });
+        std::all_of(nodes_.begin(), nodes_.end(), [&node](const Node& n) { return &n == &node || n.deleted; });
     if (lastDevice) {
         std::vector<std::pair<PVOID, PoolBlock>> blocks;
         {
@@ -407,7 +483,7 @@ POOL_TYPE Framework::LastPoolType(ULONG tag) const
     return it == lastPoolType_.end() ? NonPagedPool : it->second;
 }
 
-PVOID Framework::PoolAllocate(POOL_TYPE type, SIZE_T size, ULONG tag, const char* what)
+PVOID Framework::PoolAllocate(POOL_TYPE type, SIZE_T size, ULONG tag, const char* what, bool zeroed)
 {
     const std::string key = "pool:" + PoolTagText(tag);
     if (type == PagedPool && CurrentIrql() >= DISPATCH_LEVEL)
@@ -415,7 +491,7 @@ PVOID Framework::PoolAllocate(POOL_TYPE type, SIZE_T size, ULONG tag, const char
     if (!ConsumeAllocation(key))
         return nullptr;
     auto* block = new UCHAR[size == 0 ? 1 : size];
-    std::memset(block, poolZeroing_ ? 0 : 0xA5, size == 0 ? 1 : size);
+    std::memset(block, zeroed ? 0 : 0xA5, size == 0 ? 1 : size);
     std::lock_guard<std::recursive_mutex> guard(lock_);
     pool_[block] = {tag, size, what};
     lastPoolType_[tag] = type;
@@ -443,6 +519,39 @@ void Framework::PoolFree(PVOID block, const ULONG* tag)
         pool_.erase(it);
     }
     delete[] static_cast<UCHAR*>(block);
+}
+
+void Framework::DeferCancelRoutines(bool defer)
+{
+    std::lock_guard<std::recursive_mutex> guard(lock_);
+    deferCancels_ = defer;
+}
+
+void Framework::CallCancelRoutine(Request* request, EVT_WDF_REQUEST_CANCEL* routine)
+{
+    {
+        std::lock_guard<std::recursive_mutex> guard(lock_);
+        if (deferCancels_) {
+            deferredCancels_.emplace_back(request, routine);
+            return;
+        }
+    }
+    IrqlScope dispatch(DISPATCH_LEVEL);
+    routine(request);
+}
+
+std::size_t Framework::RunDeferredCancels()
+{
+    std::vector<std::pair<Request*, EVT_WDF_REQUEST_CANCEL*>> due;
+    {
+        std::lock_guard<std::recursive_mutex> guard(lock_);
+        due.swap(deferredCancels_);
+    }
+    for (const auto& [request, routine] : due) {
+        IrqlScope dispatch(DISPATCH_LEVEL);
+        routine(request);
+    }
+    return due.size();
 }
 
 std::string Framework::DebugOutput() const

@@ -192,7 +192,9 @@ bool IoManager::Close(Handle handle)
         open = it->second;
         files_.erase(it);
     }
-    CancelPending(*open);
+    // The handle goes: cleanup, which leaves the requests the driver owns
+    // to the driver. The file object is closed once they are all done.
+    DispatchCleanup(open->file);
     std::vector<std::shared_ptr<Operation>> pending;
     {
         std::lock_guard<std::recursive_mutex> guard(framework_.Lock());
@@ -263,6 +265,9 @@ bool IoManager::Submit(Handle handle, Kind kind, std::uint32_t code, const void*
     std::shared_ptr<OpenFile> open = Find(handle);
     if (open == nullptr)
         return Fail(kErrorInvalidHandle);
+    // The system probes the caller's buffers before building a request.
+    if ((input == nullptr && inputLength != 0) || (output == nullptr && outputLength != 0))
+        return Fail(kErrorInvalidUserBuffer);
     const bool asynchronous = open->overlapped && overlapped != nullptr;
     if (open->overlapped && overlapped == nullptr)
         return Fail(kErrorInvalidParameter);

@@ -73,6 +73,7 @@ inline constexpr std::uint32_t kErrorNotFound = 1168;
 inline constexpr std::uint32_t kErrorDeviceNotConnected = 1167;
 inline constexpr std::uint32_t kErrorNoSystemResources = 1450;
 inline constexpr std::uint32_t kErrorBadConfiguration = 1610;
+inline constexpr std::uint32_t kErrorInvalidUserBuffer = 1784;
 
 // The system's translation of a driver status into a Win32 error code.
 std::uint32_t Win32ErrorOf(std::int32_t ntStatus);
@@ -103,8 +104,9 @@ public:
     Handle Open(const std::string& path, bool overlapped = false);
     // An open that carries no file name at all, on the given device.
     Handle OpenWithoutName(std::size_t device = 0);
-    // Cleanup (cancel of the handle's requests, and a wait for them), then
-    // close.
+    // Cleanup (the framework cancels what its queue still holds for the
+    // handle and calls the driver's cleanup callback; requests the driver
+    // owns are left to it), a wait for the handle's requests, then close.
     bool Close(Handle handle);
 
     bool Read(Handle handle, void* buffer, std::uint32_t length, std::uint32_t* transferred,

@@ -74,6 +74,24 @@ DescriptorSet BuildDisplayDescriptors(const DisplayConfig& config)
     Put16(set.device, 8, config.vendorId);
     Put16(set.device, 10, config.productId);
     Put16(set.device, 12, config.bcdDevice);
+    switch (config.deviceFault) {
+    case DeviceDescriptorFault::Short:
+        set.device.resize(8);
+        break;
+    case DeviceDescriptorFault::LongLength:
+        set.device[0] = 100;
+        break;
+    case DeviceDescriptorFault::MaxLength:
+        set.device[0] = 255;
+        break;
+    case DeviceDescriptorFault::WrongType:
+        set.device[1] = 2;
+        break;
+    case DeviceDescriptorFault::None:
+        break;
+    }
+    if (config.rawDevice)
+        set.device = config.device;
     set.qualifier = {10, 6, 0x00, 0x02, config.deviceClass, config.deviceSubClass, 0, 64, 1, 0};
     set.configuration = config.rawConfiguration ? config.configuration : Configuration(config, 2, false);
     set.otherSpeed = Configuration(config, 7, true);

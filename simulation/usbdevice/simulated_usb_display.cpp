@@ -167,12 +167,20 @@ void SimulatedUsbDisplay::Descriptor(const PacketPtr& packet)
         return;
     }
     const Bytes* answer = nullptr;
+    Bytes grown;
     switch (r.DescriptorType) {
     case USB_DEVICE_DESCRIPTOR_TYPE:
         answer = &descriptors_.device;
         break;
     case USB_CONFIGURATION_DESCRIPTOR_TYPE:
         answer = r.Index == 0 ? &descriptors_.configuration : nullptr;
+        if (answer != nullptr && config_.growingTotalLength && answer->size() >= 4) {
+            grown = *answer;
+            grown.resize(grown.size() + ++configurationAnswers_);
+            grown[2] = static_cast<std::uint8_t>(grown.size());
+            grown[3] = static_cast<std::uint8_t>(grown.size() >> 8);
+            answer = &grown;
+        }
         break;
     case USB_DEVICE_QUALIFIER_DESCRIPTOR_TYPE:
         answer = &descriptors_.qualifier;
@@ -195,9 +203,18 @@ void SimulatedUsbDisplay::Descriptor(const PacketPtr& packet)
     Finish(packet, STATUS_SUCCESS, USBD_STATUS_SUCCESS);
 }
 
+// Answered from the configuration descriptor the driver sends, as the
+// bus driver does: each interface record must name an interface of that
+// descriptor and ask for as many pipes as it has endpoints.
 void SimulatedUsbDisplay::SelectConfiguration(const PacketPtr& packet)
 {
     auto& r = packet->Urb->UrbSelectConfiguration;
+    if (selectFailure_) {
+        const auto [io, urb] = *selectFailure_;
+        selectFailure_.reset();
+        Finish(packet, io, urb);
+        return;
+    }
     if (r.ConfigurationDescriptor == nullptr) {
         configured_ = false;
         Finish(packet, STATUS_SUCCESS, USBD_STATUS_SUCCESS);
@@ -206,37 +223,53 @@ void SimulatedUsbDisplay::SelectConfiguration(const PacketPtr& packet)
     auto* record = reinterpret_cast<UCHAR*>(&r.Interface);
     const auto* end = reinterpret_cast<UCHAR*>(packet->Urb) + r.Hdr.Length;
     const std::size_t header = offsetof(USBD_INTERFACE_INFORMATION, Pipes);
-    const std::size_t interfaces = r.ConfigurationDescriptor->bNumInterfaces;
-    for (std::size_t i = 0; i < interfaces; ++i) {
-        if (static_cast<std::size_t>(end - record) < header) {
-            Finish(packet, STATUS_INVALID_PARAMETER, USBD_STATUS_INVALID_PARAMETER);
-            return;
-        }
+    while (end - record >= static_cast<std::ptrdiff_t>(header)) {
         auto* info = reinterpret_cast<PUSBD_INTERFACE_INFORMATION>(record);
         const std::size_t needed = header + sizeof(USBD_PIPE_INFORMATION) * info->NumberOfPipes;
         if (info->Length < needed || static_cast<std::size_t>(end - record) < info->Length ||
-            info->InterfaceNumber != 0 || info->NumberOfPipes > config_.endpoints.size()) {
+            !SelectInterface(r.ConfigurationDescriptor, info)) {
             Finish(packet, STATUS_INVALID_PARAMETER, USBD_STATUS_INVALID_PARAMETER);
             return;
-        }
-        info->Class = 0xFF;
-        info->SubClass = 0;
-        info->Protocol = 0;
-        info->InterfaceHandle = this;
-        for (ULONG p = 0; p < info->NumberOfPipes; ++p) {
-            Pipe& pipe = pipes_[config_.endpoints[p].address];
-            USBD_PIPE_INFORMATION& out = info->Pipes[p];
-            out.MaximumPacketSize = pipe.endpoint.maxPacketSize;
-            out.EndpointAddress = pipe.endpoint.address;
-            out.Interval = pipe.endpoint.interval;
-            out.PipeType = static_cast<USBD_PIPE_TYPE>(pipe.endpoint.attributes & 3);
-            out.PipeHandle = &pipe;
         }
         record += info->Length;
     }
     r.ConfigurationHandle = this;
     configured_ = true;
     Finish(packet, STATUS_SUCCESS, USBD_STATUS_SUCCESS);
+}
+
+bool SimulatedUsbDisplay::SelectInterface(PUSB_CONFIGURATION_DESCRIPTOR configuration,
+                                          PUSBD_INTERFACE_INFORMATION info)
+{
+    PUSB_INTERFACE_DESCRIPTOR descriptor = USBD_ParseConfigurationDescriptorEx(
+        configuration, configuration, info->InterfaceNumber, info->AlternateSetting, -1, -1, -1);
+    if (descriptor == nullptr || descriptor->bNumEndpoints != info->NumberOfPipes)
+        return false;
+    info->Class = descriptor->bInterfaceClass;
+    info->SubClass = descriptor->bInterfaceSubClass;
+    info->Protocol = descriptor->bInterfaceProtocol;
+    info->InterfaceHandle = this;
+    const auto* end = reinterpret_cast<const UCHAR*>(configuration) + configuration->wTotalLength;
+    const auto* p = reinterpret_cast<const UCHAR*>(descriptor) + descriptor->bLength;
+    for (ULONG e = 0; e < info->NumberOfPipes; ++e) {
+        for (;;) {
+            if (end - p < 2 || p[0] < 2 || p[0] > end - p || p[1] == USB_INTERFACE_DESCRIPTOR_TYPE)
+                return false;
+            if (p[1] == USB_ENDPOINT_DESCRIPTOR_TYPE && p[0] >= sizeof(USB_ENDPOINT_DESCRIPTOR))
+                break;
+            p += p[0];
+        }
+        Pipe& pipe = pipes_[p[2]];
+        pipe.endpoint = {p[2], p[3], static_cast<std::uint16_t>(p[4] | p[5] << 8), p[6]};
+        USBD_PIPE_INFORMATION& out = info->Pipes[e];
+        out.MaximumPacketSize = pipe.endpoint.maxPacketSize;
+        out.EndpointAddress = pipe.endpoint.address;
+        out.Interval = pipe.endpoint.interval;
+        out.PipeType = static_cast<USBD_PIPE_TYPE>(pipe.endpoint.attributes & 3);
+        out.PipeHandle = &pipe;
+        p += p[0];
+    }
+    return true;
 }
 
 SimulatedUsbDisplay::Pipe* SimulatedUsbDisplay::PipeOf(void* handle)
@@ -321,6 +354,10 @@ void SimulatedUsbDisplay::ProcessIn(Pipe& pipe)
         pipe.script.pop_front();
         Transfer& t = pipe.pending.front();
         const std::uint32_t room = t.length - t.received;
+        if (packet.size() > room) {
+            FinishTransfer(pipe, STATUS_DEVICE_DATA_ERROR, USBD_STATUS_BUFFER_OVERRUN);
+            continue;
+        }
         const auto n = std::min<std::uint32_t>(room, static_cast<std::uint32_t>(packet.size()));
         if (n != 0)
             std::memcpy(static_cast<std::uint8_t*>(t.packet->Urb->UrbBulkOrInterruptTransfer.TransferBuffer) +
@@ -500,6 +537,12 @@ void SimulatedUsbDisplay::FailDescriptor(std::uint8_t type, NTSTATUS io, USBD_ST
 {
     std::lock_guard<std::recursive_mutex> lock(mutex_);
     descriptorFailures_[type] = {io, urb};
+}
+
+void SimulatedUsbDisplay::FailSelectConfiguration(NTSTATUS io, USBD_STATUS urb)
+{
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    selectFailure_ = {io, urb};
 }
 
 void SimulatedUsbDisplay::SetEndpointStatus(std::uint8_t endpoint, std::uint16_t status)

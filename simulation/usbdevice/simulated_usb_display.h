@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -73,11 +74,16 @@ public:
     std::vector<DescriptorRecord> DescriptorRequests() const;
     // The next descriptor request of the type fails with these statuses.
     void FailDescriptor(std::uint8_t type, NTSTATUS io, USBD_STATUS urb);
+    // The next select-configuration request ends with these statuses (the
+    // bus may take the request and still refuse it in the URB's status).
+    void FailSelectConfiguration(NTSTATUS io, USBD_STATUS urb);
     void SetEndpointStatus(std::uint8_t endpoint, std::uint16_t status);
 
     // Bulk IN: packets, delays, failures and "never" in the order the
     // device sends them. A packet shorter than the maximum packet size
-    // (zero-length included) ends a transfer, as does a full buffer.
+    // (zero-length included) ends a transfer, as does a full buffer. A
+    // packet larger than the room left in the buffer is babble: the
+    // transfer fails with a buffer overrun, as a real controller fails it.
     void QueueIn(std::uint8_t endpoint, Answer answer);
     // A whole transfer as the device sends it: full packets, then a short
     // one or, when the length is a multiple of the packet size, a
@@ -126,6 +132,7 @@ private:
     void SubmitUrb(const std::shared_ptr<driverfw::BusPacket>& packet);
     void Descriptor(const std::shared_ptr<driverfw::BusPacket>& packet);
     void SelectConfiguration(const std::shared_ptr<driverfw::BusPacket>& packet);
+    bool SelectInterface(PUSB_CONFIGURATION_DESCRIPTOR configuration, PUSBD_INTERFACE_INFORMATION info);
     void Bulk(const std::shared_ptr<driverfw::BusPacket>& packet);
     void Control(const std::shared_ptr<driverfw::BusPacket>& packet);
     void EndpointStatus(const std::shared_ptr<driverfw::BusPacket>& packet);
@@ -143,6 +150,8 @@ private:
     std::vector<ControlRecord> controlRecords_;
     std::vector<DescriptorRecord> descriptorRecords_;
     std::map<std::uint8_t, std::pair<NTSTATUS, USBD_STATUS>> descriptorFailures_;
+    std::optional<std::pair<NTSTATUS, USBD_STATUS>> selectFailure_;
+    std::size_t configurationAnswers_ = 0;
     std::vector<std::uint16_t> functions_;
     int portResets_ = 0;
     bool configured_ = false;

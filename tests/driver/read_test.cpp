@@ -183,9 +183,9 @@ TEST(DriverRead, EndingAPendingReadDeliversTheBytesSoFar)
         EXPECT_EQ(Bytes(read.buffer.begin(), read.buffer.begin() + 512), Pattern(512));
         EXPECT_EQ(rig.fw.Clock().Now(), before) << "no time-out was needed";
         EXPECT_EQ(rig.display.Pending(kIn), 0u);
-        if (end == End::AbortBoth || end == End::AbortHandle || end == End::Stop) {
-            EXPECT_EQ(rig.display.Aborts(kIn), 1);
-        }
+        // A stop ends the read before the device leaves D0, by cancelling
+        // its bus request: nothing is left for the D0 exit to abort.
+        EXPECT_EQ(rig.display.Aborts(kIn), end == End::AbortBoth || end == End::AbortHandle ? 1 : 0);
         if (end != End::Close)
             rig.io.Close(pipe);
         rig.io.Close(control);

@@ -100,6 +100,8 @@ TEST(FrameworkChecks, EachMisdeedIsReportedByName)
         if (!c.atRemoval) {
             EXPECT_THAT(rig.fw.Misdeeds(), ElementsAre(HasSubstr(c.message)));
         }
+        // An open handle keeps the device object, and its checks, until it closes.
+        rig.io.Close(rig.handle);
         rig.fw.Remove();
         ASSERT_EQ(rig.fw.Misdeeds().size(), 1u) << testing::PrintToString(rig.fw.Misdeeds());
         EXPECT_THAT(rig.fw.Misdeeds()[0], HasSubstr(c.message));
