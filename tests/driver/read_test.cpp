@@ -257,5 +257,63 @@ TEST(DriverRead, SurpriseRemovalFailsThePendingRead)
     EXPECT_EQ(rig.io.LastError(), iomgr::kErrorAccessDenied) << "the device is going";
 }
 
+// The caller's cancel and the read's completion cross: the data has come
+// while the cancel routine is claimed but has not run. The cancel ends its
+// own read only, and the next read cannot start before that one is done.
+TEST(DriverRead, ACancelCrossingTheCompletionEndsOnlyItsOwnRead)
+{
+    DriverRig rig;
+    const iomgr::Handle pipe = rig.OpenPipe(0, 0, true);
+    rig.fw.DeferCancelRoutines(true);
+    PendingRead first;
+    StartRead(rig, pipe, first, 512);
+    EXPECT_TRUE(rig.io.CancelIo(pipe));
+    rig.display.QueueIn(kIn, Answer::WithData(Pattern(100)));
+    rig.fw.Clock().RunPending();
+
+    PendingRead second;
+    second.buffer.assign(512, 0xEE);
+    EXPECT_FALSE(rig.io.Read(pipe, second.buffer.data(), 512, nullptr, &second.ov));
+    EXPECT_EQ(rig.io.LastError(), iomgr::kErrorPipeBusy) << "the first read is not finished yet";
+
+    EXPECT_EQ(rig.fw.RunDeferredCancels(), 1u);
+    std::uint32_t got = 0;
+    ASSERT_TRUE(rig.io.Result(pipe, first.ov, &got, false)) << rig.io.LastError();
+    EXPECT_EQ(got, 100u);
+    EXPECT_EQ(Bytes(first.buffer.begin(), first.buffer.begin() + 100), Pattern(100));
+    rig.io.Close(pipe);
+    rig.ExpectClean();
+}
+
+// Closing a handle does not cancel what the driver owns: the cleanup
+// callback ends the handle's read, at once, with what had arrived.
+TEST(DriverRead, ClosingTheHandleEndsItsPendingRead)
+{
+    DriverRig rig;
+    const iomgr::Handle pipe = rig.OpenPipe(0, 0, true);
+    PendingRead read;
+    StartRead(rig, pipe, read, 512);
+    EXPECT_TRUE(rig.io.Close(pipe));
+    EXPECT_EQ(rig.io.LastCloseHeld(), 0u) << "the close waited for the read's time-out";
+    EXPECT_EQ(rig.display.Pending(kIn), 0u);
+    rig.ExpectClean();
+}
+
+// A read whose buffer is not a whole number of packets, when the device
+// sends a full packet, fails as the controller fails it (babble).
+TEST(DriverRead, AFullPacketIntoAShortBufferIsADataError)
+{
+    DriverRig rig;
+    const iomgr::Handle pipe = rig.OpenPipe(0, 0);
+    rig.display.QueueIn(kIn, Answer::WithData(Pattern(512)));
+    Bytes buffer(100);
+    std::uint32_t got = 7;
+    EXPECT_FALSE(rig.io.Read(pipe, buffer.data(), 100, &got));
+    EXPECT_EQ(rig.io.LastError(), iomgr::kErrorCrc);
+    EXPECT_EQ(got, 0u);
+    rig.io.Close(pipe);
+    rig.ExpectClean();
+}
+
 } // namespace
 } // namespace drivertest

@@ -219,5 +219,82 @@ TEST(DriverStart, PoolTypeAndZeroingFollowTheSystem)
     }
 }
 
+// The device descriptor is handed to any caller, so the start takes only a
+// whole one: 18 bytes arrived, bLength 18, type 1.
+TEST(DriverStart, AMalformedDeviceDescriptorFailsTheStart)
+{
+    using usbdevice::DeviceDescriptorFault;
+    for (const DeviceDescriptorFault fault : {DeviceDescriptorFault::Short, DeviceDescriptorFault::LongLength,
+                                              DeviceDescriptorFault::MaxLength, DeviceDescriptorFault::WrongType}) {
+        SCOPED_TRACE(static_cast<int>(fault));
+        DisplayConfig config;
+        config.deviceFault = fault;
+        DriverRig rig(config, driverfw::Mode::Deterministic, false);
+        EXPECT_EQ(rig.fw.Start(), STATUS_DEVICE_DATA_ERROR);
+        EXPECT_THAT(ConfigurationRequestLengths(rig.display), IsEmpty());
+        rig.ExpectClean();
+    }
+}
+
+// A started device hands out its 18 bytes, never more of the context.
+TEST(DriverStart, TheDescriptorRequestAnswersEighteenBytes)
+{
+    DriverRig rig;
+    const iomgr::Handle control = rig.OpenBare();
+    const auto r = rig.Control(control, IOCTL_ZDUSB_GETDESCRIPTOR, {}, 255);
+    ASSERT_TRUE(r.ok);
+    EXPECT_EQ(r.returned, 18u);
+    EXPECT_EQ(Bytes(r.output.begin(), r.output.begin() + 18), rig.display.Descriptors().device);
+    rig.io.Close(control);
+    rig.ExpectClean();
+}
+
+// The bus takes the select-configuration request but refuses the
+// configuration in the request block's own status.
+TEST(DriverStart, ARefusedConfigurationFailsTheStart)
+{
+    DriverRig rig({}, driverfw::Mode::Deterministic, false);
+    rig.display.FailSelectConfiguration(STATUS_SUCCESS, USBD_STATUS_DEV_NOT_RESPONDING);
+    EXPECT_EQ(rig.fw.Start(), static_cast<NTSTATUS>(USBD_STATUS_DEV_NOT_RESPONDING));
+    EXPECT_FALSE(rig.fw.Started());
+    rig.ExpectClean();
+}
+
+// A descriptor that keeps growing is read twice, then refused.
+TEST(DriverStart, AGrowingConfigurationIsReadTwiceThenRefused)
+{
+    DisplayConfig config;
+    config.growingTotalLength = true;
+    DriverRig rig(config, driverfw::Mode::Deterministic, false);
+    EXPECT_EQ(rig.fw.Start(), STATUS_DEVICE_DATA_ERROR);
+    EXPECT_EQ(ConfigurationRequestLengths(rig.display).size(), 2u);
+    rig.ExpectClean();
+}
+
+// Pool blocks come back dirty although the system says it zeroes pool:
+// the driver clears every block itself. Dirty request blocks, transfer
+// fields and interface arrays would fail the vendor request, lose the
+// read's bytes and overrun the heap at the stop.
+TEST(DriverStart, DirtyPoolBlocksAreClearedByTheDriver)
+{
+    DriverRig rig;
+    ASSERT_TRUE(rig.fw.PoolZeroing());
+    const iomgr::Handle control = rig.OpenBare();
+    rig.display.ScriptControl(Answer::WithData(Pattern(8)));
+    const auto vendor = rig.Control(control, IOCTL_ZDUSB_VENDORREQUEST_IN, VendorHeader(0x17, 2, 1, 0, 0), 8);
+    EXPECT_TRUE(vendor.ok) << vendor.error;
+    EXPECT_EQ(vendor.output, Pattern(8));
+    const iomgr::Handle pipe = rig.OpenPipe(0, 0);
+    rig.display.QueueIn(0x81, Answer::WithData(Pattern(100)));
+    Bytes buffer(512);
+    std::uint32_t got = 0;
+    EXPECT_TRUE(rig.io.Read(pipe, buffer.data(), 512, &got));
+    EXPECT_EQ(got, 100u);
+    rig.io.Close(pipe);
+    rig.io.Close(control);
+    rig.fw.Stop();
+    rig.ExpectClean();
+}
+
 } // namespace
 } // namespace drivertest

@@ -178,5 +178,48 @@ TEST(DriverWrite, ConcurrentWritesKeepTheirOwnData)
     rig.ExpectClean();
 }
 
+// The simulated display, with the most chunk memory objects seen alive
+// at any URB.
+class ChunkCountingBus : public driverfw::LowerDevice {
+public:
+    explicit ChunkCountingBus(driverfw::Framework& fw) : m_fw(fw), m_display(fw) {}
+    void Submit(const std::shared_ptr<driverfw::BusPacket>& packet) override
+    {
+        m_mostLive = std::max(m_mostLive, m_fw.Live("memory:ZD01"));
+        m_display.Submit(packet);
+    }
+    void Cancel(const std::shared_ptr<driverfw::BusPacket>& packet) override { m_display.Cancel(packet); }
+    void Unplug() override { m_display.Unplug(); }
+    std::string InstanceId() const override { return m_display.InstanceId(); }
+
+    driverfw::Framework& m_fw;
+    usbdevice::SimulatedUsbDisplay m_display;
+    std::size_t m_mostLive = 0;
+};
+
+// A long write holds the same few memory objects from its first chunk to
+// its last, not two more for every chunk.
+TEST(DriverWrite, ChunkMemoryStaysFlatHoweverLongTheWrite)
+{
+    driverfw::Framework fw;
+    ChunkCountingBus bus(fw);
+    bus.m_display.RecordOutTransfers(false);
+    iomgr::IoManager io(fw);
+    ASSERT_EQ(fw.LoadDriver(DriverEntry), STATUS_SUCCESS);
+    ASSERT_EQ(fw.AddDevice(bus), STATUS_SUCCESS);
+    ASSERT_EQ(fw.Start(), STATUS_SUCCESS);
+    const iomgr::Handle pipe = io.Open(io.DeviceInterfaces(GUID_DEVINTERFACE_DISPLAY_USB).at(0) + "\\if000pipe001");
+    const Bytes data(1 << 20, 0x5A);
+    std::uint32_t written = 0;
+    EXPECT_TRUE(io.Write(pipe, data.data(), static_cast<std::uint32_t>(data.size()), &written));
+    EXPECT_EQ(written, data.size());
+    EXPECT_LE(bus.m_mostLive, 2u);
+    io.Close(pipe);
+    fw.Remove();
+    EXPECT_THAT(fw.Misdeeds(), ::testing::IsEmpty());
+    EXPECT_EQ(fw.Live("memory"), 0u);
+    EXPECT_EQ(fw.Live("pool"), 0u);
+}
+
 } // namespace
 } // namespace drivertest
