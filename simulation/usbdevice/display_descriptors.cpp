@@ -1,19 +1,20 @@
 #include "simulation/usbdevice/display_descriptors.h"
 
+#include "platform/byte_writer.h"
+
 namespace usbdevice {
 
 namespace {
 
 void Put16(Bytes& b, std::size_t at, std::uint16_t v)
 {
-    b[at] = static_cast<std::uint8_t>(v);
-    b[at + 1] = static_cast<std::uint8_t>(v >> 8);
+    ByteWriter(b.data() + at, b.size() - at).U16LE(v);
 }
 
 void Append16(Bytes& b, std::uint16_t v)
 {
-    b.push_back(static_cast<std::uint8_t>(v));
-    b.push_back(static_cast<std::uint8_t>(v >> 8));
+    b.resize(b.size() + 2);
+    Put16(b, b.size() - 2, v);
 }
 
 Bytes Configuration(const DisplayConfig& config, std::uint8_t type, bool otherSpeed)
