@@ -377,12 +377,14 @@ void CompleteDataOut(WDFREQUEST request, WDFIOTARGET, PWDF_REQUEST_COMPLETION_PA
             return;
         failure = MapWriteFailure(sent);
     }
+    // Nothing of the write is touched once its request is completed.
     transfer->Pipe->PipeFlags = 0;
+    const ULONG transferred = transfer->Transferred;
+    ExFreePoolWithTag(transfer, POOL_TAG);
     if (WdfRequestIsCanceled(request))
         WdfRequestComplete(request, STATUS_CANCELLED);
     else if (!NT_SUCCESS(failure))
         WdfRequestComplete(request, failure);
     else
-        WdfRequestCompleteWithInformation(request, s, transfer->Transferred);
-    ExFreePoolWithTag(transfer, POOL_TAG);
+        WdfRequestCompleteWithInformation(request, s, transferred);
 }

@@ -213,11 +213,20 @@ void Framework::PowerDown(Node& node, WDF_POWER_DEVICE_STATE target, bool purge)
     if (purge)
         CancelCancellable(node);
     StopOwned(node);
-    // At removal, what cannot drain is reported by the removal checks.
-    if (!WaitForInFlight(node) && !purge) {
-        std::lock_guard<std::recursive_mutex> guard(lock_);
-        for (Request* request : node.inFlight)
-            misdeeds_.push_back("power-down waits forever for " + request->Name());
+    if (!WaitForInFlight(node)) {
+        std::vector<Request*> stuck;
+        {
+            std::lock_guard<std::recursive_mutex> guard(lock_);
+            stuck = node.inFlight;
+        }
+        // A removal cannot wait for ever: what is stuck is ended here, before
+        // the D0 exit, so a driver that counted on that exit is caught.
+        for (Request* request : stuck) {
+            ReportMisdeed(request->Name() + (purge ? " never completed before its device went"
+                                                   : " keeps the power-down waiting for ever"));
+            if (purge)
+                CompleteFromAbove(request, STATUS_CANCELLED, 0);
+        }
     }
     IrqlScope passive(PASSIVE_LEVEL);
     if (wasInD0 && node.device->init.pnp.EvtDeviceD0Exit)
@@ -355,6 +364,10 @@ void Framework::FileClosed(Device* device)
 void Framework::FinalDelete(Node& node)
 {
     node.deleted = true;
+    // Completion routines still running on other processors may free what
+    // they hold after completing their request; the checks come after them.
+    if (scheduler_.GetMode() == Mode::Threaded)
+        scheduler_.RunPending();
     std::vector<Object*> leaked;
     {
         std::lock_guard<std::recursive_mutex> guard(lock_);

@@ -1,8 +1,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <cstring>
 #include <thread>
 
@@ -12,6 +16,7 @@
 
 namespace {
 
+using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
@@ -84,6 +89,15 @@ TEST(FrameworkChecks, EachMisdeedIsReportedByName)
         {"request never completed before removal", testdriver::kNeverComplete, 0, true,
          "never completed before its device went"},
         {"object deleted twice", testdriver::kDeleteTwice, 0, false, "(tag ZD01, 8 bytes) deleted twice"},
+        {"completion while cancellable", testdriver::kCompleteWhileCancelable, 0, false,
+         "completed while still marked cancellable"},
+        {"unmark without a mark", testdriver::kUnmarkNeverMarked, 0, false,
+         "unmarked cancellable though it was not marked"},
+        {"recursive spin lock", testdriver::kAcquireTwice, 0, false, "acquired again by the thread that holds it"},
+        {"release of a lock not held", testdriver::kReleaseUnheld, 0, false,
+         "released by a thread that does not hold it"},
+        {"synchronous send under a spin lock", testdriver::kSyncSendUnderLock, 0, false,
+         "synchronous send at dispatch level"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -107,6 +121,119 @@ TEST(FrameworkChecks, EachMisdeedIsReportedByName)
         EXPECT_THAT(rig.fw.Misdeeds()[0], HasSubstr(c.message));
         EXPECT_EQ(rig.fw.Live("pool"), 0u) << "the removal check frees what it reports";
     }
+}
+
+// Removal purges the queue before the device leaves D0: a request the
+// driver marked cancellable is cancelled; one that only its D0 exit would
+// end is never ended, and that is reported.
+TEST(FrameworkChecks, RemovalCancelsBeforeLeavingD0)
+{
+    const struct {
+        const char* name;
+        std::uint32_t code;
+        bool misdeed;
+    } cases[] = {
+        {"cancellable", testdriver::kPendCancelable, false},
+        {"ended only by the D0 exit", testdriver::kPendUntilD0Exit, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Rig rig;
+        const iomgr::Handle async = rig.io.Open(rig.path, true);
+        iomgr::Overlapped ov;
+        const auto in = Number(0);
+        EXPECT_FALSE(rig.io.Control(async, c.code, in.data(), 4, nullptr, 0, nullptr, &ov));
+        rig.fw.Remove();
+        EXPECT_FALSE(rig.io.Result(async, ov, nullptr, false));
+        EXPECT_EQ(rig.io.LastError(), iomgr::kErrorOperationAborted);
+        if (c.misdeed)
+            EXPECT_THAT(rig.fw.Misdeeds(), Contains(HasSubstr("never completed before its device went")));
+        else
+            EXPECT_THAT(rig.fw.Misdeeds(), IsEmpty());
+    }
+}
+
+// Closing a handle runs the cleanup callback and leaves the driver's own
+// requests to it; the close callback runs once they are done.
+TEST(Files, CleanupThenCloseOnceTheRequestsAreDone)
+{
+    Rig rig;
+    const iomgr::Handle async = rig.io.Open(rig.path, true);
+    iomgr::Overlapped ov;
+    const auto in = Number(0);
+    EXPECT_FALSE(rig.io.Control(async, testdriver::kPendCancelable, in.data(), 4, nullptr, 0, nullptr, &ov));
+    EXPECT_TRUE(rig.io.Close(async));
+    EXPECT_TRUE(rig.io.Result(async, ov, nullptr, false)) << "cancelled behind the driver's back: "
+                                                          << rig.io.LastError();
+    EXPECT_THAT(testdriver::FileEvents(), ElementsAre("cleanup", "close"));
+    rig.io.Close(rig.handle);
+    rig.fw.Remove();
+    EXPECT_THAT(rig.fw.Misdeeds(), IsEmpty());
+}
+
+// A surprise removal keeps the device object while handles are open: their
+// close callbacks still run when they are closed.
+TEST(Files, CloseRunsAfterSurpriseRemoval)
+{
+    Rig rig;
+    rig.fw.SurpriseRemove();
+    EXPECT_EQ(testdriver::Closes(), 0);
+    EXPECT_TRUE(rig.io.Close(rig.handle));
+    EXPECT_EQ(testdriver::Closes(), 1);
+    EXPECT_THAT(rig.fw.Misdeeds(), IsEmpty());
+}
+
+// The system refuses a buffer pointer that is null with a length behind it
+// before any request is built.
+TEST(BufferedIo, NullBufferWithALengthIsRefused)
+{
+    Rig rig;
+    const auto in = Number(3);
+    std::uint32_t returned = 9;
+    EXPECT_FALSE(rig.io.Control(rig.handle, testdriver::kEcho, in.data(), 4, nullptr, 8, &returned));
+    EXPECT_EQ(rig.io.LastError(), iomgr::kErrorInvalidUserBuffer);
+    EXPECT_FALSE(rig.io.Control(rig.handle, testdriver::kEcho, nullptr, 4, nullptr, 0, &returned));
+    EXPECT_EQ(rig.io.LastError(), iomgr::kErrorInvalidUserBuffer);
+    EXPECT_TRUE(testdriver::LastEchoBuffer().empty()) << "the driver saw the request";
+}
+
+// Pool blocks come back dirty unless asked for zeroed, whatever the
+// zeroing query answers.
+TEST(Pool, BlocksAreDirtyUnlessAskedForZeroed)
+{
+    for (const bool zeroes : {true, false}) {
+        SCOPED_TRACE(zeroes);
+        driverfw::Framework fw;
+        fw.SetPoolZeroing(zeroes);
+        auto* dirty = static_cast<std::uint8_t*>(ExAllocatePoolWithTag(NonPagedPoolNx, 16, 0x74736554));
+        auto* clean = static_cast<std::uint8_t*>(ExAllocatePoolZero(NonPagedPoolNx, 16, 0x74736554));
+        EXPECT_NE(dirty[0], 0);
+        EXPECT_EQ(std::count(clean, clean + 16, 0), 16);
+        ExFreePool(dirty);
+        ExFreePool(clean);
+        EXPECT_THAT(fw.Misdeeds(), IsEmpty());
+    }
+}
+
+// In the threaded mode two completions can run at the same time, as
+// deferred procedure calls do on two processors.
+TEST(Threaded, CompletionsOverlapOnDifferentThreads)
+{
+    driverfw::Scheduler scheduler(driverfw::Mode::Threaded);
+    std::mutex mutex;
+    std::condition_variable changed;
+    int inside = 0;
+    bool overlapped[2] = {false, false};
+    for (int i = 0; i < 2; ++i) {
+        scheduler.Post([&, i] {
+            std::unique_lock<std::mutex> lock(mutex);
+            ++inside;
+            changed.notify_all();
+            overlapped[i] = changed.wait_for(lock, std::chrono::seconds(60), [&] { return inside == 2; });
+        });
+    }
+    scheduler.RunPending();
+    EXPECT_TRUE(overlapped[0] && overlapped[1]);
 }
 
 TEST(FrameworkChecks, AWellBehavedRunLeavesNothing)

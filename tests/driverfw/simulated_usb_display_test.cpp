@@ -186,6 +186,35 @@ TEST(SimulatedUsbDisplay, VendorScriptWithRecordedSetupFields)
     }
 }
 
+// The select-configuration request is answered from the descriptor the
+// driver sends, not from the device's own list of endpoints.
+TEST(SimulatedUsbDisplay, SelectionFollowsTheDescriptorSent)
+{
+    usbdevice::DisplayConfig config;
+    config.rawConfiguration = true;
+    config.configuration = {9, 2, 32, 0, 1, 1, 0, 0x80, 50, 9, 4, 0, 0, 2, 0xFF, 0, 0, 0,
+                            7, 5, 0x04, 2, 64, 0, 0, 7, 5, 0x83, 3, 8, 0, 10};
+    Bus bus(config);
+    const auto pipes = bus.Configure();
+    EXPECT_THAT(std::vector<std::uint8_t>({pipes.begin()->first, pipes.rbegin()->first}), ElementsAre(0x04, 0x83));
+    EXPECT_TRUE(bus.display.Configured());
+    EXPECT_THAT(bus.fw.Misdeeds(), ::testing::IsEmpty());
+}
+
+// A device packet larger than the room left is babble: the controller
+// fails the transfer with a buffer overrun.
+TEST(SimulatedUsbDisplay, AFullPacketIntoTooSmallABufferIsAnOverrun)
+{
+    Bus bus;
+    auto pipes = bus.Configure();
+    bus.display.QueueIn(0x81, Answer::WithData(Bytes(512, 1)));
+    Bytes in(100, 0);
+    URB urb = BulkUrb(pipes[0x81], true, in.data(), 100);
+    bus.Send(urb);
+    EXPECT_EQ(bus.finished.back(), STATUS_DEVICE_DATA_ERROR);
+    EXPECT_EQ(urb.UrbHeader.Status, USBD_STATUS_BUFFER_OVERRUN);
+}
+
 TEST(SimulatedUsbDisplay, BulkScriptsAbortAndUnplug)
 {
     Bus bus;
