@@ -29,11 +29,11 @@ std::string GuidText(const GUID& g)
     return text;
 }
 
-bool SameText(const std::string& a, const std::string& b)
+std::string Lower(std::string text)
 {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-           });
+    for (char& c : text)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
 }
 } // namespace
 
@@ -139,6 +139,7 @@ NTSTATUS Framework::Start(std::size_t index)
     }
     node.power = PowerState::D0;
     node.started = true;
+    NamePaths(index);
     DeliverHeld(node);
     return STATUS_SUCCESS;
 }
@@ -606,34 +607,47 @@ void Framework::Retire(Object* object)
         retired_.pop_front();
 }
 
+// A device's interface paths are made once, when it first starts; opens
+// find their device by the lower-case path, as the system's name lookup
+// does, whatever the number of devices.
+void Framework::NamePaths(std::size_t index)
+{
+    Node& node = nodes_[index];
+    if (!node.paths.empty())
+        return;
+    for (const GUID& g : node.device->interfaces) {
+        node.paths.emplace_back(g, "\\\\?\\usb#" + node.bus->InstanceId() + "#" + GuidText(g));
+        pathIndex_[Lower(node.paths.back().second)] = index;
+    }
+}
+
 std::vector<std::string> Framework::InterfacePaths(const GUID& interfaceClass) const
 {
     std::vector<std::string> paths;
     for (const Node& node : nodes_) {
         if (!node.started || node.removed)
             continue;
-        for (const GUID& g : node.device->interfaces)
+        for (const auto& [g, path] : node.paths)
             if (g == interfaceClass)
-                paths.push_back("\\\\?\\usb#" + node.bus->InstanceId() + "#" + GuidText(g));
+                paths.push_back(path);
     }
     return paths;
 }
 
 Device* Framework::DeviceOfPath(const std::string& path, std::string* rest) const
 {
-    for (const Node& node : nodes_) {
-        if (!node.started || node.removed)
-            continue;
-        for (const GUID& g : node.device->interfaces) {
-            const std::string base = "\\\\?\\usb#" + node.bus->InstanceId() + "#" + GuidText(g);
-            if (path.size() >= base.size() && SameText(path.substr(0, base.size()), base) &&
-                (path.size() == base.size() || path[base.size()] == '\\')) {
-                *rest = path.substr(base.size());
-                return node.device;
-            }
-        }
-    }
-    return nullptr;
+    // The interface path has no backslash after its "\\?\" start; a file
+    // name inside the device follows from the next one.
+    constexpr std::size_t kStart = 4;
+    const std::size_t end = path.size() > kStart ? path.find('\\', kStart) : std::string::npos;
+    const auto it = pathIndex_.find(Lower(path.substr(0, end)));
+    if (it == pathIndex_.end())
+        return nullptr;
+    const Node& node = nodes_[it->second];
+    if (!node.started || node.removed)
+        return nullptr;
+    *rest = end == std::string::npos ? std::string() : path.substr(end);
+    return node.device;
 }
 
 bool Framework::Present(const Device* device) const

@@ -243,6 +243,7 @@ private:
         bool started = false;
         bool removed = false;
         bool deleted = false; // the device object is gone (after its last handle)
+        std::vector<std::pair<GUID, std::string>> paths; // interface paths, made at the first start
         VirtualMs powerDownHeld = 0;
         std::vector<Request*> inFlight;
         // Their count, for waiters that must not take the framework lock.
@@ -258,6 +259,7 @@ private:
     void ReleaseAndRemove(Node& node);
     void RemovalChecks(Node& node);
     void CancelCancellable(Node& node);
+    void NamePaths(std::size_t index);
     void FinalDelete(Node& node);
 
     Scheduler scheduler_;
@@ -279,6 +281,7 @@ private:
     std::map<Object*, std::unique_ptr<Object>> objects_;
     std::deque<std::unique_ptr<Object>> retired_;
     std::vector<Node> nodes_;
+    std::map<std::string, std::size_t> pathIndex_; // lower-case interface path -> node
     bool deferCancels_ = false;
     std::vector<std::pair<Request*, EVT_WDF_REQUEST_CANCEL*>> deferredCancels_;
     ULONG osMajor_ = 10, osMinor_ = 0;
