@@ -11,7 +11,7 @@ bool FieldMatches(int flags, int bit, unsigned actual, int wanted, unsigned mask
     return !(flags & bit) || actual == (static_cast<unsigned>(wanted) & mask);
 }
 
-int SearchList(UsbSystemPort& port, UsbSystemPort::InterfaceList list, DeviceTable& table, const DeviceFilter& filter)
+int SearchList(IUsbSystemPort& port, IUsbSystemPort::InterfaceList list, DeviceTable& table, const DeviceFilter& filter)
 {
     for (std::uint32_t index = 0;; ++index) {
         std::string path;
@@ -55,7 +55,7 @@ bool DescriptorMatches(const DeviceFilter& filter, const std::uint8_t* descripto
            && FieldMatches(flags, kMatchRelease, release, filter.bcdDevice, 0xFFFF);
 }
 
-UsbHandle OpenDevicePath(UsbSystemPort& port, const std::string& path)
+UsbHandle OpenDevicePath(IUsbSystemPort& port, const std::string& path)
 {
     return port.OpenPath(path.c_str(), false);
 }
@@ -63,9 +63,9 @@ UsbHandle OpenDevicePath(UsbSystemPort& port, const std::string& path)
 // One list of the present interfaces serves the whole search: a list per
 // member index finds the same devices while none comes or goes, at a cost
 // that grows with the square of their number.
-int SearchDevices(UsbSystemPort& port, DeviceTable& table, const DeviceFilter& filter)
+int SearchDevices(IUsbSystemPort& port, DeviceTable& table, const DeviceFilter& filter)
 {
-    UsbSystemPort::InterfaceList list = port.OpenInterfaceList(GUID_DEVINTERFACE_DISPLAY_USB);
+    IUsbSystemPort::InterfaceList list = port.OpenInterfaceList(GUID_DEVINTERFACE_DISPLAY_USB);
     if (!list)
         return -1;
     const int slot = SearchList(port, list, table, filter);

@@ -138,11 +138,11 @@ private:
     std::size_t CancelPending(OpenFile& open);
     Handle Create(void* device, const std::u16string* name, bool overlapped);
 
-    driverfw::Framework& framework_;
-    mutable std::mutex mutex_;
-    std::map<Handle, std::shared_ptr<OpenFile>> files_;
-    std::uintptr_t nextHandle_ = 0x100;
-    std::uint64_t lastCloseHeld_ = 0;
+    driverfw::Framework& m_framework;
+    mutable std::mutex m_mutex;
+    std::map<Handle, std::shared_ptr<OpenFile>> m_files;
+    std::uintptr_t m_nextHandle = 0x100;
+    std::uint64_t m_lastCloseHeld = 0;
 };
 
 } // namespace iomgr

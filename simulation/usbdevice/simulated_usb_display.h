@@ -64,7 +64,7 @@ public:
     void Unplug() override;
     std::string InstanceId() const override;
 
-    const DescriptorSet& Descriptors() const { return descriptors_; }
+    const DescriptorSet& Descriptors() const { return m_descriptors; }
 
     // Control endpoint. Vendor and class requests take their answers from
     // this script in order; with none left, IN requests get no bytes and
@@ -139,24 +139,24 @@ private:
     Pipe* PipeOf(void* handle);
     static std::size_t UrbSize(std::uint16_t function);
 
-    driverfw::Framework& framework_;
-    const DisplayConfig config_;
-    const DescriptorSet descriptors_;
-    const std::string serial_;
-    mutable std::recursive_mutex mutex_;
-    std::map<std::uint8_t, Pipe> pipes_;
-    std::deque<Answer> controlScript_;
-    std::vector<std::shared_ptr<driverfw::BusPacket>> controlPending_;
-    std::vector<ControlRecord> controlRecords_;
-    std::vector<DescriptorRecord> descriptorRecords_;
-    std::map<std::uint8_t, std::pair<NTSTATUS, USBD_STATUS>> descriptorFailures_;
-    std::optional<std::pair<NTSTATUS, USBD_STATUS>> selectFailure_;
-    std::size_t configurationAnswers_ = 0;
-    std::vector<std::uint16_t> functions_;
-    int portResets_ = 0;
-    bool configured_ = false;
-    bool unplugged_ = false;
-    bool recordOut_ = true;
+    driverfw::Framework& m_framework;
+    const DisplayConfig m_config;
+    const DescriptorSet m_descriptors;
+    const std::string m_serial;
+    mutable std::recursive_mutex m_mutex;
+    std::map<std::uint8_t, Pipe> m_pipes;
+    std::deque<Answer> m_controlScript;
+    std::vector<std::shared_ptr<driverfw::BusPacket>> m_controlPending;
+    std::vector<ControlRecord> m_controlRecords;
+    std::vector<DescriptorRecord> m_descriptorRecords;
+    std::map<std::uint8_t, std::pair<NTSTATUS, USBD_STATUS>> m_descriptorFailures;
+    std::optional<std::pair<NTSTATUS, USBD_STATUS>> m_selectFailure;
+    std::size_t m_configurationAnswers = 0;
+    std::vector<std::uint16_t> m_functions;
+    int m_portResets = 0;
+    bool m_configured = false;
+    bool m_unplugged = false;
+    bool m_recordOut = true;
 };
 
 } // namespace usbdevice
