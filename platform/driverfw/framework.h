@@ -13,11 +13,19 @@
 //
 // What the real framework refuses, or what would corrupt memory on a real
 // system, is recorded as a misdeed naming the object: a request completed
-// twice, touched after completion or never completed before its device
-// goes; an object deleted twice; a pool block or memory object left at
-// device removal; a synchronous send, a wait or paged pool at dispatch
-// level; a buffered request completed with more information than its
-// output length.
+// twice, completed while still marked cancellable, unmarked though never
+// marked, touched after completion or never completed before its device
+// goes; an object deleted twice; a pool block or memory object left when
+// the device object goes; a spin lock taken twice by its holder or
+// released by another thread; a synchronous send, a wait or paged pool at
+// dispatch level (under a spin lock included); a buffered request
+// completed with more information than its output length.
+//
+// It is never kinder than the system: pool and memory objects come back
+// dirty, threaded completions overlap, stop and removal follow the
+// framework's order, closing a handle leaves the driver's requests to its
+// cleanup callback, and a device object outlives its removal until its
+// last handle is closed.
 #pragma once
 
 #include <atomic>

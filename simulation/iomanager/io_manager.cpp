@@ -91,7 +91,9 @@ std::uint32_t Win32ErrorOf(std::int32_t status)
 
 IoManager::IoManager(Framework& framework) : m_framework(framework) {}
 
-IoManager::~IoManager()
+IoManager::~IoManager() { CloseAll(); }
+
+void IoManager::CloseAll()
 {
     std::vector<Handle> open;
     {

@@ -23,7 +23,7 @@
 //   io.Read(pipe, buffer, 4096, nullptr, &ov);   // false, LastError() == kErrorIoPending
 //   io.Wait(ov, 1000);                            // up to 1 s of virtual time
 //   io.Result(pipe, ov, &got, true);
-//   io.Close(pipe);                               // cancels and waits for its requests
+//   io.Close(pipe);                               // cleanup, then close once its requests are done
 //
 // Results follow the system's calls: true or false, with the failure in
 // the calling thread's LastError() as a Win32 error code. A request returns
@@ -108,6 +108,8 @@ public:
     // handle and calls the driver's cleanup callback; requests the driver
     // owns are left to it), a wait for the handle's requests, then close.
     bool Close(Handle handle);
+    // Closes every handle still open, as the system does when the process ends.
+    void CloseAll();
 
     bool Read(Handle handle, void* buffer, std::uint32_t length, std::uint32_t* transferred,
               Overlapped* overlapped = nullptr);

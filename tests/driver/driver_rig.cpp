@@ -82,6 +82,8 @@ DriverRig::Result DriverRig::DirectControl(std::uint32_t code, std::uint32_t out
 void DriverRig::ExpectClean()
 {
     m_fw.Remove();
+    // Open handles keep the device object and its leak checks until they close.
+    m_io.CloseAll();
     EXPECT_THAT(m_fw.Misdeeds(), ::testing::IsEmpty());
     EXPECT_EQ(m_fw.Live("pool"), 0u);
     EXPECT_EQ(m_fw.Live("memory"), 0u);

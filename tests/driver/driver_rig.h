@@ -41,7 +41,8 @@ struct DriverRig {
     // power-managed queue that holds requests outside D0.
     Result DirectControl(std::uint32_t code, std::uint32_t outputLength);
 
-    // Ends the run: removal, then every framework check must hold.
+    // Ends the run: removal and the close of any handle left open, then
+    // every framework check must hold.
     void ExpectClean();
 
     driverfw::Framework m_fw;
