@@ -116,14 +116,22 @@ void dispusb_EvtIoRead(WDFQUEUE queue, WDFREQUEST request, SIZE_T length)
     WDFDEVICE device = WdfIoQueueGetDevice(queue);
     DEVICE_CONTEXT* context = GetDeviceContext(device);
     NTSTATUS status;
-    if (length == 0)
+    bool claimed = false;
+    if (length == 0) {
         status = STATUS_INVALID_PARAMETER;
-    else if (InterlockedCompareExchange(&context->ReadPending, 1, 0) != 0)
+    } else if (InterlockedCompareExchange(&context->ReadPending, 1, 0) != 0) {
         status = STATUS_PIPE_BUSY;
-    else
+    } else {
+        claimed = true;
         status = UsbReadData(device, request, context->BulkInEndpoint, static_cast<ULONG>(length));
-    if (!NT_SUCCESS(status))
-        WdfRequestComplete(request, status);
+    }
+    if (NT_SUCCESS(status))
+        return;
+    // A read that never went out gives the device back only once it is
+    // finished, like one that did.
+    WdfRequestComplete(request, status);
+    if (claimed)
+        InterlockedExchange(&context->ReadPending, 0);
 }
 
 NTSTATUS UsbReadData(WDFDEVICE device, WDFREQUEST request, ULONG endpoint, ULONG length)
@@ -152,7 +160,6 @@ NTSTATUS UsbReadData(WDFDEVICE device, WDFREQUEST request, ULONG endpoint, ULONG
     }
     if (transfer != nullptr)
         ExFreePoolWithTag(transfer, POOL_TAG);
-    InterlockedExchange(&context->ReadPending, 0);
     return status;
 }
 

@@ -167,6 +167,9 @@ PUSBD_PIPE_INFORMATION GetFilePipe(DEVICE_CONTEXT* context, WDFFILEOBJECT file);
 // Reads "\if%03dpipe%03d"; false for any other name.
 bool ParsePipeName(PCUNICODE_STRING name, ULONG* interfaceNumber, ULONG* pipeNumber);
 
+// Success: the read is in flight and its completion finishes it. Failure:
+// nothing went out; the caller completes the request, then gives up its
+// claim on the device's one read.
 NTSTATUS UsbReadData(WDFDEVICE device, WDFREQUEST request, ULONG endpoint, ULONG length);
 NTSTATUS SubmitReadUrb(WDFDEVICE device, PTRANSFER_CONTEXT transfer);
 // Ends a read early (cancel, cleanup, stop): its bus request is cancelled,
