@@ -1,8 +1,11 @@
 # Shared steps of the scripts that run the programs of the build under Wine
 # against the simulated display (the demos, the benchmarks). Source it after
 # setting ROOT to the checkout. It gives:
+#   use_wine_prefix KIND       run every Windows program of the session in
+#                              the Wine prefix build/KIND/wine-prefix (made
+#                              on first use); call it first
 #   wine_run PROGRAM ARGS...   run a Windows program (tools/wine-run: the
-#                              suite's Wine settings, prefix made once)
+#                              suite's Wine settings)
 #   session_folder             make $WORK, a folder removed at exit, and
 #                              $WIN_WORK, its Windows name
 #   start_display IMAGE ARGS.. start the simulated display on a free port and
@@ -17,7 +20,8 @@
 # and for the benchmarks:
 #   bench_session ARGS...      called with the script's arguments: runs the
 #                              script again under Xvfb when there is no
-#                              display, then makes the session folder and
+#                              display, then takes the prefix of the
+#                              benchmarks, makes the session folder and
 #                              takes the bench build's native simulated
 #                              display; RUNS is ZD_BENCH_RUNS (default 3),
 #                              BAUD the pace of the display's line (bit/s)
@@ -38,12 +42,18 @@
 #   wire_seconds BYTES         the time BYTES take on the line at BAUD with a
 #                              start and a stop bit
 #   cpu_seconds PID            user and system time of a process in seconds
-# At exit the display is stopped and the prefix's programs are ended.
+# At exit the display is stopped and the programs of the session's prefix
+# are ended. That prefix is the session kind's own, never the one of
+# tools/wine-run that a user starts programs in by hand.
 
 BIN=$ROOT/build/win64/bin
-export ZD_WINEPREFIX="${ZD_WINEPREFIX:-${TMPDIR:-/tmp}/zd-wine-$(id -u)}"
 SIM_PID=""
 WORK=""
+
+use_wine_prefix() {
+  export ZD_WINEPREFIX=$ROOT/build/$1/wine-prefix
+  mkdir -p "$ZD_WINEPREFIX"
+}
 
 wine_run() { "$ROOT/tools/wine-run" "$@"; }
 
@@ -51,7 +61,7 @@ zd() { wine_run "$BIN/zdauto.exe" "$@" | tr -d '\r'; }
 
 session_cleanup() {
   stop_display
-  WINEPREFIX=$ZD_WINEPREFIX wineserver -k 2>/dev/null || true
+  [ -n "${ZD_WINEPREFIX:-}" ] && { WINEPREFIX=$ZD_WINEPREFIX wineserver -k 2>/dev/null || true; }
   [ -n "$WORK" ] && rm -rf "$WORK"
 }
 trap session_cleanup EXIT
@@ -105,6 +115,7 @@ bench_session() {
   if [ -z "${DISPLAY:-}" ]; then
     exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$@"
   fi
+  use_wine_prefix bench
   RUNS=${ZD_BENCH_RUNS:-3}
   BAUD=115200
   DISPLAYSIM=$ROOT/build/bench/bin/displaysim
