@@ -37,8 +37,23 @@
 #                              window TITLE is there, then close it
 #   fill_plc_folder SAMPLE N   copy SAMPLE into PLCFiles until it holds N
 #                              .DVC files
+#   files_seconds              the seconds a bare program takes to open,
+#                              read and close every .DVC file of PLCFiles
+#   startup_figure NAME BASE   print figure NAME: the start-up time the 500
+#                              files add against the time they add to the
+#                              bare program, from the start-up times in
+#                              $WORK/start500.txt and start0.txt (BASE says
+#                              what the latter had) and the bare program's
+#                              in floor500.txt and floor0.txt
 #   line_bytes                 the bytes of requests and answers the display
 #                              has counted on its line
+#   display_count CODE         the requests of frame command CODE (or "text")
+#                              the display has heard
+#   watch_command CODE COUNT SECONDS
+#                              print the time (seconds since 1970) at which
+#                              the display is seen to have heard other than
+#                              COUNT requests of CODE, looking every
+#                              SECONDS; run it in the background
 #   wire_seconds BYTES         the time BYTES take on the line at BAUD with a
 #                              start and a stop bit
 #   cpu_seconds PID            user and system time of a process in seconds
@@ -153,7 +168,36 @@ fill_plc_folder() {
   done
 }
 
-line_bytes() { display_control "count bytes" | sed -n 's/^ok //p'; }
+files_seconds() { wine_run "$BIN/wine_floor.exe" files "$WIN_WORK\\PLCFiles" | awk '{ print $4 }'; }
+
+startup_figure() {
+  local name=$1 base=$2
+  awk -v a="$(median <"$WORK/start500.txt")" -v b="$(median <"$WORK/start0.txt")" \
+      -v fa="$(median <"$WORK/floor500.txt")" -v fb="$(median <"$WORK/floor0.txt")" -v name="$name" -v base="$base" '
+    BEGIN {
+      ratio = fa > fb ? sprintf("%.3f", (a - b) / (fa - fb)) : "unmeasured"
+      printf "bench %s %s ratio goal <=1.2 (start-up %.3f s with 500 .DVC files, %.3f s %s: %.3f s more;" \
+        " a bare program %.3f s more)\n", name, ratio, a, b, base, a - b, fa - fb }'
+}
+
+line_bytes() { display_count bytes; }
+
+display_count() { display_control "count $1" | sed -n 's/^ok //p'; }
+
+watch_command() {
+  local text="count $1" before=$2 interval=$3 reply length
+  length=$(printf '\\x%02x' "${#text}")
+  # One connection for all the looks: each costs a round trip, no set-up.
+  exec 4<>"/dev/tcp/${ZD_DISPLAY%:*}/${ZD_DISPLAY#*:}"
+  while :; do
+    printf 'C\x00\x00\x00'"$length"'%s' "$text" >&4
+    reply=$(head -c "$((5 + 3 + ${#before}))" <&4 | tail -c +9)
+    [ "$reply" != "$before" ] && break
+    sleep "$interval"
+  done
+  echo "$EPOCHREALTIME"
+  exec 4<&-
+}
 
 wire_seconds() { awk -v b="$1" -v baud="$BAUD" 'BEGIN { printf "%.6f\n", b * 10 / baud }'; }
 
