@@ -29,25 +29,7 @@ touch "$DURATIONS"
 trap 'WINEPREFIX=$ZD_WINEPREFIX wineserver -k 2>/dev/null || true' EXIT
 
 # Figure lines on standard input, each printed with its verdict as it comes.
-judge() {
-  awk -v figures="$LOGS/figures" -v verdicts="$LOGS/verdicts" '
-    function number(text) { return text ~ /^-?[0-9]+(\.[0-9]*)?([eE][-+]?[0-9]+)?$/ }
-    $1 == "bench" {
-      print >>figures
-      name = $2; value = $3; unit = $4; goal = $6
-      note = $0; sub(/^bench +[^ ]+ +[^ ]+ +[^ ]+ +goal +[^ ]+ */, "", note)
-      limit = substr(goal, 3)
-      if (!number(value) || !number(limit) || (substr(goal, 1, 2) != "<=" && substr(goal, 1, 2) != ">="))
-        met = 0
-      else if (substr(goal, 1, 2) == "<=")
-        met = value + 0 <= limit + 0
-      else
-        met = value + 0 >= limit + 0
-      printf "%-7s %-40s %10s %-6s goal %-6s %s\n", met ? "met" : "MISSED", name, value, unit, goal, note
-      print (met ? "met" : "missed") >>verdicts
-      fflush()
-    }'
-}
+judge() { awk -v figures="$LOGS/figures" -v verdicts="$LOGS/verdicts" -f "$ROOT/bench/judge_figures.awk"; }
 
 run_one() {
   local kind=$1 what=$2 args=$3
