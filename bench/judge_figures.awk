@@ -5,6 +5,9 @@
 # that is not a number (a benchmark's check failed), is missed. Other lines
 # are passed over. With -v figures=FILE each figure line is also appended to
 # FILE, and with -v verdicts=FILE "met" or "missed" to that file.
+# Windows programs end their lines with CR LF.
+{ sub(/\r$/, "") }
+
 function number(text) { return text ~ /^-?[0-9]+(\.[0-9]*)?([eE][-+]?[0-9]+)?$/ }
 
 $1 == "bench" {

@@ -56,7 +56,8 @@ while read -r kind what args <&3; do
   esac
   start=$SECONDS
   set +e
-  run_one "$kind" "$what" "$args" 2>&1 | tee "$log" | tr -d '\r' | grep --line-buffered '^bench ' | judge
+  # Every stage passes each line on at once: a figure shows as it comes.
+  run_one "$kind" "$what" "$args" 2>&1 | tee "$log" | grep --line-buffered '^bench ' | judge
   status=${PIPESTATUS[0]}
   set -e
   if [ "$status" -ne 0 ] || ! grep -q '^bench ' "$log"; then

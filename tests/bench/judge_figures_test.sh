@@ -33,4 +33,7 @@ case "$note" in
   *"goal <=2 "*" (1.0 s against 0.9 s)") ;;
   *) echo "FAIL: the note is not kept: '$note'"; failed=1 ;;
 esac
+# A Windows program's line ends in CR LF; the goal still reads as a number.
+crlf=$(printf 'bench a 1 ratio goal <=2\r\n' | awk -f "$JUDGE" | awk '{ print $1 }')
+[ "$crlf" = met ] || { echo "FAIL: a CR LF line: expected 'met', got '$crlf'"; failed=1; }
 exit $failed
