@@ -16,7 +16,8 @@
 #   start  the start-up time 500 .DVC files in PLCFiles add (start-up with
 #          them less start-up with none) against the time a bare program
 #          takes to open, read and close the same 500 files
-# Each is run ZD_BENCH_RUNS times (default 3) and the median taken.
+# Each is run ZD_BENCH_RUNS times (default 3), the start-ups five times as
+# often, and the median taken.
 # Expects the win64 build in build/win64 and the bench preset's build in
 # build/bench. Usage: program_bench.sh [read|cancel|start]
 set -euo pipefail
@@ -124,16 +125,7 @@ if [ "$WHAT" = all ] || [ "$WHAT" = cancel ]; then
 fi
 
 if [ "$WHAT" = all ] || [ "$WHAT" = start ]; then
-  PLC="$WORK/PLCFiles"
-  mkdir -p "$WORK/none"
-  SAMPLES=("$PLC"/*.DVC)
+  SAMPLES=("$WORK/PLCFiles"/*.DVC)
   fill_plc_folder "${SAMPLES[0]}" 500
-  wine_run cmd /c exit >/dev/null 2>&1 || true
-  for _ in $(seq "$RUNS"); do startup_seconds "$MAIN"; done >"$WORK/start500.txt"
-  for _ in $(seq "$RUNS"); do files_seconds; done >"$WORK/floor500.txt"
-  mv "$PLC"/*.DVC "$WORK/none/"
-  for _ in $(seq "$RUNS"); do startup_seconds "$MAIN"; done >"$WORK/start0.txt"
-  for _ in $(seq "$RUNS"); do files_seconds; done >"$WORK/floor0.txt"
-  mv "$WORK/none/"*.DVC "$PLC/"
-  startup_figure startup_500_dvc_extra_vs_floor "with none"
+  startup_figure startup_500_dvc_extra_vs_floor "$MAIN" '*.DVC' "with none"
 fi

@@ -12,7 +12,8 @@
 #             the editor does not open without its type-24 file) against the
 #             time they add to a bare program that opens, reads and closes
 #             the files of PLCFiles
-# Each is run ZD_BENCH_RUNS times (default 3) and the median taken.
+# Each is run ZD_BENCH_RUNS times (default 3), the start-ups five times as
+# often, and the median taken.
 # Expects the win64 build in build/win64 and the bench preset's build in
 # build/bench. Usage: program_bench.sh [transfer|start]
 set -euo pipefail
@@ -91,11 +92,6 @@ fi
 
 if [ "$WHAT" = all ] || [ "$WHAT" = start ]; then
   SAMPLES=("$WORK/PLCFiles"/*.DVC)
-  wine_run cmd /c exit >/dev/null 2>&1 || true
-  for _ in $(seq "$RUNS"); do startup_seconds "$MAIN"; done >"$WORK/start0.txt"
-  for _ in $(seq "$RUNS"); do files_seconds; done >"$WORK/floor0.txt"
   fill_plc_folder "${SAMPLES[-1]}" 500
-  for _ in $(seq "$RUNS"); do startup_seconds "$MAIN"; done >"$WORK/start500.txt"
-  for _ in $(seq "$RUNS"); do files_seconds; done >"$WORK/floor500.txt"
-  startup_figure wordbank_startup_500_dvc_extra_vs_floor "with the samples"
+  startup_figure wordbank_startup_500_dvc_extra_vs_floor "$MAIN" 'EXTRA_*.DVC' "with the samples"
 fi

@@ -37,14 +37,14 @@
 #                              window TITLE is there, then close it
 #   fill_plc_folder SAMPLE N   copy SAMPLE into PLCFiles until it holds N
 #                              .DVC files
-#   files_seconds              the seconds a bare program takes to open,
-#                              read and close every .DVC file of PLCFiles
-#   startup_figure NAME BASE   print figure NAME: the start-up time the 500
-#                              files add against the time they add to the
-#                              bare program, from the start-up times in
-#                              $WORK/start500.txt and start0.txt (BASE says
-#                              what the latter had) and the bare program's
-#                              in floor500.txt and floor0.txt
+#   startup_figure NAME TITLE ASIDE BASE
+#                              print figure NAME: the start-up time (to the
+#                              main window TITLE) that the files of PLCFiles
+#                              matching ASIDE add, against the time they add
+#                              to a bare program that opens, reads and
+#                              closes every .DVC file there; measured in
+#                              turns with them and without them (BASE says
+#                              what is left), 5 x RUNS times each
 #   line_bytes                 the bytes of requests and answers the display
 #                              has counted on its line
 #   display_count CODE         the requests of frame command CODE (or "text")
@@ -171,13 +171,26 @@ fill_plc_folder() {
 files_seconds() { wine_run "$BIN/wine_floor.exe" files "$WIN_WORK\\PLCFiles" | awk '{ print $4 }'; }
 
 startup_figure() {
-  local name=$1 base=$2
-  awk -v a="$(median <"$WORK/start500.txt")" -v b="$(median <"$WORK/start0.txt")" \
-      -v fa="$(median <"$WORK/floor500.txt")" -v fb="$(median <"$WORK/floor0.txt")" -v name="$name" -v base="$base" '
+  local name=$1 title=$2 aside=$3 base=$4
+  mkdir -p "$WORK/aside"
+  wine_run cmd /c exit >/dev/null 2>&1 || true
+  # In turns, so that a change in the machine's load falls on both alike.
+  for _ in $(seq $((5 * RUNS))); do
+    startup_seconds "$title" >>"$WORK/start_with.txt"
+    files_seconds >>"$WORK/floor_with.txt"
+    # shellcheck disable=SC2086
+    mv "$WORK/PLCFiles/"$aside "$WORK/aside/"
+    startup_seconds "$title" >>"$WORK/start_without.txt"
+    files_seconds >>"$WORK/floor_without.txt"
+    mv "$WORK/aside/"* "$WORK/PLCFiles/"
+  done
+  awk -v a="$(median <"$WORK/start_with.txt")" -v b="$(median <"$WORK/start_without.txt")" \
+      -v fa="$(median <"$WORK/floor_with.txt")" -v fb="$(median <"$WORK/floor_without.txt")" -v name="$name" \
+      -v base="$base" -v files="$(find "$WORK/PLCFiles" -maxdepth 1 -name '*.DVC' | wc -l)" '
     BEGIN {
       ratio = fa > fb ? sprintf("%.3f", (a - b) / (fa - fb)) : "unmeasured"
-      printf "bench %s %s ratio goal <=1.2 (start-up %.3f s with 500 .DVC files, %.3f s %s: %.3f s more;" \
-        " a bare program %.3f s more)\n", name, ratio, a, b, base, a - b, fa - fb }'
+      printf "bench %s %s ratio goal <=1.2 (start-up %.3f s with %d .DVC files, %.3f s %s: %.3f s more;" \
+        " a bare program %.3f s more)\n", name, ratio, a, files, b, base, a - b, fa - fb }'
 }
 
 line_bytes() { display_count bytes; }
