@@ -40,17 +40,17 @@ install_program trenddemo.exe TrendSetup_V3.exe 10000 8
 # was the pause after ending the session (0 when the display never heard
 # the end of the session).
 timed_click_to_end() {
-  local title=$1 id=$2 until=$3 interval=$4 watcher seconds done ended
+  local title=$1 id=$2 until=$3 interval=$4 watcher seconds finished ended
   watch_command "$END_SESSION" "$(display_count "$END_SESSION")" "$interval" >"$WORK/ended" &
   watcher=$!
   seconds=$(zd timeclick "$title" "$id" "$MAIN" "$until" 600000)
-  done=$EPOCHREALTIME
+  finished=$EPOCHREALTIME
   # The display heard the end of the session before the window was enabled,
   # or never: then nothing is taken off.
   [ -s "$WORK/ended" ] || kill "$watcher" 2>/dev/null || true
   wait "$watcher" 2>/dev/null || true
   ended=$(cat "$WORK/ended")
-  awk -v t="$seconds" -v done="$done" -v ended="${ended:-0}" -v pause="$SESSION_END_PAUSE" 'BEGIN {
+  awk -v t="$seconds" -v done="$finished" -v ended="${ended:-0}" -v pause="$SESSION_END_PAUSE" 'BEGIN {
     seen = ended > 0 ? done - ended : 0
     printf "%s %.4f\n", t, seen < 0 ? 0 : seen < pause ? seen : pause }'
 }
