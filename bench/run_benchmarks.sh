@@ -29,7 +29,13 @@ touch "$DURATIONS"
 trap 'WINEPREFIX=$ZD_WINEPREFIX wineserver -k 2>/dev/null || true' EXIT
 
 # Figure lines on standard input, each printed with its verdict as it comes.
-judge() { awk -v figures="$LOGS/figures" -v verdicts="$LOGS/verdicts" -f "$ROOT/bench/judge_figures.awk"; }
+# mawk, the usual awk here, reads a pipe in blocks unless told to take each
+# line as it comes.
+AWK_LINES=()
+awk -W version 2>&1 | grep -q mawk && AWK_LINES=(-W interactive)
+judge() {
+  awk "${AWK_LINES[@]}" -v figures="$LOGS/figures" -v verdicts="$LOGS/verdicts" -f "$ROOT/bench/judge_figures.awk"
+}
 
 run_one() {
   local kind=$1 what=$2 args=$3
