@@ -41,8 +41,10 @@ install_program trenddemo.exe TrendSetup_V3.exe 10000 8
 # the end of the session).
 timed_click_to_end() {
   local title=$1 id=$2 until=$3 interval=$4 watcher seconds finished ended
+  rm -f "$WORK/watch.ready"
   watch_command "$END_SESSION" "$(display_count "$END_SESSION")" "$interval" >"$WORK/ended" &
   watcher=$!
+  while [ ! -e "$WORK/watch.ready" ] && kill -0 "$watcher" 2>/dev/null; do sleep 0.01; done
   seconds=$(zd timeclick "$title" "$id" "$MAIN" "$until" 600000)
   finished=$EPOCHREALTIME
   # The display heard the end of the session before the window was enabled,

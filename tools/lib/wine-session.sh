@@ -53,7 +53,9 @@
 #                              print the time (seconds since 1970) at which
 #                              the display is seen to have heard other than
 #                              COUNT requests of CODE, looking every
-#                              SECONDS; run it in the background
+#                              SECONDS; run it in the background and wait
+#                              for $WORK/watch.ready, which it makes once it
+#                              has seen COUNT
 #   wire_seconds BYTES         the time BYTES take on the line at BAUD with a
 #                              start and a stop bit
 #   cpu_seconds PID            user and system time of a process in seconds
@@ -200,16 +202,21 @@ display_count() { display_control "count $1" | sed -n 's/^ok //p'; }
 watch_command() {
   local text="count $1" before=$2 interval=$3 reply length
   length=$(printf '\\x%02x' "${#text}")
-  # One connection for all the looks: each costs a round trip, no set-up.
-  exec 4<>"/dev/tcp/${ZD_DISPLAY%:*}/${ZD_DISPLAY#*:}"
+  # Looking must cost less than the moments it times: one connection for
+  # all the looks, and only the shell's own commands in the loop. The reply
+  # is 'C', a 4-byte length and the text; read drops its NUL bytes. A FIFO
+  # that nobody writes to lets read wait out the interval.
+  [ -p "$WORK/watch.fifo" ] || mkfifo "$WORK/watch.fifo"
+  exec 4<>"/dev/tcp/${ZD_DISPLAY%:*}/${ZD_DISPLAY#*:}" 5<>"$WORK/watch.fifo"
   while :; do
     printf 'C\x00\x00\x00'"$length"'%s' "$text" >&4
-    reply=$(head -c "$((5 + 3 + ${#before}))" <&4 | tail -c +9)
-    [ "$reply" != "$before" ] && break
-    sleep "$interval"
+    read -r -N $((5 + ${#before})) -u 4 reply 2>/dev/null
+    [ "${reply:2}" != "ok $before" ] && break
+    [ -e "$WORK/watch.ready" ] || : >"$WORK/watch.ready"
+    read -r -t "$interval" -u 5 _ || true
   done
   echo "$EPOCHREALTIME"
-  exec 4<&-
+  exec 4<&- 5<&-
 }
 
 wire_seconds() { awk -v b="$1" -v baud="$BAUD" 'BEGIN { printf "%.6f\n", b * 10 / baud }'; }
