@@ -11,7 +11,7 @@
 # Usage: bench/run_benchmarks.sh [PATTERN]  runs only the lines of bench/list
 # that PATTERN (an extended regular expression) matches.
 # Each benchmark's whole output is in build/bench/logs/, the figure lines
-# of the run in build/bench/logs/figures.
+# of this run in build/bench/logs/figures.
 set -euo pipefail
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 PATTERN=${1:-}
@@ -21,7 +21,7 @@ DURATIONS=$ROOT/build/bench/durations
 # The programs under Wine run in a prefix of the benchmarks' own.
 export ZD_WINEPREFIX=$ROOT/build/bench/wine-prefix
 
-rm -rf "$LOGS"
+# A benchmark's log is replaced when it runs again; the others stay.
 mkdir -p "$LOGS"
 touch "$DURATIONS"
 : >"$LOGS/figures"
