@@ -80,32 +80,47 @@ int DecimalDigitCount(DWORD value)
     return count;
 }
 
-// The eight BCD digits of bcd spread one a byte, the lowest digit in the
-// lowest byte.
-inline std::uint64_t SpreadBcdDigits(DWORD bcd)
+// The text of every BCD word: its four digits in ASCII, the most significant
+// first in memory; 0 (no text is) for a word with a digit above 9. A CSV
+// file turns up to a million words into text, and a look-up of each half
+// of a value is the cheapest way there (the table takes 256 KiB, built on
+// first use in well under a millisecond).
+const std::uint32_t* BcdWordTexts()
 {
-    std::uint64_t x = bcd;
-    x = ((x & 0xFFFF0000u) << 16) | (x & 0xFFFFu);
-    x = ((x & 0x0000FF000000FF00u) << 8) | (x & 0x000000FF000000FFu);
-    return ((x & 0x00F000F000F000F0u) << 4) | (x & 0x000F000F000F000Fu);
+    static const std::unique_ptr<std::uint32_t[]> texts = [] {
+        auto table = std::make_unique<std::uint32_t[]>(0x10000);
+        for (std::uint32_t word = 0; word < 0x10000; ++word) {
+            std::uint32_t text = 0;
+            bool digits = true;
+            for (int i = 0; i < 4; ++i) {
+                const std::uint32_t digit = word >> (12 - 4 * i) & 0xF;
+                digits = digits && digit <= 9;
+                text |= ('0' + digit) << (8 * i);
+            }
+            table[word] = digits ? text : 0;
+        }
+        return table;
+    }();
+    return texts.get();
 }
 
-// Writes the digits of bcd, spread as SpreadBcdDigits gives them (each
-// 0-9), as ASCII with leading zeros dropped, and returns the end. All eight
-// bytes are stored at once, so out needs room for eight whatever the count.
-inline char* PutSpreadDigits(char* out, DWORD bcd, std::uint64_t spread)
+// Writes the digits of the BCD value (its low word alone unless twoWords)
+// as ASCII with leading zeros dropped and returns the end, or returns
+// nullptr for a digit above 9. All eight bytes are stored at once, so out
+// needs room for eight whatever the count.
+inline char* PutBcdDigits(char* out, const std::uint32_t* texts, bool twoWords, DWORD value)
 {
     static_assert(std::endian::native == std::endian::little, "the digits are stored as one little-endian word");
+    const std::uint32_t low = texts[value & 0xFFFF];
+    const std::uint32_t high = twoWords ? texts[value >> 16] : 0x30303030u;
+    if (low == 0 || high == 0)
+        return nullptr;
+    const DWORD bcd = twoWords ? value : value & 0xFFFF;
     const int count = (35 - std::countl_zero(bcd | 1)) / 4;
-    // Most significant digit first in memory, the leading zeros shifted out.
-    const std::uint64_t text = __builtin_bswap64(spread | 0x3030303030303030u) >> (8 * (8 - count));
+    // The high word's digits first in memory, the leading zeros shifted out.
+    const std::uint64_t text = (static_cast<std::uint64_t>(low) << 32 | high) >> (8 * (8 - count));
     std::memcpy(out, &text, sizeof text);
     return out + count;
-}
-
-inline char* PutBcdDigits(char* out, DWORD bcd)
-{
-    return PutSpreadDigits(out, bcd, SpreadBcdDigits(bcd));
 }
 
 char* PutDecimalText(char* out, DWORD value)
@@ -118,26 +133,20 @@ char* PutDecimalText(char* out, DWORD value)
 }
 
 // The BCD text of a value with a digit above 9.
-char* PutNormalisedBcdText(char* out, bool twoWords, DWORD value)
+char* PutNormalisedBcdText(char* out, const std::uint32_t* texts, bool twoWords, DWORD value)
 {
     bool carry = false;
     DWORD bcd = NormaliseBcdWord(static_cast<WORD>(value & 0xFFFF), carry);
     if (twoWords)
         bcd |= static_cast<DWORD>(NormaliseBcdWord(static_cast<WORD>(value >> 16), carry)) << 16;
-    return PutBcdDigits(out, bcd);
+    return PutBcdDigits(out, texts, twoWords, bcd);
 }
 
-// Normalised BCD digits are all 0-9, so the hexadecimal digits of the words
-// are the decimal text, without leading zeros. Values the display stored
-// from a proper BCD word need no normalising.
-inline char* PutBcdText(char* out, bool twoWords, DWORD value)
+// Values the display stored from a proper BCD word need no normalising.
+inline char* PutBcdText(char* out, const std::uint32_t* texts, bool twoWords, DWORD value)
 {
-    const DWORD words = twoWords ? value : value & 0xFFFF;
-    const std::uint64_t spread = SpreadBcdDigits(words);
-    // Adding 6 to each digit byte carries into its bit 4 only from above 9.
-    if (((spread + 0x0606060606060606u) & 0x1010101010101010u) != 0)
-        return PutNormalisedBcdText(out, twoWords, value);
-    return PutSpreadDigits(out, words, spread);
+    char* const end = PutBcdDigits(out, texts, twoWords, value);
+    return end ? end : PutNormalisedBcdText(out, texts, twoWords, value);
 }
 
 // Writes the value text at `out`, which has room for kMaxValueChars, and
@@ -145,7 +154,8 @@ inline char* PutBcdText(char* out, bool twoWords, DWORD value)
 // code page as in any other, so they are written straight as bytes.
 char* PutSampleValueText(char* out, BYTE dataType, DWORD value)
 {
-    return IsDecimalType(dataType) ? PutDecimalText(out, value) : PutBcdText(out, dataType != 0, value);
+    return IsDecimalType(dataType) ? PutDecimalText(out, value)
+                                   : PutBcdText(out, BcdWordTexts(), dataType != 0, value);
 }
 
 // Writes `lines` CSV lines of the channels' values at `out`, which has room
@@ -179,11 +189,12 @@ char* PutCsvLines(char* out, const CSamplingData& data, int lines, RecordOf reco
     // Every value has the buffer's type: the loop is chosen once for it.
     if (IsDecimalType(data.dataType))
         return PutLines(out, columns, channels, lines, recordOf, PutDecimalText);
+    const std::uint32_t* const texts = BcdWordTexts();
     if (data.dataType == 0)
         return PutLines(out, columns, channels, lines, recordOf,
-                        [](char* text, DWORD value) { return PutBcdText(text, false, value); });
+                        [texts](char* text, DWORD value) { return PutBcdText(text, texts, false, value); });
     return PutLines(out, columns, channels, lines, recordOf,
-                    [](char* text, DWORD value) { return PutBcdText(text, true, value); });
+                    [texts](char* text, DWORD value) { return PutBcdText(text, texts, true, value); });
 }
 
 }  // namespace

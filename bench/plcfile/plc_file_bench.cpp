@@ -1,7 +1,8 @@
 // Reading a PLC information file from disk: the header alone (start-up of
 // the programs, once per file) and the whole device table (once per PLC
 // unit of each read), by the shared readers and by the memory editor's.
-// Throughput is in bytes of the file.
+// Each against a plain read of the bytes it needs: the whole file for a
+// table, the lines up to where the header reader stops for a header.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -12,6 +13,7 @@
 #include "bench/support/plain_io.h"
 #include "plcinfo/devices/plc_info.h"
 #include "plcinfo/plcfile/plc_file_header.h"
+#include "plcinfo/plcfile/plc_file_stream.h"
 #include "tests/support/dvc_builder.h"
 #include "wordbank/plcform/plc_file.h"
 
@@ -68,18 +70,62 @@ public:
                  (displayFile ? "zd_plcfile_bench_display.dvc" : "zd_plcfile_bench.dvc");
         DvcBuilder builder = LargeFile(displayFile);
         builder.WriteFile(m_path);
-        m_size = static_cast<int64_t>(builder.Build().size());
+        m_bytes = builder.Build();
     }
     ~LargeFileFixture() { std::filesystem::remove(m_path); }
 
     std::wstring Path() const { return m_path.wstring(); }
     std::string NarrowPath() const { return m_path.string(); }
-    int64_t Size() const { return m_size; }
+    int64_t Size() const { return static_cast<int64_t>(m_bytes.size()); }
+    const std::string& Bytes() const { return m_bytes; }
 
 private:
     std::filesystem::path m_path;
-    int64_t m_size = 0;
+    std::string m_bytes;
 };
+
+// Bytes the stream holds after where it stands: the pieces left, each with
+// its line end (CR LF or LF).
+std::size_t BytesLeft(PlcFileStream& stream)
+{
+    std::size_t left = 0;
+    std::string_view content;
+    bool lineEnd = false;
+    while (stream.NextPiece(content, lineEnd, static_cast<std::size_t>(-1))) {
+        left += content.size();
+        if (lineEnd)
+            left += content.data()[content.size()] == '\r' ? 2 : 1;
+    }
+    return left;
+}
+
+// How many leading bytes of the file a header reader takes in before it
+// stops, found by reading the header from a stream and counting what is left.
+template <typename ReadHeader>
+int64_t HeaderBytes(const LargeFileFixture& file, ReadHeader readHeader)
+{
+    PlcFileStream stream(file.Bytes());
+    if (readHeader(stream).empty())
+        return 0;
+    return file.Size() - static_cast<int64_t>(BytesLeft(stream));
+}
+
+int64_t SharedHeaderBytes(const LargeFileFixture& file)
+{
+    return HeaderBytes(file, [](PlcFileStream& stream) {
+        BYTE type, option, pbs;
+        std::vector<BYTE> models, extra, aliases;
+        return ReadPlcFileHeader(stream, &type, &models, &extra, &aliases, &option, &pbs, 0, nullptr);
+    });
+}
+
+int64_t EditorHeaderBytes(const LargeFileFixture& file)
+{
+    return HeaderBytes(file, [](PlcFileStream& stream) {
+        BYTE type, count, codes[wordbank::kModelCodeBufferSize];
+        return wordbank::ReadPlcFileHeader(stream, &type, codes, &count, 0, nullptr);
+    });
+}
 
 void BM_ReadPlcFileHeader(benchmark::State& state)
 {
@@ -94,7 +140,7 @@ void BM_ReadPlcFileHeader(benchmark::State& state)
         if (name.empty())
             state.SkipWithError("header not read");
     }
-    state.SetBytesProcessed(state.iterations() * file.Size());
+    state.counters["header_bytes"] = static_cast<double>(SharedHeaderBytes(file));
 }
 BENCHMARK(BM_ReadPlcFileHeader);
 
@@ -125,7 +171,7 @@ void BM_EditorReadPlcFileHeader(benchmark::State& state)
         if (name.empty())
             state.SkipWithError("header not read");
     }
-    state.SetBytesProcessed(state.iterations() * file.Size());
+    state.counters["header_bytes"] = static_cast<double>(EditorHeaderBytes(file));
 }
 BENCHMARK(BM_EditorReadPlcFileHeader);
 
@@ -144,21 +190,30 @@ void BM_EditorLoadDeviceTable(benchmark::State& state)
 }
 BENCHMARK(BM_EditorLoadDeviceTable);
 
-// The limit: the same bytes read in 64 KiB pieces, counting line ends. The
-// editor reads a file of its own layout, so each reader is measured
-// against a scan of the file it reads.
-void ScanPlcFile(benchmark::State& state, bool displayFile)
+// The limits: the bytes each reader needs read in 64 KiB pieces, counting
+// line ends. The editor reads a file of its own layout, so each reader is
+// measured against a scan of the file it reads.
+void ScanPlcFile(benchmark::State& state, bool displayFile, int64_t (*neededBytes)(const LargeFileFixture&))
 {
     LargeFileFixture file(displayFile);
     const std::string path = file.NarrowPath();
+    const int64_t needed = neededBytes ? neededBytes(file) : file.Size();
+    if (needed <= 0) {
+        state.SkipWithError("header not read");
+        return;
+    }
     for (auto _ : state)
-        benchmark::DoNotOptimize(ScanFileLineEnds(path));
-    state.SetBytesProcessed(state.iterations() * file.Size());
+        benchmark::DoNotOptimize(ScanFileLineEnds(path, static_cast<std::size_t>(needed)));
+    state.counters["bytes"] = static_cast<double>(needed);
 }
-void BM_ScanPlcFile(benchmark::State& state) { ScanPlcFile(state, false); }
-void BM_ScanEditorPlcFile(benchmark::State& state) { ScanPlcFile(state, true); }
+void BM_ScanPlcFile(benchmark::State& state) { ScanPlcFile(state, false, nullptr); }
+void BM_ScanEditorPlcFile(benchmark::State& state) { ScanPlcFile(state, true, nullptr); }
+void BM_ScanPlcFileHeader(benchmark::State& state) { ScanPlcFile(state, false, SharedHeaderBytes); }
+void BM_ScanEditorPlcFileHeader(benchmark::State& state) { ScanPlcFile(state, true, EditorHeaderBytes); }
 BENCHMARK(BM_ScanPlcFile);
 BENCHMARK(BM_ScanEditorPlcFile);
+BENCHMARK(BM_ScanPlcFileHeader);
+BENCHMARK(BM_ScanEditorPlcFileHeader);
 
 void Figures(const BenchResults& r)
 {
@@ -166,15 +221,12 @@ void Figures(const BenchResults& r)
         const char* figure;
         const char* benchmark;
         const char* scan;
-    } readers[] = {{"dvc_header", "BM_ReadPlcFileHeader", "BM_ScanPlcFile"},
-                   {"dvc_table", "BM_LoadDeviceTable", "BM_ScanPlcFile"},
-                   {"dvc_editor_header", "BM_EditorReadPlcFileHeader", "BM_ScanEditorPlcFile"},
-                   {"dvc_editor_table", "BM_EditorLoadDeviceTable", "BM_ScanEditorPlcFile"}};
-    for (const auto& reader : readers) {
-        PrintFigure(reader.figure, r.MegabytesPerSecond(reader.benchmark), "MB/s", ">=200");
-        PrintFigure(std::string(reader.figure) + "_vs_scan", r.Seconds(reader.scan) / r.Seconds(reader.benchmark),
-                    "ratio", ">=0.2");
-    }
+    } readers[] = {{"dvc_header_vs_scan", "BM_ReadPlcFileHeader", "BM_ScanPlcFileHeader"},
+                   {"dvc_table_vs_scan", "BM_LoadDeviceTable", "BM_ScanPlcFile"},
+                   {"dvc_editor_header_vs_scan", "BM_EditorReadPlcFileHeader", "BM_ScanEditorPlcFileHeader"},
+                   {"dvc_editor_table_vs_scan", "BM_EditorLoadDeviceTable", "BM_ScanEditorPlcFile"}};
+    for (const auto& reader : readers)
+        PrintFigure(reader.figure, r.Seconds(reader.scan) / r.Seconds(reader.benchmark), "ratio", ">=0.2");
 }
 
 }  // namespace

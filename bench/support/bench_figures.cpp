@@ -66,17 +66,23 @@ double BenchResults::MegabytesPerSecond(const std::string& name) const
     return Median(Find(name).bytesPerSecond) / 1e6;
 }
 
-void PrintFigure(const std::string& name, double value, const std::string& unit, const std::string& goal)
+void PrintFigure(const std::string& name, double value, const std::string& unit, const std::string& goal,
+                 const std::string& note)
 {
-    std::printf("bench %s %.3g %s goal %s\n", name.c_str(), value, unit.c_str(), goal.c_str());
+    std::printf("bench %s %.3g %s goal %s%s%s\n", name.c_str(), value, unit.c_str(), goal.c_str(),
+                note.empty() ? "" : " ", note.c_str());
     std::fflush(stdout);
 }
 
 int RunBenchmarksWithFigures(int argc, char** argv, void (*figures)(const BenchResults&))
 {
-    // The default goes first so that the command line overrides it.
-    char repetitions[] = "--benchmark_repetitions=3";
-    std::vector<char*> args = {argv[0], repetitions};
+    // The defaults go first so that the command line overrides them. The
+    // repetitions of all cases run in a random order: a figure divides two
+    // cases, and a neighbour's load that comes or goes then falls on both
+    // alike instead of on whichever ran at that moment.
+    char repetitions[] = "--benchmark_repetitions=5";
+    char interleaving[] = "--benchmark_enable_random_interleaving=true";
+    std::vector<char*> args = {argv[0], repetitions, interleaving};
     args.insert(args.end(), argv + 1, argv + argc);
     int count = static_cast<int>(args.size());
     benchmark::Initialize(&count, args.data());

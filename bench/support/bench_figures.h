@@ -1,8 +1,9 @@
 // The figures of a benchmark program: it runs its Google Benchmark cases
-// (three repetitions unless told otherwise), then prints one line a figure,
-//   bench <name> <value> <unit> goal <goal>
-// which `./dev bench` collects. A figure is usually a ratio of two cases of
-// the same run, the work against the physical limit of the same bytes.
+// (five repetitions in a random order unless told otherwise), then prints one line a figure,
+//   bench <name> <value> <unit> goal <goal> [note]
+// which `./dev bench` collects and marks met or missed. A figure is a ratio
+// of two cases of the same run, the work against the fastest plain pass
+// over the same bytes; its goal has a direction, "<=N" or ">=N".
 // A case that is not run (filtered out, failed) makes the program fail.
 #pragma once
 
@@ -32,8 +33,9 @@ private:
     std::map<std::string, Samples> m_runs;
 };
 
-// A figure without a goal of its own says "goal none".
-void PrintFigure(const std::string& name, double value, const std::string& unit, const std::string& goal);
+// The note, when given, follows the goal: what the figure was made of.
+void PrintFigure(const std::string& name, double value, const std::string& unit, const std::string& goal,
+                 const std::string& note = std::string());
 
 // Runs the registered benchmarks and hands their results to figures.
 int RunBenchmarksWithFigures(int argc, char** argv, void (*figures)(const BenchResults&));

@@ -3,26 +3,36 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstring>
 
 std::size_t CountLineEnds(const void* data, std::size_t size)
 {
     std::size_t count = 0;
-    const unsigned char* bytes = static_cast<const unsigned char*>(data);
-    for (std::size_t i = 0; i < size; ++i)
-        count += bytes[i] == '\n';
+    const char* at = static_cast<const char*>(data);
+    const char* const end = at + size;
+    while (at < end) {
+        const void* found = std::memchr(at, '\n', static_cast<std::size_t>(end - at));
+        if (!found)
+            break;
+        ++count;
+        at = static_cast<const char*>(found) + 1;
+    }
     return count;
 }
 
-long long ScanFileLineEnds(const std::string& path)
+long long ScanFileLineEnds(const std::string& path, std::size_t limit)
 {
     const int fd = ::open(path.c_str(), O_RDONLY);
     if (fd < 0)
         return -1;
     static char piece[64 * 1024];
     long long count = 0;
-    ssize_t got;
-    while ((got = ::read(fd, piece, sizeof piece)) > 0)
+    ssize_t got = 0;
+    while (limit > 0 && (got = ::read(fd, piece, std::min(sizeof piece, limit))) > 0) {
         count += static_cast<long long>(CountLineEnds(piece, static_cast<std::size_t>(got)));
+        limit -= static_cast<std::size_t>(got);
+    }
     ::close(fd);
     return got < 0 ? -1 : count;
 }

@@ -1,13 +1,15 @@
-// The physical limits the parsers and writers are measured against: a plain
-// pass over the same bytes that does nothing but touch them.
+// The physical limits the parsers and writers are measured against: the
+// fastest plain pass over the same bytes, one that does nothing but touch
+// them.
 #pragma once
 
 #include <cstddef>
 #include <string>
 
-// Line ends in the bytes, looked at one by one.
+// Line ends in the bytes, found with memchr (vectorised by the C library).
 std::size_t CountLineEnds(const void* data, std::size_t size);
-// Reads the file in 64 KiB pieces, counting line ends; -1 when unreadable.
-long long ScanFileLineEnds(const std::string& path);
+// Reads at most the first `limit` bytes of the file in 64 KiB pieces,
+// counting line ends; -1 when unreadable.
+long long ScanFileLineEnds(const std::string& path, std::size_t limit = static_cast<std::size_t>(-1));
 // Writes the bytes to the file with one write call; false on failure.
 bool WriteWholeFile(const std::string& path, const void* data, std::size_t size);

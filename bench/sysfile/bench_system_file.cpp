@@ -128,9 +128,7 @@ BENCHMARK(ScanFile);
 
 void Figures(const BenchResults& r)
 {
-    PrintFigure("sysfile_memory", r.MegabytesPerSecond("ReadFromMemory"), "MB/s", ">=200");
     PrintFigure("sysfile_memory_vs_scan", r.Seconds("ScanMemory") / r.Seconds("ReadFromMemory"), "ratio", ">=0.2");
-    PrintFigure("sysfile_file", r.MegabytesPerSecond("ReadFromFile"), "MB/s", ">=200");
     PrintFigure("sysfile_file_vs_scan", r.Seconds("ScanFile") / r.Seconds("ReadFromFile"), "ratio", ">=0.2");
 }
 

@@ -3,11 +3,17 @@
 # display:
 #   transfer  a sheet of 1000 WD items read, then written, against a display
 #             paced at 115200 bit/s; each against the pure wire time of every
-#             byte both ways as the display counted them
-#   start     start-up to the main window with 500 .DVC files in PLCFiles,
-#             against start-up with the three sample files alone (the editor
-#             does not open without its type-24 file)
-# Each is run ZD_BENCH_RUNS times (default 3) and the median taken.
+#             byte both ways as the display counted them. Beside them, what
+#             a bare program (bench/wine/wine_floor.cpp) making 1000 one-word
+#             reads from the same display takes against its wire time: the
+#             part of the time over the wire that Wine and the link take
+#   start     the start-up time 500 .DVC files in PLCFiles add (start-up
+#             with them less start-up with the three sample files alone:
+#             the editor does not open without its type-24 file) against the
+#             time they add to a bare program that opens, reads and closes
+#             the files of PLCFiles
+# Each is run ZD_BENCH_RUNS times (default 3), the start-ups five times as
+# often, and the median taken.
 # Expects the win64 build in build/win64 and the bench preset's build in
 # build/bench. Usage: program_bench.sh [transfer|start]
 set -euo pipefail
@@ -47,7 +53,7 @@ transfer_ratio() {
     printf "%.2f s, %d bytes on the line = %.2f s of wire time\n", t, b, wire > "/dev/stderr" }'
 }
 
-# One run: prints "<read ratio> <write ratio>".
+# One run: prints "<read ratio> <write ratio> <bare program's ratio>".
 transfer_once() {
   start_display "$WORK/display.img" --baud "$BAUD" --lifetime 900
   start_program
@@ -59,25 +65,33 @@ transfer_once() {
     [ "$(zd list "$MAIN" $LIST 2>/dev/null | sed -n "${ITEMS}p" | cut -f1)" = WD0999 ] && break
     sleep 0.2
   done
-  echo "$(transfer_ratio 1002) $(transfer_ratio 1001)"
+  echo "$(transfer_ratio 1002) $(transfer_ratio 1001) $(bare_ratio)"
   zd close "$MAIN" || true
   wait "$program" 2>/dev/null || true
   stop_display
 }
 
+# The bare program's time for as many one-word reads as the sheet has items,
+# over their wire time.
+bare_ratio() {
+  local before after floor
+  before=$(line_bytes)
+  floor=$(wine_run "$BIN/wine_floor.exe" exchanges "$ZD_DISPLAY" "$ITEMS" 1 | tr -d '\r')
+  after=$(line_bytes)
+  awk -v floor="$floor" -v wire="$(wire_seconds "$((after - before))")" 'BEGIN {
+    split(floor, f, " "); printf "%.4f\n", f[6] / wire
+    printf "bare program: %.2f s against %.2f s of wire time\n", f[6], wire > "/dev/stderr" }'
+}
+
 if [ "$WHAT" = all ] || [ "$WHAT" = transfer ]; then
   for _ in $(seq "$RUNS"); do transfer_once; done >"$WORK/transfer.txt"
-  echo "bench wordbank_read_vs_wire $(cut -d' ' -f1 "$WORK/transfer.txt" | median) ratio goal <=1.2"
-  echo "bench wordbank_write_vs_wire $(cut -d' ' -f2 "$WORK/transfer.txt" | median) ratio goal <=1.2"
+  bare="(a bare program's $ITEMS exchanges: $(cut -d' ' -f3 "$WORK/transfer.txt" | median) x their wire time)"
+  echo "bench wordbank_read_vs_wire $(cut -d' ' -f1 "$WORK/transfer.txt" | median) ratio goal <=1.15 $bare"
+  echo "bench wordbank_write_vs_wire $(cut -d' ' -f2 "$WORK/transfer.txt" | median) ratio goal <=1.15 $bare"
 fi
 
 if [ "$WHAT" = all ] || [ "$WHAT" = start ]; then
   SAMPLES=("$WORK/PLCFiles"/*.DVC)
-  wine_run cmd /c exit >/dev/null 2>&1 || true
-  for _ in $(seq "$RUNS"); do startup_seconds "$MAIN"; done >"$WORK/start_samples.txt"
   fill_plc_folder "${SAMPLES[-1]}" 500
-  for _ in $(seq "$RUNS"); do startup_seconds "$MAIN"; done >"$WORK/start500.txt"
-  awk -v a="$(median <"$WORK/start500.txt")" -v b="$(median <"$WORK/start_samples.txt")" 'BEGIN {
-    printf "start-up: %.2f s with 500 .DVC files, %.2f s with the samples\n", a, b > "/dev/stderr"
-    printf "bench wordbank_startup_500_dvc_vs_samples %.3f ratio goal <=1.2\n", a / b }'
+  startup_figure wordbank_startup_500_dvc_extra_vs_floor "$MAIN" 'EXTRA_*.DVC' "with the samples"
 fi

@@ -15,10 +15,11 @@ HEADLESS=0
 
 # shellcheck source=../lib/wine-session.sh
 source "$ROOT/tools/lib/wine-session.sh"
+use_wine_prefix demo
 
 demo_start() {
   session_folder
-  echo "== installing into $WORK"
+  echo "== installing the program with sample PLC files into a session folder (removed at the end)"
   PROGRAM=$(wine_run "$BIN/$1" "$WIN_WORK" | tr -d '\r')
   echo "== starting the simulated display"
   start_display "$WIN_WORK\\display.img" --lifetime 600

@@ -5,7 +5,7 @@
 # runs the program under Wine.
 #   With a desktop (DISPLAY set): the program opens for a person to use.
 #   Without one: under Xvfb, a sheet of WD and WR items is built through the
-#   device entry, read, a value typed and written, and the list and the
+#   device entry, read, values typed and written, and the list and the
 #   words the display then holds are printed.
 # Expects the win64 build in build/win64.
 set -euo pipefail
@@ -24,7 +24,19 @@ fi
 MAIN="WordBank_V3"
 ENTRY="Device Entry"
 LIST=1100
-words() { wine_run "$BIN/wbkdemo.exe" words "${ZD_DISPLAY##*:}" "$@" | tr -d '\r'; }
+# The words the display holds in an area from an address, one a line:
+# "WD0100 = 0xBEEF" (the display's reply is "ok" and the words in hex).
+words() {
+  local area=$1 address=$2
+  wine_run "$BIN/wbkdemo.exe" words "${ZD_DISPLAY##*:}" "$@" | tr -d '\r' |
+    awk -v area="${area^^}" -v address="$address" '$1 != "ok" { print "the display answered: " $0; exit 1 }
+      { for (i = 2; i <= NF; ++i) printf "%s%04d = 0x%s\n", area, address + i - 2, $i }'
+}
+# The sheet's rows under the list's column headings.
+sheet() {
+  zd list "$MAIN" $LIST | head -3 | awk -F'\t' 'NR == 1 { printf "%-8s %-8s %s\n", "Device", "Value", "Format" }
+    { printf "%-8s %-8s %s\n", $1, $2, $3 }'
+}
 # Waits until the transfer has ended: Read is enabled again.
 wait_transfer() {
   sleep 0.5
@@ -52,7 +64,7 @@ done
 echo "== Read"
 zd click "$MAIN" 1002
 wait_transfer
-zd list "$MAIN" $LIST | head -3
+sheet
 echo "== typing BEEF into WD0100 and 77 into WD0101, Write"
 zd cell "$MAIN" $LIST 0 1
 zd type "$MAIN" $LIST BEEF
@@ -60,8 +72,9 @@ zd cell "$MAIN" $LIST 1 1
 zd type "$MAIN" $LIST 77
 zd click "$MAIN" 1001
 wait_transfer
-zd list "$MAIN" $LIST | head -3
-echo "== the display's words: WD100-101, WR100"
+sheet
+echo "== the words the display now holds"
 words wd 100 2
 words wr 100 1
 zd close "$MAIN" || true
+echo "== the memory editor read 3 items from the simulated display and wrote 2 (WD0100, WD0101)"

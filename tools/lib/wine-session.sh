@@ -1,8 +1,11 @@
 # Shared steps of the scripts that run the programs of the build under Wine
 # against the simulated display (the demos, the benchmarks). Source it after
 # setting ROOT to the checkout. It gives:
+#   use_wine_prefix KIND       run every Windows program of the session in
+#                              the Wine prefix build/KIND/wine-prefix (made
+#                              on first use); call it first
 #   wine_run PROGRAM ARGS...   run a Windows program (tools/wine-run: the
-#                              suite's Wine settings, prefix made once)
+#                              suite's Wine settings)
 #   session_folder             make $WORK, a folder removed at exit, and
 #                              $WIN_WORK, its Windows name
 #   start_display IMAGE ARGS.. start the simulated display on a free port and
@@ -17,7 +20,8 @@
 # and for the benchmarks:
 #   bench_session ARGS...      called with the script's arguments: runs the
 #                              script again under Xvfb when there is no
-#                              display, then makes the session folder and
+#                              display, then takes the prefix of the
+#                              benchmarks, makes the session folder and
 #                              takes the bench build's native simulated
 #                              display; RUNS is ZD_BENCH_RUNS (default 3),
 #                              BAUD the pace of the display's line (bit/s)
@@ -33,17 +37,40 @@
 #                              window TITLE is there, then close it
 #   fill_plc_folder SAMPLE N   copy SAMPLE into PLCFiles until it holds N
 #                              .DVC files
+#   startup_figure NAME TITLE ASIDE BASE
+#                              print figure NAME: the start-up time (to the
+#                              main window TITLE) that the files of PLCFiles
+#                              matching ASIDE add, against the time they add
+#                              to a bare program that opens, reads and
+#                              closes every .DVC file there; measured in
+#                              turns with them and without them (BASE says
+#                              what is left), 5 x RUNS times each
 #   line_bytes                 the bytes of requests and answers the display
 #                              has counted on its line
+#   display_count CODE         the requests of frame command CODE (or "text")
+#                              the display has heard
+#   watch_command CODE COUNT SECONDS
+#                              print the time (seconds since 1970) at which
+#                              the display is seen to have heard other than
+#                              COUNT requests of CODE, looking every
+#                              SECONDS; run it in the background and wait
+#                              for $WORK/watch.ready, which it makes once it
+#                              has seen COUNT
 #   wire_seconds BYTES         the time BYTES take on the line at BAUD with a
 #                              start and a stop bit
 #   cpu_seconds PID            user and system time of a process in seconds
-# At exit the display is stopped and the prefix's programs are ended.
+# At exit the display is stopped and the programs of the session's prefix
+# are ended. That prefix is the session kind's own, never the one of
+# tools/wine-run that a user starts programs in by hand.
 
 BIN=$ROOT/build/win64/bin
-export ZD_WINEPREFIX="${ZD_WINEPREFIX:-${TMPDIR:-/tmp}/zd-wine-$(id -u)}"
 SIM_PID=""
 WORK=""
+
+use_wine_prefix() {
+  export ZD_WINEPREFIX=$ROOT/build/$1/wine-prefix
+  mkdir -p "$ZD_WINEPREFIX"
+}
 
 wine_run() { "$ROOT/tools/wine-run" "$@"; }
 
@@ -51,7 +78,7 @@ zd() { wine_run "$BIN/zdauto.exe" "$@" | tr -d '\r'; }
 
 session_cleanup() {
   stop_display
-  WINEPREFIX=$ZD_WINEPREFIX wineserver -k 2>/dev/null || true
+  [ -n "${ZD_WINEPREFIX:-}" ] && { WINEPREFIX=$ZD_WINEPREFIX wineserver -k 2>/dev/null || true; }
   [ -n "$WORK" ] && rm -rf "$WORK"
 }
 trap session_cleanup EXIT
@@ -105,6 +132,7 @@ bench_session() {
   if [ -z "${DISPLAY:-}" ]; then
     exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$@"
   fi
+  use_wine_prefix bench
   RUNS=${ZD_BENCH_RUNS:-3}
   BAUD=115200
   DISPLAYSIM=$ROOT/build/bench/bin/displaysim
@@ -142,7 +170,54 @@ fill_plc_folder() {
   done
 }
 
-line_bytes() { display_control "count bytes" | sed -n 's/^ok //p'; }
+files_seconds() { wine_run "$BIN/wine_floor.exe" files "$WIN_WORK\\PLCFiles" | awk '{ print $4 }'; }
+
+startup_figure() {
+  local name=$1 title=$2 aside=$3 base=$4
+  mkdir -p "$WORK/aside"
+  wine_run cmd /c exit >/dev/null 2>&1 || true
+  # In turns, so that a change in the machine's load falls on both alike.
+  for _ in $(seq $((5 * RUNS))); do
+    startup_seconds "$title" >>"$WORK/start_with.txt"
+    files_seconds >>"$WORK/floor_with.txt"
+    # shellcheck disable=SC2086
+    mv "$WORK/PLCFiles/"$aside "$WORK/aside/"
+    startup_seconds "$title" >>"$WORK/start_without.txt"
+    files_seconds >>"$WORK/floor_without.txt"
+    mv "$WORK/aside/"* "$WORK/PLCFiles/"
+  done
+  awk -v a="$(median <"$WORK/start_with.txt")" -v b="$(median <"$WORK/start_without.txt")" \
+      -v fa="$(median <"$WORK/floor_with.txt")" -v fb="$(median <"$WORK/floor_without.txt")" -v name="$name" \
+      -v base="$base" -v files="$(find "$WORK/PLCFiles" -maxdepth 1 -name '*.DVC' | wc -l)" '
+    BEGIN {
+      ratio = fa > fb ? sprintf("%.3f", (a - b) / (fa - fb)) : "unmeasured"
+      printf "bench %s %s ratio goal <=1.2 (start-up %.3f s with %d .DVC files, %.3f s %s: %.3f s more;" \
+        " a bare program %.3f s more)\n", name, ratio, a, files, b, base, a - b, fa - fb }'
+}
+
+line_bytes() { display_count bytes; }
+
+display_count() { display_control "count $1" | sed -n 's/^ok //p'; }
+
+watch_command() {
+  local text="count $1" before=$2 interval=$3 reply length
+  length=$(printf '\\x%02x' "${#text}")
+  # Looking must cost less than the moments it times: one connection for
+  # all the looks, and only the shell's own commands in the loop. The reply
+  # is 'C', a 4-byte length and the text; read drops its NUL bytes. A FIFO
+  # that nobody writes to lets read wait out the interval.
+  [ -p "$WORK/watch.fifo" ] || mkfifo "$WORK/watch.fifo"
+  exec 4<>"/dev/tcp/${ZD_DISPLAY%:*}/${ZD_DISPLAY#*:}" 5<>"$WORK/watch.fifo"
+  while :; do
+    printf 'C\x00\x00\x00'"$length"'%s' "$text" >&4
+    read -r -N $((5 + ${#before})) -u 4 reply 2>/dev/null
+    [ "${reply:2}" != "ok $before" ] && break
+    [ -e "$WORK/watch.ready" ] || : >"$WORK/watch.ready"
+    read -r -t "$interval" -u 5 _ || true
+  done
+  echo "$EPOCHREALTIME"
+  exec 4<&- 5<&-
+}
 
 wire_seconds() { awk -v b="$1" -v baud="$BAUD" 'BEGIN { printf "%.6f\n", b * 10 / baud }'; }
 

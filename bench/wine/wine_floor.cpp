@@ -1,0 +1,184 @@
+// wine_floor: the platform's own cost of what the programs do under Wine,
+// measured by a bare program that does only that, so that a program's
+// figure can be set against what any program would pay in its place.
+//   wine_floor files FOLDER
+//       opens, reads and closes every *.DVC file of FOLDER, as the programs
+//       do at start-up; prints "files N seconds S"
+//   wine_floor exchanges HOST:PORT COUNT WORDS
+//       COUNT word-memory reads of WORDS words from the simulated display,
+//       each followed by a look at the message queue, as a read of the
+//       sampling buffer makes them; prints "exchanges N cpu_seconds C
+//       wall_seconds W"
+//   wine_floor waits HOST:PORT TIMEOUTS TIMEOUT_MS STEPS STEP_MS
+//       TIMEOUTS requests to a display that does not answer, each waiting
+//       out an answer time-out of TIMEOUT_MS, then STEPS thread timer steps
+//       of STEP_MS; prints "timeouts N timeout_seconds S steps N
+//       step_seconds S"
+#include <windows.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "platform/qzzoruserif/display_wire.h"
+
+namespace {
+
+double Now()
+{
+    static LARGE_INTEGER frequency = [] {
+        LARGE_INTEGER f;
+        QueryPerformanceFrequency(&f);
+        return f;
+    }();
+    LARGE_INTEGER now;
+    QueryPerformanceCounter(&now);
+    return static_cast<double>(now.QuadPart) / static_cast<double>(frequency.QuadPart);
+}
+
+double ProcessCpuSeconds()
+{
+    FILETIME created, exited, kernel, user;
+    if (!GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user))
+        return 0;
+    const auto seconds = [](const FILETIME& t) {
+        return static_cast<double>((static_cast<unsigned long long>(t.dwHighDateTime) << 32) | t.dwLowDateTime) / 1e7;
+    };
+    return seconds(kernel) + seconds(user);
+}
+
+int Files(const wchar_t* folder)
+{
+    const std::wstring base = std::wstring(folder) + L"\\";
+    const double start = Now();
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileW((base + L"*.DVC").c_str(), &found);
+    int count = 0;
+    static char bytes[64 * 1024];
+    if (search != INVALID_HANDLE_VALUE) {
+        do {
+            HANDLE file = CreateFileW((base + found.cFileName).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+            if (file == INVALID_HANDLE_VALUE)
+                continue;
+            DWORD got = 0;
+            if (ReadFile(file, bytes, sizeof bytes, &got, nullptr) && got > 0)
+                ++count;
+            CloseHandle(file);
+        } while (FindNextFileW(search, &found));
+        FindClose(search);
+    }
+    std::printf("files %d seconds %.6f\n", count, Now() - start);
+    return 0;
+}
+
+DisplaySocket Connect(const wchar_t* address)
+{
+    char narrow[64];
+    WideCharToMultiByte(CP_ACP, 0, address, -1, narrow, sizeof narrow, nullptr, nullptr);
+    std::string host;
+    int port = 0;
+    if (!SplitDisplayAddress(narrow, &host, &port))
+        return DisplaySocket();
+    return ConnectDisplaySocket(host, port);
+}
+
+// "?01WMR" + address (5 digits) + count (4 digits), the check characters
+// (upper-case hex of the XOR of the bytes before them) and CR.
+std::string WordReadRequest(long address, long count)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "?01WMR%05ld%04ld", address, count);
+    unsigned check = 0;
+    for (const char* p = text; *p; ++p)
+        check ^= static_cast<unsigned char>(*p);
+    char tail[8];
+    std::snprintf(tail, sizeof tail, "%02X\r", check);
+    return std::string(text) + tail;
+}
+
+void LookAtMessages()
+{
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE | PM_NOYIELD)) {
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
+}
+
+int Exchanges(const wchar_t* address, long count, long words)
+{
+    DisplaySocket socket = Connect(address);
+    if (!socket.IsValid())
+        return 1;
+    const std::string request = WordReadRequest(0, words);
+    WireReader reader;
+    WireMessage answer;
+    const double cpuStart = ProcessCpuSeconds();
+    const double start = Now();
+    for (long i = 0; i < count; ++i) {
+        if (!SendWireMessage(socket, WireKind::Text, reinterpret_cast<const std::uint8_t*>(request.data()),
+                             request.size()) ||
+            ReceiveWireMessage(socket, &reader, &answer, 1000) != WireWait::Message)
+            return 1;
+        LookAtMessages();
+    }
+    std::printf("exchanges %ld cpu_seconds %.6f wall_seconds %.6f\n", count, ProcessCpuSeconds() - cpuStart,
+                Now() - start);
+    return 0;
+}
+
+int Waits(const wchar_t* address, long timeouts, long timeoutMs, long steps, long stepMs)
+{
+    const std::string request = WordReadRequest(0, 1);
+    double timeoutSeconds = 0;
+    for (long i = 0; i < timeouts; ++i) {
+        DisplaySocket socket = Connect(address);
+        WireReader reader;
+        WireMessage answer;
+        if (!socket.IsValid() ||
+            !SendWireMessage(socket, WireKind::Text, reinterpret_cast<const std::uint8_t*>(request.data()),
+                             request.size()))
+            return 1;
+        const double start = Now();
+        if (ReceiveWireMessage(socket, &reader, &answer, static_cast<int>(timeoutMs)) != WireWait::TimedOut)
+            return 1;
+        timeoutSeconds += Now() - start;
+    }
+    double stepSeconds = 0;
+    for (long i = 0; i < steps; ++i) {
+        const double start = Now();
+        const UINT_PTR timer = SetTimer(nullptr, 0, static_cast<UINT>(stepMs), nullptr);
+        MSG msg;
+        while (GetMessageW(&msg, nullptr, 0, 0) > 0 && msg.message != WM_TIMER) {
+        }
+        KillTimer(nullptr, timer);
+        stepSeconds += Now() - start;
+    }
+    std::printf("timeouts %ld timeout_seconds %.6f steps %ld step_seconds %.6f\n", timeouts, timeoutSeconds, steps,
+                stepSeconds);
+    return 0;
+}
+
+long Number(const wchar_t* text)
+{
+    return std::wcstol(text, nullptr, 10);
+}
+
+} // namespace
+
+int wmain(int argc, wchar_t** argv)
+{
+    const std::wstring what = argc > 1 ? argv[1] : L"";
+    if (what == L"files" && argc == 3)
+        return Files(argv[2]);
+    if (what == L"exchanges" && argc == 5)
+        return Exchanges(argv[2], Number(argv[3]), Number(argv[4]));
+    if (what == L"waits" && argc == 7)
+        return Waits(argv[2], Number(argv[3]), Number(argv[4]), Number(argv[5]), Number(argv[6]));
+    std::fputs("usage: wine_floor files FOLDER | exchanges HOST:PORT COUNT WORDS |"
+               " waits HOST:PORT TIMEOUTS TIMEOUT_MS STEPS STEP_MS\n",
+               stderr);
+    return 2;
+}
