@@ -1,5 +1,6 @@
 #include "wordbank/memory_commands.h"
 
+#include <cstdint>
 #include <string>
 
 #include "shell/display_link.h"
@@ -27,6 +28,11 @@ bool BuildMemoryRequest(std::string& request, BYTE deviceCode, DWORD address, WO
 }
 
 }  // namespace
+
+bool MemoryRunFits(DWORD address, WORD count)
+{
+    return count > 0 && static_cast<std::uint64_t>(address) + count - 1 <= MEMORY_MAX_ADDRESS;
+}
 
 int ReadMemoryWords(BYTE deviceCode, DWORD address, WORD count, WORD* words)
 {
