@@ -161,16 +161,21 @@ TEST_F(WordBankEndToEnd, StartUpRefusals)
 {
     ASSERT_TRUE(StartDisplay(Image()));
 
-    // Without a device table of the internal devices the editor ends
-    // silently, leaving the work folder it made.
+    // Without a device table of the internal devices the editor says which
+    // file it could not read, ends with a non-zero code and removes the
+    // work folder it made.
     DvcSample broken = DvcSamples().front();
     ASSERT_EQ("ZD_DISPLAY.DVC", broken.fileName);
     broken.builder.extraLines[5] = {"1G"};  // after the header, so the file is listed
     const struct {
         const char* name;
         bool removeFile;
-    } silent[] = {{"no_type_24", true}, {"broken_table", false}};
-    for (const auto& c : silent) {
+        std::wstring message;
+    } refusals[] = {
+        {"no_type_24", true, EditorString(IDS_NO_DEVICE_PLC_FILE)},
+        {"broken_table", false, Formatted(IDS_PLC_FILE_UNREADABLE, L"ZD_DISPLAY.DVC")},
+    };
+    for (const auto& c : refusals) {
         SCOPED_TRACE(c.name);
         const fs::path program = OwnInstallation(c.name);
         const fs::path file = program.parent_path() / "PLCFiles" / "ZD_DISPLAY.DVC";
@@ -180,10 +185,15 @@ TEST_F(WordBankEndToEnd, StartUpRefusals)
             ASSERT_TRUE(broken.builder.WriteFile(file));
         RunningEditor editor;
         ASSERT_TRUE(editor.Start(program, display_.Address()));
-        EXPECT_TRUE(editor.WaitForExit(20000));
         std::wstring text;
-        EXPECT_EQ(nullptr, editor.WaitForMessageBox(0, text)) << "no message";
-        EXPECT_TRUE(fs::is_directory(program / EditorString(IDS_WORK_FOLDER)));
+        HWND box = editor.WaitForMessageBox(20000, text);
+        ASSERT_TRUE(box);
+        EXPECT_EQ(c.message, text);
+        PressMessageBoxButton(box, IDOK);
+        EXPECT_TRUE(editor.WaitForExit(20000));
+        EXPECT_EQ(nullptr, editor.WaitForMessageBox(0, text)) << "one message";
+        EXPECT_NE(0u, editor.ExitCode());
+        EXPECT_FALSE(fs::exists(program / EditorString(IDS_WORK_FOLDER)));
     }
 
     // French has no library: after eleven tries the built-in message.
