@@ -437,32 +437,46 @@ TEST_F(WordBankEndToEnd, LinkFailuresBeforeAndOutsideTheCommands)
     HWND main = StartEditor(program_);
     ASSERT_TRUE(main);
 
-    // An address past the four digits of the commands is refused at entry,
-    // with a message of its own, and the entry stays open.
-    ASSERT_TRUE(editor_.EnterDevice(main, 0, L"WL9999", kHex));
-    ASSERT_EQ(ControlResult::Ok, ClickListCell(main, IDC_ITEM_LIST, 1, 0));
-    HWND entry = editor_.WaitForWindowWith(IDC_DEVICE_TEXT, 10000);
-    ASSERT_TRUE(entry);
-    ASSERT_EQ(ControlResult::Ok, SetControlText(entry, IDC_DEVICE_TEXT, L"WL10000"));
-    PostKey(FindControl(entry, IDC_DEVICE_TEXT), VK_RETURN);
-    std::wstring text;
-    HWND box = editor_.WaitForMessageBox(10000, text);
-    ASSERT_TRUE(box);
-    EXPECT_EQ(EditorString(IDS_ITEM_PAST_ADDRESS_LIMIT), text);
-    PressMessageBoxButton(box, IDOK);
-    ASSERT_TRUE(WaitUntil([&] { return !IsWindow(box); }, 10000));
-    EXPECT_TRUE(IsWindow(entry)) << "the entry stays open for the correction";
-    ASSERT_EQ(ControlResult::Ok, ClickButton(entry, IDCANCEL));
-    ASSERT_TRUE(WaitUntil([&] { return !IsWindow(entry) && IsWindowEnabled(main); }, 10000));
-
     // Nothing listening: the library's own text, not the editor's.
     display_.Stop();
-    text = editor_.Transfer(main, true);
+    const std::wstring text = editor_.Transfer(main, true);
     EXPECT_FALSE(text.empty());
     EXPECT_NE(EditorString(IDS_LINK_FAILED), text);
     EXPECT_NE(EditorString(IDS_REPLY_CHECK_FAILED), text);
     EXPECT_TRUE(editor_.TransferDialogGone());
     EXPECT_TRUE(IsWindowEnabled(main));
+}
+
+// An item past the four address digits of the memory commands is refused
+// at entry with a message of its own, and the entry stays open for the
+// correction. The message is left as a picture in each language.
+TEST_F(WordBankEndToEnd, ItemPastTheCommandsAddressesIsRefusedAtEntry)
+{
+    ASSERT_TRUE(StartDisplay(Image()));
+    for (const bool japanese : {false, true}) {
+        SCOPED_TRACE(japanese ? "Japanese" : "English");
+        WriteLanguageSettings(japanese ? L"Japanese" : L"English", {L"English", L"Japanese"});
+        HWND main = StartEditor(program_);
+        ASSERT_TRUE(main);
+        ASSERT_EQ(ControlResult::Ok, ClickListCell(main, IDC_ITEM_LIST, 0, 0));
+        HWND entry = editor_.WaitForWindowWith(IDC_DEVICE_TEXT, 10000);
+        ASSERT_TRUE(entry);
+        ASSERT_EQ(ControlResult::Ok, SetControlText(entry, IDC_DEVICE_TEXT, L"WL10000"));
+        PostKey(FindControl(entry, IDC_DEVICE_TEXT), VK_RETURN);
+        std::wstring text;
+        HWND box = editor_.WaitForMessageBox(10000, text);
+        ASSERT_TRUE(box);
+        EXPECT_EQ(EditorString(IDS_ITEM_PAST_ADDRESS_LIMIT, japanese), text);
+        EXPECT_TRUE(SaveWindowImage(box, japanese ? L"wordbank_address_limit_jpn.png" : L"wordbank_address_limit_enu.png"));
+        PressMessageBoxButton(box, IDOK);
+        ASSERT_TRUE(WaitUntil([&] { return !IsWindow(box); }, 10000));
+        EXPECT_TRUE(IsWindow(entry)) << "the entry stays open for the correction";
+        ASSERT_EQ(ControlResult::Ok, ClickButton(entry, IDCANCEL));
+        ASSERT_TRUE(WaitUntil([&] { return !IsWindow(entry) && IsWindowEnabled(main); }, 10000));
+        const auto rows = ListRows(main, 1);
+        EXPECT_TRUE(rows.empty() || rows[0].empty() || rows[0][0].empty()) << "no item was made";
+        editor_.Close();
+    }
 }
 
 // The main window with two sheets in each language, left as pictures in
