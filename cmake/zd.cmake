@@ -9,6 +9,10 @@ endif()
 if(ZD_WINDOWS)
   # Each binary stands alone: no libgcc, libstdc++ or winpthread DLLs beside it.
   add_link_options(-static -static-libgcc -static-libstdc++)
+  # Binaries ship stripped: the static run-time libraries bring debug
+  # sections that would otherwise make up a third of a library. A target
+  # with the property ZD_KEEP_DEBUG (a test fixture) keeps them.
+  add_link_options($<$<NOT:$<BOOL:$<TARGET_PROPERTY:ZD_KEEP_DEBUG>>>:-s>)
   add_compile_definitions(UNICODE _UNICODE WINVER=0x0601 _WIN32_WINNT=0x0601)
   add_compile_options(-Wall -Wextra)
   # The win64 build is where every Windows test runs, so it stays as clean as
@@ -127,3 +131,20 @@ function(zd_add_subdirectories)
 endfunction()
 
 include(${CMAKE_CURRENT_LIST_DIR}/ordinal_exports.cmake)
+
+# zd_language_library(<name> <rc> <layout files>...): a language resource
+# library, resource-only (no entry point, no code), built from a UTF-8 .rc
+# file beside its program. The layout files are what the script includes
+# (dialog layouts, the program's resource.h, icons), so that a change to any
+# of them rebuilds the library.
+function(zd_language_library name rc)
+  if(NOT ZD_WINDOWS)
+    return()
+  endif()
+  add_library(${name} SHARED ${rc})
+  set_source_files_properties(${rc} PROPERTIES OBJECT_DEPENDS "${ARGN}")
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  set_target_properties(${name} PROPERTIES PREFIX "" OUTPUT_NAME ${name} LINKER_LANGUAGE C)
+  target_link_options(${name} PRIVATE -nostdlib -Wl,--entry=0)
+  zd_check_binary(${name})
+endfunction()

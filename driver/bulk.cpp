@@ -58,29 +58,35 @@ bool IsBulkOrInterrupt(PUSBD_PIPE_INFORMATION pipe)
     return pipe->PipeType == UsbdPipeTypeBulk || pipe->PipeType == UsbdPipeTypeInterrupt;
 }
 
-// Ends a read: the caller's request gets the outcome the completion
-// table chose; the read's own request and buffers go.
+// Ends a read: the links to it go (under the lock, so a cleanup or stop
+// that finds it still linked finds it whole), its own request and buffers
+// are freed, the caller's request gets the outcome the completion table
+// chose, and only then may the next read claim the device.
 void FinishRead(PTRANSFER_CONTEXT transfer)
 {
     DEVICE_CONTEXT* context = GetDeviceContext(transfer->Device);
+    const WDFREQUEST request = transfer->Request;
     WdfSpinLockAcquire(context->SpinLock);
-    if (context->ReadTransfer == transfer)
-        context->ReadTransfer = nullptr;
+    GetRequestContext(request)->Transfer = nullptr;
+    if (transfer->File != nullptr && GetFileContext(transfer->File)->ReadTransfer == transfer)
+        GetFileContext(transfer->File)->ReadTransfer = nullptr;
     WdfSpinLockRelease(context->SpinLock);
-    WdfRequestCompleteWithInformation(transfer->Request, transfer->FinalStatus, transfer->FinalLength);
+    const NTSTATUS status = transfer->FinalStatus;
+    const ULONG length = transfer->FinalLength;
     if (transfer->BounceBuffer != nullptr)
         ExFreePoolWithTag(transfer->BounceBuffer, POOL_TAG);
     if (transfer->DriverRequest != nullptr)
         WdfObjectDelete(transfer->DriverRequest);
     ExFreePoolWithTag(transfer, POOL_TAG);
+    WdfRequestCompleteWithInformation(request, status, length);
+    InterlockedExchange(&context->ReadPending, 0);
 }
 
-// The completion routine and the cancel routine may both hold the read;
-// whichever lets go second finishes it.
-void ReleaseRead(PTRANSFER_CONTEXT transfer)
+void ReleaseRead(PTRANSFER_CONTEXT transfer, LONG times = 1)
 {
-    if (InterlockedIncrement(&transfer->Finishers) == 2)
-        FinishRead(transfer);
+    for (LONG i = 0; i < times; ++i)
+        if (InterlockedDecrement(&transfer->Holders) == 0)
+            FinishRead(transfer);
 }
 
 NTSTATUS MapWriteFailure(NTSTATUS status)
@@ -110,14 +116,22 @@ void dispusb_EvtIoRead(WDFQUEUE queue, WDFREQUEST request, SIZE_T length)
     WDFDEVICE device = WdfIoQueueGetDevice(queue);
     DEVICE_CONTEXT* context = GetDeviceContext(device);
     NTSTATUS status;
-    if (length == 0)
+    bool claimed = false;
+    if (length == 0) {
         status = STATUS_INVALID_PARAMETER;
-    else if (InterlockedCompareExchange(&context->ReadPending, 1, 0) != 0)
+    } else if (InterlockedCompareExchange(&context->ReadPending, 1, 0) != 0) {
         status = STATUS_PIPE_BUSY;
-    else
+    } else {
+        claimed = true;
         status = UsbReadData(device, request, context->BulkInEndpoint, static_cast<ULONG>(length));
-    if (!NT_SUCCESS(status))
-        WdfRequestComplete(request, status);
+    }
+    if (NT_SUCCESS(status))
+        return;
+    // A read that never went out gives the device back only once it is
+    // finished, like one that did.
+    WdfRequestComplete(request, status);
+    if (claimed)
+        InterlockedExchange(&context->ReadPending, 0);
 }
 
 NTSTATUS UsbReadData(WDFDEVICE device, WDFREQUEST request, ULONG endpoint, ULONG length)
@@ -146,10 +160,12 @@ NTSTATUS UsbReadData(WDFDEVICE device, WDFREQUEST request, ULONG endpoint, ULONG
     }
     if (transfer != nullptr)
         ExFreePoolWithTag(transfer, POOL_TAG);
-    InterlockedExchange(&context->ReadPending, 0);
     return status;
 }
 
+// Sends the read on a request of the driver's own. Once the caller's
+// request is marked cancellable the read is handed over: whatever happens
+// after that, STATUS_PENDING comes back and FinishRead completes it.
 NTSTATUS SubmitReadUrb(WDFDEVICE device, PTRANSFER_CONTEXT transfer)
 {
     DEVICE_CONTEXT* context = GetDeviceContext(device);
@@ -172,36 +188,39 @@ NTSTATUS SubmitReadUrb(WDFDEVICE device, PTRANSFER_CONTEXT transfer)
         urbContext->Length = bounceLength;
         InitBulkUrb(urbContext, BulkDirection::In);
         transfer->DriverRequest = own;
+        transfer->File = WdfRequestGetFileObject(transfer->Request);
+        transfer->Holders = 3;
         WdfSpinLockAcquire(context->SpinLock);
-        context->ReadTransfer = transfer;
+        GetRequestContext(transfer->Request)->Transfer = transfer;
+        if (transfer->File != nullptr)
+            GetFileContext(transfer->File)->ReadTransfer = transfer;
         WdfSpinLockRelease(context->SpinLock);
         status = WdfRequestMarkCancelableEx(transfer->Request, dispusb_EvtRequestCancelRead);
         if (NT_SUCCESS(status)) {
             status = SendUrb(own, urbContext, CompleteDataIn, device);
             if (status == STATUS_PENDING) {
-                // A cancel that came before the send had nothing to cancel yet.
+                // An end asked for before the send had nothing to cancel yet.
                 WdfSpinLockAcquire(context->SpinLock);
-                if (context->ReadTransfer == transfer) {
-                    transfer->Sent = TRUE;
-                    if (transfer->CancelRequested)
-                        WdfRequestCancelSentRequest(own);
-                }
+                transfer->Sent = TRUE;
+                if (transfer->CancelRequested)
+                    WdfRequestCancelSentRequest(own);
                 WdfSpinLockRelease(context->SpinLock);
-                return STATUS_PENDING;
-            }
-            if (WdfRequestUnmarkCancelable(transfer->Request) == STATUS_CANCELLED) {
-                // The cancel routine holds the read too; the last one out
-                // completes the caller with the send's failure.
-                InterlockedExchange(&context->ReadPending, 0);
-                transfer->Pipe->PipeFlags = 0;
-                transfer->FinalStatus = status;
-                transfer->FinalLength = 0;
                 ReleaseRead(transfer);
                 return STATUS_PENDING;
             }
+            // Not sent: no completion routine will run. Unless the cancel
+            // routine has the read too, this path is the last holder.
+            transfer->FinalStatus = status;
+            transfer->FinalLength = 0;
+            transfer->Pipe->PipeFlags = 0;
+            const bool cancelRuns = WdfRequestUnmarkCancelable(transfer->Request) == STATUS_CANCELLED;
+            ReleaseRead(transfer, cancelRuns ? 2 : 3);
+            return STATUS_PENDING;
         }
         WdfSpinLockAcquire(context->SpinLock);
-        context->ReadTransfer = nullptr;
+        GetRequestContext(transfer->Request)->Transfer = nullptr;
+        if (transfer->File != nullptr)
+            GetFileContext(transfer->File)->ReadTransfer = nullptr;
         WdfSpinLockRelease(context->SpinLock);
         transfer->DriverRequest = nullptr;
     }
@@ -213,14 +232,21 @@ NTSTATUS SubmitReadUrb(WDFDEVICE device, PTRANSFER_CONTEXT transfer)
     return status;
 }
 
-void dispusb_EvtRequestCancelRead(WDFREQUEST request)
+void EndReadLocked(PTRANSFER_CONTEXT transfer)
 {
-    DEVICE_CONTEXT* context = GetDeviceContext(WdfIoQueueGetDevice(WdfRequestGetIoQueue(request)));
-    WdfSpinLockAcquire(context->SpinLock);
-    PTRANSFER_CONTEXT transfer = context->ReadTransfer;
     transfer->CancelRequested = TRUE;
     if (transfer->Sent)
         WdfRequestCancelSentRequest(transfer->DriverRequest);
+}
+
+// Works on its own request's read only: that read cannot be finished
+// before this routine lets go of it.
+void dispusb_EvtRequestCancelRead(WDFREQUEST request)
+{
+    PTRANSFER_CONTEXT transfer = GetRequestContext(request)->Transfer;
+    DEVICE_CONTEXT* context = GetDeviceContext(transfer->Device);
+    WdfSpinLockAcquire(context->SpinLock);
+    EndReadLocked(transfer);
     WdfSpinLockRelease(context->SpinLock);
     ReleaseRead(transfer);
 }
@@ -229,7 +255,6 @@ void CompleteDataIn(WDFREQUEST, WDFIOTARGET, PWDF_REQUEST_COMPLETION_PARAMS para
 {
     auto urbContext = static_cast<PURB_CONTEXT>(contextPointer);
     PTRANSFER_CONTEXT transfer = urbContext->TransferContext;
-    DEVICE_CONTEXT* context = GetDeviceContext(transfer->Device);
     const NTSTATUS s = params->IoStatus.Status;
     const USBD_STATUS u = urbContext->Urb->UrbHeader.Status;
 
@@ -261,12 +286,9 @@ void CompleteDataIn(WDFREQUEST, WDFIOTARGET, PWDF_REQUEST_COMPLETION_PARAMS para
         transfer->FinalStatus = status;
         transfer->FinalLength = NT_SUCCESS(status) ? received : 0;
     }
-    InterlockedExchange(&context->ReadPending, 0);
-
-    if (WdfRequestUnmarkCancelable(transfer->Request) == STATUS_CANCELLED)
-        ReleaseRead(transfer);
-    else
-        FinishRead(transfer);
+    // Unmarked, the cancel routine will never run: its hold goes too.
+    const bool cancelRuns = WdfRequestUnmarkCancelable(transfer->Request) == STATUS_CANCELLED;
+    ReleaseRead(transfer, cancelRuns ? 1 : 2);
 }
 
 // Writes ---------------------------------------------------------------------
@@ -318,12 +340,18 @@ NTSTATUS UsbWriteDataClass(WDFDEVICE device, WDFREQUEST request, ULONG endpoint,
     return status;
 }
 
+// Every chunk of a write goes out through the same two memory objects,
+// made with the first chunk: pool held by a write stays the same however
+// long it is.
 NTSTATUS SubmitWriteUrb(WDFDEVICE device, PTRANSFER_CONTEXT transfer)
 {
-    NTSTATUS status;
-    PURB_CONTEXT urbContext = CreateUrbContext(transfer->Request, POOL_TAG_WRITE, transfer, &status);
-    if (urbContext == nullptr)
-        return status;
+    if (transfer->UrbContext == nullptr) {
+        NTSTATUS status;
+        transfer->UrbContext = CreateUrbContext(transfer->Request, POOL_TAG_WRITE, transfer, &status);
+        if (transfer->UrbContext == nullptr)
+            return status;
+    }
+    PURB_CONTEXT urbContext = transfer->UrbContext;
     const ULONG chunk = transfer->ChunkSize < transfer->BytesLeft ? transfer->ChunkSize : transfer->BytesLeft;
     transfer->BytesLeft -= chunk;
     urbContext->Buffer = transfer->BufferPosition;
@@ -356,12 +384,14 @@ void CompleteDataOut(WDFREQUEST request, WDFIOTARGET, PWDF_REQUEST_COMPLETION_PA
             return;
         failure = MapWriteFailure(sent);
     }
+    // Nothing of the write is touched once its request is completed.
     transfer->Pipe->PipeFlags = 0;
+    const ULONG transferred = transfer->Transferred;
+    ExFreePoolWithTag(transfer, POOL_TAG);
     if (WdfRequestIsCanceled(request))
         WdfRequestComplete(request, STATUS_CANCELLED);
     else if (!NT_SUCCESS(failure))
         WdfRequestComplete(request, failure);
     else
-        WdfRequestCompleteWithInformation(request, s, transfer->Transferred);
-    ExFreePoolWithTag(transfer, POOL_TAG);
+        WdfRequestCompleteWithInformation(request, s, transferred);
 }

@@ -136,6 +136,13 @@ NTSTATUS StartDevice(WDFDEVICE device, DEVICE_CONTEXT* context)
     } else {
         BuildGetDescriptorUrb(urb, USB_DEVICE_DESCRIPTOR_TYPE, 0, 0, descriptor, sizeof(USB_DEVICE_DESCRIPTOR));
         status = CallUSBD(device, urb);
+        // The descriptor request hands these bytes to any caller: they must
+        // be a whole device descriptor, and nothing else.
+        if (NT_SUCCESS(status) &&
+            (urb->UrbControlDescriptorRequest.TransferBufferLength != sizeof(USB_DEVICE_DESCRIPTOR) ||
+             descriptor->bLength != sizeof(USB_DEVICE_DESCRIPTOR) ||
+             descriptor->bDescriptorType != USB_DEVICE_DESCRIPTOR_TYPE))
+            status = STATUS_DEVICE_DATA_ERROR;
         if (NT_SUCCESS(status))
             RtlCopyMemory(&context->UsbDeviceDescriptor, descriptor, sizeof(USB_DEVICE_DESCRIPTOR));
     }
@@ -147,16 +154,18 @@ NTSTATUS StartDevice(WDFDEVICE device, DEVICE_CONTEXT* context)
 }
 
 // Reads the configuration descriptor: its first 9 bytes tell the whole
-// length, which a second request then reads.
+// length, which a second request then reads. A device whose descriptor is
+// still longer in that second answer is broken, not asked again.
 NTSTATUS ConfigureDevice(WDFDEVICE device)
 {
+    constexpr int kMaxRequests = 2;
     DEVICE_CONTEXT* context = GetDeviceContext(device);
     auto urb = static_cast<PURB>(AllocatePool(sizeof(URB_CONTROL_DESCRIPTOR_REQUEST_), POOL_TAG));
     if (urb == nullptr)
         return STATUS_INSUFFICIENT_RESOURCES;
     ULONG size = sizeof(USB_CONFIGURATION_DESCRIPTOR);
     NTSTATUS status = STATUS_SUCCESS;
-    for (;;) {
+    for (int request = 1;; ++request) {
         auto buffer = static_cast<PUSB_CONFIGURATION_DESCRIPTOR>(AllocatePool(size, POOL_TAG));
         if (buffer == nullptr) {
             status = STATUS_INSUFFICIENT_RESOURCES;
@@ -172,6 +181,8 @@ NTSTATUS ConfigureDevice(WDFDEVICE device)
             status = STATUS_DEVICE_DATA_ERROR;
         if (NT_SUCCESS(status) && buffer->wTotalLength < sizeof(USB_CONFIGURATION_DESCRIPTOR))
             status = STATUS_DEVICE_CONFIGURATION_ERROR;
+        if (NT_SUCCESS(status) && size < buffer->wTotalLength && request == kMaxRequests)
+            status = STATUS_DEVICE_DATA_ERROR;
         if (!NT_SUCCESS(status)) {
             ExFreePoolWithTag(buffer, POOL_TAG);
             context->UsbConfigurationDescriptor = nullptr;
@@ -236,7 +247,11 @@ NTSTATUS SelectInterface(WDFDEVICE device, PUSB_CONFIGURATION_DESCRIPTOR configu
     }
     if (NT_SUCCESS(status))
         status = CallUSBD(device, request);
-    if (NT_SUCCESS(status) && USBD_SUCCESS(request->UrbHeader.Status)) {
+    // The bus may accept the request and still refuse the configuration;
+    // USBD failure codes are NTSTATUS failures as they stand.
+    if (NT_SUCCESS(status) && !USBD_SUCCESS(request->UrbHeader.Status))
+        status = static_cast<NTSTATUS>(request->UrbHeader.Status);
+    if (NT_SUCCESS(status)) {
         context->ConfigurationHandle = request->UrbSelectConfiguration.ConfigurationHandle;
         status = KeepInterfaces(context, list, found);
     }

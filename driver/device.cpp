@@ -15,10 +15,18 @@ NTSTATUS dispusb_EvtDeviceAdd(WDFDRIVER, PWDFDEVICE_INIT deviceInit)
     WdfDeviceInitSetPnpPowerEventCallbacks(deviceInit, &pnp);
 
     WDF_FILEOBJECT_CONFIG fileConfig;
-    WDF_FILEOBJECT_CONFIG_INIT(&fileConfig, dispusb_EvtDeviceFileCreate, dispusb_EvtFileClose, nullptr);
+    // Closing a handle does not cancel the requests the driver owns: the
+    // cleanup callback ends the handle's pending read, or its caller would
+    // wait for data or the read's time-out.
+    WDF_FILEOBJECT_CONFIG_INIT(&fileConfig, dispusb_EvtDeviceFileCreate, dispusb_EvtFileClose,
+                               dispusb_EvtFileCleanup);
     WDF_OBJECT_ATTRIBUTES fileAttributes;
     WDF_OBJECT_ATTRIBUTES_INIT_CONTEXT_TYPE(&fileAttributes, FILE_CONTEXT);
     WdfDeviceInitSetFileObjectConfig(deviceInit, &fileConfig, &fileAttributes);
+
+    WDF_OBJECT_ATTRIBUTES requestAttributes;
+    WDF_OBJECT_ATTRIBUTES_INIT_CONTEXT_TYPE(&requestAttributes, REQUEST_CONTEXT);
+    WdfDeviceInitSetRequestAttributes(deviceInit, &requestAttributes);
 
     WDF_OBJECT_ATTRIBUTES deviceAttributes;
     WDF_OBJECT_ATTRIBUTES_INIT_CONTEXT_TYPE(&deviceAttributes, DEVICE_CONTEXT);
@@ -46,13 +54,16 @@ NTSTATUS dispusb_EvtDeviceAdd(WDFDRIVER, PWDFDEVICE_INIT deviceInit)
     // One parallel queue for everything: reads, writes and device control
     // run side by side. Power-managed, so requests wait while the device
     // is out of D0. Zero-length reads and writes reach the driver, which
-    // refuses them itself.
+    // refuses them itself. Before the device leaves D0 the queue stops the
+    // requests the driver owns: a read that might wait for minutes is
+    // ended, a write's chunks finish on their own.
     WDF_IO_QUEUE_CONFIG queueConfig;
     WDF_IO_QUEUE_CONFIG_INIT_DEFAULT_QUEUE(&queueConfig, WdfIoQueueDispatchParallel);
     queueConfig.AllowZeroLengthRequests = TRUE;
     queueConfig.EvtIoRead = dispusb_EvtIoRead;
     queueConfig.EvtIoWrite = dispusb_EvtIoWrite;
     queueConfig.EvtIoDeviceControl = dispusb_EvtIoDeviceControl;
+    queueConfig.EvtIoStop = dispusb_EvtIoStop;
     status = WdfIoQueueCreate(device, &queueConfig, WDF_NO_OBJECT_ATTRIBUTES, nullptr);
     if (!NT_SUCCESS(status))
         return status;
@@ -108,6 +119,30 @@ void dispusb_EvtDeviceFileCreate(WDFDEVICE device, WDFREQUEST request, WDFFILEOB
         file->NamesPipe = ParsePipeName(name, &file->InterfaceNumber, &file->PipeNumber) ? TRUE : FALSE;
     }
     WdfRequestComplete(request, status);
+}
+
+// Runs at passive level when the handle goes. The read is ended like a
+// cancelled one and completes with the bytes that had arrived.
+void dispusb_EvtFileCleanup(WDFFILEOBJECT fileObject)
+{
+    DEVICE_CONTEXT* context = GetDeviceContext(WdfFileObjectGetDevice(fileObject));
+    WdfSpinLockAcquire(context->SpinLock);
+    PTRANSFER_CONTEXT transfer = GetFileContext(fileObject)->ReadTransfer;
+    if (transfer != nullptr)
+        EndReadLocked(transfer);
+    WdfSpinLockRelease(context->SpinLock);
+}
+
+// May run at dispatch level. Only a read needs ending; the framework
+// waits for the request to complete.
+void dispusb_EvtIoStop(WDFQUEUE queue, WDFREQUEST request, ULONG)
+{
+    DEVICE_CONTEXT* context = GetDeviceContext(WdfIoQueueGetDevice(queue));
+    WdfSpinLockAcquire(context->SpinLock);
+    PTRANSFER_CONTEXT transfer = GetRequestContext(request)->Transfer;
+    if (transfer != nullptr)
+        EndReadLocked(transfer);
+    WdfSpinLockRelease(context->SpinLock);
 }
 
 void dispusb_EvtFileClose(WDFFILEOBJECT fileObject)

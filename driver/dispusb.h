@@ -46,9 +46,10 @@ struct DEVICE_CONTEXT {
     BOOLEAN HardwarePrepared;
     BOOLEAN InD0;
     BOOLEAN AbortInProgress; // under SpinLock
+    // Guards the abort flag and the links between a read and its caller's
+    // request and file (REQUEST_CONTEXT, FILE_CONTEXT). Taken at dispatch
+    // level by completion and cancel routines, so nothing under it waits.
     WDFSPINLOCK SpinLock;
-    // The read in flight, for its caller's cancel; under SpinLock.
-    struct TRANSFER_CONTEXT* ReadTransfer;
 };
 WDF_DECLARE_CONTEXT_TYPE_WITH_NAME(DEVICE_CONTEXT, GetDeviceContext)
 
@@ -60,8 +61,19 @@ struct FILE_CONTEXT {
     BOOLEAN NamesPipe;
     ULONG InterfaceNumber;
     ULONG PipeNumber;
+    // The handle's read in flight, so its cleanup can end it; under the
+    // device's SpinLock.
+    struct TRANSFER_CONTEXT* ReadTransfer;
 };
 WDF_DECLARE_CONTEXT_TYPE_WITH_NAME(FILE_CONTEXT, GetFileContext)
+
+// Every request the queue delivers carries one. A read keeps its own
+// transfer here, so its cancel and stop callbacks reach that read and no
+// other; under the device's SpinLock, cleared before the request completes.
+struct REQUEST_CONTEXT {
+    struct TRANSFER_CONTEXT* Transfer;
+};
+WDF_DECLARE_CONTEXT_TYPE_WITH_NAME(REQUEST_CONTEXT, GetRequestContext)
 
 struct TRANSFER_CONTEXT {
     WDFDEVICE Device;
@@ -76,12 +88,18 @@ struct TRANSFER_CONTEXT {
     ULONG Endpoint;
     ULONG ReadLength;
     PUCHAR BounceBuffer;
-    // Read only: the driver's own request that carries the bulk read, and
-    // the hand-over between its completion and the caller's cancel.
+    // Write: the chunk records, made once and reused by every chunk.
+    struct URB_CONTEXT* UrbContext;
+    // Read only: the driver's own request that carries the bulk read, the
+    // caller's file, and the hand-over between the routines that may end
+    // the read.
     WDFREQUEST DriverRequest;
+    WDFFILEOBJECT File;
     BOOLEAN Sent;            // under SpinLock
     BOOLEAN CancelRequested; // under SpinLock
-    LONG Finishers;          // completion and cancel routine: the second one completes
+    // The submit path, the completion routine and the cancel routine each
+    // hold the read once; the last to let go finishes it.
+    LONG Holders;
     NTSTATUS FinalStatus;
     ULONG FinalLength;
 };
@@ -113,7 +131,9 @@ extern BOOLEAN g_PoolZeroedBySystem;
 // Debug traces (ShowBuf and the request names) go out only when set.
 extern BOOLEAN g_TraceEnabled;
 
-// A zero-filled pool block of the driver's pool type, or NULL.
+// A zero-filled pool block of the driver's pool type, or NULL. Cleared
+// whatever the pool-zeroing query said: that answer describes the
+// system's memory policy, not what an allocation returns.
 PVOID AllocatePool(SIZE_T size, ULONG tag);
 // The same from paged pool, for short-lived blocks at passive level.
 PVOID AllocatePagedPool(SIZE_T size, ULONG tag);
@@ -126,7 +146,9 @@ EVT_WDF_DEVICE_RELEASE_HARDWARE dispusb_EvtDeviceReleaseHardware;
 EVT_WDF_DEVICE_D0_ENTRY dispusb_EvtDeviceD0Entry;
 EVT_WDF_DEVICE_D0_EXIT dispusb_EvtDeviceD0Exit;
 EVT_WDF_DEVICE_FILE_CREATE dispusb_EvtDeviceFileCreate;
+EVT_WDF_FILE_CLEANUP dispusb_EvtFileCleanup;
 EVT_WDF_FILE_CLOSE dispusb_EvtFileClose;
+EVT_WDF_IO_QUEUE_IO_STOP dispusb_EvtIoStop;
 EVT_WDF_IO_QUEUE_IO_READ dispusb_EvtIoRead;
 EVT_WDF_IO_QUEUE_IO_WRITE dispusb_EvtIoWrite;
 EVT_WDF_IO_QUEUE_IO_DEVICE_CONTROL dispusb_EvtIoDeviceControl;
@@ -145,8 +167,15 @@ PUSBD_PIPE_INFORMATION GetFilePipe(DEVICE_CONTEXT* context, WDFFILEOBJECT file);
 // Reads "\if%03dpipe%03d"; false for any other name.
 bool ParsePipeName(PCUNICODE_STRING name, ULONG* interfaceNumber, ULONG* pipeNumber);
 
+// Success: the read is in flight and its completion finishes it. Failure:
+// nothing went out; the caller completes the request, then gives up its
+// claim on the device's one read.
 NTSTATUS UsbReadData(WDFDEVICE device, WDFREQUEST request, ULONG endpoint, ULONG length);
 NTSTATUS SubmitReadUrb(WDFDEVICE device, PTRANSFER_CONTEXT transfer);
+// Ends a read early (cancel, cleanup, stop): its bus request is cancelled,
+// now or as soon as it has been sent. The caller holds the device's
+// SpinLock, which keeps the read from being finished meanwhile.
+void EndReadLocked(PTRANSFER_CONTEXT transfer);
 NTSTATUS UsbWriteDataClass(WDFDEVICE device, WDFREQUEST request, ULONG endpoint, PUCHAR buffer, ULONG length);
 NTSTATUS SubmitWriteUrb(WDFDEVICE device, PTRANSFER_CONTEXT transfer);
 void InitBulkUrb(PURB_CONTEXT urbContext, BulkDirection direction);

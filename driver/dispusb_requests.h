@@ -2,12 +2,15 @@
 // device interface class, the device-control codes and the records carried
 // in their buffers. Both sides include this file. The records travel as
 // little-endian bytes; they are read and written field by field through the
-// functions below, never by laying a structure over a caller's buffer.
+// platform's byte cursor and writer, never by laying a structure over a
+// caller's buffer.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/byte_cursor.h"
+#include "platform/byte_writer.h"
 #include "platform/class_guid.h"
 
 // {9470EEA9-0499-4334-B93D-DB9C92B6B307}
@@ -112,95 +115,70 @@ static_assert(offsetof(DESCRIPTOR_REQUEST, LanguageId) == 2);
 static_assert(sizeof(ENDPOINT_STATUS_REQUEST) == kEndpointStatusRequestSize);
 static_assert(offsetof(ENDPOINT_STATUS_REQUEST, Endpoint) == 2);
 
-namespace request_bytes {
-
-inline std::uint16_t Get16(const std::uint8_t* p)
-{
-    return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
-}
-
-inline std::uint32_t Get32(const std::uint8_t* p)
-{
-    return static_cast<std::uint32_t>(Get16(p)) | (static_cast<std::uint32_t>(Get16(p + 2)) << 16);
-}
-
-inline void Put16(std::uint8_t* p, std::uint16_t v)
-{
-    p[0] = static_cast<std::uint8_t>(v);
-    p[1] = static_cast<std::uint8_t>(v >> 8);
-}
-
-inline void Put32(std::uint8_t* p, std::uint32_t v)
-{
-    Put16(p, static_cast<std::uint16_t>(v));
-    Put16(p + 2, static_cast<std::uint16_t>(v >> 16));
-}
-
-} // namespace request_bytes
-
 // Each reader returns false, leaving *out alone, when fewer bytes than the
 // record's size are available.
 inline bool ReadVendorRequestHeader(const void* buffer, std::size_t length, VENDOR_REQUEST_HEADER* out)
 {
     if (buffer == nullptr || length < kVendorRequestHeaderSize)
         return false;
-    const auto* p = static_cast<const std::uint8_t*>(buffer);
-    out->UrbFunction = request_bytes::Get16(p);
-    out->Reserved = request_bytes::Get16(p + 2);
-    out->TransferFlags = request_bytes::Get32(p + 4);
-    out->ReservedBits = p[8];
-    out->Request = p[9];
-    out->Value = request_bytes::Get16(p + 10);
-    out->Index = request_bytes::Get16(p + 12);
-    out->Reserved1 = request_bytes::Get16(p + 14);
+    ByteCursor in(static_cast<const std::uint8_t*>(buffer), kVendorRequestHeaderSize);
+    out->UrbFunction = in.U16LE();
+    out->Reserved = in.U16LE();
+    out->TransferFlags = in.U32LE();
+    out->ReservedBits = in.U8();
+    out->Request = in.U8();
+    out->Value = in.U16LE();
+    out->Index = in.U16LE();
+    out->Reserved1 = in.U16LE();
     return true;
 }
 
+// Each writer fills the record's size in bytes at buffer.
 inline void WriteVendorRequestHeader(const VENDOR_REQUEST_HEADER& header, void* buffer)
 {
-    auto* p = static_cast<std::uint8_t*>(buffer);
-    request_bytes::Put16(p, header.UrbFunction);
-    request_bytes::Put16(p + 2, header.Reserved);
-    request_bytes::Put32(p + 4, header.TransferFlags);
-    p[8] = header.ReservedBits;
-    p[9] = header.Request;
-    request_bytes::Put16(p + 10, header.Value);
-    request_bytes::Put16(p + 12, header.Index);
-    request_bytes::Put16(p + 14, header.Reserved1);
+    ByteWriter out(static_cast<std::uint8_t*>(buffer), kVendorRequestHeaderSize);
+    out.U16LE(header.UrbFunction);
+    out.U16LE(header.Reserved);
+    out.U32LE(header.TransferFlags);
+    out.U8(header.ReservedBits);
+    out.U8(header.Request);
+    out.U16LE(header.Value);
+    out.U16LE(header.Index);
+    out.U16LE(header.Reserved1);
 }
 
 inline bool ReadDescriptorRequest(const void* buffer, std::size_t length, DESCRIPTOR_REQUEST* out)
 {
     if (buffer == nullptr || length < kDescriptorRequestSize)
         return false;
-    const auto* p = static_cast<const std::uint8_t*>(buffer);
-    out->DescriptorType = p[0];
-    out->Index = p[1];
-    out->LanguageId = request_bytes::Get16(p + 2);
+    ByteCursor in(static_cast<const std::uint8_t*>(buffer), kDescriptorRequestSize);
+    out->DescriptorType = in.U8();
+    out->Index = in.U8();
+    out->LanguageId = in.U16LE();
     return true;
 }
 
 inline void WriteDescriptorRequest(const DESCRIPTOR_REQUEST& request, void* buffer)
 {
-    auto* p = static_cast<std::uint8_t*>(buffer);
-    p[0] = request.DescriptorType;
-    p[1] = request.Index;
-    request_bytes::Put16(p + 2, request.LanguageId);
+    ByteWriter out(static_cast<std::uint8_t*>(buffer), kDescriptorRequestSize);
+    out.U8(request.DescriptorType);
+    out.U8(request.Index);
+    out.U16LE(request.LanguageId);
 }
 
 inline bool ReadEndpointStatusRequest(const void* buffer, std::size_t length, ENDPOINT_STATUS_REQUEST* out)
 {
     if (buffer == nullptr || length < kEndpointStatusRequestSize)
         return false;
-    const auto* p = static_cast<const std::uint8_t*>(buffer);
-    out->Recipient = request_bytes::Get16(p);
-    out->Endpoint = request_bytes::Get16(p + 2);
+    ByteCursor in(static_cast<const std::uint8_t*>(buffer), kEndpointStatusRequestSize);
+    out->Recipient = in.U16LE();
+    out->Endpoint = in.U16LE();
     return true;
 }
 
 inline void WriteEndpointStatusRequest(const ENDPOINT_STATUS_REQUEST& request, void* buffer)
 {
-    auto* p = static_cast<std::uint8_t*>(buffer);
-    request_bytes::Put16(p, request.Recipient);
-    request_bytes::Put16(p + 2, request.Endpoint);
+    ByteWriter out(static_cast<std::uint8_t*>(buffer), kEndpointStatusRequestSize);
+    out.U16LE(request.Recipient);
+    out.U16LE(request.Endpoint);
 }

@@ -263,9 +263,11 @@ void dispusb_EvtIoDeviceControl(WDFQUEUE queue, WDFREQUEST request, SIZE_T outpu
         }
         break;
     case IOCTL_ZDUSB_GETDESCRIPTOR:
-        status = WdfRequestRetrieveOutputBuffer(request, context->UsbDeviceDescriptor.bLength, &output, nullptr);
+        // The start has checked that bLength is the 18 bytes the context
+        // holds; the copy is bounded by the context all the same.
+        status = WdfRequestRetrieveOutputBuffer(request, sizeof(USB_DEVICE_DESCRIPTOR), &output, nullptr);
         if (NT_SUCCESS(status)) {
-            information = context->UsbDeviceDescriptor.bLength;
+            information = sizeof(USB_DEVICE_DESCRIPTOR);
             RtlCopyMemory(output, &context->UsbDeviceDescriptor, information);
         }
         break;

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-bool ByteCursor::Take(size_t n, const BYTE*& p)
+bool ByteCursor::Take(size_t n, const std::uint8_t*& p)
 {
     if (m_failed || n > m_size - m_pos) {
         m_failed = true;
@@ -13,39 +13,45 @@ bool ByteCursor::Take(size_t n, const BYTE*& p)
     return true;
 }
 
-BYTE ByteCursor::U8()
+std::uint8_t ByteCursor::U8()
 {
-    const BYTE* p = nullptr;
+    const std::uint8_t* p = nullptr;
     return Take(1, p) ? p[0] : 0;
 }
 
-WORD ByteCursor::U16BE()
+std::uint16_t ByteCursor::U16BE()
 {
-    const BYTE* p = nullptr;
-    return Take(2, p) ? static_cast<WORD>((p[0] << 8) | p[1]) : 0;
+    const std::uint8_t* p = nullptr;
+    return Take(2, p) ? static_cast<std::uint16_t>((p[0] << 8) | p[1]) : 0;
 }
 
-DWORD ByteCursor::U24BE()
+std::uint32_t ByteCursor::U24BE()
 {
-    const BYTE* p = nullptr;
-    return Take(3, p) ? (DWORD(p[0]) << 16) | (DWORD(p[1]) << 8) | p[2] : 0;
+    const std::uint8_t* p = nullptr;
+    return Take(3, p) ? (std::uint32_t(p[0]) << 16) | (std::uint32_t(p[1]) << 8) | p[2] : 0;
 }
 
-DWORD ByteCursor::U32BE()
+std::uint32_t ByteCursor::U32BE()
 {
-    const BYTE* p = nullptr;
-    return Take(4, p) ? (DWORD(p[0]) << 24) | (DWORD(p[1]) << 16) | (DWORD(p[2]) << 8) | p[3] : 0;
+    const std::uint8_t* p = nullptr;
+    return Take(4, p) ? (std::uint32_t(p[0]) << 24) | (std::uint32_t(p[1]) << 16) | (std::uint32_t(p[2]) << 8) | p[3] : 0;
 }
 
-WORD ByteCursor::U16LE()
+std::uint16_t ByteCursor::U16LE()
 {
-    const BYTE* p = nullptr;
-    return Take(2, p) ? static_cast<WORD>(p[0] | (p[1] << 8)) : 0;
+    const std::uint8_t* p = nullptr;
+    return Take(2, p) ? static_cast<std::uint16_t>(p[0] | (p[1] << 8)) : 0;
 }
 
-bool ByteCursor::Bytes(BYTE* out, size_t n)
+std::uint32_t ByteCursor::U32LE()
 {
-    const BYTE* p = nullptr;
+    const std::uint8_t* p = nullptr;
+    return Take(4, p) ? std::uint32_t(p[0]) | (std::uint32_t(p[1]) << 8) | (std::uint32_t(p[2]) << 16) | (std::uint32_t(p[3]) << 24) : 0;
+}
+
+bool ByteCursor::Bytes(std::uint8_t* out, size_t n)
+{
+    const std::uint8_t* p = nullptr;
     if (!Take(n, p)) {
         if (n)
             std::memset(out, 0, n);
@@ -58,6 +64,6 @@ bool ByteCursor::Bytes(BYTE* out, size_t n)
 
 bool ByteCursor::Skip(size_t n)
 {
-    const BYTE* p = nullptr;
+    const std::uint8_t* p = nullptr;
     return Take(n, p);
 }

@@ -5,19 +5,20 @@
 
 #include <cstddef>
 
-#include "platform/wintypes.h"
+#include <cstdint>
 
 class ByteCursor {
 public:
-    ByteCursor(const BYTE* data, size_t size) : m_data(data), m_size(data ? size : 0) {}
+    ByteCursor(const std::uint8_t* data, size_t size) : m_data(data), m_size(data ? size : 0) {}
 
-    BYTE U8();
-    WORD U16BE();
-    DWORD U24BE();
-    DWORD U32BE();
-    WORD U16LE();
+    std::uint8_t U8();
+    std::uint16_t U16BE();
+    std::uint32_t U24BE();
+    std::uint32_t U32BE();
+    std::uint16_t U16LE();
+    std::uint32_t U32LE();
     // Copies n bytes; on failure the destination is zero-filled.
-    bool Bytes(BYTE* out, size_t n);
+    bool Bytes(std::uint8_t* out, size_t n);
     bool Skip(size_t n);
 
     bool Ok() const { return !m_failed; }
@@ -30,9 +31,9 @@ public:
 
 private:
     // The next n bytes in p; false (and failed) when fewer remain.
-    bool Take(size_t n, const BYTE*& p);
+    bool Take(size_t n, const std::uint8_t*& p);
 
-    const BYTE* m_data;
+    const std::uint8_t* m_data;
     size_t m_size;
     size_t m_pos = 0;
     bool m_failed = false;

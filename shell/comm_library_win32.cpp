@@ -1,7 +1,7 @@
 #include "shell/comm_library_win32.h"
 
-#include "addons/autoset/tqwin_autoset.h"
 #include "platform/qzzoruserif/qzzoruserif.h"
+#include "platform/tqwin_autoset.h"
 
 static_assert(LINK_LIBRARY_TIMEOUT == UIF_ERR_TIMEOUT);
 static_assert(LINK_REGISTER_ACCEPTED == UIF_ERR_ALREADY_REGISTERED);

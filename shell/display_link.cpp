@@ -4,9 +4,9 @@
 #include <cstring>
 #include <string>
 
+#include "core/language.h"
 #include "platform/codepage/codepage.h"
 #include "shell/frame_protocol.h"
-#include "shell/language.h"
 
 namespace {
 

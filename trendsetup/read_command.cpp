@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "shell/display_link.h"
-#include "shell/display_model.h"
+#include "core/display_model.h"
 #include "shell/display_session.h"
 #include "shell/frame_protocol.h"
 #include "shell/text_command.h"

@@ -2,7 +2,7 @@
 // sampling reader's settings, its main dialog and its CSV option.
 #pragma once
 
-#include "shell/app/tool_app.h"
+#include "app/tool_app.h"
 
 class CTrendSetupApp : public CToolApp {
 public:

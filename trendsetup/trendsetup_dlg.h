@@ -5,9 +5,9 @@
 
 #include <memory>
 
+#include "app/tool_main_dlg.h"
+#include "app/transfer_dialog_slot.h"
 #include "platform/ui/controls.h"
-#include "shell/app/tool_main_dlg.h"
-#include "shell/app/transfer_dialog_slot.h"
 #include "trendsetup/common_list_ctrl.h"
 #include "trendsetup/read_command.h"
 #include "trendsetup/sampling_data.h"

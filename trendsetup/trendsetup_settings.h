@@ -1,6 +1,6 @@
 // What the sampling reader gives the program base.
 #pragma once
 
-#include "shell/app/tool_app_settings.h"
+#include "app/tool_app_settings.h"
 
 extern const ToolAppSettings kTrendSetupSettings;

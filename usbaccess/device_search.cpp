@@ -1,18 +1,37 @@
 #include "usbaccess/device_search.h"
 
 #include "driver/dispusb_requests.h"
+#include "platform/byte_cursor.h"
 #include "usbaccess/usb_requests.h"
 
 namespace {
 
-std::uint16_t U16LE(const std::uint8_t* bytes)
-{
-    return static_cast<std::uint16_t>(bytes[0] | bytes[1] << 8);
-}
-
 bool FieldMatches(int flags, int bit, unsigned actual, int wanted, unsigned mask)
 {
     return !(flags & bit) || actual == (static_cast<unsigned>(wanted) & mask);
+}
+
+int SearchList(IUsbSystemPort& port, IUsbSystemPort::InterfaceList list, DeviceTable& table, const DeviceFilter& filter)
+{
+    for (std::uint32_t index = 0;; ++index) {
+        std::string path;
+        if (!port.InterfacePath(list, GUID_DEVINTERFACE_DISPLAY_USB, index, path))
+            return -1;
+        // A path too long for a slot is passed over, never cut: a cut path
+        // would name some other device or none.
+        if (path.size() >= kDevicePathField)
+            continue;
+        const UsbHandle device = OpenDevicePath(port, path);
+        if (device == InvalidUsbHandle())
+            continue;
+        std::uint8_t descriptor[kDeviceDescriptorSize] = {};
+        if (IoctlGetDeviceDescriptor(port, device, descriptor) && DescriptorMatches(filter, descriptor)) {
+            const int slot = table.AddDeviceSlot(path, device);
+            if (slot >= 0)
+                return slot;
+        }
+        port.CloseHandle(device);
+    }
 }
 
 } // namespace
@@ -20,52 +39,37 @@ bool FieldMatches(int flags, int bit, unsigned actual, int wanted, unsigned mask
 bool DescriptorMatches(const DeviceFilter& filter, const std::uint8_t* descriptor)
 {
     const int flags = filter.flags & 0xFF;
+    ByteCursor fields(descriptor + 4, kDeviceDescriptorSize - 4);
+    const std::uint8_t deviceClass = fields.U8();
+    const std::uint8_t deviceSubClass = fields.U8();
+    fields.Skip(2);
+    const std::uint16_t vendor = fields.U16LE();
+    const std::uint16_t product = fields.U16LE();
+    const std::uint16_t release = fields.U16LE();
     // The release number is compared over all 16 bits, so releases above
     // 0x00FF can be asked for.
-    return FieldMatches(flags, kMatchClass, descriptor[4], filter.deviceClass, 0xFF)
-           && FieldMatches(flags, kMatchSubClass, descriptor[5], filter.deviceSubClass, 0xFF)
-           && FieldMatches(flags, kMatchVendor, U16LE(descriptor + 8), filter.vendorId, 0xFFFF)
-           && FieldMatches(flags, kMatchProduct, U16LE(descriptor + 10), filter.productId, 0xFFFF)
-           && FieldMatches(flags, kMatchRelease, U16LE(descriptor + 12), filter.bcdDevice, 0xFFFF);
+    return FieldMatches(flags, kMatchClass, deviceClass, filter.deviceClass, 0xFF)
+           && FieldMatches(flags, kMatchSubClass, deviceSubClass, filter.deviceSubClass, 0xFF)
+           && FieldMatches(flags, kMatchVendor, vendor, filter.vendorId, 0xFFFF)
+           && FieldMatches(flags, kMatchProduct, product, filter.productId, 0xFFFF)
+           && FieldMatches(flags, kMatchRelease, release, filter.bcdDevice, 0xFFFF);
 }
 
-std::optional<std::string> GetDevicePath(UsbSystemPort& port, const ClassGuid& interfaceClass, std::uint32_t index)
-{
-    UsbSystemPort::InterfaceList list = port.OpenInterfaceList(interfaceClass);
-    if (!list)
-        return std::nullopt;
-    std::string path;
-    const bool found = port.InterfacePath(list, interfaceClass, index, path);
-    port.CloseInterfaceList(list);
-    if (!found)
-        return std::nullopt;
-    return path;
-}
-
-UsbHandle OpenDevicePath(UsbSystemPort& port, const std::string& path)
+UsbHandle OpenDevicePath(IUsbSystemPort& port, const std::string& path)
 {
     return port.OpenPath(path.c_str(), false);
 }
 
-int SearchDevices(UsbSystemPort& port, DeviceTable& table, const DeviceFilter& filter)
+// One list of the present interfaces serves the whole search: a list per
+// member index finds the same devices while none comes or goes, at a cost
+// that grows with the square of their number.
+int SearchDevices(IUsbSystemPort& port, DeviceTable& table, const DeviceFilter& filter)
 {
-    for (std::uint32_t index = 0;; ++index) {
-        const std::optional<std::string> path = GetDevicePath(port, GUID_DEVINTERFACE_DISPLAY_USB, index);
-        if (!path)
-            return -1;
-        // A path too long for a slot is passed over, never cut: a cut path
-        // would name some other device or none.
-        if (path->size() >= kDevicePathField)
-            continue;
-        const UsbHandle device = OpenDevicePath(port, *path);
-        if (device == InvalidUsbHandle())
-            continue;
-        std::uint8_t descriptor[kDeviceDescriptorSize] = {};
-        if (IoctlGetDeviceDescriptor(port, device, descriptor) && DescriptorMatches(filter, descriptor)) {
-            const int slot = table.AddDeviceSlot(*path, device);
-            if (slot >= 0)
-                return slot;
-        }
-        port.CloseHandle(device);
-    }
+    IUsbSystemPort::InterfaceList list = port.OpenInterfaceList(GUID_DEVINTERFACE_DISPLAY_USB);
+    if (!list)
+        return -1;
+    const int slot = SearchList(port, list, table, filter);
+    port.CloseInterfaceList(list);
+    return slot;
 }
+

@@ -30,10 +30,7 @@ inline constexpr int kMatchRelease = 0x10;
 // True when the 18-byte device descriptor passes the filter.
 bool DescriptorMatches(const DeviceFilter& filter, const std::uint8_t* descriptor);
 
-// The path of member `index` from a fresh interface list of the class;
-// nothing when there is no such member.
-std::optional<std::string> GetDevicePath(UsbSystemPort& port, const ClassGuid& interfaceClass, std::uint32_t index);
-UsbHandle OpenDevicePath(UsbSystemPort& port, const std::string& path);
+UsbHandle OpenDevicePath(IUsbSystemPort& port, const std::string& path);
 
 // The slot of the first matching device that opens and answers, or -1.
-int SearchDevices(UsbSystemPort& port, DeviceTable& table, const DeviceFilter& filter);
+int SearchDevices(IUsbSystemPort& port, DeviceTable& table, const DeviceFilter& filter);

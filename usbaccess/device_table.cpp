@@ -2,12 +2,12 @@
 
 #include <cstring>
 
-DeviceTable::DeviceTable(UsbSystemPort& port) : port_(port) {}
+DeviceTable::DeviceTable(IUsbSystemPort& port) : m_port(port) {}
 
 void DeviceTable::InitDeviceTable()
 {
-    std::lock_guard<std::mutex> guard(lock_);
-    slots_.fill(DeviceSlot{});
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_slots.fill(DeviceSlot{});
 }
 
 void DeviceTable::CloseAllDevices()
@@ -30,9 +30,9 @@ int DeviceTable::AddDeviceSlot(const std::string& path, UsbHandle handle)
 {
     if (path.size() >= kDevicePathField || handle == InvalidUsbHandle())
         return -1;
-    std::lock_guard<std::mutex> guard(lock_);
+    std::lock_guard<std::mutex> guard(m_lock);
     for (int slot = 0; slot < kDeviceSlotCount; ++slot) {
-        DeviceSlot& entry = slots_[slot];
+        DeviceSlot& entry = m_slots[slot];
         if (SlotInUse(entry))
             continue;
         entry.handle = handle;
@@ -48,15 +48,15 @@ void DeviceTable::RemoveDeviceSlot(int slot)
         return;
     UsbHandle handle;
     {
-        std::lock_guard<std::mutex> guard(lock_);
-        DeviceSlot& entry = slots_[slot];
+        std::lock_guard<std::mutex> guard(m_lock);
+        DeviceSlot& entry = m_slots[slot];
         handle = entry.handle;
         entry = DeviceSlot{};
     }
     // Closed outside the lock: a close waits for the handle's pending
     // requests, and other threads must still reach their slots meanwhile.
     if (handle != InvalidUsbHandle())
-        port_.CloseHandle(handle);
+        m_port.CloseHandle(handle);
 }
 
 bool DeviceTable::IsSlotOpen(int slot) const
@@ -68,16 +68,16 @@ UsbHandle DeviceTable::GetSlotHandle(int slot) const
 {
     if (!InRange(slot))
         return InvalidUsbHandle();
-    std::lock_guard<std::mutex> guard(lock_);
-    return slots_[slot].handle;
+    std::lock_guard<std::mutex> guard(m_lock);
+    return m_slots[slot].handle;
 }
 
 bool DeviceTable::CopySlotPath(int slot, char (&path)[kDevicePathField]) const
 {
     if (!InRange(slot))
         return false;
-    std::lock_guard<std::mutex> guard(lock_);
-    const DeviceSlot& entry = slots_[slot];
+    std::lock_guard<std::mutex> guard(m_lock);
+    const DeviceSlot& entry = m_slots[slot];
     if (!SlotInUse(entry))
         return false;
     std::memcpy(path, entry.path, sizeof path);

@@ -19,7 +19,7 @@ struct DeviceSlot {
 
 class DeviceTable {
 public:
-    explicit DeviceTable(UsbSystemPort& port);
+    explicit DeviceTable(IUsbSystemPort& port);
     DeviceTable(const DeviceTable&) = delete;
     DeviceTable& operator=(const DeviceTable&) = delete;
 
@@ -44,7 +44,7 @@ private:
     static bool SlotInUse(const DeviceSlot& slot);
     static bool InRange(int slot);
 
-    UsbSystemPort& port_;
-    std::array<DeviceSlot, kDeviceSlotCount> slots_;
-    mutable std::mutex lock_;
+    IUsbSystemPort& m_port;
+    std::array<DeviceSlot, kDeviceSlotCount> m_slots;
+    mutable std::mutex m_lock;
 };

@@ -6,9 +6,9 @@
 #include "usbaccess/usb_system_port.h"
 
 struct UsbAccess {
-    explicit UsbAccess(UsbSystemPort& systemPort) : port(systemPort), table(systemPort) {}
+    explicit UsbAccess(IUsbSystemPort& systemPort) : port(systemPort), table(systemPort) {}
 
-    UsbSystemPort& port;
+    IUsbSystemPort& port;
     DeviceTable table;
 };
 

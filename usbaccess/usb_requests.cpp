@@ -10,21 +10,21 @@ namespace {
 
 constexpr int kLongestDataStage = 0xFFFF;
 
-bool Send(UsbSystemPort& port, UsbHandle handle, std::uint32_t code, const void* input, std::uint32_t inputLength,
+bool Send(IUsbSystemPort& port, UsbHandle handle, std::uint32_t code, const void* input, std::uint32_t inputLength,
           void* output, std::uint32_t outputLength)
 {
     std::uint32_t returned = 0;
     return port.DeviceControl(handle, code, input, inputLength, output, outputLength, &returned);
 }
 
-bool ReadDescriptor(UsbSystemPort& port, UsbHandle device, std::uint8_t type, void* buffer, std::uint32_t length)
+bool ReadDescriptor(IUsbSystemPort& port, UsbHandle device, std::uint8_t type, void* buffer, std::uint32_t length)
 {
     std::uint8_t request[kDescriptorRequestSize];
     WriteDescriptorRequest(DESCRIPTOR_REQUEST{type, 0, 0}, request);
     return Send(port, device, IOCTL_ZDUSB_READ_DESCRIPTOR, request, sizeof request, buffer, length);
 }
 
-void Wait(UsbSystemPort& port, int milliseconds)
+void Wait(IUsbSystemPort& port, int milliseconds)
 {
     if (milliseconds > 0)
         port.Sleep(static_cast<std::uint32_t>(milliseconds));
@@ -32,28 +32,28 @@ void Wait(UsbSystemPort& port, int milliseconds)
 
 } // namespace
 
-bool IoctlGetDeviceDescriptor(UsbSystemPort& port, UsbHandle device, void* buffer)
+bool IoctlGetDeviceDescriptor(IUsbSystemPort& port, UsbHandle device, void* buffer)
 {
     return ReadDescriptor(port, device, kDescriptorTypeDevice, buffer, kDeviceDescriptorSize);
 }
 
-bool IoctlGetConfigurationDescriptor(UsbSystemPort& port, UsbHandle device, void* buffer, std::uint32_t length)
+bool IoctlGetConfigurationDescriptor(IUsbSystemPort& port, UsbHandle device, void* buffer, std::uint32_t length)
 {
     return ReadDescriptor(port, device, kDescriptorTypeConfiguration, buffer, length);
 }
 
-bool IoctlGetOtherSpeedConfigurationDescriptor(UsbSystemPort& port, UsbHandle device, void* buffer,
+bool IoctlGetOtherSpeedConfigurationDescriptor(IUsbSystemPort& port, UsbHandle device, void* buffer,
                                                std::uint32_t length)
 {
     return ReadDescriptor(port, device, kDescriptorTypeOtherSpeedConfiguration, buffer, length);
 }
 
-bool IoctlGetDeviceQualifierDescriptor(UsbSystemPort& port, UsbHandle device, void* buffer)
+bool IoctlGetDeviceQualifierDescriptor(IUsbSystemPort& port, UsbHandle device, void* buffer)
 {
     return ReadDescriptor(port, device, kDescriptorTypeDeviceQualifier, buffer, kDeviceQualifierSize);
 }
 
-bool IoctlCheck(UsbSystemPort& port, UsbHandle device)
+bool IoctlCheck(IUsbSystemPort& port, UsbHandle device)
 {
     std::uint8_t ready[4] = {};
     if (!Send(port, device, IOCTL_ZDUSB_CHECK, nullptr, 0, ready, sizeof ready))
@@ -61,29 +61,29 @@ bool IoctlCheck(UsbSystemPort& port, UsbHandle device)
     return (ready[0] | ready[1] | ready[2] | ready[3]) != 0;
 }
 
-bool IoctlGetStatus(UsbSystemPort& port, UsbHandle device, std::uint16_t endpoint, void* buffer)
+bool IoctlGetStatus(IUsbSystemPort& port, UsbHandle device, std::uint16_t endpoint, void* buffer)
 {
     std::uint8_t request[kEndpointStatusRequestSize];
     WriteEndpointStatusRequest(ENDPOINT_STATUS_REQUEST{kStatusRecipientEndpoint, endpoint}, request);
     return Send(port, device, IOCTL_ZDUSB_GET_STATUS_ENDPOINT, request, sizeof request, buffer, kEndpointStatusSize);
 }
 
-bool IoctlResetDevice(UsbSystemPort& port, UsbHandle device)
+bool IoctlResetDevice(IUsbSystemPort& port, UsbHandle device)
 {
     return Send(port, device, IOCTL_BULKUSB_RESET_DEVICE, nullptr, 0, nullptr, 0);
 }
 
-bool IoctlResetPipe(UsbSystemPort& port, UsbHandle pipe)
+bool IoctlResetPipe(IUsbSystemPort& port, UsbHandle pipe)
 {
     return Send(port, pipe, IOCTL_BULKUSB_RESET_PIPE, nullptr, 0, nullptr, 0);
 }
 
-bool IoctlAbortPipe(UsbSystemPort& port, UsbHandle pipe)
+bool IoctlAbortPipe(IUsbSystemPort& port, UsbHandle pipe)
 {
     return Send(port, pipe, IOCTL_ZDUSB_ABORT_PIPE_HANDLE, nullptr, 0, nullptr, 0);
 }
 
-bool AbortAndResetPipe(UsbSystemPort& port, UsbHandle pipe, int milliseconds)
+bool AbortAndResetPipe(IUsbSystemPort& port, UsbHandle pipe, int milliseconds)
 {
     Wait(port, milliseconds);
     bool result = IoctlAbortPipe(port, pipe);
@@ -104,7 +104,7 @@ std::uint16_t MapVendorRecipient(int recipient)
     }
 }
 
-bool SendVendorRequest(UsbSystemPort& port, UsbHandle device, const VendorRequest& request, int length,
+bool SendVendorRequest(IUsbSystemPort& port, UsbHandle device, const VendorRequest& request, int length,
                        void* buffer)
 {
     if (length < 0 || length > kLongestDataStage || (length > 0 && !buffer))

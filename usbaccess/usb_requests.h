@@ -9,23 +9,23 @@
 inline constexpr std::uint32_t kDeviceDescriptorSize = 18;
 inline constexpr std::uint32_t kDeviceQualifierSize = 10;
 
-bool IoctlGetDeviceDescriptor(UsbSystemPort& port, UsbHandle device, void* buffer);
-bool IoctlGetConfigurationDescriptor(UsbSystemPort& port, UsbHandle device, void* buffer, std::uint32_t length);
-bool IoctlGetOtherSpeedConfigurationDescriptor(UsbSystemPort& port, UsbHandle device, void* buffer,
+bool IoctlGetDeviceDescriptor(IUsbSystemPort& port, UsbHandle device, void* buffer);
+bool IoctlGetConfigurationDescriptor(IUsbSystemPort& port, UsbHandle device, void* buffer, std::uint32_t length);
+bool IoctlGetOtherSpeedConfigurationDescriptor(IUsbSystemPort& port, UsbHandle device, void* buffer,
                                                std::uint32_t length);
-bool IoctlGetDeviceQualifierDescriptor(UsbSystemPort& port, UsbHandle device, void* buffer);
+bool IoctlGetDeviceQualifierDescriptor(IUsbSystemPort& port, UsbHandle device, void* buffer);
 
 // True when the request succeeded and the driver reports the device ready.
-bool IoctlCheck(UsbSystemPort& port, UsbHandle device);
-bool IoctlGetStatus(UsbSystemPort& port, UsbHandle device, std::uint16_t endpoint, void* buffer);
-bool IoctlResetDevice(UsbSystemPort& port, UsbHandle device);
-bool IoctlResetPipe(UsbSystemPort& port, UsbHandle pipe);
-bool IoctlAbortPipe(UsbSystemPort& port, UsbHandle pipe);
+bool IoctlCheck(IUsbSystemPort& port, UsbHandle device);
+bool IoctlGetStatus(IUsbSystemPort& port, UsbHandle device, std::uint16_t endpoint, void* buffer);
+bool IoctlResetDevice(IUsbSystemPort& port, UsbHandle device);
+bool IoctlResetPipe(IUsbSystemPort& port, UsbHandle pipe);
+bool IoctlAbortPipe(IUsbSystemPort& port, UsbHandle pipe);
 
 // Waits, aborts the pipe's transfer, resets the pipe when the abort
 // succeeded, waits again; the result of the last request. A negative wait
 // is no wait.
-bool AbortAndResetPipe(UsbSystemPort& port, UsbHandle pipe, int milliseconds);
+bool AbortAndResetPipe(IUsbSystemPort& port, UsbHandle pipe, int milliseconds);
 
 // The URB function of a vendor request to the recipient (0 device,
 // 1 interface, 2 endpoint, 3 other); 0 for any other recipient.
@@ -42,5 +42,5 @@ struct VendorRequest {
 // IN: the header goes out, the caller's buffer takes the data stage. OUT:
 // the header and then the caller's data go out as one block. A data stage
 // longer than a control transfer can carry is refused with nothing sent.
-bool SendVendorRequest(UsbSystemPort& port, UsbHandle device, const VendorRequest& request, int length,
+bool SendVendorRequest(IUsbSystemPort& port, UsbHandle device, const VendorRequest& request, int length,
                        void* buffer);

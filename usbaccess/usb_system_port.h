@@ -14,12 +14,12 @@ inline UsbHandle InvalidUsbHandle()
     return reinterpret_cast<UsbHandle>(static_cast<std::intptr_t>(-1));
 }
 
-class UsbSystemPort {
+class IUsbSystemPort {
 public:
     // A device-information set; nullptr when none could be built.
     using InterfaceList = void*;
 
-    virtual ~UsbSystemPort() = default;
+    virtual ~IUsbSystemPort() = default;
 
     // A fresh list of the present device interfaces of the class.
     virtual InterfaceList OpenInterfaceList(const ClassGuid& interfaceClass) = 0;

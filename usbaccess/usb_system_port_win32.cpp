@@ -9,7 +9,7 @@
 
 namespace {
 
-HDEVINFO AsDevInfo(UsbSystemPort::InterfaceList list)
+HDEVINFO AsDevInfo(IUsbSystemPort::InterfaceList list)
 {
     return static_cast<HDEVINFO>(list);
 }
@@ -47,7 +47,7 @@ std::vector<DWORD> FindInterfaceDetail(HDEVINFO list, const GUID& interfaceClass
 
 } // namespace
 
-UsbSystemPort::InterfaceList Win32UsbPort::OpenInterfaceList(const ClassGuid& interfaceClass)
+IUsbSystemPort::InterfaceList Win32UsbPort::OpenInterfaceList(const ClassGuid& interfaceClass)
 {
     const GUID guid = AsGuid(interfaceClass);
     const HDEVINFO list = SetupDiGetClassDevsA(&guid, nullptr, nullptr, DIGCF_PRESENT | DIGCF_DEVICEINTERFACE);

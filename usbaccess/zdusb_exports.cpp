@@ -26,14 +26,14 @@ UsbHandle OpenPipePath(int slot, int interfaceNumber, int pipeNumber, bool overl
     return access.port.OpenPath(path, overlapped);
 }
 
-// Descriptor reads with a caller's length: a negative one asks for nothing
-// and sends nothing.
+// Descriptor reads with a caller's length: a negative one, or a length
+// with no buffer, asks for nothing and sends nothing.
 template <typename Read>
 int ReadSizedDescriptor(int slot, void* buffer, int length, Read read)
 {
     UsbAccess& access = TheUsbAccess();
     const UsbHandle device = access.table.GetSlotHandle(slot);
-    if (device == InvalidUsbHandle() || length < 0)
+    if (device == InvalidUsbHandle() || length < 0 || (buffer == nullptr && length > 0))
         return 0;
     return read(access.port, device, buffer, static_cast<std::uint32_t>(length)) ? 1 : 0;
 }
@@ -43,7 +43,7 @@ int ReadFixedDescriptor(int slot, void* buffer, Read read)
 {
     UsbAccess& access = TheUsbAccess();
     const UsbHandle device = access.table.GetSlotHandle(slot);
-    if (device == InvalidUsbHandle())
+    if (device == InvalidUsbHandle() || buffer == nullptr)
         return 0;
     return read(access.port, device, buffer) ? 1 : 0;
 }
@@ -144,7 +144,7 @@ int ZDUSB_CALL ZdUSB_GetStatusEndpoint(int slot, int endpoint, void* buffer)
 {
     UsbAccess& access = TheUsbAccess();
     const UsbHandle device = access.table.GetSlotHandle(slot);
-    if (device == InvalidUsbHandle())
+    if (device == InvalidUsbHandle() || buffer == nullptr)
         return 0;
     return IoctlGetStatus(access.port, device, static_cast<std::uint16_t>(endpoint), buffer) ? 1 : 0;
 }

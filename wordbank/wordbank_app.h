@@ -5,9 +5,9 @@
 
 #include <memory>
 
-#include "shell/app/tool_app.h"
-#include "wordbank/memory_editor_app.h"
-#include "wordbank/plc_info.h"
+#include "app/tool_app.h"
+#include "wordbank/plcform/editor_plc_info.h"
+#include "wordbank/windows/memory_editor_app.h"
 
 // The PLC type of the display's internal devices and the display model
 // whose device table the editor loads from that file.

@@ -2,7 +2,7 @@
 
 #include "platform/resstring.h"
 #include "wordbank/resource.h"
-#include "wordbank/sheet_entry_dlg.h"
+#include "wordbank/windows/sheet_entry_dlg.h"
 #include "wordbank/wordbank_app.h"
 
 namespace {

@@ -7,11 +7,11 @@
 #include <memory>
 #include <vector>
 
+#include "app/tool_main_dlg.h"
+#include "app/transfer_dialog_slot.h"
 #include "platform/ui/controls.h"
-#include "shell/app/tool_main_dlg.h"
-#include "shell/app/transfer_dialog_slot.h"
-#include "wordbank/memory_dlg.h"
-#include "wordbank/sheet_transfer.h"
+#include "wordbank/sheet/sheet_transfer.h"
+#include "wordbank/windows/memory_dlg.h"
 
 // The most sheets the dialog holds.
 constexpr int MAX_SHEETS = 255;

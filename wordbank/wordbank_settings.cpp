@@ -1,6 +1,6 @@
 #include "wordbank/wordbank_settings.h"
 
-#include "wordbank/plc_file.h"
+#include "wordbank/plcform/plc_file.h"
 #include "wordbank/resource.h"
 #include "wordbank/wordbank_dialog_ids.h"
 

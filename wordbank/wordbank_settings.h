@@ -2,6 +2,6 @@
 // reader of its PLC information files.
 #pragma once
 
-#include "shell/app/tool_app_settings.h"
+#include "app/tool_app_settings.h"
 
 extern const ToolAppSettings kWordBankSettings;

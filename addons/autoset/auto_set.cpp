@@ -61,6 +61,59 @@ int RunStatusDialog(IStatusDialog& dialog, CommContext* context)
     return 0;
 }
 
+// The access taken for the setting, ended once on every way out.
+class HeldAccess {
+public:
+    HeldAccess(IAutoSetLibrary& library, CommContext* context) : m_library(library), m_context(context) {}
+    ~HeldAccess() { m_library.EndAccess(m_context); }
+    HeldAccess(const HeldAccess&) = delete;
+    HeldAccess& operator=(const HeldAccess&) = delete;
+
+private:
+    IAutoSetLibrary& m_library;
+    CommContext* m_context;
+};
+
+// The setting under the device lock. Every way out that did not end with a
+// display answering, an exception included, applies the saved settings
+// again, so the device is never left on a candidate that did not answer;
+// then the setting's flags are cleared and the lock is given back.
+class HeldSetting {
+public:
+    HeldSetting(IAutoSetLibrary& library, IDeviceLock& lock, CommContext* context, const CommSettingsBlock& saved)
+        : m_library(library), m_lock(lock), m_context(context), m_saved(saved)
+    {
+        m_context->flags |= CTX_FLAG_AUTOSET;
+    }
+    ~HeldSetting()
+    {
+        if (!m_answered)
+            Restore();
+        m_context->flags &= static_cast<std::uint16_t>(~(CTX_FLAG_AUTOSET | CTX_FLAG_SILENT_SCAN));
+        m_lock.Release();
+    }
+    HeldSetting(const HeldSetting&) = delete;
+    HeldSetting& operator=(const HeldSetting&) = delete;
+
+    void Answered() { m_answered = true; }
+
+private:
+    void Restore()
+    {
+        m_library.ApplyDeviceSettings(static_cast<WORD>(m_context->deviceNumber), &m_saved);
+        char scratch[80] = {};
+        m_context->flags |= CTX_FLAG_AUTOSET | CTX_FLAG_RESTORE;
+        m_library.RefreshConnection(m_context, 0, scratch);
+        m_context->flags &= static_cast<std::uint16_t>(~CTX_FLAG_RESTORE);
+    }
+
+    IAutoSetLibrary& m_library;
+    IDeviceLock& m_lock;
+    CommContext* m_context;
+    const CommSettingsBlock& m_saved;
+    bool m_answered = false;
+};
+
 } // namespace
 
 int RunAutoSet(const AutoSetServices& services, CommContext* context)
@@ -75,8 +128,7 @@ int RunAutoSet(const AutoSetServices& services, CommContext* context)
     DWORD unused = 0;
     library.QueryDword(&unused);
 
-    const WORD device = static_cast<WORD>(context->deviceNumber);
-    const BYTE* deviceData = library.GetDeviceData(device);
+    const BYTE* deviceData = library.GetDeviceData(static_cast<WORD>(context->deviceNumber));
     if (!deviceData)
         return TQ_ERR_AUTOSET_FAILED;
     CommSettingsBlock saved;
@@ -86,11 +138,10 @@ int RunAutoSet(const AutoSetServices& services, CommContext* context)
 
     if (const int access = library.BeginAccess(context))
         return access;
-    if (services.lock.Take(context->deviceNumber) == IDeviceLock::Wait::TimedOut) {
-        library.EndAccess(context);
+    HeldAccess access(library, context);
+    if (services.lock.Take(context->deviceNumber) == IDeviceLock::Wait::TimedOut)
         return TQ_ERR_DEVICE_LOCK;
-    }
-    context->flags |= CTX_FLAG_AUTOSET;
+    HeldSetting setting(library, services.lock, context, saved);
 
     int result = ProbeWithRetry(library, context, AutoSetProbeFrame);
     // The library is asked again only when a search would otherwise run.
@@ -100,18 +151,7 @@ int RunAutoSet(const AutoSetServices& services, CommContext* context)
         if (result != 0)
             result = RunStatusDialog(services.dialog, context);
     }
-
-    if (result != 0) {
-        // Never leave the device on a candidate that did not answer.
-        library.ApplyDeviceSettings(device, &saved);
-        char scratch[80] = {};
-        context->flags |= CTX_FLAG_AUTOSET | CTX_FLAG_RESTORE;
-        library.RefreshConnection(context, 0, scratch);
-        context->flags &= static_cast<std::uint16_t>(~(CTX_FLAG_AUTOSET | CTX_FLAG_RESTORE));
-    }
-
-    context->flags &= static_cast<std::uint16_t>(~CTX_FLAG_AUTOSET);
-    services.lock.Release();
-    library.EndAccess(context);
+    if (result == 0)
+        setting.Answered();
     return result;
 }

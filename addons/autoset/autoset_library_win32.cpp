@@ -1,5 +1,7 @@
 #include "addons/autoset/autoset_library_win32.h"
 
+#include <windows.h>
+
 #include "platform/qzzoruserif/qzzoruserif.h"
 
 static_assert(kDeviceDataSettingsOffset == kUifDeviceSettingsOffset);
@@ -32,7 +34,10 @@ int ImportedAutoSetLibrary::EndAccess(CommContext* context)
 int ImportedAutoSetLibrary::ExchangeFrame(CommContext* context, const BYTE* request, int length, BYTE* answer,
                                           short* answerLength)
 {
-    return UifExchangeFrame(context, request, length, answer, answerLength);
+    const ULONGLONG start = ::GetTickCount64();
+    const int result = UifExchangeFrame(context, request, length, answer, answerLength);
+    m_exchangeTimed(static_cast<DWORD>(::GetTickCount64() - start));
+    return result;
 }
 
 int ImportedAutoSetLibrary::ApplyDeviceSettings(WORD device, const CommSettingsBlock* settings)

@@ -1,36 +1,91 @@
-// The per-device lock of the automatic setting: the named manual-reset event
-// "VuZARIVADOV<device>" that other processes look at, free while signalled
-// and held while reset. Waiting and resetting are two steps, so a companion
-// named mutex is held across both: two callers woken by one release can
-// never both take the lock. The wait is bounded, so a holder that never
-// gives the lock back cannot hang the caller's window for good.
+// The DeviceLock: the per-device lock of the automatic setting, the named
+// manual-reset event "VuZARIVADOV<device>" that other processes look at,
+// free while signalled and held while reset.
+//
+// Waiting and resetting are two steps, so a companion named mutex is held
+// across both: two callers woken by one release can never both take the
+// lock. Beside the event, a holder keeps a small named record: its process,
+// when it took the lock and the longest exchange with the display it has
+// made so far, which is its answer time-out once a probe has gone
+// unanswered. A waiter waits as long as that holder may legitimately work:
+// the longest search at the holder's answer time-out (LongestHoldMs),
+// counted from when it took the lock. A holder whose process has ended is
+// proven dead and the lock is taken from it at once. Only a holder that
+// outlives its longest search, or one without a record past the longest
+// search at the waiter's own answer time-out, makes the wait time out.
 #pragma once
 
 #include <windows.h>
 
 #include "addons/autoset/auto_set.h"
+#include "addons/autoset/autoset_candidates.h"
+#include "addons/autoset/status_dialog_steps.h"
 #include "platform/handles.h"
 
-// The longest a search holds the lock: 29 probes (2 at the start, 9 silent,
-// 2 for each of the dialog's 9 candidates) at the library's answer time-out,
-// the dialog's 9 timer steps and its 2 s pause after success. This limit
-// leaves room for an answer time-out of a little over 1 s.
-constexpr DWORD kDeviceLockWaitMs = 40000;
+// The answer time-out assumed until a holder has measured its own: the
+// communication library's usual one.
+constexpr DWORD kAssumedAnswerTimeoutMs = 1000;
 
-// Names of the event and of its companion mutex for a device number.
-void DeviceLockNames(short deviceNumber, char (&eventName)[20], char (&mutexName)[32]);
+// The longest a search holds the lock when each exchange takes the answer
+// time-out: the probe and its retry, one silent probe for each candidate,
+// then the dialog's probe and retry for each candidate, its timer steps and
+// its pause after an answer; and a quarter more for a loaded machine.
+constexpr ULONGLONG LongestHoldMs(DWORD answerTimeoutMs)
+{
+    constexpr ULONGLONG kExchanges = 2 + kCandidateCount + 2 * kCandidateCount;
+    const ULONGLONG search =
+        kExchanges * answerTimeoutMs + kCandidateCount * ULONGLONG{kDialogStepMs} + kAnsweredPauseMs;
+    return search + search / 4;
+}
 
-class NamedDeviceLock : public IDeviceLock {
+// Names of the event, its companion mutex and the holder's record for a
+// device number.
+struct DeviceLockNames {
+    explicit DeviceLockNames(short deviceNumber);
+    char event[20];
+    char take[32];
+    char holder[32];
+};
+
+class DeviceLock : public IDeviceLock {
 public:
-    explicit NamedDeviceLock(DWORD waitMs = kDeviceLockWaitMs) : m_waitMs(waitMs) {}
-    ~NamedDeviceLock() override { Release(); }
-    NamedDeviceLock(const NamedDeviceLock&) = delete;
-    NamedDeviceLock& operator=(const NamedDeviceLock&) = delete;
+    // answerTimeoutMs: this caller's answer time-out, which bounds the wait
+    // for a holder that keeps no record.
+    explicit DeviceLock(DWORD answerTimeoutMs = kAssumedAnswerTimeoutMs) : m_answerTimeoutMs(answerTimeoutMs) {}
+    ~DeviceLock() override { Release(); }
+    DeviceLock(const DeviceLock&) = delete;
+    DeviceLock& operator=(const DeviceLock&) = delete;
 
     Wait Take(short deviceNumber) override;
     void Release() override;
+    // How long one of the holder's exchanges took; the longest so far goes
+    // into the record. Nothing when the lock is not held.
+    void NoteExchange(DWORD elapsedMs);
 
 private:
-    DWORD m_waitMs;
+    struct Record;
+    class RecordView {
+    public:
+        RecordView() = default;
+        explicit RecordView(const char* name);
+        ~RecordView();
+        RecordView(RecordView&& other) noexcept;
+        RecordView& operator=(RecordView&& other) noexcept;
+        RecordView(const RecordView&) = delete;
+        RecordView& operator=(const RecordView&) = delete;
+        Record* operator->() const { return m_record; }
+        explicit operator bool() const { return m_record != nullptr; }
+
+    private:
+        KernelHandle m_mapping;
+        Record* m_record = nullptr;
+    };
+
+    // Takes the lock when it is free, or when its holder `deadHolder`
+    // (0: none) has ended and still holds it; under the companion mutex.
+    bool TakeIfFree(const KernelHandle& event, const KernelHandle& take, const RecordView& record, DWORD deadHolder);
+
+    DWORD m_answerTimeoutMs;
     KernelHandle m_event;
+    RecordView m_record;
 };

@@ -9,6 +9,11 @@
 #include "addons/autoset/autoset_candidates.h"
 #include "addons/autoset/autoset_library.h"
 
+// The dialog's pace: one candidate a timer step, and a pause that keeps the
+// answered settings on the screen before it closes.
+constexpr unsigned kDialogStepMs = 100;
+constexpr unsigned kAnsweredPauseMs = 2000;
+
 // The settings as the dialog's controls show them.
 struct ShownSettings {
     std::string name;    // the context's application name (ANSI)

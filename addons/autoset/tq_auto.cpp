@@ -8,8 +8,6 @@
 namespace {
 
 constexpr UINT_PTR kStepTimer = 10000;
-constexpr UINT kStepMs = 100;
-constexpr DWORD kAnsweredPauseMs = 2000;
 
 CString Wide(const std::string& ansi)
 {
@@ -23,18 +21,18 @@ CString Number(int value)
 
 // Keeps the answered settings on the screen for a while: the window still
 // paints and answers the messages others send it, but takes no input and
-// runs no timer.
+// runs no timer. The time is checked after every message, since a window
+// that never validates its paint region has a paint message waiting for
+// good.
 void PauseShowing(DWORD milliseconds)
 {
     const DWORD start = ::GetTickCount();
-    for (;;) {
-        const DWORD spent = ::GetTickCount() - start;
-        if (spent >= milliseconds)
-            return;
-        ::MsgWaitForMultipleObjects(0, nullptr, FALSE, milliseconds - spent, QS_PAINT | QS_SENDMESSAGE);
+    for (DWORD spent = 0; spent < milliseconds; spent = ::GetTickCount() - start) {
         MSG msg;
-        while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE | PM_QS_PAINT))
+        if (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE | PM_QS_PAINT))
             ::DispatchMessageW(&msg);
+        else
+            ::MsgWaitForMultipleObjects(0, nullptr, FALSE, milliseconds - spent, QS_PAINT | QS_SENDMESSAGE);
     }
 }
 
@@ -86,7 +84,7 @@ BOOL CTQAuto::OnInitDialog()
     ::SendDlgItemMessageW(m_hWnd, IDC_TQ_PROGRESS, PBM_SETRANGE32, 0, m_steps.ProgressRange());
     m_steps.Start();
     ShowStep();
-    m_nTimerId = SetTimer(kStepTimer, kStepMs);
+    m_nTimerId = SetTimer(kStepTimer, kDialogStepMs);
     return TRUE;
 }
 
@@ -129,7 +127,7 @@ LRESULT CTQAuto::OnTimer(WPARAM wParam, LPARAM)
         KillTimer(m_nTimerId);
         m_nTimerId = 0;
         if (ProbeStep() == 0)
-            m_nTimerId = SetTimer(kStepTimer, kStepMs);
+            m_nTimerId = SetTimer(kStepTimer, kDialogStepMs);
     }
     return Default();
 }

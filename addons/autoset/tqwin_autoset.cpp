@@ -1,7 +1,7 @@
 // The library's one export: the automatic connection setting over the
 // communication library bound by ordinal, the named device lock, the status
 // dialog and the per-language resource library.
-#include "addons/autoset/tqwin_autoset.h"
+#include "platform/tqwin_autoset.h"
 
 #include <commctrl.h>
 
@@ -69,11 +69,12 @@ extern "C" int __stdcall TqWinAutoSet(int, CommContext* context)
     if (!context)
         return TQ_ERR_AUTOSET_FAILED;
     try {
-        ImportedAutoSetLibrary library;
+        // The lock learns the holder's answer time-out from its exchanges.
+        DeviceLock lock;
+        ImportedAutoSetLibrary library([&lock](DWORD elapsedMs) { lock.NoteExchange(elapsedMs); });
         Win32ResourceDllSystem system(library);
         ResourceDllLoader loader(system);
         CallResources resources(loader);
-        NamedDeviceLock lock;
         StatusDialog dialog(library);
         return RunAutoSet({library, lock, dialog, resources}, context);
     } catch (...) {

@@ -1,15 +1,16 @@
-// Driver time per request on the framework stand-in, the device answering
-// at once: reads and writes of 64 B, 4 KiB, 64 KiB and 1 MiB through the
-// I/O manager, in the deterministic mode (driver and stand-in work only, no
-// thread hand-overs). The threaded write runs completions on a worker
-// thread, as deferred procedure calls do, and counts the threads its
-// request blocks were sent from: every chunk after the first goes out from
-// the completion routine of the one before, on that one thread.
+// Driver time on the framework stand-in, the device answering at once:
+// reads and writes of 64 B, 4 KiB, 64 KiB and 1 MiB through the I/O
+// manager, in the deterministic mode (driver and stand-in work only, no
+// thread hand-overs), and a threaded write whose completions run on the
+// stand-in's worker threads. Figures: the time per 4 KiB chunk of a 1 MiB
+// write against a plain copy of the same bytes, and the request blocks
+// each request sends against the chunks the transfer rules give it.
 #include <benchmark/benchmark.h>
 
+#include <cstring>
+#include <map>
 #include <mutex>
-#include <set>
-#include <thread>
+#include <string>
 
 #include "bench/support/bench_figures.h"
 #include "driver/dispusb.h"
@@ -18,73 +19,101 @@
 
 namespace {
 
-// The simulated display, with the threads that submitted bulk request
-// blocks noted.
-class RecordingBus : public driverfw::LowerDevice {
+constexpr std::uint32_t kChunk = 4096;
+constexpr std::uint32_t kPacket = 512;
+
+// The simulated display, with the request blocks it was sent counted.
+class CountingBus : public driverfw::LowerDevice {
 public:
-    explicit RecordingBus(driverfw::Framework& fw) : display(fw) {}
+    explicit CountingBus(driverfw::Framework& fw) : m_display(fw) {}
     void Submit(const std::shared_ptr<driverfw::BusPacket>& packet) override
     {
         {
-            std::lock_guard<std::mutex> lock(mutex);
-            threads.insert(std::this_thread::get_id());
-            ++urbs;
+            std::lock_guard<std::mutex> lock(m_mutex);
+            ++m_urbs;
         }
-        display.Submit(packet);
+        m_display.Submit(packet);
     }
-    void Cancel(const std::shared_ptr<driverfw::BusPacket>& packet) override { display.Cancel(packet); }
-    void Unplug() override { display.Unplug(); }
-    std::string InstanceId() const override { return display.InstanceId(); }
+    void Cancel(const std::shared_ptr<driverfw::BusPacket>& packet) override { m_display.Cancel(packet); }
+    void Unplug() override { m_display.Unplug(); }
+    std::string InstanceId() const override { return m_display.InstanceId(); }
 
-    usbdevice::SimulatedUsbDisplay display;
-    std::mutex mutex;
-    std::set<std::thread::id> threads;
-    std::size_t urbs = 0;
+    std::size_t Urbs()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_urbs;
+    }
+
+    usbdevice::SimulatedUsbDisplay m_display;
+    std::mutex m_mutex;
+    std::size_t m_urbs = 0;
 };
 
 struct Setup {
-    explicit Setup(driverfw::Mode mode) : fw(mode), bus(fw), io(fw)
+    explicit Setup(driverfw::Mode mode) : m_fw(mode), m_bus(m_fw), m_io(m_fw)
     {
-        bus.display.RecordOutTransfers(false);
-        fw.LoadDriver(DriverEntry);
-        fw.AddDevice(bus);
-        fw.Start();
-        pipe = io.Open(io.DeviceInterfaces(GUID_DEVINTERFACE_DISPLAY_USB).at(0) + "\\if000pipe001");
-        bus.urbs = 0;
+        m_bus.m_display.RecordOutTransfers(false);
+        m_fw.LoadDriver(DriverEntry);
+        m_fw.AddDevice(m_bus);
+        m_fw.Start();
+        m_pipe = m_io.Open(m_io.DeviceInterfaces(GUID_DEVINTERFACE_DISPLAY_USB).at(0) + "\\if000pipe001");
+        m_urbsBefore = m_bus.Urbs();
     }
     ~Setup()
     {
-        io.Close(pipe);
-        fw.Remove();
+        m_io.Close(m_pipe);
+        m_fw.Remove();
     }
-    driverfw::Framework fw;
-    RecordingBus bus;
-    iomgr::IoManager io;
-    iomgr::Handle pipe;
+    double UrbsPer(std::int64_t requests) { return double(m_bus.Urbs() - m_urbsBefore) / double(requests); }
+
+    driverfw::Framework m_fw;
+    CountingBus m_bus;
+    iomgr::IoManager m_io;
+    iomgr::Handle m_pipe;
+    std::size_t m_urbsBefore = 0;
 };
+
+// The chunks the transfer rules give a write: whole 4 KiB chunks, the
+// rest, and a zero-length one after a whole number of packets.
+double ChunksOfWrite(std::uint32_t length)
+{
+    const std::uint32_t chunk = length < kChunk ? length : kChunk;
+    return double(length / chunk + (length % chunk ? 1 : 0) + (length % kPacket == 0 ? 1 : 0));
+}
+
+// Request blocks per request, over the chunks it should take, by case.
+std::map<std::string, double> g_urbsPerChunk;
 
 void Write(benchmark::State& state, driverfw::Mode mode)
 {
     Setup s(mode);
     const auto length = static_cast<std::uint32_t>(state.range(0));
     const std::vector<std::uint8_t> data(length, 0x5A);
-    std::size_t threads = 0;
     std::int64_t requests = 0;
     for (auto _ : state) {
-        {
-            std::lock_guard<std::mutex> lock(s.bus.mutex);
-            s.bus.threads.clear();
-        }
         std::uint32_t written = 0;
-        if (!s.io.Write(s.pipe, data.data(), length, &written) || written != length)
+        if (!s.m_io.Write(s.m_pipe, data.data(), length, &written) || written != length)
             state.SkipWithError("write failed");
-        threads += s.bus.threads.size();
         ++requests;
     }
     state.SetItemsProcessed(requests);
     state.SetBytesProcessed(requests * length);
-    state.counters["urbs_per_request"] = static_cast<double>(s.bus.urbs) / static_cast<double>(requests);
-    state.counters["threads_per_request"] = static_cast<double>(threads) / static_cast<double>(requests);
+    state.counters["urbs_per_request"] = s.UrbsPer(requests);
+    g_urbsPerChunk["write/" + std::to_string(length)] = s.UrbsPer(requests) / ChunksOfWrite(length);
+}
+
+// The limit: a plain copy of the bytes a write moves.
+void BM_Copy(benchmark::State& state)
+{
+    const auto length = static_cast<std::size_t>(state.range(0));
+    const std::vector<std::uint8_t> from(length, 0x5A);
+    std::vector<std::uint8_t> to(length);
+    for (auto _ : state) {
+        std::memcpy(to.data(), from.data(), length);
+        benchmark::DoNotOptimize(to.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * state.range(0));
 }
 
 void BM_Write(benchmark::State& state) { Write(state, driverfw::Mode::Deterministic); }
@@ -96,15 +125,15 @@ void BM_Read(benchmark::State& state)
 {
     Setup s(driverfw::Mode::Deterministic);
     const auto length = static_cast<std::uint32_t>(state.range(0));
-    const std::uint32_t chunk = length < MAX_TRANSFER_SIZE ? length : MAX_TRANSFER_SIZE;
+    const std::uint32_t chunk = length < kChunk ? length : kChunk;
     const usbdevice::Bytes answer(chunk, 0xA5);
     std::vector<std::uint8_t> buffer(chunk);
     std::int64_t requests = 0;
     for (auto _ : state) {
         for (std::uint32_t done = 0; done < length;) {
-            s.bus.display.QueueIn(0x81, usbdevice::Answer::WithData(answer));
+            s.m_bus.m_display.QueueIn(0x81, usbdevice::Answer::WithData(answer));
             std::uint32_t got = 0;
-            if (!s.io.Read(s.pipe, buffer.data(), chunk, &got) || got != chunk) {
+            if (!s.m_io.Read(s.m_pipe, buffer.data(), chunk, &got) || got != chunk) {
                 state.SkipWithError("read failed");
                 break;
             }
@@ -114,17 +143,26 @@ void BM_Read(benchmark::State& state)
     }
     state.SetItemsProcessed(requests);
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * length);
-    state.counters["urbs_per_request"] = static_cast<double>(s.bus.urbs) / static_cast<double>(requests);
+    state.counters["urbs_per_request"] = s.UrbsPer(requests);
+    // A read takes one transfer of at most one chunk.
+    g_urbsPerChunk["read/" + std::to_string(length)] = s.UrbsPer(requests);
 }
 
 void Figures(const BenchResults& r)
 {
-    PrintFigure("dispusb_write_1mib", r.MegabytesPerSecond("BM_Write/1048576"), "MB/s", "none");
-    PrintFigure("dispusb_read_1mib", r.MegabytesPerSecond("BM_Read/1048576"), "MB/s", "none");
+    // Per 4 KiB chunk of a 1 MiB write, against a plain copy of the same
+    // 1 MiB cut into the same chunks: the chunk counts cancel.
+    PrintFigure("dispusb_write_chunk_vs_copy", r.Seconds("BM_Write/1048576") / r.Seconds("BM_Copy/1048576"), "x",
+                "<=10");
+    double worst = 0;
+    for (const auto& [name, ratio] : g_urbsPerChunk)
+        worst = ratio > worst ? ratio : worst;
+    PrintFigure("dispusb_urbs_per_chunk", worst, "x", "<=1");
 }
 
 } // namespace
 
+BENCHMARK(BM_Copy)->Arg(1 << 20);
 BENCHMARK(BM_Write)->Arg(64)->Arg(4096)->Arg(65536)->Arg(1 << 20);
 BENCHMARK(BM_WriteThreaded)->Arg(1 << 20)->UseRealTime();
 BENCHMARK(BM_Read)->Arg(64)->Arg(4096)->Arg(65536)->Arg(1 << 20);

@@ -13,7 +13,7 @@
 #include "plcinfo/devices/plc_info.h"
 #include "plcinfo/plcfile/plc_file_header.h"
 #include "tests/support/dvc_builder.h"
-#include "wordbank/plc_file.h"
+#include "wordbank/plcform/plc_file.h"
 
 namespace {
 

@@ -29,11 +29,11 @@ std::string GuidText(const GUID& g)
     return text;
 }
 
-bool SameText(const std::string& a, const std::string& b)
+std::string Lower(std::string text)
 {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-           });
+    for (char& c : text)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
 }
 } // namespace
 
@@ -139,6 +139,7 @@ NTSTATUS Framework::Start(std::size_t index)
     }
     node.power = PowerState::D0;
     node.started = true;
+    NamePaths(index);
     DeliverHeld(node);
     return STATUS_SUCCESS;
 }
@@ -185,20 +186,73 @@ NTSTATUS Framework::Wake(std::size_t index)
     return STATUS_SUCCESS;
 }
 
-// Stop and removal: D0 exit first, with the final target state, so the
-// driver can end what it has pending; then the wait; then release.
-void Framework::PowerDown(Node& node, WDF_POWER_DEVICE_STATE target)
+// Removal purges the queue: every request the driver owns and has marked
+// cancellable gets its cancel routine.
+void Framework::CancelCancellable(Node& node)
+{
+    std::vector<Request*> cancellable;
+    {
+        std::lock_guard<std::recursive_mutex> guard(lock_);
+        for (Request* request : node.inFlight)
+            if (request->cancelRoutine != nullptr)
+                cancellable.push_back(request);
+    }
+    for (Request* request : cancellable)
+        CancelFromAbove(request);
+}
+
+// Stop and removal: the power-managed queue holds new requests and stops
+// the ones the driver owns (its stop callback, at removal also the cancel
+// routines); the device leaves D0 only when none is left, then releases
+// its hardware. A driver that counts on its D0 exit to end a request waits
+// forever here, as it would on the real framework.
+void Framework::PowerDown(Node& node, WDF_POWER_DEVICE_STATE target, bool purge)
 {
     const bool wasInD0 = node.power == PowerState::D0;
     node.power = PowerState::Off;
     node.started = false;
+    if (purge)
+        CancelCancellable(node);
+    StopOwned(node);
+    if (!WaitForInFlight(node)) {
+        std::vector<Request*> stuck;
+        {
+            std::lock_guard<std::recursive_mutex> guard(lock_);
+            stuck = node.inFlight;
+        }
+        // A removal cannot wait for ever: what is stuck is ended here, before
+        // the D0 exit, so a driver that counted on that exit is caught.
+        for (Request* request : stuck) {
+            ReportMisdeed(request->Name() + (purge ? " never completed before its device went"
+                                                   : " keeps the power-down waiting for ever"));
+            if (purge)
+                CompleteFromAbove(request, STATUS_CANCELLED, 0);
+        }
+    }
     IrqlScope passive(PASSIVE_LEVEL);
     if (wasInD0 && node.device->init.pnp.EvtDeviceD0Exit)
         node.device->init.pnp.EvtDeviceD0Exit(node.device, target);
-    // What cannot drain is reported by the removal checks.
-    WaitForInFlight(node);
     if (node.device->init.pnp.EvtDeviceReleaseHardware)
         node.device->init.pnp.EvtDeviceReleaseHardware(node.device, nullptr);
+}
+
+// The queue's stop callback for each request the driver owns.
+void Framework::StopOwned(Node& node)
+{
+    Queue* queue = node.device->defaultQueue;
+    if (queue == nullptr || queue->config.EvtIoStop == nullptr)
+        return;
+    std::vector<Request*> owned;
+    {
+        std::lock_guard<std::recursive_mutex> guard(lock_);
+        owned = node.inFlight;
+    }
+    for (Request* request : owned) {
+        if (request->completed)
+            continue;
+        IrqlScope dispatch(DISPATCH_LEVEL);
+        queue->config.EvtIoStop(queue, request, WdfRequestStopActionSuspend);
+    }
 }
 
 void Framework::Stop(std::size_t index)
@@ -206,7 +260,7 @@ void Framework::Stop(std::size_t index)
     Node& node = NodeAt(index);
     if (!node.started && node.power == PowerState::Off)
         return;
-    PowerDown(node, WdfPowerDeviceD3Final);
+    PowerDown(node, WdfPowerDeviceD3Final, false);
 }
 
 void Framework::ReleaseAndRemove(Node& node)
@@ -224,7 +278,7 @@ void Framework::Remove(std::size_t index)
     if (node.removed)
         return;
     if (node.started || node.power != PowerState::Off)
-        PowerDown(node, WdfPowerDeviceD3Final);
+        PowerDown(node, WdfPowerDeviceD3Final, true);
     node.removed = true;
     RemovalChecks(node);
 }
@@ -278,7 +332,43 @@ void Framework::RemovalChecks(Node& node)
         ReportMisdeed(request->Name() + " never completed before its device went");
         CompleteFromAbove(request, STATUS_CANCELLED, 0);
     }
+    // Handles still open keep the device object: their close callbacks
+    // run when they are closed, and the device goes with the last one.
+    bool filesOpen = false;
+    {
+        std::lock_guard<std::recursive_mutex> guard(lock_);
+        for (const Object* child : node.device->children)
+            filesOpen = filesOpen || (child->Kind() == ObjectKind::FileObject && !child->Deleted());
+    }
+    if (!filesOpen)
+        FinalDelete(node);
+}
 
+void Framework::FileClosed(Device* device)
+{
+    Node* found = nullptr;
+    bool filesOpen = false;
+    {
+        std::lock_guard<std::recursive_mutex> guard(lock_);
+        for (Node& node : nodes_)
+            if (node.device == device)
+                found = &node;
+        if (found == nullptr || !found->removed || found->deleted)
+            return;
+        for (const Object* child : device->children)
+            filesOpen = filesOpen || (child->Kind() == ObjectKind::FileObject && !child->Deleted());
+    }
+    if (!filesOpen)
+        FinalDelete(*found);
+}
+
+void Framework::FinalDelete(Node& node)
+{
+    node.deleted = true;
+    // Completion routines still running on other processors may free what
+    // they hold after completing their request; the checks come after them.
+    if (scheduler_.GetMode() == Mode::Threaded)
+        scheduler_.RunPending();
     std::vector<Object*> leaked;
     {
         std::lock_guard<std::recursive_mutex> guard(lock_);
@@ -299,7 +389,7 @@ void Framework::RemovalChecks(Node& node)
         ReportMisdeed(object->Name() + " not freed by device removal");
 
     const bool lastDevice =
-        std::all_of(nodes_.begin(), nodes_.end(), [&node](const Node& n) { return &n == &node || n.removed; });
+        std::all_of(nodes_.begin(), nodes_.end(), [&node](const Node& n) { return &n == &node || n.deleted; });
     if (lastDevice) {
         std::vector<std::pair<PVOID, PoolBlock>> blocks;
         {
@@ -407,7 +497,7 @@ POOL_TYPE Framework::LastPoolType(ULONG tag) const
     return it == lastPoolType_.end() ? NonPagedPool : it->second;
 }
 
-PVOID Framework::PoolAllocate(POOL_TYPE type, SIZE_T size, ULONG tag, const char* what)
+PVOID Framework::PoolAllocate(POOL_TYPE type, SIZE_T size, ULONG tag, const char* what, bool zeroed)
 {
     const std::string key = "pool:" + PoolTagText(tag);
     if (type == PagedPool && CurrentIrql() >= DISPATCH_LEVEL)
@@ -415,7 +505,7 @@ PVOID Framework::PoolAllocate(POOL_TYPE type, SIZE_T size, ULONG tag, const char
     if (!ConsumeAllocation(key))
         return nullptr;
     auto* block = new UCHAR[size == 0 ? 1 : size];
-    std::memset(block, poolZeroing_ ? 0 : 0xA5, size == 0 ? 1 : size);
+    std::memset(block, zeroed ? 0 : 0xA5, size == 0 ? 1 : size);
     std::lock_guard<std::recursive_mutex> guard(lock_);
     pool_[block] = {tag, size, what};
     lastPoolType_[tag] = type;
@@ -443,6 +533,39 @@ void Framework::PoolFree(PVOID block, const ULONG* tag)
         pool_.erase(it);
     }
     delete[] static_cast<UCHAR*>(block);
+}
+
+void Framework::DeferCancelRoutines(bool defer)
+{
+    std::lock_guard<std::recursive_mutex> guard(lock_);
+    deferCancels_ = defer;
+}
+
+void Framework::CallCancelRoutine(Request* request, EVT_WDF_REQUEST_CANCEL* routine)
+{
+    {
+        std::lock_guard<std::recursive_mutex> guard(lock_);
+        if (deferCancels_) {
+            deferredCancels_.emplace_back(request, routine);
+            return;
+        }
+    }
+    IrqlScope dispatch(DISPATCH_LEVEL);
+    routine(request);
+}
+
+std::size_t Framework::RunDeferredCancels()
+{
+    std::vector<std::pair<Request*, EVT_WDF_REQUEST_CANCEL*>> due;
+    {
+        std::lock_guard<std::recursive_mutex> guard(lock_);
+        due.swap(deferredCancels_);
+    }
+    for (const auto& [request, routine] : due) {
+        IrqlScope dispatch(DISPATCH_LEVEL);
+        routine(request);
+    }
+    return due.size();
 }
 
 std::string Framework::DebugOutput() const
@@ -484,34 +607,47 @@ void Framework::Retire(Object* object)
         retired_.pop_front();
 }
 
+// A device's interface paths are made once, when it first starts; opens
+// find their device by the lower-case path, as the system's name lookup
+// does, whatever the number of devices.
+void Framework::NamePaths(std::size_t index)
+{
+    Node& node = nodes_[index];
+    if (!node.paths.empty())
+        return;
+    for (const GUID& g : node.device->interfaces) {
+        node.paths.emplace_back(g, "\\\\?\\usb#" + node.bus->InstanceId() + "#" + GuidText(g));
+        pathIndex_[Lower(node.paths.back().second)] = index;
+    }
+}
+
 std::vector<std::string> Framework::InterfacePaths(const GUID& interfaceClass) const
 {
     std::vector<std::string> paths;
     for (const Node& node : nodes_) {
         if (!node.started || node.removed)
             continue;
-        for (const GUID& g : node.device->interfaces)
+        for (const auto& [g, path] : node.paths)
             if (g == interfaceClass)
-                paths.push_back("\\\\?\\usb#" + node.bus->InstanceId() + "#" + GuidText(g));
+                paths.push_back(path);
     }
     return paths;
 }
 
 Device* Framework::DeviceOfPath(const std::string& path, std::string* rest) const
 {
-    for (const Node& node : nodes_) {
-        if (!node.started || node.removed)
-            continue;
-        for (const GUID& g : node.device->interfaces) {
-            const std::string base = "\\\\?\\usb#" + node.bus->InstanceId() + "#" + GuidText(g);
-            if (path.size() >= base.size() && SameText(path.substr(0, base.size()), base) &&
-                (path.size() == base.size() || path[base.size()] == '\\')) {
-                *rest = path.substr(base.size());
-                return node.device;
-            }
-        }
-    }
-    return nullptr;
+    // The interface path has no backslash after its "\\?\" start; a file
+    // name inside the device follows from the next one.
+    constexpr std::size_t kStart = 4;
+    const std::size_t end = path.size() > kStart ? path.find('\\', kStart) : std::string::npos;
+    const auto it = pathIndex_.find(Lower(path.substr(0, end)));
+    if (it == pathIndex_.end())
+        return nullptr;
+    const Node& node = nodes_[it->second];
+    if (!node.started || node.removed)
+        return nullptr;
+    *rest = end == std::string::npos ? std::string() : path.substr(end);
+    return node.device;
 }
 
 bool Framework::Present(const Device* device) const

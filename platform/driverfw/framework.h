@@ -13,11 +13,19 @@
 //
 // What the real framework refuses, or what would corrupt memory on a real
 // system, is recorded as a misdeed naming the object: a request completed
-// twice, touched after completion or never completed before its device
-// goes; an object deleted twice; a pool block or memory object left at
-// device removal; a synchronous send, a wait or paged pool at dispatch
-// level; a buffered request completed with more information than its
-// output length.
+// twice, completed while still marked cancellable, unmarked though never
+// marked, touched after completion or never completed before its device
+// goes; an object deleted twice; a pool block or memory object left when
+// the device object goes; a spin lock taken twice by its holder or
+// released by another thread; a synchronous send, a wait or paged pool at
+// dispatch level (under a spin lock included); a buffered request
+// completed with more information than its output length.
+//
+// It is never kinder than the system: pool and memory objects come back
+// dirty, threaded completions overlap, stop and removal follow the
+// framework's order, closing a handle leaves the driver's requests to its
+// cleanup callback, and a device object outlives its removal until its
+// last handle is closed.
 #pragma once
 
 #include <atomic>
@@ -41,7 +49,8 @@ enum class Mode {
     // Completions, device answers and time run only when a test (or a
     // synchronous wait) pumps them, so an interleaving can be replayed.
     Deterministic,
-    // Completions run on a worker thread, like deferred procedure calls.
+    // Completions run on worker threads, like deferred procedure calls on
+    // several processors: two completions may run at the same time.
     Threaded,
 };
 
@@ -97,7 +106,7 @@ private:
     VirtualMs now_ = 0;
     int running_ = 0;
     bool stopping_ = false;
-    std::thread worker_;
+    std::vector<std::thread> workers_;
 };
 
 // A request travelling below the driver: what the bus driver receives.
@@ -140,8 +149,10 @@ public:
 
     // What the system answers the driver's entry point.
     void SetSystemVersion(ULONG major, ULONG minor) { osMajor_ = major, osMinor_ = minor; }
-    // Whether the system zeroes pool blocks itself; when it does not, new
-    // blocks are filled with a pattern so a missing clear shows.
+    // What the pool-zeroing query answers. Blocks come back filled with a
+    // pattern either way, unless the caller asked for a zeroed one: the
+    // query says how the system treats memory, not what an allocation
+    // returns.
     void SetPoolZeroing(bool zeroes) { poolZeroing_ = zeroes; }
     bool PoolZeroing() const { return poolZeroing_; }
     // Whether the pool-zeroing query routine exists at all.
@@ -158,8 +169,14 @@ public:
     NTSTATUS Start(std::size_t device = 0);   // prepare hardware, D0 entry, interface on
     void Sleep(std::size_t device = 0);       // hold new I/O, wait for I/O in flight, D0 exit (D3)
     NTSTATUS Wake(std::size_t device = 0);    // D0 entry, held I/O delivered
-    void Stop(std::size_t device = 0);        // interface off, D0 exit (D3 final), wait, release hardware
-    void Remove(std::size_t device = 0);      // Stop when started, then the removal checks
+    // Stop and removal in the framework's order for a power-managed queue:
+    // new requests are held, the requests the driver owns are waited for
+    // (at removal its cancellable ones are cancelled first), and only then
+    // does the device leave D0 (D3 final) and release its hardware.
+    void Stop(std::size_t device = 0);
+    // Stop when started, then the removal checks. The device object itself
+    // (and the leak checks) waits until the last open handle is closed.
+    void Remove(std::size_t device = 0);
     void SurpriseRemove(std::size_t device = 0); // bus unplugged, then as Remove
     PowerState Power(std::size_t device = 0) const;
     bool Started(std::size_t device = 0) const;
@@ -183,6 +200,13 @@ public:
     void RefuseSend(std::size_t nth, NTSTATUS status);
     POOL_TYPE LastPoolType(ULONG tag) const;
 
+    // Cancel routines are called at once by default. Deferred, a cancel
+    // claims the routine (the request counts as cancelled, unmarking it
+    // answers STATUS_CANCELLED) but the call waits for RunDeferredCancels,
+    // so a test can put a completion between the two.
+    void DeferCancelRoutines(bool defer);
+    std::size_t RunDeferredCancels();
+
     // Debug output the driver printed.
     std::string DebugOutput() const;
     void ClearDebugOutput();
@@ -194,7 +218,7 @@ public:
     bool ConsumeAllocation(const std::string& key);
     bool ConsumeSend(NTSTATUS* status);
     void CountLive(const std::string& key, int delta);
-    PVOID PoolAllocate(POOL_TYPE type, SIZE_T size, ULONG tag, const char* what);
+    PVOID PoolAllocate(POOL_TYPE type, SIZE_T size, ULONG tag, const char* what, bool zeroed = false);
     void PoolFree(PVOID block, const ULONG* tag);
     void AppendDebug(const std::string& text);
     Driver* DriverObject() const { return driver_; }
@@ -207,6 +231,11 @@ public:
     std::vector<std::string> InterfacePaths(const GUID& interfaceClass) const;
     Device* DeviceOfPath(const std::string& path, std::string* rest) const;
     bool Present(const Device* device) const;
+    // A handle of a removed device closed: the device object goes with the
+    // last one.
+    void FileClosed(Device* device);
+    // Calls a claimed cancel routine, now or when deferred cancels run.
+    void CallCancelRoutine(Request* request, EVT_WDF_REQUEST_CANCEL* routine);
     // True while the device's power-managed queue holds new requests.
     bool Holding(const Device* device) const;
     // Requests from above that the driver owns, for the power-down wait and
@@ -221,6 +250,8 @@ private:
         PowerState power = PowerState::Off;
         bool started = false;
         bool removed = false;
+        bool deleted = false; // the device object is gone (after its last handle)
+        std::vector<std::pair<GUID, std::string>> paths; // interface paths, made at the first start
         VirtualMs powerDownHeld = 0;
         std::vector<Request*> inFlight;
         // Their count, for waiters that must not take the framework lock.
@@ -231,9 +262,13 @@ private:
     void DeliverHeld(Node& node);
     void FailHeld(Node& node, NTSTATUS status);
     bool WaitForInFlight(Node& node);
-    void PowerDown(Node& node, WDF_POWER_DEVICE_STATE target);
+    void PowerDown(Node& node, WDF_POWER_DEVICE_STATE target, bool purge);
+    void StopOwned(Node& node);
     void ReleaseAndRemove(Node& node);
     void RemovalChecks(Node& node);
+    void CancelCancellable(Node& node);
+    void NamePaths(std::size_t index);
+    void FinalDelete(Node& node);
 
     Scheduler scheduler_;
     mutable std::recursive_mutex lock_;
@@ -254,6 +289,9 @@ private:
     std::map<Object*, std::unique_ptr<Object>> objects_;
     std::deque<std::unique_ptr<Object>> retired_;
     std::vector<Node> nodes_;
+    std::map<std::string, std::size_t> pathIndex_; // lower-case interface path -> node
+    bool deferCancels_ = false;
+    std::vector<std::pair<Request*, EVT_WDF_REQUEST_CANCEL*>> deferredCancels_;
     ULONG osMajor_ = 10, osMinor_ = 0;
     bool poolZeroing_ = true;
     bool queryRoutinePresent_ = true;

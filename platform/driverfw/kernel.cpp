@@ -55,6 +55,11 @@ PVOID ExAllocatePoolWithTag(POOL_TYPE type, SIZE_T size, ULONG tag)
     return Framework::Current().PoolAllocate(type, size, tag, "pool block");
 }
 
+PVOID ExAllocatePoolZero(POOL_TYPE type, SIZE_T size, ULONG tag)
+{
+    return Framework::Current().PoolAllocate(type, size, tag, "pool block", true);
+}
+
 void ExFreePoolWithTag(PVOID block, ULONG tag) { Framework::Current().PoolFree(block, &tag); }
 
 void ExFreePool(PVOID block) { Framework::Current().PoolFree(block, nullptr); }

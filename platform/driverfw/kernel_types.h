@@ -74,7 +74,11 @@ void RtlInitUnicodeString(PUNICODE_STRING destination, const WCHAR* source);
 // Pool. The driver picks the type by system version; only the
 // non-paged kinds may be touched at dispatch level.
 enum POOL_TYPE { NonPagedPool = 0, PagedPool = 1, NonPagedPoolNx = 512 };
+// Like the real allocator: the block comes back holding whatever the pool
+// held before, whatever the pool-zeroing query answers.
 PVOID ExAllocatePoolWithTag(POOL_TYPE type, SIZE_T size, ULONG tag);
+// A block cleared before it is handed out.
+PVOID ExAllocatePoolZero(POOL_TYPE type, SIZE_T size, ULONG tag);
 void ExFreePoolWithTag(PVOID block, ULONG tag);
 void ExFreePool(PVOID block);
 

@@ -16,14 +16,18 @@ Object* AsObject(SpinLock* object) { return object; }
 Object* AsObject(FileObject* object) { return object; }
 Object* AsObject(UsbTargetDevice* object) { return object; }
 
+void Object::GiveContext(const ContextTypeInfo* type)
+{
+    contextType = type;
+    const std::size_t units = (type->ContextSize + sizeof(std::max_align_t) - 1) / sizeof(std::max_align_t);
+    context = std::make_unique<std::max_align_t[]>(units == 0 ? 1 : units);
+    std::memset(context.get(), 0, (units == 0 ? 1 : units) * sizeof(std::max_align_t));
+}
+
 void Object::Attach(const WDF_OBJECT_ATTRIBUTES* attributes, Object* defaultParent)
 {
-    if (attributes != nullptr && attributes->ContextTypeInfo != nullptr) {
-        contextType = attributes->ContextTypeInfo;
-        const std::size_t units = (contextType->ContextSize + sizeof(std::max_align_t) - 1) / sizeof(std::max_align_t);
-        context = std::make_unique<std::max_align_t[]>(units == 0 ? 1 : units);
-        std::memset(context.get(), 0, (units == 0 ? 1 : units) * sizeof(std::max_align_t));
-    }
+    if (attributes != nullptr && attributes->ContextTypeInfo != nullptr)
+        GiveContext(attributes->ContextTypeInfo);
     parent = (attributes != nullptr && attributes->ParentObject.get() != nullptr) ? attributes->ParentObject.get()
                                                                                  : defaultParent;
     if (parent != nullptr) {
@@ -96,7 +100,8 @@ Memory::Memory(int serial, ULONG tag, SIZE_T size, POOL_TYPE)
     : Object(ObjectKind::Memory, MemoryName(serial, tag, size)), tag(tag), buffer(new UCHAR[size == 0 ? 1 : size]),
       size(size), ownsBuffer_(true)
 {
-    std::memset(buffer, FrameworkOf().PoolZeroing() ? 0 : 0xA5, size == 0 ? 1 : size);
+    // Like pool, a memory object's buffer holds whatever was there before.
+    std::memset(buffer, 0xA5, size == 0 ? 1 : size);
     FrameworkOf().CountLive("memory:" + PoolTagText(tag), 1);
 }
 

@@ -6,6 +6,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/class_guid.h"
@@ -33,6 +34,8 @@ public:
     // Gives the object a context as its attributes ask and a parent (the
     // given default when the attributes name none).
     void Attach(const WDF_OBJECT_ATTRIBUTES* attributes, Object* defaultParent);
+    // A cleared context of the type, in place of any it had.
+    void GiveContext(const ContextTypeInfo* type);
     // Deletes the object and its children, children first.
     void DeleteTree();
 
@@ -61,6 +64,7 @@ public:
     WDF_PNPPOWER_EVENT_CALLBACKS pnp{};
     WDF_FILEOBJECT_CONFIG file{};
     const ContextTypeInfo* fileContext = nullptr;
+    const ContextTypeInfo* requestContext = nullptr;
 };
 
 class Device : public Object {
@@ -88,6 +92,9 @@ public:
     explicit SpinLock(int serial) : Object(ObjectKind::SpinLock, "spin lock #" + std::to_string(serial)) {}
     std::mutex mutex;
     KIRQL savedIrql = PASSIVE_LEVEL;
+    // The holder, so a recursive acquire or a release by another thread is
+    // reported instead of deadlocking or corrupting the lock.
+    std::atomic<std::thread::id> owner{};
 };
 
 class UsbTargetDevice : public Object {
@@ -156,7 +163,10 @@ public:
 
     // Cancel.
     std::atomic<bool> cancelled{false};
+    // Set while the request is marked cancellable (under the framework lock).
     EVT_WDF_REQUEST_CANCEL* cancelRoutine = nullptr;
+    // The cancel took the routine: it has been or is about to be called.
+    bool cancelClaimed = false;
 
     // Sending to a target.
     bool formatted = false;
@@ -196,6 +206,9 @@ void DispatchToQueue(Device* device, Request* request);
 // cancellable, passes the cancel down when it has been sent, fails it when
 // it is still held in the queue.
 void CancelFromAbove(Request* request);
+// Closing a handle: cleanup (the file's cleanup callback) when the handle
+// goes, close once all of the file's requests are done.
+void DispatchCleanup(FileObject* file);
 void DispatchClose(FileObject* file);
 
 } // namespace driverfw

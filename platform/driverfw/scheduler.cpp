@@ -7,20 +7,23 @@ namespace driverfw {
 
 Scheduler::Scheduler(Mode mode) : mode_(mode)
 {
+    constexpr int kProcessors = 3;
     if (mode_ == Mode::Threaded)
-        worker_ = std::thread([this] { Worker(); });
+        for (int i = 0; i < kProcessors; ++i)
+            workers_.emplace_back([this] { Worker(); });
 }
 
 Scheduler::~Scheduler()
 {
-    if (worker_.joinable()) {
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            stopping_ = true;
-        }
-        changed_.notify_all();
-        worker_.join();
+    if (workers_.empty())
+        return;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        stopping_ = true;
     }
+    changed_.notify_all();
+    for (std::thread& worker : workers_)
+        worker.join();
 }
 
 void Scheduler::Post(std::function<void()> work)

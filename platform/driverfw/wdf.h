@@ -196,6 +196,9 @@ void WdfDeviceInitSetCharacteristics(PWDFDEVICE_INIT deviceInit, ULONG character
 void WdfDeviceInitSetPnpPowerEventCallbacks(PWDFDEVICE_INIT deviceInit, PWDF_PNPPOWER_EVENT_CALLBACKS callbacks);
 void WdfDeviceInitSetFileObjectConfig(PWDFDEVICE_INIT deviceInit, PWDF_FILEOBJECT_CONFIG config,
                                       PWDF_OBJECT_ATTRIBUTES fileObjectAttributes);
+// Every request the device's queues deliver carries a context of this
+// type, cleared before delivery.
+void WdfDeviceInitSetRequestAttributes(PWDFDEVICE_INIT deviceInit, PWDF_OBJECT_ATTRIBUTES requestAttributes);
 NTSTATUS WdfDeviceCreate(PWDFDEVICE_INIT* deviceInit, PWDF_OBJECT_ATTRIBUTES attributes, WDFDEVICE* device);
 
 struct WDF_DEVICE_PNP_CAPABILITIES {
@@ -244,6 +247,15 @@ using EVT_WDF_IO_QUEUE_IO_READ = void(WDFQUEUE queue, WDFREQUEST request, SIZE_T
 using EVT_WDF_IO_QUEUE_IO_WRITE = void(WDFQUEUE queue, WDFREQUEST request, SIZE_T length);
 using EVT_WDF_IO_QUEUE_IO_DEVICE_CONTROL = void(WDFQUEUE queue, WDFREQUEST request, SIZE_T outputBufferLength,
                                                 SIZE_T inputBufferLength, ULONG ioControlCode);
+enum WDF_REQUEST_STOP_ACTION_FLAGS : ULONG {
+    WdfRequestStopActionInvalid = 0,
+    WdfRequestStopActionSuspend = 0x01,
+    WdfRequestStopActionPurge = 0x2,
+    WdfRequestStopRequestCancelable = 0x10000000,
+};
+// Called, possibly at dispatch level, for each request the driver owns
+// when a power-managed queue stops; the framework then waits for them.
+using EVT_WDF_IO_QUEUE_IO_STOP = void(WDFQUEUE queue, WDFREQUEST request, ULONG actionFlags);
 
 struct WDF_IO_QUEUE_CONFIG {
     ULONG Size;
@@ -254,12 +266,13 @@ struct WDF_IO_QUEUE_CONFIG {
     EVT_WDF_IO_QUEUE_IO_READ* EvtIoRead;
     EVT_WDF_IO_QUEUE_IO_WRITE* EvtIoWrite;
     EVT_WDF_IO_QUEUE_IO_DEVICE_CONTROL* EvtIoDeviceControl;
+    EVT_WDF_IO_QUEUE_IO_STOP* EvtIoStop;
 };
 using PWDF_IO_QUEUE_CONFIG = WDF_IO_QUEUE_CONFIG*;
 
 inline void WDF_IO_QUEUE_CONFIG_INIT_DEFAULT_QUEUE(PWDF_IO_QUEUE_CONFIG config, WDF_IO_QUEUE_DISPATCH_TYPE dispatch)
 {
-    *config = {sizeof(WDF_IO_QUEUE_CONFIG), dispatch, WdfUseDefault, FALSE, TRUE, nullptr, nullptr, nullptr};
+    *config = {sizeof(WDF_IO_QUEUE_CONFIG), dispatch, WdfUseDefault, FALSE, TRUE, nullptr, nullptr, nullptr, nullptr};
 }
 
 NTSTATUS WdfIoQueueCreate(WDFDEVICE device, PWDF_IO_QUEUE_CONFIG config, PWDF_OBJECT_ATTRIBUTES attributes,

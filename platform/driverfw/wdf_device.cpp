@@ -39,6 +39,11 @@ void WdfDeviceInitSetFileObjectConfig(PWDFDEVICE_INIT deviceInit, PWDF_FILEOBJEC
     deviceInit->fileContext = fileObjectAttributes != nullptr ? fileObjectAttributes->ContextTypeInfo : nullptr;
 }
 
+void WdfDeviceInitSetRequestAttributes(PWDFDEVICE_INIT deviceInit, PWDF_OBJECT_ATTRIBUTES requestAttributes)
+{
+    deviceInit->requestContext = requestAttributes != nullptr ? requestAttributes->ContextTypeInfo : nullptr;
+}
+
 NTSTATUS WdfDeviceCreate(PWDFDEVICE_INIT* deviceInit, PWDF_OBJECT_ATTRIBUTES attributes, WDFDEVICE* device)
 {
     Framework& fw = FrameworkOf();
@@ -86,17 +91,29 @@ NTSTATUS WdfSpinLockCreate(PWDF_OBJECT_ATTRIBUTES attributes, WDFSPINLOCK* lock)
     return STATUS_SUCCESS;
 }
 
+// A spin lock raises to dispatch level while held: what runs under it may
+// not wait, send synchronously or touch paged pool.
 void WdfSpinLockAcquire(WDFSPINLOCK lock)
 {
+    if (lock->owner.load() == std::this_thread::get_id()) {
+        FrameworkOf().ReportMisdeed(lock->Name() + " acquired again by the thread that holds it");
+        return;
+    }
     const KIRQL previous = CurrentIrql();
     lock->mutex.lock();
+    lock->owner = std::this_thread::get_id();
     lock->savedIrql = previous;
     SetIrql(DISPATCH_LEVEL);
 }
 
 void WdfSpinLockRelease(WDFSPINLOCK lock)
 {
+    if (lock->owner.load() != std::this_thread::get_id()) {
+        FrameworkOf().ReportMisdeed(lock->Name() + " released by a thread that does not hold it");
+        return;
+    }
     const KIRQL previous = lock->savedIrql;
+    lock->owner = std::thread::id();
     lock->mutex.unlock();
     SetIrql(previous);
 }
@@ -168,15 +185,40 @@ void DispatchCreate(Device* device, Request* request, FileObject* file)
     device->init.file.EvtDeviceFileCreate(device, request, file);
 }
 
+void DispatchCleanup(FileObject* file)
+{
+    Framework& fw = FrameworkOf();
+    Device* device = file->device;
+    // The framework cancels what its own queue still holds for the file;
+    // requests the driver owns are the driver's to end.
+    Queue* queue = device->defaultQueue;
+    std::vector<Request*> held;
+    if (queue != nullptr) {
+        std::lock_guard<std::recursive_mutex> guard(fw.Lock());
+        for (Request* request : queue->held)
+            if (request->file == file)
+                held.push_back(request);
+    }
+    for (Request* request : held)
+        CancelFromAbove(request);
+    if (file->createSucceeded && device->init.file.EvtFileCleanup != nullptr) {
+        IrqlScope passive(PASSIVE_LEVEL);
+        device->init.file.EvtFileCleanup(file);
+    }
+}
+
+// Runs once every request of the file is done, removed device or not: the
+// device object outlives its removal until its last handle is closed.
 void DispatchClose(FileObject* file)
 {
     Framework& fw = FrameworkOf();
     Device* device = file->device;
-    if (file->createSucceeded && fw.Present(device) && device->init.file.EvtFileClose != nullptr) {
+    if (file->createSucceeded && device->init.file.EvtFileClose != nullptr) {
         IrqlScope passive(PASSIVE_LEVEL);
         device->init.file.EvtFileClose(file);
     }
     file->DeleteTree();
+    fw.FileClosed(device);
 }
 
 void DispatchToQueue(Device* device, Request* request)
@@ -206,6 +248,8 @@ void DispatchToQueue(Device* device, Request* request)
         CompleteFromAbove(request, STATUS_SUCCESS, 0);
         return;
     }
+    if (device->init.requestContext != nullptr)
+        request->GiveContext(device->init.requestContext);
     fw.TrackInFlight(request, true);
     IrqlScope passive(PASSIVE_LEVEL);
     const auto& c = queue->config;

@@ -57,6 +57,7 @@ void CancelFromAbove(Request* request)
         request->cancelled = true;
         routine = request->cancelRoutine;
         request->cancelRoutine = nullptr;
+        request->cancelClaimed = routine != nullptr;
         if (request->queue != nullptr) {
             auto& held = request->queue->held;
             const auto it = std::find(held.begin(), held.end(), request);
@@ -70,8 +71,7 @@ void CancelFromAbove(Request* request)
     if (wasHeld) {
         CompleteFromAbove(request, STATUS_CANCELLED, 0);
     } else if (routine != nullptr) {
-        IrqlScope dispatch(DISPATCH_LEVEL);
-        routine(request);
+        fw.CallCancelRoutine(request, routine);
     } else if (packet != nullptr) {
         if (LowerDevice* bus = fw.BusOf(request->device))
             bus->Cancel(packet);
@@ -209,6 +209,12 @@ void WdfRequestCompleteWithInformation(WDFREQUEST request, NTSTATUS status, ULON
         fw.ReportMisdeed(request->Name() + " completed twice");
         return;
     }
+    {
+        std::lock_guard<std::recursive_mutex> guard(fw.Lock());
+        // The verifier's rule: a cancel could run on a completed request.
+        if (request->cancelRoutine != nullptr)
+            fw.ReportMisdeed(request->Name() + " completed while still marked cancellable");
+    }
     CompleteFromAbove(request, status, information);
 }
 
@@ -267,11 +273,14 @@ NTSTATUS WdfRequestUnmarkCancelable(WDFREQUEST request)
     if (!request->Usable("WdfRequestUnmarkCancelable"))
         return STATUS_INVALID_DEVICE_REQUEST;
     std::lock_guard<std::recursive_mutex> guard(FrameworkOf().Lock());
-    if (request->cancelRoutine == nullptr)
-        // Either never marked, or its cancel routine has been called.
-        return request->cancelled ? STATUS_CANCELLED : STATUS_INVALID_DEVICE_REQUEST;
-    request->cancelRoutine = nullptr;
-    return STATUS_SUCCESS;
+    if (request->cancelRoutine != nullptr) {
+        request->cancelRoutine = nullptr;
+        return STATUS_SUCCESS;
+    }
+    if (request->cancelClaimed)
+        return STATUS_CANCELLED;
+    FrameworkOf().ReportMisdeed(request->Name() + " unmarked cancellable though it was not marked");
+    return STATUS_INVALID_DEVICE_REQUEST;
 }
 
 NTSTATUS WdfRequestCreate(PWDF_OBJECT_ATTRIBUTES attributes, WDFIOTARGET target, WDFREQUEST* request)
@@ -299,6 +308,7 @@ NTSTATUS WdfRequestReuse(WDFREQUEST request, PWDF_REQUEST_REUSE_PARAMS params)
         return STATUS_INVALID_DEVICE_REQUEST;
     }
     request->status = params != nullptr ? params->Status : STATUS_SUCCESS;
+    request->cancelClaimed = false;
     request->formatted = false;
     request->timedOut = false;
     request->cancelled = false;

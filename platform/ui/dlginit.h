@@ -1,9 +1,10 @@
 // Dialog-init data (resource type 240, named by the dialog template's id):
 // items that come with a template for its combo and list boxes. One record
 // per item, then a terminating 16-bit zero, all little-endian:
-//   WORD control id, WORD message, DWORD byte count, the text (UTF-8, which
-//   a resource compiler keeps byte for byte in a narrow string; a
-//   terminating zero is optional)
+//   WORD control id, WORD message, DWORD byte count, the text (in an ANSI
+//   code page: the class library adds these items as ANSI text, so a
+//   library stores them in the code page of its language; a terminating
+//   zero is optional)
 // The message is 0x0403 for a combo box item and 0x0401 for a list box item
 // (the 16-bit forms of CB_ADDSTRING and LB_ADDSTRING that resource compilers
 // write). In a .rc file:
@@ -19,7 +20,7 @@
 struct DialogInitItem {
     WORD controlId;
     bool comboBox;  // else a list box item
-    std::string text;  // UTF-8
+    std::string text;  // ANSI code-page bytes
 };
 
 // Reads the records; stops at the terminator, at the end of the data or at a
@@ -29,6 +30,7 @@ std::vector<DialogInitItem> ParseDialogInit(const BYTE* data, size_t size);
 
 #ifdef _WIN32
 // Adds the items of template `templateId` of `module` to the dialog's
-// controls; nothing when the template has no dialog-init data.
+// controls, read in the process's ANSI code page as the class library reads
+// them; nothing when the template has no dialog-init data.
 void ApplyDialogInit(HWND dialog, HINSTANCE module, UINT templateId);
 #endif

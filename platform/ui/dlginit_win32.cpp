@@ -15,7 +15,7 @@ void ApplyDialogInit(HWND dialog, HINSTANCE module, UINT templateId)
         return;
     for (const DialogInitItem& item : ParseDialogInit(data, ::SizeofResource(module, resource))) {
         std::wstring text(item.text.size(), L'\0');
-        int length = ::MultiByteToWideChar(CP_UTF8, 0, item.text.data(), static_cast<int>(item.text.size()),
+        int length = ::MultiByteToWideChar(CP_ACP, 0, item.text.data(), static_cast<int>(item.text.size()),
                                            text.data(), static_cast<int>(text.size()));
         text.resize(length > 0 ? static_cast<size_t>(length) : 0);
         ::SendDlgItemMessageW(dialog, item.controlId, item.comboBox ? CB_ADDSTRING : LB_ADDSTRING, 0,

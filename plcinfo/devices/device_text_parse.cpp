@@ -12,10 +12,10 @@
 #include <initializer_list>
 #include <vector>
 
+#include "core/halfwidth.h"
 #include "plcinfo/devices/kind_name_match.h"
 #include "plcinfo/devices/notation.h"
 #include "plcinfo/devices/number_part.h"
-#include "shell/halfwidth.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "plcinfo/devices/number_part.h"
 
-#include "shell/number_chars.h"
+#include "core/number_chars.h"
 
 #include <cstdint>
 

@@ -6,8 +6,8 @@
 #include <iterator>
 #include <utility>
 
+#include "core/display_model.h"
 #include "plcinfo/devices/kind_rules.h"
-#include "shell/display_model.h"
 
 CPlcInfo& CPlcInfo::operator=(const CPlcInfo& other)
 {

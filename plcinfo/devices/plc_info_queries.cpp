@@ -2,9 +2,9 @@
 // code the unit does not know, and their device forms.
 #include "plcinfo/devices/plc_info.h"
 
+#include "core/display_model.h"
 #include "plcinfo/devices/kind_rules.h"
 #include "plcinfo/devices/notation.h"
-#include "shell/display_model.h"
 
 
 int CPlcInfo::IsIn32BitRange(BYTE code, DWORD address) const

@@ -4,8 +4,8 @@
 // digits and with spaces around it.
 #include "plcinfo/devices/plc_info.h"
 
-#include "shell/halfwidth.h"
-#include "shell/value_text.h"
+#include "core/halfwidth.h"
+#include "core/value_text.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 
 #include <iterator>
 
+#include "core/language.h"
 #include "platform/codepage/codepage.h"
 #include "plcinfo/plcfile/plc_file_syntax.h"
-#include "shell/language.h"
 
 const wchar_t* const kPlcFileTitle = L"TARVO PLC Information File";
 

@@ -17,8 +17,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/number_chars.h"
 #include "plcinfo/plcfile/plc_file_stream.h"
-#include "shell/number_chars.h"
 
 bool IsPlcFileMarker(std::wstring_view line);
 bool IsPlcFileMarker(std::string_view line);

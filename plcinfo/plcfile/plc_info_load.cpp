@@ -16,8 +16,8 @@
 #include <utility>
 #include <vector>
 
+#include "core/display_model.h"
 #include "plcinfo/plcfile/plc_file_syntax.h"
-#include "shell/display_model.h"
 
 bool ParsePlcNumberSetting(const CString& line, NumberSetting& setting)
 {

@@ -1,7 +1,7 @@
 #include "platform/byte_cursor.h"
 #include "plcinfo/sysfile/device_record.h"
 #include "plcinfo/devices/plc_info.h"
-#include "shell/display_model.h"
+#include "core/display_model.h"
 
 namespace {
 

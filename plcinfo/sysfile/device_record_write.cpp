@@ -2,7 +2,7 @@
 
 #include "plcinfo/sysfile/device_record.h"
 #include "plcinfo/devices/plc_info.h"
-#include "shell/display_model.h"
+#include "core/display_model.h"
 
 namespace {
 

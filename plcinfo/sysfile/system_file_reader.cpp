@@ -19,7 +19,7 @@
 #include "plcinfo/sysfile/system_data.h"
 #include "platform/file_io.h"
 #include "plcinfo/sysfile/system_name.h"
-#include "shell/display_model.h"
+#include "core/display_model.h"
 
 namespace {
 

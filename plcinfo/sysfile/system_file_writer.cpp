@@ -16,8 +16,8 @@
 #include "plcinfo/sysfile/system_data.h"
 #include "platform/replacing_file.h"
 #include "plcinfo/sysfile/system_name.h"
-#include "shell/display_model.h"
-#include "shell/language.h"
+#include "core/display_model.h"
+#include "core/language.h"
 
 namespace {
 

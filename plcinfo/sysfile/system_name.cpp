@@ -2,8 +2,8 @@
 
 #include <vector>
 
+#include "core/language.h"
 #include "platform/codepage/codepage.h"
-#include "shell/language.h"
 
 namespace {
 

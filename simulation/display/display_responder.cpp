@@ -1,6 +1,6 @@
 #include "simulation/display/display_responder.h"
 
-#include "shell/display_model.h"
+#include "core/display_model.h"
 #include "platform/byte_cursor.h"
 #include "simulation/display/number_text.h"
 

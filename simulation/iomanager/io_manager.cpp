@@ -89,14 +89,16 @@ std::uint32_t Win32ErrorOf(std::int32_t status)
     }
 }
 
-IoManager::IoManager(Framework& framework) : framework_(framework) {}
+IoManager::IoManager(Framework& framework) : m_framework(framework) {}
 
-IoManager::~IoManager()
+IoManager::~IoManager() { CloseAll(); }
+
+void IoManager::CloseAll()
 {
     std::vector<Handle> open;
     {
-        std::lock_guard<std::mutex> lock(mutex_);
-        for (const auto& [handle, file] : files_)
+        std::lock_guard<std::mutex> lock(m_mutex);
+        for (const auto& [handle, file] : m_files)
             open.push_back(handle);
     }
     for (Handle handle : open)
@@ -107,26 +109,26 @@ std::uint32_t IoManager::LastError() const { return t_lastError; }
 
 std::uint64_t IoManager::LastCloseHeld() const
 {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return lastCloseHeld_;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_lastCloseHeld;
 }
 
 std::vector<std::string> IoManager::DeviceInterfaces(const ClassGuid& interfaceClass) const
 {
-    return framework_.InterfacePaths(interfaceClass);
+    return m_framework.InterfacePaths(interfaceClass);
 }
 
 std::shared_ptr<IoManager::OpenFile> IoManager::Find(Handle handle) const
 {
-    std::lock_guard<std::mutex> lock(mutex_);
-    const auto it = files_.find(handle);
-    return it == files_.end() ? nullptr : it->second;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const auto it = m_files.find(handle);
+    return it == m_files.end() ? nullptr : it->second;
 }
 
 Handle IoManager::Open(const std::string& path, bool overlapped)
 {
     std::string rest;
-    Device* device = framework_.DeviceOfPath(path, &rest);
+    Device* device = m_framework.DeviceOfPath(path, &rest);
     if (device == nullptr) {
         t_lastError = kErrorFileNotFound;
         return InvalidHandle();
@@ -137,29 +139,29 @@ Handle IoManager::Open(const std::string& path, bool overlapped)
 
 Handle IoManager::OpenWithoutName(std::size_t device)
 {
-    if (device >= framework_.DeviceCount() || !framework_.Started(device)) {
+    if (device >= m_framework.DeviceCount() || !m_framework.Started(device)) {
         t_lastError = kErrorFileNotFound;
         return InvalidHandle();
     }
-    return Create(framework_.DeviceHandle(device), nullptr, false);
+    return Create(m_framework.DeviceHandle(device), nullptr, false);
 }
 
 Handle IoManager::Create(void* devicePointer, const std::u16string* name, bool overlapped)
 {
     auto* device = static_cast<Device*>(devicePointer);
-    auto* file = new FileObject(framework_.NextSerial(), name != nullptr, name != nullptr ? *name : u"");
-    auto request = std::make_unique<Request>(framework_.NextSerial(), RequestOrigin::FromAbove,
+    auto* file = new FileObject(m_framework.NextSerial(), name != nullptr, name != nullptr ? *name : u"");
+    auto request = std::make_unique<Request>(m_framework.NextSerial(), RequestOrigin::FromAbove,
                                              WdfRequestTypeCreate, "create");
     Request* create = request.get();
-    framework_.Adopt(std::move(request));
+    m_framework.Adopt(std::move(request));
     auto operation = std::make_shared<Operation>();
     create->onComplete = [operation](Request& done) {
         operation->status = done.status;
         operation->done = true;
     };
     DispatchCreate(device, create, file);
-    if (!framework_.Clock().WaitUntil([operation] { return operation->done.load(); })) {
-        framework_.ReportMisdeed(create->Name() + " never completed by the create callback");
+    if (!m_framework.Clock().WaitUntil([operation] { return operation->done.load(); })) {
+        m_framework.ReportMisdeed(create->Name() + " never completed by the create callback");
         file->DeleteTree();
         t_lastError = kErrorGenFailure;
         return InvalidHandle();
@@ -174,10 +176,10 @@ Handle IoManager::Create(void* devicePointer, const std::u16string* name, bool o
     open->file = file;
     open->device = device;
     open->overlapped = overlapped;
-    std::lock_guard<std::mutex> lock(mutex_);
-    const Handle handle = reinterpret_cast<Handle>(nextHandle_);
-    nextHandle_ += 4;
-    files_[handle] = open;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const Handle handle = reinterpret_cast<Handle>(m_nextHandle);
+    m_nextHandle += 4;
+    m_files[handle] = open;
     return handle;
 }
 
@@ -185,29 +187,31 @@ bool IoManager::Close(Handle handle)
 {
     std::shared_ptr<OpenFile> open;
     {
-        std::lock_guard<std::mutex> lock(mutex_);
-        const auto it = files_.find(handle);
-        if (it == files_.end())
+        std::lock_guard<std::mutex> lock(m_mutex);
+        const auto it = m_files.find(handle);
+        if (it == m_files.end())
             return Fail(kErrorInvalidHandle);
         open = it->second;
-        files_.erase(it);
+        m_files.erase(it);
     }
-    CancelPending(*open);
+    // The handle goes: cleanup, which leaves the requests the driver owns
+    // to the driver. The file object is closed once they are all done.
+    DispatchCleanup(open->file);
     std::vector<std::shared_ptr<Operation>> pending;
     {
-        std::lock_guard<std::recursive_mutex> guard(framework_.Lock());
+        std::lock_guard<std::recursive_mutex> guard(m_framework.Lock());
         pending = open->pending;
     }
-    const VirtualMs before = framework_.Clock().Now();
-    const bool drained = framework_.Clock().WaitUntil([&pending] {
+    const VirtualMs before = m_framework.Clock().Now();
+    const bool drained = m_framework.Clock().WaitUntil([&pending] {
         return std::all_of(pending.begin(), pending.end(),
                            [](const std::shared_ptr<Operation>& op) { return op->done.load(); });
     });
     if (!drained)
-        framework_.ReportMisdeed("close of " + open->file->Name() + " waits for requests that never complete");
+        m_framework.ReportMisdeed("close of " + open->file->Name() + " waits for requests that never complete");
     {
-        std::lock_guard<std::mutex> lock(mutex_);
-        lastCloseHeld_ = framework_.Clock().Now() - before;
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_lastCloseHeld = m_framework.Clock().Now() - before;
     }
     DispatchClose(open->file);
     return true;
@@ -227,7 +231,7 @@ std::size_t IoManager::CancelPending(OpenFile& open)
 {
     std::vector<Request*> requests;
     {
-        std::lock_guard<std::recursive_mutex> guard(framework_.Lock());
+        std::lock_guard<std::recursive_mutex> guard(m_framework.Lock());
         for (const auto& op : open.pending)
             if (!op->done && op->request != nullptr)
                 requests.push_back(op->request);
@@ -263,13 +267,16 @@ bool IoManager::Submit(Handle handle, Kind kind, std::uint32_t code, const void*
     std::shared_ptr<OpenFile> open = Find(handle);
     if (open == nullptr)
         return Fail(kErrorInvalidHandle);
+    // The system probes the caller's buffers before building a request.
+    if ((input == nullptr && inputLength != 0) || (output == nullptr && outputLength != 0))
+        return Fail(kErrorInvalidUserBuffer);
     const bool asynchronous = open->overlapped && overlapped != nullptr;
     if (open->overlapped && overlapped == nullptr)
         return Fail(kErrorInvalidParameter);
 
     static const char* const kNames[] = {"read", "write", "device control"};
     auto request = std::make_unique<Request>(
-        framework_.NextSerial(), RequestOrigin::FromAbove,
+        m_framework.NextSerial(), RequestOrigin::FromAbove,
         kind == Kind::Read ? WdfRequestTypeRead : kind == Kind::Write ? WdfRequestTypeWrite : WdfRequestTypeDeviceControl,
         std::string(kNames[static_cast<int>(kind)]) + " on " + open->file->Name());
     Request* r = request.get();
@@ -298,18 +305,18 @@ bool IoManager::Submit(Handle handle, Kind kind, std::uint32_t code, const void*
                 std::memcpy(output, system, copy);
         }
         delete[] system;
-        std::lock_guard<std::recursive_mutex> guard(framework_.Lock());
+        std::lock_guard<std::recursive_mutex> guard(m_framework.Lock());
         operation->status = done.status;
         operation->information = information;
         operation->request = nullptr;
         operation->done = true;
     };
     {
-        std::lock_guard<std::recursive_mutex> guard(framework_.Lock());
+        std::lock_guard<std::recursive_mutex> guard(m_framework.Lock());
         std::erase_if(open->pending, [](const std::shared_ptr<Operation>& op) { return op->done.load(); });
         open->pending.push_back(operation);
     }
-    framework_.Adopt(std::move(request));
+    m_framework.Adopt(std::move(request));
     if (overlapped != nullptr)
         overlapped->operation = operation;
 
@@ -319,8 +326,8 @@ bool IoManager::Submit(Handle handle, Kind kind, std::uint32_t code, const void*
     }
     if (asynchronous && !operation->done)
         return Fail(kErrorIoPending);
-    if (!framework_.Clock().WaitUntil([operation] { return operation->done.load(); })) {
-        framework_.ReportMisdeed(r->Name() + " can never complete");
+    if (!m_framework.Clock().WaitUntil([operation] { return operation->done.load(); })) {
+        m_framework.ReportMisdeed(r->Name() + " can never complete");
         return Fail(kErrorIoIncomplete);
     }
     if (transferred != nullptr)
@@ -340,7 +347,7 @@ bool IoManager::Result(Handle, Overlapped& overlapped, std::uint32_t* transferre
     if (!operation->done) {
         if (!wait)
             return Fail(kErrorIoIncomplete);
-        if (!framework_.Clock().WaitUntil([operation] { return operation->done.load(); }))
+        if (!m_framework.Clock().WaitUntil([operation] { return operation->done.load(); }))
             return Fail(kErrorIoIncomplete);
     }
     if (transferred != nullptr)
@@ -355,22 +362,22 @@ bool IoManager::Wait(Overlapped& overlapped, std::uint32_t milliseconds)
     const auto operation = overlapped.operation;
     if (operation == nullptr)
         return false;
-    if (framework_.Clock().GetMode() == Mode::Deterministic) {
-        framework_.Clock().RunPending();
-        const VirtualMs deadline = framework_.Clock().Now() + milliseconds;
-        while (!operation->done && framework_.Clock().Now() < deadline) {
+    if (m_framework.Clock().GetMode() == Mode::Deterministic) {
+        m_framework.Clock().RunPending();
+        const VirtualMs deadline = m_framework.Clock().Now() + milliseconds;
+        while (!operation->done && m_framework.Clock().Now() < deadline) {
             // Step one millisecond of virtual time at a time so the call
             // ends as soon as the event is set.
-            framework_.Clock().Advance(1);
+            m_framework.Clock().Advance(1);
         }
         return operation->done;
     }
     // Threaded: the worker runs what the passing time set off.
-    framework_.Clock().Advance(milliseconds);
-    framework_.Clock().RunPending();
+    m_framework.Clock().Advance(milliseconds);
+    m_framework.Clock().RunPending();
     return operation->done;
 }
 
-void IoManager::Pause(std::uint32_t milliseconds) { framework_.Clock().Advance(milliseconds); }
+void IoManager::Pause(std::uint32_t milliseconds) { m_framework.Clock().Advance(milliseconds); }
 
 } // namespace iomgr

@@ -23,7 +23,7 @@
 //   io.Read(pipe, buffer, 4096, nullptr, &ov);   // false, LastError() == kErrorIoPending
 //   io.Wait(ov, 1000);                            // up to 1 s of virtual time
 //   io.Result(pipe, ov, &got, true);
-//   io.Close(pipe);                               // cancels and waits for its requests
+//   io.Close(pipe);                               // cleanup, then close once its requests are done
 //
 // Results follow the system's calls: true or false, with the failure in
 // the calling thread's LastError() as a Win32 error code. A request returns
@@ -73,6 +73,7 @@ inline constexpr std::uint32_t kErrorNotFound = 1168;
 inline constexpr std::uint32_t kErrorDeviceNotConnected = 1167;
 inline constexpr std::uint32_t kErrorNoSystemResources = 1450;
 inline constexpr std::uint32_t kErrorBadConfiguration = 1610;
+inline constexpr std::uint32_t kErrorInvalidUserBuffer = 1784;
 
 // The system's translation of a driver status into a Win32 error code.
 std::uint32_t Win32ErrorOf(std::int32_t ntStatus);
@@ -103,9 +104,12 @@ public:
     Handle Open(const std::string& path, bool overlapped = false);
     // An open that carries no file name at all, on the given device.
     Handle OpenWithoutName(std::size_t device = 0);
-    // Cleanup (cancel of the handle's requests, and a wait for them), then
-    // close.
+    // Cleanup (the framework cancels what its queue still holds for the
+    // handle and calls the driver's cleanup callback; requests the driver
+    // owns are left to it), a wait for the handle's requests, then close.
     bool Close(Handle handle);
+    // Closes every handle still open, as the system does when the process ends.
+    void CloseAll();
 
     bool Read(Handle handle, void* buffer, std::uint32_t length, std::uint32_t* transferred,
               Overlapped* overlapped = nullptr);
@@ -136,11 +140,11 @@ private:
     std::size_t CancelPending(OpenFile& open);
     Handle Create(void* device, const std::u16string* name, bool overlapped);
 
-    driverfw::Framework& framework_;
-    mutable std::mutex mutex_;
-    std::map<Handle, std::shared_ptr<OpenFile>> files_;
-    std::uintptr_t nextHandle_ = 0x100;
-    std::uint64_t lastCloseHeld_ = 0;
+    driverfw::Framework& m_framework;
+    mutable std::mutex m_mutex;
+    std::map<Handle, std::shared_ptr<OpenFile>> m_files;
+    std::uintptr_t m_nextHandle = 0x100;
+    std::uint64_t m_lastCloseHeld = 0;
 };
 
 } // namespace iomgr

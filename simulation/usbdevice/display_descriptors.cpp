@@ -1,19 +1,20 @@
 #include "simulation/usbdevice/display_descriptors.h"
 
+#include "platform/byte_writer.h"
+
 namespace usbdevice {
 
 namespace {
 
 void Put16(Bytes& b, std::size_t at, std::uint16_t v)
 {
-    b[at] = static_cast<std::uint8_t>(v);
-    b[at + 1] = static_cast<std::uint8_t>(v >> 8);
+    ByteWriter(b.data() + at, b.size() - at).U16LE(v);
 }
 
 void Append16(Bytes& b, std::uint16_t v)
 {
-    b.push_back(static_cast<std::uint8_t>(v));
-    b.push_back(static_cast<std::uint8_t>(v >> 8));
+    b.resize(b.size() + 2);
+    Put16(b, b.size() - 2, v);
 }
 
 Bytes Configuration(const DisplayConfig& config, std::uint8_t type, bool otherSpeed)
@@ -74,6 +75,24 @@ DescriptorSet BuildDisplayDescriptors(const DisplayConfig& config)
     Put16(set.device, 8, config.vendorId);
     Put16(set.device, 10, config.productId);
     Put16(set.device, 12, config.bcdDevice);
+    switch (config.deviceFault) {
+    case DeviceDescriptorFault::Short:
+        set.device.resize(8);
+        break;
+    case DeviceDescriptorFault::LongLength:
+        set.device[0] = 100;
+        break;
+    case DeviceDescriptorFault::MaxLength:
+        set.device[0] = 255;
+        break;
+    case DeviceDescriptorFault::WrongType:
+        set.device[1] = 2;
+        break;
+    case DeviceDescriptorFault::None:
+        break;
+    }
+    if (config.rawDevice)
+        set.device = config.device;
     set.qualifier = {10, 6, 0x00, 0x02, config.deviceClass, config.deviceSubClass, 0, 64, 1, 0};
     set.configuration = config.rawConfiguration ? config.configuration : Configuration(config, 2, false);
     set.otherSpeed = Configuration(config, 7, true);

@@ -25,6 +25,14 @@ enum class Malformation {
     EmptyAnswer,           // the configuration request is answered with no bytes
 };
 
+enum class DeviceDescriptorFault {
+    None,
+    Short,       // only 8 of the 18 bytes come
+    LongLength,  // bLength says 100
+    MaxLength,   // bLength says 255
+    WrongType,   // bDescriptorType says 2
+};
+
 struct DisplayConfig {
     // Made-up identifiers of the display's USB function.
     std::uint16_t vendorId = 0x2F1A;
@@ -39,6 +47,13 @@ struct DisplayConfig {
     // second endpoint descriptor.
     bool classDescriptorsBetweenEndpoints = false;
     Malformation malformation = Malformation::None;
+    DeviceDescriptorFault deviceFault = DeviceDescriptorFault::None;
+    // Each configuration answer says wTotalLength one byte more than the
+    // one before (and brings that many bytes).
+    bool growingTotalLength = false;
+    // The device descriptor answer as given, byte for byte (for fuzzing).
+    bool rawDevice = false;
+    Bytes device;
     // The configuration answer as given, byte for byte (for fuzzing).
     bool rawConfiguration = false;
     Bytes configuration;

@@ -9,11 +9,11 @@ using driverfw::BusPacket;
 using PacketPtr = std::shared_ptr<BusPacket>;
 
 SimulatedUsbDisplay::SimulatedUsbDisplay(driverfw::Framework& framework, DisplayConfig config, std::string serial)
-    : framework_(framework), config_(std::move(config)), descriptors_(BuildDisplayDescriptors(config_)),
-      serial_(std::move(serial))
+    : m_framework(framework), m_config(std::move(config)), m_descriptors(BuildDisplayDescriptors(m_config)),
+      m_serial(std::move(serial))
 {
-    for (const EndpointSpec& e : config_.endpoints)
-        pipes_[e.address].endpoint = e;
+    for (const EndpointSpec& e : m_config.endpoints)
+        m_pipes[e.address].endpoint = e;
 }
 
 std::string SimulatedUsbDisplay::InstanceId() const
@@ -21,8 +21,8 @@ std::string SimulatedUsbDisplay::InstanceId() const
     // The serial goes in whole: a test may need an interface path of any
     // length.
     char ids[32];
-    std::snprintf(ids, sizeof ids, "vid_%04x&pid_%04x#", config_.vendorId, config_.productId);
-    return ids + serial_;
+    std::snprintf(ids, sizeof ids, "m_vid%04x&m_pid%04x#", m_config.vendorId, m_config.productId);
+    return ids + m_serial;
 }
 
 std::size_t SimulatedUsbDisplay::UrbSize(std::uint16_t function)
@@ -48,7 +48,7 @@ void SimulatedUsbDisplay::Finish(const PacketPtr& packet, NTSTATUS io, USBD_STAT
 {
     if (packet->Urb != nullptr)
         packet->Urb->UrbHeader.Status = urb;
-    framework_.CompletePacket(packet, io);
+    m_framework.CompletePacket(packet, io);
 }
 
 void SimulatedUsbDisplay::FinishTransfer(Pipe& pipe, NTSTATUS io, USBD_STATUS urb)
@@ -61,13 +61,13 @@ void SimulatedUsbDisplay::FinishTransfer(Pipe& pipe, NTSTATUS io, USBD_STATUS ur
 
 void SimulatedUsbDisplay::Submit(const PacketPtr& packet)
 {
-    std::lock_guard<std::recursive_mutex> lock(mutex_);
-    if (unplugged_) {
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    if (m_unplugged) {
         Finish(packet, STATUS_NO_SUCH_DEVICE, USBD_STATUS_DEVICE_GONE);
         return;
     }
     if (packet->IoctlCode == IOCTL_INTERNAL_USB_RESET_PORT) {
-        ++portResets_;
+        ++m_portResets;
         Finish(packet, STATUS_SUCCESS, USBD_STATUS_SUCCESS);
         return;
     }
@@ -82,15 +82,15 @@ void SimulatedUsbDisplay::SubmitUrb(const PacketPtr& packet)
 {
     URB* urb = packet->Urb;
     if (urb == nullptr || packet->UrbBufferLength < sizeof(URB_HEADER_)) {
-        framework_.ReportMisdeed("a URB request without a URB");
+        m_framework.ReportMisdeed("a URB request without a URB");
         Finish(packet, STATUS_INVALID_PARAMETER, USBD_STATUS_INVALID_PARAMETER);
         return;
     }
     const std::uint16_t function = urb->UrbHeader.Function;
-    functions_.push_back(function);
+    m_functions.push_back(function);
     const std::size_t expected = UrbSize(function);
     if (urb->UrbHeader.Length < expected || packet->UrbBufferLength < urb->UrbHeader.Length) {
-        framework_.ReportMisdeed("URB of function " + std::to_string(function) + " with header length " +
+        m_framework.ReportMisdeed("URB of function " + std::to_string(function) + " with header length " +
                                  std::to_string(urb->UrbHeader.Length) + " in a buffer of " +
                                  std::to_string(packet->UrbBufferLength) + " bytes");
         Finish(packet, STATUS_INVALID_PARAMETER, USBD_STATUS_INVALID_PARAMETER);
@@ -101,7 +101,7 @@ void SimulatedUsbDisplay::SubmitUrb(const PacketPtr& packet)
     if (expected >= sizeof(URB_BULK_OR_INTERRUPT_TRANSFER_) &&
         (urb->UrbBulkOrInterruptTransfer.UrbLink != nullptr ||
          urb->UrbBulkOrInterruptTransfer.TransferBufferMDL != nullptr)) {
-        framework_.ReportMisdeed("URB of function " + std::to_string(function) +
+        m_framework.ReportMisdeed("URB of function " + std::to_string(function) +
                                  " carries a link or a memory list it never set");
         Finish(packet, STATUS_INVALID_PARAMETER, USBD_STATUS_INVALID_PARAMETER);
         return;
@@ -157,28 +157,36 @@ void SimulatedUsbDisplay::SubmitUrb(const PacketPtr& packet)
 void SimulatedUsbDisplay::Descriptor(const PacketPtr& packet)
 {
     auto& r = packet->Urb->UrbControlDescriptorRequest;
-    descriptorRecords_.push_back({r.DescriptorType, r.Index, r.LanguageId, r.TransferBufferLength});
-    const auto failure = descriptorFailures_.find(r.DescriptorType);
-    if (failure != descriptorFailures_.end()) {
+    m_descriptorRecords.push_back({r.DescriptorType, r.Index, r.LanguageId, r.TransferBufferLength});
+    const auto failure = m_descriptorFailures.find(r.DescriptorType);
+    if (failure != m_descriptorFailures.end()) {
         const auto [io, urb] = failure->second;
-        descriptorFailures_.erase(failure);
+        m_descriptorFailures.erase(failure);
         r.TransferBufferLength = 0;
         Finish(packet, io, urb);
         return;
     }
     const Bytes* answer = nullptr;
+    Bytes grown;
     switch (r.DescriptorType) {
     case USB_DEVICE_DESCRIPTOR_TYPE:
-        answer = &descriptors_.device;
+        answer = &m_descriptors.device;
         break;
     case USB_CONFIGURATION_DESCRIPTOR_TYPE:
-        answer = r.Index == 0 ? &descriptors_.configuration : nullptr;
+        answer = r.Index == 0 ? &m_descriptors.configuration : nullptr;
+        if (answer != nullptr && m_config.growingTotalLength && answer->size() >= 4) {
+            grown = *answer;
+            grown.resize(grown.size() + ++m_configurationAnswers);
+            grown[2] = static_cast<std::uint8_t>(grown.size());
+            grown[3] = static_cast<std::uint8_t>(grown.size() >> 8);
+            answer = &grown;
+        }
         break;
     case USB_DEVICE_QUALIFIER_DESCRIPTOR_TYPE:
-        answer = &descriptors_.qualifier;
+        answer = &m_descriptors.qualifier;
         break;
     case USB_OTHER_SPEED_CONFIGURATION_DESCRIPTOR_TYPE:
-        answer = r.Index == 0 ? &descriptors_.otherSpeed : nullptr;
+        answer = r.Index == 0 ? &m_descriptors.otherSpeed : nullptr;
         break;
     default:
         break;
@@ -195,55 +203,80 @@ void SimulatedUsbDisplay::Descriptor(const PacketPtr& packet)
     Finish(packet, STATUS_SUCCESS, USBD_STATUS_SUCCESS);
 }
 
+// Answered from the configuration descriptor the driver sends, as the
+// bus driver does: each interface record must name an interface of that
+// descriptor and ask for as many pipes as it has endpoints.
 void SimulatedUsbDisplay::SelectConfiguration(const PacketPtr& packet)
 {
     auto& r = packet->Urb->UrbSelectConfiguration;
+    if (m_selectFailure) {
+        const auto [io, urb] = *m_selectFailure;
+        m_selectFailure.reset();
+        Finish(packet, io, urb);
+        return;
+    }
     if (r.ConfigurationDescriptor == nullptr) {
-        configured_ = false;
+        m_configured = false;
         Finish(packet, STATUS_SUCCESS, USBD_STATUS_SUCCESS);
         return;
     }
     auto* record = reinterpret_cast<UCHAR*>(&r.Interface);
     const auto* end = reinterpret_cast<UCHAR*>(packet->Urb) + r.Hdr.Length;
     const std::size_t header = offsetof(USBD_INTERFACE_INFORMATION, Pipes);
-    const std::size_t interfaces = r.ConfigurationDescriptor->bNumInterfaces;
-    for (std::size_t i = 0; i < interfaces; ++i) {
-        if (static_cast<std::size_t>(end - record) < header) {
-            Finish(packet, STATUS_INVALID_PARAMETER, USBD_STATUS_INVALID_PARAMETER);
-            return;
-        }
+    while (end - record >= static_cast<std::ptrdiff_t>(header)) {
         auto* info = reinterpret_cast<PUSBD_INTERFACE_INFORMATION>(record);
         const std::size_t needed = header + sizeof(USBD_PIPE_INFORMATION) * info->NumberOfPipes;
         if (info->Length < needed || static_cast<std::size_t>(end - record) < info->Length ||
-            info->InterfaceNumber != 0 || info->NumberOfPipes > config_.endpoints.size()) {
+            !SelectInterface(r.ConfigurationDescriptor, info)) {
             Finish(packet, STATUS_INVALID_PARAMETER, USBD_STATUS_INVALID_PARAMETER);
             return;
-        }
-        info->Class = 0xFF;
-        info->SubClass = 0;
-        info->Protocol = 0;
-        info->InterfaceHandle = this;
-        for (ULONG p = 0; p < info->NumberOfPipes; ++p) {
-            Pipe& pipe = pipes_[config_.endpoints[p].address];
-            USBD_PIPE_INFORMATION& out = info->Pipes[p];
-            out.MaximumPacketSize = pipe.endpoint.maxPacketSize;
-            out.EndpointAddress = pipe.endpoint.address;
-            out.Interval = pipe.endpoint.interval;
-            out.PipeType = static_cast<USBD_PIPE_TYPE>(pipe.endpoint.attributes & 3);
-            out.PipeHandle = &pipe;
         }
         record += info->Length;
     }
     r.ConfigurationHandle = this;
-    configured_ = true;
+    m_configured = true;
     Finish(packet, STATUS_SUCCESS, USBD_STATUS_SUCCESS);
+}
+
+bool SimulatedUsbDisplay::SelectInterface(PUSB_CONFIGURATION_DESCRIPTOR configuration,
+                                          PUSBD_INTERFACE_INFORMATION info)
+{
+    PUSB_INTERFACE_DESCRIPTOR descriptor = USBD_ParseConfigurationDescriptorEx(
+        configuration, configuration, info->InterfaceNumber, info->AlternateSetting, -1, -1, -1);
+    if (descriptor == nullptr || descriptor->bNumEndpoints != info->NumberOfPipes)
+        return false;
+    info->Class = descriptor->bInterfaceClass;
+    info->SubClass = descriptor->bInterfaceSubClass;
+    info->Protocol = descriptor->bInterfaceProtocol;
+    info->InterfaceHandle = this;
+    const auto* end = reinterpret_cast<const UCHAR*>(configuration) + configuration->wTotalLength;
+    const auto* p = reinterpret_cast<const UCHAR*>(descriptor) + descriptor->bLength;
+    for (ULONG e = 0; e < info->NumberOfPipes; ++e) {
+        for (;;) {
+            if (end - p < 2 || p[0] < 2 || p[0] > end - p || p[1] == USB_INTERFACE_DESCRIPTOR_TYPE)
+                return false;
+            if (p[1] == USB_ENDPOINT_DESCRIPTOR_TYPE && p[0] >= sizeof(USB_ENDPOINT_DESCRIPTOR))
+                break;
+            p += p[0];
+        }
+        Pipe& pipe = m_pipes[p[2]];
+        pipe.endpoint = {p[2], p[3], static_cast<std::uint16_t>(p[4] | p[5] << 8), p[6]};
+        USBD_PIPE_INFORMATION& out = info->Pipes[e];
+        out.MaximumPacketSize = pipe.endpoint.maxPacketSize;
+        out.EndpointAddress = pipe.endpoint.address;
+        out.Interval = pipe.endpoint.interval;
+        out.PipeType = static_cast<USBD_PIPE_TYPE>(pipe.endpoint.attributes & 3);
+        out.PipeHandle = &pipe;
+        p += p[0];
+    }
+    return true;
 }
 
 SimulatedUsbDisplay::Pipe* SimulatedUsbDisplay::PipeOf(void* handle)
 {
-    for (auto& [address, pipe] : pipes_)
+    for (auto& [address, pipe] : m_pipes)
         if (&pipe == handle)
-            return configured_ ? &pipe : nullptr;
+            return m_configured ? &pipe : nullptr;
     return nullptr;
 }
 
@@ -263,7 +296,7 @@ void SimulatedUsbDisplay::Bulk(const PacketPtr& packet)
     if (in) {
         ProcessIn(*pipe);
     } else {
-        if (recordOut_) {
+        if (m_recordOut) {
             const auto* data = static_cast<const std::uint8_t*>(r.TransferBuffer);
             pipe->outTransfers.emplace_back(data, data + r.TransferBufferLength);
         }
@@ -284,8 +317,8 @@ SimulatedUsbDisplay::Step SimulatedUsbDisplay::ScriptStep(Pipe& pipe, void (Simu
         pipe.script.pop_front();
         pipe.waiting = true;
         Pipe* p = &pipe;
-        framework_.Clock().After(delay, [this, p, resume] {
-            std::lock_guard<std::recursive_mutex> lock(mutex_);
+        m_framework.Clock().After(delay, [this, p, resume] {
+            std::lock_guard<std::recursive_mutex> lock(m_mutex);
             p->waiting = false;
             (this->*resume)(*p);
         });
@@ -321,6 +354,10 @@ void SimulatedUsbDisplay::ProcessIn(Pipe& pipe)
         pipe.script.pop_front();
         Transfer& t = pipe.pending.front();
         const std::uint32_t room = t.length - t.received;
+        if (packet.size() > room) {
+            FinishTransfer(pipe, STATUS_DEVICE_DATA_ERROR, USBD_STATUS_BUFFER_OVERRUN);
+            continue;
+        }
         const auto n = std::min<std::uint32_t>(room, static_cast<std::uint32_t>(packet.size()));
         if (n != 0)
             std::memcpy(static_cast<std::uint8_t*>(t.packet->Urb->UrbBulkOrInterruptTransfer.TransferBuffer) +
@@ -389,16 +426,16 @@ void SimulatedUsbDisplay::Control(const PacketPtr& packet)
         const auto* data = static_cast<const std::uint8_t*>(r.TransferBuffer);
         record.data.assign(data, data + r.TransferBufferLength);
     }
-    controlRecords_.push_back(std::move(record));
+    m_controlRecords.push_back(std::move(record));
 
     Answer answer = Answer::Accepted();
-    if (!controlScript_.empty()) {
-        answer = std::move(controlScript_.front());
-        controlScript_.pop_front();
+    if (!m_controlScript.empty()) {
+        answer = std::move(m_controlScript.front());
+        m_controlScript.pop_front();
     }
     switch (answer.kind) {
     case Answer::Kind::Never:
-        controlPending_.push_back(packet);
+        m_controlPending.push_back(packet);
         return;
     case Answer::Kind::Stall:
         r.TransferBufferLength = 0;
@@ -428,8 +465,8 @@ void SimulatedUsbDisplay::Control(const PacketPtr& packet)
 void SimulatedUsbDisplay::EndpointStatus(const PacketPtr& packet)
 {
     auto& r = packet->Urb->UrbControlGetStatusRequest;
-    const auto it = pipes_.find(static_cast<std::uint8_t>(r.Index));
-    if (it == pipes_.end() || r.TransferBufferLength < 2 || r.TransferBuffer == nullptr ||
+    const auto it = m_pipes.find(static_cast<std::uint8_t>(r.Index));
+    if (it == m_pipes.end() || r.TransferBufferLength < 2 || r.TransferBuffer == nullptr ||
         (r.Index & 0xFF00) != 0) {
         r.TransferBufferLength = 0;
         Finish(packet, STATUS_UNSUCCESSFUL, USBD_STATUS_STALL_PID);
@@ -444,8 +481,8 @@ void SimulatedUsbDisplay::EndpointStatus(const PacketPtr& packet)
 
 void SimulatedUsbDisplay::Cancel(const PacketPtr& packet)
 {
-    std::lock_guard<std::recursive_mutex> lock(mutex_);
-    for (auto& [address, pipe] : pipes_) {
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    for (auto& [address, pipe] : m_pipes) {
         for (auto it = pipe.pending.begin(); it != pipe.pending.end(); ++it) {
             if (it->packet != packet)
                 continue;
@@ -456,9 +493,9 @@ void SimulatedUsbDisplay::Cancel(const PacketPtr& packet)
             return;
         }
     }
-    const auto it = std::find(controlPending_.begin(), controlPending_.end(), packet);
-    if (it != controlPending_.end()) {
-        controlPending_.erase(it);
+    const auto it = std::find(m_controlPending.begin(), m_controlPending.end(), packet);
+    if (it != m_controlPending.end()) {
+        m_controlPending.erase(it);
         packet->Urb->UrbControlVendorClassRequest.TransferBufferLength = 0;
         Finish(packet, STATUS_CANCELLED, USBD_STATUS_CANCELED);
     }
@@ -466,60 +503,66 @@ void SimulatedUsbDisplay::Cancel(const PacketPtr& packet)
 
 void SimulatedUsbDisplay::Unplug()
 {
-    std::lock_guard<std::recursive_mutex> lock(mutex_);
-    unplugged_ = true;
-    for (auto& [address, pipe] : pipes_)
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    m_unplugged = true;
+    for (auto& [address, pipe] : m_pipes)
         while (!pipe.pending.empty())
             FinishTransfer(pipe, STATUS_NO_SUCH_DEVICE, USBD_STATUS_DEVICE_GONE);
-    for (const PacketPtr& packet : controlPending_) {
+    for (const PacketPtr& packet : m_controlPending) {
         packet->Urb->UrbControlVendorClassRequest.TransferBufferLength = 0;
         Finish(packet, STATUS_NO_SUCH_DEVICE, USBD_STATUS_DEVICE_GONE);
     }
-    controlPending_.clear();
+    m_controlPending.clear();
 }
 
 void SimulatedUsbDisplay::ScriptControl(Answer answer)
 {
-    std::lock_guard<std::recursive_mutex> lock(mutex_);
-    controlScript_.push_back(std::move(answer));
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    m_controlScript.push_back(std::move(answer));
 }
 
 std::vector<ControlRecord> SimulatedUsbDisplay::ControlRequests() const
 {
-    std::lock_guard<std::recursive_mutex> lock(mutex_);
-    return controlRecords_;
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    return m_controlRecords;
 }
 
 std::vector<DescriptorRecord> SimulatedUsbDisplay::DescriptorRequests() const
 {
-    std::lock_guard<std::recursive_mutex> lock(mutex_);
-    return descriptorRecords_;
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    return m_descriptorRecords;
 }
 
 void SimulatedUsbDisplay::FailDescriptor(std::uint8_t type, NTSTATUS io, USBD_STATUS urb)
 {
-    std::lock_guard<std::recursive_mutex> lock(mutex_);
-    descriptorFailures_[type] = {io, urb};
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    m_descriptorFailures[type] = {io, urb};
+}
+
+void SimulatedUsbDisplay::FailSelectConfiguration(NTSTATUS io, USBD_STATUS urb)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    m_selectFailure = {io, urb};
 }
 
 void SimulatedUsbDisplay::SetEndpointStatus(std::uint8_t endpoint, std::uint16_t status)
 {
-    std::lock_guard<std::recursive_mutex> lock(mutex_);
-    pipes_[endpoint].status = status;
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    m_pipes[endpoint].status = status;
 }
 
 void SimulatedUsbDisplay::QueueIn(std::uint8_t endpoint, Answer answer)
 {
-    std::lock_guard<std::recursive_mutex> lock(mutex_);
-    Pipe& pipe = pipes_[endpoint];
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    Pipe& pipe = m_pipes[endpoint];
     pipe.script.push_back(std::move(answer));
     ProcessIn(pipe);
 }
 
 void SimulatedUsbDisplay::QueueInTransfer(std::uint8_t endpoint, const Bytes& data)
 {
-    std::lock_guard<std::recursive_mutex> lock(mutex_);
-    Pipe& pipe = pipes_[endpoint];
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    Pipe& pipe = m_pipes[endpoint];
     const std::size_t packetSize = pipe.endpoint.maxPacketSize == 0 ? data.size() + 1 : pipe.endpoint.maxPacketSize;
     std::size_t at = 0;
     for (;;) {
@@ -534,60 +577,60 @@ void SimulatedUsbDisplay::QueueInTransfer(std::uint8_t endpoint, const Bytes& da
 
 void SimulatedUsbDisplay::ScriptOut(std::uint8_t endpoint, Answer answer)
 {
-    std::lock_guard<std::recursive_mutex> lock(mutex_);
-    pipes_[endpoint].script.push_back(std::move(answer));
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    m_pipes[endpoint].script.push_back(std::move(answer));
 }
 
 void SimulatedUsbDisplay::RecordOutTransfers(bool record)
 {
-    std::lock_guard<std::recursive_mutex> lock(mutex_);
-    recordOut_ = record;
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    m_recordOut = record;
 }
 
 std::vector<Bytes> SimulatedUsbDisplay::OutTransfers(std::uint8_t endpoint) const
 {
-    std::lock_guard<std::recursive_mutex> lock(mutex_);
-    const auto it = pipes_.find(endpoint);
-    return it == pipes_.end() ? std::vector<Bytes>{} : it->second.outTransfers;
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    const auto it = m_pipes.find(endpoint);
+    return it == m_pipes.end() ? std::vector<Bytes>{} : it->second.outTransfers;
 }
 
 std::size_t SimulatedUsbDisplay::Pending(std::uint8_t endpoint) const
 {
-    std::lock_guard<std::recursive_mutex> lock(mutex_);
-    const auto it = pipes_.find(endpoint);
-    return it == pipes_.end() ? 0 : it->second.pending.size();
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    const auto it = m_pipes.find(endpoint);
+    return it == m_pipes.end() ? 0 : it->second.pending.size();
 }
 
 int SimulatedUsbDisplay::Aborts(std::uint8_t endpoint) const
 {
-    std::lock_guard<std::recursive_mutex> lock(mutex_);
-    const auto it = pipes_.find(endpoint);
-    return it == pipes_.end() ? 0 : it->second.aborts;
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    const auto it = m_pipes.find(endpoint);
+    return it == m_pipes.end() ? 0 : it->second.aborts;
 }
 
 int SimulatedUsbDisplay::PipeResets(std::uint8_t endpoint) const
 {
-    std::lock_guard<std::recursive_mutex> lock(mutex_);
-    const auto it = pipes_.find(endpoint);
-    return it == pipes_.end() ? 0 : it->second.resets;
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    const auto it = m_pipes.find(endpoint);
+    return it == m_pipes.end() ? 0 : it->second.resets;
 }
 
 int SimulatedUsbDisplay::PortResets() const
 {
-    std::lock_guard<std::recursive_mutex> lock(mutex_);
-    return portResets_;
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    return m_portResets;
 }
 
 std::vector<std::uint16_t> SimulatedUsbDisplay::UrbFunctions() const
 {
-    std::lock_guard<std::recursive_mutex> lock(mutex_);
-    return functions_;
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    return m_functions;
 }
 
 bool SimulatedUsbDisplay::Configured() const
 {
-    std::lock_guard<std::recursive_mutex> lock(mutex_);
-    return configured_;
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    return m_configured;
 }
 
 } // namespace usbdevice

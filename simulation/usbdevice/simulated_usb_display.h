@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -63,7 +64,7 @@ public:
     void Unplug() override;
     std::string InstanceId() const override;
 
-    const DescriptorSet& Descriptors() const { return descriptors_; }
+    const DescriptorSet& Descriptors() const { return m_descriptors; }
 
     // Control endpoint. Vendor and class requests take their answers from
     // this script in order; with none left, IN requests get no bytes and
@@ -73,11 +74,16 @@ public:
     std::vector<DescriptorRecord> DescriptorRequests() const;
     // The next descriptor request of the type fails with these statuses.
     void FailDescriptor(std::uint8_t type, NTSTATUS io, USBD_STATUS urb);
+    // The next select-configuration request ends with these statuses (the
+    // bus may take the request and still refuse it in the URB's status).
+    void FailSelectConfiguration(NTSTATUS io, USBD_STATUS urb);
     void SetEndpointStatus(std::uint8_t endpoint, std::uint16_t status);
 
     // Bulk IN: packets, delays, failures and "never" in the order the
     // device sends them. A packet shorter than the maximum packet size
-    // (zero-length included) ends a transfer, as does a full buffer.
+    // (zero-length included) ends a transfer, as does a full buffer. A
+    // packet larger than the room left in the buffer is babble: the
+    // transfer fails with a buffer overrun, as a real controller fails it.
     void QueueIn(std::uint8_t endpoint, Answer answer);
     // A whole transfer as the device sends it: full packets, then a short
     // one or, when the length is a multiple of the packet size, a
@@ -126,28 +132,31 @@ private:
     void SubmitUrb(const std::shared_ptr<driverfw::BusPacket>& packet);
     void Descriptor(const std::shared_ptr<driverfw::BusPacket>& packet);
     void SelectConfiguration(const std::shared_ptr<driverfw::BusPacket>& packet);
+    bool SelectInterface(PUSB_CONFIGURATION_DESCRIPTOR configuration, PUSBD_INTERFACE_INFORMATION info);
     void Bulk(const std::shared_ptr<driverfw::BusPacket>& packet);
     void Control(const std::shared_ptr<driverfw::BusPacket>& packet);
     void EndpointStatus(const std::shared_ptr<driverfw::BusPacket>& packet);
     Pipe* PipeOf(void* handle);
     static std::size_t UrbSize(std::uint16_t function);
 
-    driverfw::Framework& framework_;
-    const DisplayConfig config_;
-    const DescriptorSet descriptors_;
-    const std::string serial_;
-    mutable std::recursive_mutex mutex_;
-    std::map<std::uint8_t, Pipe> pipes_;
-    std::deque<Answer> controlScript_;
-    std::vector<std::shared_ptr<driverfw::BusPacket>> controlPending_;
-    std::vector<ControlRecord> controlRecords_;
-    std::vector<DescriptorRecord> descriptorRecords_;
-    std::map<std::uint8_t, std::pair<NTSTATUS, USBD_STATUS>> descriptorFailures_;
-    std::vector<std::uint16_t> functions_;
-    int portResets_ = 0;
-    bool configured_ = false;
-    bool unplugged_ = false;
-    bool recordOut_ = true;
+    driverfw::Framework& m_framework;
+    const DisplayConfig m_config;
+    const DescriptorSet m_descriptors;
+    const std::string m_serial;
+    mutable std::recursive_mutex m_mutex;
+    std::map<std::uint8_t, Pipe> m_pipes;
+    std::deque<Answer> m_controlScript;
+    std::vector<std::shared_ptr<driverfw::BusPacket>> m_controlPending;
+    std::vector<ControlRecord> m_controlRecords;
+    std::vector<DescriptorRecord> m_descriptorRecords;
+    std::map<std::uint8_t, std::pair<NTSTATUS, USBD_STATUS>> m_descriptorFailures;
+    std::optional<std::pair<NTSTATUS, USBD_STATUS>> m_selectFailure;
+    std::size_t m_configurationAnswers = 0;
+    std::vector<std::uint16_t> m_functions;
+    int m_portResets = 0;
+    bool m_configured = false;
+    bool m_unplugged = false;
+    bool m_recordOut = true;
 };
 
 } // namespace usbdevice

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <new>
 
 #include "tests/autoset/autoset_fakes.h"
+#include "tests/autoset/failing_new.h"
 
 namespace {
 
@@ -173,6 +175,24 @@ TEST(AutoSet, FlagsEachCallSees)
     EXPECT_EQ(LineText(run.context.settings), "7/0/8") << "the context keeps the last candidate written";
     EXPECT_EQ(run.dialog.seen.flags & CTX_FLAG_AUTOSET, CTX_FLAG_AUTOSET);
     EXPECT_TRUE(run.dialog.probeWasTheFrame);
+}
+
+// The dialog runs out of memory while it shows its texts: the exception
+// leaves the setting as every failure does, with the saved settings applied
+// again, the lock given back, the access ended once and the flags cleared.
+TEST(AutoSet, OutOfMemoryInTheDialogEndsLikeAFailure)
+{
+    AutoSetRun run;
+    run.dialog.during = [] {
+        FailAllocation(1);
+        std::string text(64, '-'); // the dialog's wait text
+    };
+    EXPECT_THROW(run.Run(), std::bad_alloc);
+    FailAllocation(0);
+    EXPECT_EQ(run.log.Names(), "load blocked query data begin take probe probe blocked " + kSilentAll
+                                   + " dialog apply refresh release end free");
+    EXPECT_EQ(run.library.applied.back(), "7/0/8") << "the saved block";
+    EXPECT_EQ(run.context.flags, 0x4001);
 }
 
 TEST(AutoSet, RowsTriedBySilentSearchForEachOptionSet)

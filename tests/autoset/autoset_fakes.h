@@ -156,6 +156,8 @@ class FakeDialog : public IStatusDialog {
 public:
     explicit FakeDialog(CallLog& log) : m_log(log) {}
     int result = -1;
+    // Run before the dialog ends: what else the dialog does meanwhile.
+    std::function<void()> during = [] {};
     // The block the dialog ends with when it gives 1.
     std::function<void(CommSettingsBlock&)> choose = [](CommSettingsBlock&) {};
     CommContext seen{};
@@ -165,6 +167,7 @@ public:
         m_log.Add("dialog");
         seen = context;
         probeWasTheFrame = std::memcmp(probeFrame, AutoSetProbeFrame, kProbeFrameSize) == 0;
+        during();
         if (result == 1)
             choose(*chosen);
         return result;

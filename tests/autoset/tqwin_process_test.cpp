@@ -5,12 +5,15 @@
 #include <windows.h>
 
 #include <filesystem>
+#include <future>
 #include <random>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "addons/autoset/device_lock_win32.h"
 #include "platform/qzzoruserif/comm_context.h"
+#include "platform/qzzoruserif/qzzoruserif.h"
 #include "tests/autoset/tqwin_test_support.h"
 #include "tests/link/call_log_win32.h"
 #include "tests/support/display_sim_process.h"
@@ -71,6 +74,8 @@ public:
     TqWinCall& operator=(const TqWinCall&) = delete;
 
     bool Started() const { return m_process.hProcess != nullptr; }
+    // Ends the program where it stands, as a crash would.
+    void Kill() { TerminateProcess(m_process.hProcess, 99); WaitForSingleObject(m_process.hProcess, 60000); }
 
     // Reads the program's line once it has ended.
     CallOutcome Finish()
@@ -177,6 +182,64 @@ TEST(TqWinProcesses, TwoCallersForOneDeviceTakeTurns)
     EXPECT_GE(later.leave - earlier.leave, kAnswerDelayMs - 50)
         << "enter " << one.enter << "/" << two.enter << " leave " << one.leave << "/" << two.leave;
     EXPECT_LT(later.enter, earlier.leave) << "both were started together";
+    std::error_code ignored;
+    fs::remove_all(folder, ignored);
+}
+
+// With a 2 s answer time-out a search that nothing answers holds the lock
+// for about a minute: every probe of the start, the silent search and the
+// dialog waits 2 s. A second caller for the same device waits all that time
+// and then succeeds.
+TEST(TqWinProcesses, SecondCallerWaitsOutASlowSearch)
+{
+    DisplaySimProcess silent, answering;
+    ASSERT_TRUE(silent.Start(Image(), {"--fault", "no-answer"}));
+    ASSERT_TRUE(answering.Start(Image()));
+    const fs::path folder = InstallTqWin("call", {{L"QzTqWinEnu.dll", L"QzTqWinEnu.dll"}});
+    const std::string log = TempPath("zd_tqwin_slow.log");
+    DeleteFileA(log.c_str());
+    TqWinCall first(folder, 0, kBaudAndParity, 8,
+                    {{"ZD_DISPLAY", silent.Address()}, {"ZD_DISPLAY_TIMEOUT_MS", "2000"}, {"ZD_UIF_LOG", log}});
+    ASSERT_TRUE(first.Started());
+    // Its first probe is under way: it holds the lock.
+    ASSERT_TRUE(WaitUntil([&] { return Count(LoggedOrdinals(log), "180") >= 1; }, 20000)) << LoggedOrdinals(log);
+    TqWinCall second(folder, 0, kBaudAndParity, 8,
+                     {{"ZD_DISPLAY", answering.Address()}, {"ZD_DISPLAY_TIMEOUT_MS", "2000"}, {"ZD_UIF_LOG", ""}});
+    ASSERT_TRUE(second.Started());
+    const CallOutcome one = first.Finish();
+    const CallOutcome two = second.Finish();
+    EXPECT_EQ(one.result, UIF_ERR_AUTOSET_FAILED) << one.output;
+    EXPECT_EQ(Count(LoggedOrdinals(log), "180"), 29u) << "every probe of the search went unanswered";
+    EXPECT_EQ(two.result, 0) << two.output;
+    EXPECT_GE(two.leave, one.leave) << "the second caller probed once the first had ended";
+    std::error_code ignored;
+    fs::remove_all(folder, ignored);
+}
+
+// A holder whose process ends without giving the lock back is proven dead:
+// a caller waiting for the lock takes it then, long before the holder's
+// search could have ended.
+TEST(TqWinProcesses, LockOfAHolderThatEndedIsTaken)
+{
+    DisplaySimProcess silent;
+    ASSERT_TRUE(silent.Start(Image(), {"--fault", "no-answer"}));
+    const fs::path folder = InstallTqWin("call", {{L"QzTqWinEnu.dll", L"QzTqWinEnu.dll"}});
+    const std::string log = TempPath("zd_tqwin_dead.log");
+    DeleteFileA(log.c_str());
+    TqWinCall holder(folder, 0, kBaudAndParity, 9,
+                     {{"ZD_DISPLAY", silent.Address()}, {"ZD_DISPLAY_TIMEOUT_MS", "2000"}, {"ZD_UIF_LOG", log}});
+    ASSERT_TRUE(holder.Started());
+    ASSERT_TRUE(WaitUntil([&] { return Count(LoggedOrdinals(log), "180") >= 1; }, 20000)) << LoggedOrdinals(log);
+    // The lock and its record outlive the holder as long as someone has
+    // them open, as a waiter does.
+    const DeviceLockNames names(9);
+    KernelHandle event(OpenEventA(SYNCHRONIZE, FALSE, names.event));
+    KernelHandle record(OpenFileMappingA(FILE_MAP_READ, FALSE, names.holder));
+    ASSERT_TRUE(event && record);
+    std::future<IDeviceLock::Wait> taken = std::async(std::launch::async, [] { return DeviceLock().Take(9); });
+    EXPECT_EQ(taken.wait_for(std::chrono::milliseconds(1000)), std::future_status::timeout) << "held while it lives";
+    holder.Kill();
+    EXPECT_EQ(taken.get(), IDeviceLock::Wait::Taken);
     std::error_code ignored;
     fs::remove_all(folder, ignored);
 }

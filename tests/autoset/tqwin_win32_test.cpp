@@ -166,6 +166,48 @@ TEST_F(TqWinTest, FoundByTheDialog)
     EXPECT_EQ(Calls(), kStart + " 151 138 180 138 180 138 180 138 180 138 180 138 180 138 180 138 180 138 180 138 180 61");
 }
 
+// A window of the calling thread that never validates its paint region
+// keeps a paint message waiting the whole time: the 2 s pause after the
+// answer still ends.
+LRESULT CALLBACK NeverPaintedProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return message == WM_PAINT ? 0 : DefWindowProcW(window, message, wParam, lParam);
+}
+
+TEST_F(TqWinTest, PauseAfterTheAnswerEndsBesideAWindowThatNeverPaints)
+{
+    WNDCLASSW windowClass{};
+    windowClass.lpfnWndProc = NeverPaintedProc;
+    windowClass.hInstance = GetModuleHandleW(nullptr);
+    windowClass.lpszClassName = L"ZdNeverPainted";
+    RegisterClassW(&windowClass);
+    ASSERT_EQ(s_display->Control("fault no-answer,times=11"), "ok");
+    Open(0, AUTOSET_VARY_BAUD | AUTOSET_VARY_PARITY);
+    std::promise<HWND> made;
+    std::future<HWND> neverPainted = made.get_future();
+    std::future<int> result = std::async(std::launch::async, [&made] {
+        HWND window = CreateWindowExW(WS_EX_NOACTIVATE, L"ZdNeverPainted", L"", WS_POPUP, 0, 0, 40, 40, nullptr,
+                                      nullptr, GetModuleHandleW(nullptr), nullptr);
+        ShowWindow(window, SW_SHOWNA);
+        ValidateRect(window, nullptr);
+        made.set_value(window);
+        const int answer = s_session->AutoSet();
+        SetEnvironmentVariableA("ZD_UIF_LOG", nullptr);
+        DestroyWindow(window);
+        return answer;
+    });
+    HWND window = neverPainted.get();
+    ASSERT_TRUE(window);
+    HWND dialog = WaitForTopWindow(kEnglishTitle, kWindowTimeoutMs);
+    ASSERT_TRUE(dialog);
+    EXPECT_TRUE(WaitUntil([&] { return ControlText(dialog, IDC_TQ_WAIT) == kEnglishConnected; }, 10000));
+    InvalidateRect(window, nullptr, FALSE);
+    const bool ended = result.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
+    ValidateRect(window, nullptr); // lets a pause that did not end go on
+    EXPECT_TRUE(ended) << "the pause outlived its 2 s";
+    EXPECT_EQ(result.get(), 0);
+}
+
 TEST_F(TqWinTest, NothingAnswersAnyParity)
 {
     ASSERT_EQ(s_display->Control("serial 4,8,0"), "ok");
@@ -254,36 +296,53 @@ TEST_F(TqWinTest, WithoutResourceLibrariesTheBuiltInDialogIsUsed)
     EXPECT_EQ(result.get(), UIF_ERR_AUTOSET_FAILED);
 }
 
-// The lock itself: held by someone else it times out; free it is taken and
-// given back; and of two callers woken by one release only one takes it.
-TEST(DeviceLock, BoundedWaitAndOneTakerPerRelease)
+// The lock itself, between threads of this process.
+TEST(DeviceLock, WaitFollowsTheHolder)
 {
+    constexpr DWORD kOwnAnswerMs = 10;
+    // A holder that keeps no record is waited for as long as the waiter's
+    // own longest search, and its lock is left alone.
     HANDLE event = CreateEventA(nullptr, TRUE, TRUE, "VuZARIVADOV77");
     ASSERT_TRUE(event);
     ResetEvent(event);
     {
-        NamedDeviceLock lock(300);
+        DeviceLock lock(kOwnAnswerMs);
+        const ULONGLONG start = GetTickCount64();
         EXPECT_EQ(lock.Take(77), IDeviceLock::Wait::TimedOut);
+        EXPECT_GE(GetTickCount64() - start, LongestHoldMs(kOwnAnswerMs) - 20);
     }
     EXPECT_EQ(WaitForSingleObject(event, 0), WAIT_TIMEOUT) << "a wait that timed out leaves the holder's lock alone";
-
-    // Two callers wait; one release lets exactly one of them in.
-    std::future<IDeviceLock::Wait> first = std::async(std::launch::async, [] {
-        NamedDeviceLock lock(2000);
-        const IDeviceLock::Wait wait = lock.Take(77);
-        if (wait == IDeviceLock::Wait::Taken)
-            Sleep(6000); // hold well past the other's limit
-        return wait;
-    });
-    std::future<IDeviceLock::Wait> second = std::async(std::launch::async, [] {
-        NamedDeviceLock lock(2000);
-        const IDeviceLock::Wait wait = lock.Take(77);
-        if (wait == IDeviceLock::Wait::Taken)
-            Sleep(6000);
-        return wait;
-    });
-    Sleep(300);
     SetEvent(event);
+
+    // A holder that never lets go, whose exchanges take 100 ms, is waited
+    // for as long as its own longest search, then the wait times out.
+    constexpr DWORD kHolderAnswerMs = 100;
+    DeviceLock holder(kOwnAnswerMs);
+    ASSERT_EQ(holder.Take(77), IDeviceLock::Wait::Taken);
+    const ULONGLONG taken = GetTickCount64();
+    holder.NoteExchange(kHolderAnswerMs);
+    {
+        DeviceLock lock(kOwnAnswerMs);
+        EXPECT_EQ(lock.Take(77), IDeviceLock::Wait::TimedOut);
+        EXPECT_GE(GetTickCount64() - taken, LongestHoldMs(kHolderAnswerMs) - 20);
+    }
+    holder.Release();
+    EXPECT_EQ(WaitForSingleObject(event, 0), WAIT_OBJECT_0) << "released";
+
+    // Two callers wait; one release lets exactly one of them in, and the
+    // other's wait ends when the taker has held it past its longest search.
+    ASSERT_EQ(holder.Take(77), IDeviceLock::Wait::Taken);
+    const auto waiter = [] {
+        DeviceLock lock(kOwnAnswerMs);
+        const IDeviceLock::Wait wait = lock.Take(77);
+        if (wait == IDeviceLock::Wait::Taken)
+            Sleep(static_cast<DWORD>(LongestHoldMs(kOwnAnswerMs)) + 2000);
+        return wait;
+    };
+    std::future<IDeviceLock::Wait> first = std::async(std::launch::async, waiter);
+    std::future<IDeviceLock::Wait> second = std::async(std::launch::async, waiter);
+    Sleep(300);
+    holder.Release();
     const IDeviceLock::Wait a = first.get();
     const IDeviceLock::Wait b = second.get();
     EXPECT_EQ((a == IDeviceLock::Wait::Taken) + (b == IDeviceLock::Wait::Taken), 1);

@@ -1,6 +1,6 @@
 #include "tests/displaysim/frame_builder.h"
 
-#include "shell/display_model.h"
+#include "core/display_model.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 namespace drivertest {
 
 DriverRig::DriverRig(usbdevice::DisplayConfig config, driverfw::Mode mode, bool start)
-    : fw(mode), display(fw, std::move(config)), io(fw)
+    : m_fw(mode), m_display(m_fw, std::move(config)), m_io(m_fw)
 {
     g_TraceEnabled = FALSE;
     EXPECT_EQ(Bring(start), STATUS_SUCCESS);
@@ -16,49 +16,49 @@ DriverRig::DriverRig(usbdevice::DisplayConfig config, driverfw::Mode mode, bool 
 
 DriverRig::~DriverRig()
 {
-    for (std::size_t i = 0; i < fw.DeviceCount(); ++i)
-        fw.Remove(i);
+    for (std::size_t i = 0; i < m_fw.DeviceCount(); ++i)
+        m_fw.Remove(i);
 }
 
 NTSTATUS DriverRig::Bring(bool start)
 {
-    NTSTATUS status = fw.LoadDriver(DriverEntry);
+    NTSTATUS status = m_fw.LoadDriver(DriverEntry);
     if (NT_SUCCESS(status))
-        status = fw.AddDevice(display);
+        status = m_fw.AddDevice(m_display);
     if (NT_SUCCESS(status) && start) {
-        status = fw.Start();
-        const auto paths = io.DeviceInterfaces(GUID_DEVINTERFACE_DISPLAY_USB);
+        status = m_fw.Start();
+        const auto paths = m_io.DeviceInterfaces(GUID_DEVINTERFACE_DISPLAY_USB);
         if (!paths.empty())
-            path = paths[0];
+            m_path = paths[0];
     }
     return status;
 }
 
-iomgr::Handle DriverRig::OpenBare() { return io.Open(path); }
+iomgr::Handle DriverRig::OpenBare() { return m_io.Open(m_path); }
 
 iomgr::Handle DriverRig::OpenPipe(int interfaceNumber, int pipe, bool overlapped)
 {
     char suffix[32];
     std::snprintf(suffix, sizeof suffix, kPipeNameFormat, interfaceNumber, pipe);
-    return io.Open(path + suffix, overlapped);
+    return m_io.Open(m_path + suffix, overlapped);
 }
 
-iomgr::Handle DriverRig::OpenNamed(const std::string& suffix, bool overlapped) { return io.Open(path + suffix, overlapped); }
+iomgr::Handle DriverRig::OpenNamed(const std::string& suffix, bool overlapped) { return m_io.Open(m_path + suffix, overlapped); }
 
 DriverRig::Result DriverRig::Control(iomgr::Handle handle, std::uint32_t code, const Bytes& input,
                                      std::uint32_t outputLength)
 {
     Result result{false, 0, 0xFFFFFFFF, Bytes(outputLength, 0xFF)};
-    result.ok = io.Control(handle, code, input.empty() ? nullptr : input.data(), static_cast<std::uint32_t>(input.size()),
+    result.ok = m_io.Control(handle, code, input.empty() ? nullptr : input.data(), static_cast<std::uint32_t>(input.size()),
                            outputLength != 0 ? result.output.data() : nullptr, outputLength, &result.returned);
-    result.error = result.ok ? 0 : io.LastError();
+    result.error = result.ok ? 0 : m_io.LastError();
     return result;
 }
 
 DriverRig::Result DriverRig::DirectControl(std::uint32_t code, std::uint32_t outputLength)
 {
-    auto* device = fw.DeviceHandle();
-    auto request = std::make_unique<driverfw::Request>(fw.NextSerial(), driverfw::RequestOrigin::FromAbove,
+    auto* device = m_fw.DeviceHandle();
+    auto request = std::make_unique<driverfw::Request>(m_fw.NextSerial(), driverfw::RequestOrigin::FromAbove,
                                                        WdfRequestTypeDeviceControl, "direct device control");
     Bytes system(outputLength, iomgr::kPoisonByte);
     Result result{false, 0, 0, {}};
@@ -74,18 +74,20 @@ DriverRig::Result DriverRig::DirectControl(std::uint32_t code, std::uint32_t out
         result.returned = static_cast<std::uint32_t>(done.information);
         result.output.assign(system.begin(), system.begin() + std::min<std::size_t>(done.information, system.size()));
     };
-    fw.Adopt(std::move(request));
+    m_fw.Adopt(std::move(request));
     dispusb_EvtIoDeviceControl(device->defaultQueue, r, outputLength, 0, code);
     return result;
 }
 
 void DriverRig::ExpectClean()
 {
-    fw.Remove();
-    EXPECT_THAT(fw.Misdeeds(), ::testing::IsEmpty());
-    EXPECT_EQ(fw.Live("pool"), 0u);
-    EXPECT_EQ(fw.Live("memory"), 0u);
-    EXPECT_EQ(fw.Live("request"), 0u);
+    m_fw.Remove();
+    // Open handles keep the device object and its leak checks until they close.
+    m_io.CloseAll();
+    EXPECT_THAT(m_fw.Misdeeds(), ::testing::IsEmpty());
+    EXPECT_EQ(m_fw.Live("pool"), 0u);
+    EXPECT_EQ(m_fw.Live("memory"), 0u);
+    EXPECT_EQ(m_fw.Live("request"), 0u);
 }
 
 Bytes VendorHeader(std::uint16_t function, std::uint32_t flags, std::uint8_t request, std::uint16_t value,

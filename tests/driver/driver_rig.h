@@ -41,13 +41,14 @@ struct DriverRig {
     // power-managed queue that holds requests outside D0.
     Result DirectControl(std::uint32_t code, std::uint32_t outputLength);
 
-    // Ends the run: removal, then every framework check must hold.
+    // Ends the run: removal and the close of any handle left open, then
+    // every framework check must hold.
     void ExpectClean();
 
-    driverfw::Framework fw;
-    usbdevice::SimulatedUsbDisplay display;
-    iomgr::IoManager io;
-    std::string path;
+    driverfw::Framework m_fw;
+    usbdevice::SimulatedUsbDisplay m_display;
+    iomgr::IoManager m_io;
+    std::string m_path;
 };
 
 Bytes VendorHeader(std::uint16_t function, std::uint32_t flags, std::uint8_t request, std::uint16_t value,

@@ -35,9 +35,9 @@ Bytes Concat(Bytes a, const Bytes& b)
 TEST(DriverControl, ContractTable)
 {
     DriverRig rig;
-    const auto& d = rig.display.Descriptors();
+    const auto& d = rig.m_display.Descriptors();
     const auto total = static_cast<std::uint32_t>(d.configuration.size());
-    rig.display.SetEndpointStatus(0x81, 1);
+    rig.m_display.SetEndpointStatus(0x81, 1);
     const iomgr::Handle control = rig.OpenBare();
 
     const struct {
@@ -100,9 +100,9 @@ TEST(DriverControl, ContractTable)
         for (std::size_t i = c.expected.size(); i < r.output.size(); ++i)
             ASSERT_EQ(r.output[i], 0xFF) << "byte " << i << " came back";
     }
-    EXPECT_THAT(rig.display.ControlRequests(), IsEmpty()) << "no refused vendor request reached the device";
-    EXPECT_EQ(rig.display.PortResets(), 1);
-    rig.io.Close(control);
+    EXPECT_THAT(rig.m_display.ControlRequests(), IsEmpty()) << "no refused vendor request reached the device";
+    EXPECT_EQ(rig.m_display.PortResets(), 1);
+    rig.m_io.Close(control);
     rig.ExpectClean();
 }
 
@@ -110,13 +110,13 @@ TEST(DriverControl, VendorInReportsWhatTheDeviceSent)
 {
     DriverRig rig;
     const iomgr::Handle control = rig.OpenBare();
-    rig.display.ScriptControl(Answer::WithData({9, 8, 7, 6, 5}));
+    rig.m_display.ScriptControl(Answer::WithData({9, 8, 7, 6, 5}));
     const auto r = rig.Control(control, IOCTL_ZDUSB_VENDORREQUEST_IN, VendorHeader(0x18, 2, 0xA1, 0x1234, 0x0056), 64);
     ASSERT_TRUE(r.ok);
     EXPECT_EQ(r.returned, 5u);
     EXPECT_EQ(Bytes(r.output.begin(), r.output.begin() + 5), (Bytes{9, 8, 7, 6, 5}));
     EXPECT_EQ(r.output[5], 0xFF) << "no request header or poison reaches the caller";
-    const auto records = rig.display.ControlRequests();
+    const auto records = rig.m_display.ControlRequests();
     ASSERT_EQ(records.size(), 1u);
     EXPECT_EQ(records[0].function, 0x18);
     EXPECT_EQ(records[0].requestType, 0xC1) << "device to host, vendor, interface";
@@ -125,18 +125,18 @@ TEST(DriverControl, VendorInReportsWhatTheDeviceSent)
     EXPECT_EQ(records[0].index, 0x0056);
     EXPECT_EQ(records[0].length, 64);
 
-    rig.display.ScriptControl(Answer::Stall());
+    rig.m_display.ScriptControl(Answer::Stall());
     const auto stalled = rig.Control(control, IOCTL_ZDUSB_VENDORREQUEST_IN, VendorHeader(0x1A, 0, 1, 0, 0), 4);
     EXPECT_FALSE(stalled.ok);
     EXPECT_EQ(stalled.returned, 0u);
-    EXPECT_EQ(rig.display.ControlRequests().back().requestType, 0xA0) << "class, device";
+    EXPECT_EQ(rig.m_display.ControlRequests().back().requestType, 0xA0) << "class, device";
 
-    rig.display.ScriptControl(Answer::NoAnswer());
-    const auto before = rig.fw.Clock().Now();
+    rig.m_display.ScriptControl(Answer::NoAnswer());
+    const auto before = rig.m_fw.Clock().Now();
     const auto silent = rig.Control(control, IOCTL_ZDUSB_VENDORREQUEST_IN, VendorHeader(0x17, 2, 1, 0, 0), 4);
     EXPECT_EQ(silent.error, iomgr::kErrorSemTimeout);
-    EXPECT_EQ(rig.fw.Clock().Now() - before, 5'000u);
-    rig.io.Close(control);
+    EXPECT_EQ(rig.m_fw.Clock().Now() - before, 5'000u);
+    rig.m_io.Close(control);
     rig.ExpectClean();
 }
 
@@ -156,12 +156,12 @@ TEST(DriverControl, VendorOutNeverReportsMoreThanTheOutputHolds)
                                    Concat(VendorHeader(0x20, 0xFFFFFFFF, 0x33, 7, 8), data), c.output);
         ASSERT_TRUE(r.ok);
         EXPECT_EQ(r.returned, c.returned);
-        const auto records = rig.display.ControlRequests();
+        const auto records = rig.m_display.ControlRequests();
         ASSERT_EQ(records.size(), 1u);
         EXPECT_EQ(records[0].requestType, 0x43) << "host to device, vendor, other";
         EXPECT_EQ(records[0].length, c.data);
         EXPECT_EQ(records[0].data, data);
-        rig.io.Close(control);
+        rig.m_io.Close(control);
         rig.ExpectClean();
     }
 }
@@ -169,14 +169,14 @@ TEST(DriverControl, VendorOutNeverReportsMoreThanTheOutputHolds)
 TEST(DriverControl, CheckIsZeroOutsideD0AndBeforeStart)
 {
     DriverRig rig;
-    rig.fw.Sleep();
+    rig.m_fw.Sleep();
     auto r = rig.DirectControl(IOCTL_ZDUSB_CHECK, 4);
     EXPECT_TRUE(r.ok);
     EXPECT_EQ(r.output, (Bytes{0, 0, 0, 0}));
-    EXPECT_EQ(rig.fw.Wake(), STATUS_SUCCESS);
+    EXPECT_EQ(rig.m_fw.Wake(), STATUS_SUCCESS);
     r = rig.DirectControl(IOCTL_ZDUSB_CHECK, 4);
     EXPECT_EQ(r.output, (Bytes{1, 0, 0, 0}));
-    rig.fw.Stop();
+    rig.m_fw.Stop();
     r = rig.DirectControl(IOCTL_ZDUSB_CHECK, 4);
     EXPECT_EQ(r.output, (Bytes{0, 0, 0, 0}));
     r = rig.DirectControl(IOCTL_BULKUSB_GET_CONFIG_DESCRIPTOR, 64);
@@ -192,10 +192,10 @@ TEST(DriverControl, PipeRequestsUseTheHandlesPipe)
     const iomgr::Handle unnamed = rig.OpenNamed("\\data");
     const iomgr::Handle missing = rig.OpenPipe(0, 2);
     EXPECT_TRUE(rig.Control(out, IOCTL_BULKUSB_RESET_PIPE, {}, 0).ok);
-    EXPECT_EQ(rig.display.PipeResets(0x02), 1);
-    EXPECT_EQ(rig.display.PipeResets(0x81), 0);
+    EXPECT_EQ(rig.m_display.PipeResets(0x02), 1);
+    EXPECT_EQ(rig.m_display.PipeResets(0x81), 0);
     EXPECT_TRUE(rig.Control(in, IOCTL_ZDUSB_ABORT_PIPE_HANDLE, {}, 0).ok);
-    EXPECT_EQ(rig.display.Aborts(0x81), 0) << "nothing in flight: no abort needed";
+    EXPECT_EQ(rig.m_display.Aborts(0x81), 0) << "nothing in flight: no abort needed";
     for (iomgr::Handle h : {unnamed, missing}) {
         EXPECT_EQ(rig.Control(h, IOCTL_BULKUSB_RESET_PIPE, {}, 0).error, iomgr::kErrorInvalidParameter);
         EXPECT_EQ(rig.Control(h, IOCTL_ZDUSB_ABORT_PIPE_HANDLE, {}, 0).error, iomgr::kErrorInvalidParameter);
@@ -203,9 +203,9 @@ TEST(DriverControl, PipeRequestsUseTheHandlesPipe)
     // Any handle still carries bulk data.
     const Bytes data = Pattern(10);
     std::uint32_t written = 0;
-    EXPECT_TRUE(rig.io.Write(unnamed, data.data(), 10, &written));
+    EXPECT_TRUE(rig.m_io.Write(unnamed, data.data(), 10, &written));
     for (iomgr::Handle h : {in, out, unnamed, missing})
-        rig.io.Close(h);
+        rig.m_io.Close(h);
     rig.ExpectClean();
 }
 
@@ -215,18 +215,18 @@ TEST(DriverControl, DescriptorReadAndAbortToldApartByInput)
     DriverRig rig;
     const iomgr::Handle control = rig.OpenBare();
     const iomgr::Handle pipe = rig.OpenPipe(0, 0, true);
-    rig.display.QueueIn(0x81, Answer::NoAnswer());
+    rig.m_display.QueueIn(0x81, Answer::NoAnswer());
     Bytes buffer(64);
     iomgr::Overlapped ov;
-    EXPECT_FALSE(rig.io.Read(pipe, buffer.data(), 64, nullptr, &ov));
+    EXPECT_FALSE(rig.m_io.Read(pipe, buffer.data(), 64, nullptr, &ov));
     EXPECT_TRUE(rig.Control(control, IOCTL_ZDUSB_READ_DESCRIPTOR, Descriptor(1), 18).ok);
-    EXPECT_FALSE(rig.io.Wait(ov, 0)) << "a descriptor read leaves the bulk read alone";
-    EXPECT_EQ(rig.display.Aborts(0x81), 0);
+    EXPECT_FALSE(rig.m_io.Wait(ov, 0)) << "a descriptor read leaves the bulk read alone";
+    EXPECT_EQ(rig.m_display.Aborts(0x81), 0);
     EXPECT_TRUE(rig.Control(control, IOCTL_ZDUSB_ABORT_PIPE, {}, 0).ok);
-    EXPECT_TRUE(rig.io.Result(pipe, ov, nullptr, true));
-    EXPECT_EQ(rig.display.Aborts(0x81), 1);
-    rig.io.Close(pipe);
-    rig.io.Close(control);
+    EXPECT_TRUE(rig.m_io.Result(pipe, ov, nullptr, true));
+    EXPECT_EQ(rig.m_display.Aborts(0x81), 1);
+    rig.m_io.Close(pipe);
+    rig.m_io.Close(control);
     rig.ExpectClean();
 }
 
@@ -238,25 +238,25 @@ TEST(DriverControl, SimultaneousAbortsSendOneAbort)
     const iomgr::Handle control = rig.OpenBare();
     const iomgr::Handle pipe = rig.OpenPipe(0, 0, true);
     const iomgr::Handle second = rig.OpenPipe(0, 0);
-    rig.display.QueueIn(0x81, Answer::NoAnswer());
+    rig.m_display.QueueIn(0x81, Answer::NoAnswer());
     Bytes buffer(64);
     iomgr::Overlapped ov;
-    EXPECT_FALSE(rig.io.Read(pipe, buffer.data(), 64, nullptr, &ov));
-    rig.fw.Clock().RunPending();
+    EXPECT_FALSE(rig.m_io.Read(pipe, buffer.data(), 64, nullptr, &ov));
+    rig.m_fw.Clock().RunPending();
     bool secondOk = false;
     // Runs while the first abort waits for its request block.
-    rig.fw.Clock().Post([&] { secondOk = rig.Control(second, IOCTL_ZDUSB_ABORT_PIPE_HANDLE, {}, 0).ok; });
+    rig.m_fw.Clock().Post([&] { secondOk = rig.Control(second, IOCTL_ZDUSB_ABORT_PIPE_HANDLE, {}, 0).ok; });
     EXPECT_TRUE(rig.Control(control, IOCTL_ZDUSB_ABORT_PIPE, {}, 0).ok);
     EXPECT_TRUE(secondOk);
-    EXPECT_EQ(rig.display.Aborts(0x81), 1);
-    EXPECT_TRUE(rig.io.Result(pipe, ov, nullptr, true));
+    EXPECT_EQ(rig.m_display.Aborts(0x81), 1);
+    EXPECT_TRUE(rig.m_io.Result(pipe, ov, nullptr, true));
     // The flag is down again: a later abort of a busy pipe goes out.
-    rig.display.QueueIn(0x81, Answer::NoAnswer());
-    EXPECT_FALSE(rig.io.Read(pipe, buffer.data(), 64, nullptr, &ov));
+    rig.m_display.QueueIn(0x81, Answer::NoAnswer());
+    EXPECT_FALSE(rig.m_io.Read(pipe, buffer.data(), 64, nullptr, &ov));
     EXPECT_TRUE(rig.Control(second, IOCTL_ZDUSB_ABORT_PIPE_HANDLE, {}, 0).ok);
-    EXPECT_EQ(rig.display.Aborts(0x81), 2);
+    EXPECT_EQ(rig.m_display.Aborts(0x81), 2);
     for (iomgr::Handle h : {control, pipe, second})
-        rig.io.Close(h);
+        rig.m_io.Close(h);
     rig.ExpectClean();
 }
 
@@ -270,8 +270,8 @@ TEST(DriverControl, AbortWithoutAPipeStillLowersTheFlag)
         const auto r = rig.Control(control, IOCTL_ZDUSB_ABORT_PIPE, {}, 0);
         EXPECT_EQ(r.error, iomgr::kErrorNoSystemResources) << "no bulk OUT pipe, each time";
     }
-    EXPECT_FALSE(GetDeviceContext(rig.fw.DeviceHandle())->AbortInProgress);
-    rig.io.Close(control);
+    EXPECT_FALSE(GetDeviceContext(rig.m_fw.DeviceHandle())->AbortInProgress);
+    rig.m_io.Close(control);
     rig.ExpectClean();
 }
 
@@ -281,14 +281,14 @@ TEST(DriverTrace, ShowBufWritesSixteenBytesALine)
     Bytes data(32);
     for (int i = 0; i < 32; ++i)
         data[i] = static_cast<std::uint8_t>(i * 9);
-    rig.fw.ClearDebugOutput();
+    rig.m_fw.ClearDebugOutput();
     ShowBuf(data.data(), 32);
-    EXPECT_EQ(rig.fw.DebugOutput(), "") << "nothing while tracing is off";
+    EXPECT_EQ(rig.m_fw.DebugOutput(), "") << "nothing while tracing is off";
     g_TraceEnabled = TRUE;
     ShowBuf(data.data(), 32);
     ShowBuf(data.data(), 3);
     g_TraceEnabled = FALSE;
-    EXPECT_EQ(rig.fw.DebugOutput(),
+    EXPECT_EQ(rig.m_fw.DebugOutput(),
               " 00 09 12 1b 24 2d 36 3f 48 51 5a 63 6c 75 7e 87\n"
               " 90 99 a2 ab b4 bd c6 cf d8 e1 ea f3 fc 05 0e 17\n"
               " 00 09 12\n");

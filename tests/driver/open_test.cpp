@@ -15,25 +15,25 @@ TEST(DriverOpen, TheBarePathOpensOnceAtATime)
     const iomgr::Handle first = rig.OpenBare();
     ASSERT_NE(first, iomgr::InvalidHandle());
     EXPECT_EQ(rig.OpenBare(), iomgr::InvalidHandle());
-    EXPECT_EQ(rig.io.LastError(), iomgr::kErrorAccessDenied);
+    EXPECT_EQ(rig.m_io.LastError(), iomgr::kErrorAccessDenied);
     // The first handle keeps working, and a pipe path opens beside it.
     EXPECT_TRUE(rig.Control(first, IOCTL_ZDUSB_CHECK, {}, 4).ok);
     const iomgr::Handle pipe = rig.OpenPipe(0, 1);
     EXPECT_NE(pipe, iomgr::InvalidHandle());
-    EXPECT_TRUE(rig.io.Close(first));
+    EXPECT_TRUE(rig.m_io.Close(first));
     const iomgr::Handle again = rig.OpenBare();
     EXPECT_NE(again, iomgr::InvalidHandle());
-    rig.io.Close(again);
-    rig.io.Close(pipe);
-    EXPECT_EQ(GetDeviceContext(rig.fw.DeviceHandle())->OpenCount, 0);
+    rig.m_io.Close(again);
+    rig.m_io.Close(pipe);
+    EXPECT_EQ(GetDeviceContext(rig.m_fw.DeviceHandle())->OpenCount, 0);
     rig.ExpectClean();
 }
 
 TEST(DriverOpen, NoNameAtAllIsRefused)
 {
     DriverRig rig;
-    EXPECT_EQ(rig.io.OpenWithoutName(), iomgr::InvalidHandle());
-    EXPECT_EQ(rig.io.LastError(), iomgr::kErrorInvalidParameter);
+    EXPECT_EQ(rig.m_io.OpenWithoutName(), iomgr::InvalidHandle());
+    EXPECT_EQ(rig.m_io.LastError(), iomgr::kErrorInvalidParameter);
     rig.ExpectClean();
 }
 
@@ -61,7 +61,7 @@ TEST(DriverOpen, PipeNamesAreParsedAndOtherNamesStillOpen)
     DriverRig rig;
     const iomgr::Handle other = rig.OpenNamed("\\anything");
     EXPECT_NE(other, iomgr::InvalidHandle());
-    rig.io.Close(other);
+    rig.m_io.Close(other);
     rig.ExpectClean();
 }
 
@@ -78,7 +78,7 @@ TEST(DriverOpen, ConcurrentOpensOfTheBarePathLetExactlyOneWin)
                 handles[t] = rig.OpenBare();
                 if (handles[t] != iomgr::InvalidHandle())
                     ++winners;
-                else if (rig.io.LastError() == iomgr::kErrorAccessDenied)
+                else if (rig.m_io.LastError() == iomgr::kErrorAccessDenied)
                     ++denied;
             });
         }
@@ -88,7 +88,7 @@ TEST(DriverOpen, ConcurrentOpensOfTheBarePathLetExactlyOneWin)
         EXPECT_EQ(denied, 7);
         for (iomgr::Handle h : handles)
             if (h != iomgr::InvalidHandle())
-                rig.io.Close(h);
+                rig.m_io.Close(h);
         rig.ExpectClean();
     }
 }

@@ -20,15 +20,15 @@ std::vector<std::uint32_t> ConfigurationRequestLengths(const usbdevice::Simulate
     return lengths;
 }
 
-DEVICE_CONTEXT* Context(DriverRig& rig) { return GetDeviceContext(rig.fw.DeviceHandle()); }
+DEVICE_CONTEXT* Context(DriverRig& rig) { return GetDeviceContext(rig.m_fw.DeviceHandle()); }
 
 TEST(DriverStart, ReadsNineBytesThenTheWholeConfiguration)
 {
     DriverRig rig;
-    const auto total = static_cast<std::uint32_t>(rig.display.Descriptors().configuration.size());
-    EXPECT_THAT(ConfigurationRequestLengths(rig.display), ElementsAre(9u, total));
-    EXPECT_EQ(rig.display.DescriptorRequests().front().type, USB_DEVICE_DESCRIPTOR_TYPE);
-    EXPECT_TRUE(rig.display.Configured());
+    const auto total = static_cast<std::uint32_t>(rig.m_display.Descriptors().configuration.size());
+    EXPECT_THAT(ConfigurationRequestLengths(rig.m_display), ElementsAre(9u, total));
+    EXPECT_EQ(rig.m_display.DescriptorRequests().front().type, USB_DEVICE_DESCRIPTOR_TYPE);
+    EXPECT_TRUE(rig.m_display.Configured());
     DEVICE_CONTEXT* context = Context(rig);
     EXPECT_EQ(context->UsbDeviceDescriptor.idVendor, 0x2F1A);
     EXPECT_EQ(context->BulkInEndpoint, 0x81u);
@@ -44,7 +44,7 @@ TEST(DriverStart, ATotalLengthOfNineNeedsOneRequest)
     DisplayConfig config;
     config.hasInterface = false;
     DriverRig rig(config);
-    EXPECT_THAT(ConfigurationRequestLengths(rig.display), ElementsAre(9u));
+    EXPECT_THAT(ConfigurationRequestLengths(rig.m_display), ElementsAre(9u));
     EXPECT_EQ(Context(rig)->PipeTable[0], nullptr);
     rig.ExpectClean();
 }
@@ -103,20 +103,20 @@ TEST(DriverStart, MalformedConfigurationsFailCleanly)
         DisplayConfig config;
         config.malformation = c.malformation;
         DriverRig rig(config, driverfw::Mode::Deterministic, false);
-        EXPECT_EQ(rig.fw.Start(), c.status);
-        EXPECT_FALSE(rig.display.Configured());
-        EXPECT_THAT(rig.fw.Misdeeds(), IsEmpty());
-        EXPECT_EQ(rig.fw.Live("pool"), 0u);
+        EXPECT_EQ(rig.m_fw.Start(), c.status);
+        EXPECT_FALSE(rig.m_display.Configured());
+        EXPECT_THAT(rig.m_fw.Misdeeds(), IsEmpty());
+        EXPECT_EQ(rig.m_fw.Live("pool"), 0u);
     }
 }
 
 TEST(DriverStart, DescriptorReadFailureLeavesNothing)
 {
     DriverRig rig({}, driverfw::Mode::Deterministic, false);
-    rig.display.FailDescriptor(USB_CONFIGURATION_DESCRIPTOR_TYPE, STATUS_UNSUCCESSFUL, USBD_STATUS_STALL_PID);
-    EXPECT_EQ(rig.fw.Start(), STATUS_UNSUCCESSFUL);
-    EXPECT_THAT(rig.fw.Misdeeds(), IsEmpty());
-    EXPECT_EQ(rig.fw.Live("pool"), 0u);
+    rig.m_display.FailDescriptor(USB_CONFIGURATION_DESCRIPTOR_TYPE, STATUS_UNSUCCESSFUL, USBD_STATUS_STALL_PID);
+    EXPECT_EQ(rig.m_fw.Start(), STATUS_UNSUCCESSFUL);
+    EXPECT_THAT(rig.m_fw.Misdeeds(), IsEmpty());
+    EXPECT_EQ(rig.m_fw.Live("pool"), 0u);
 }
 
 // Every allocation the start makes, failed in turn.
@@ -128,20 +128,20 @@ TEST(DriverStart, EachAllocationFailureFailsTheStartWithNothingLeft)
         const std::vector<std::string> keys = {"pool:ZD00", "pool:Usbd", "usbdevice"};
         std::map<std::string, std::size_t> before;
         for (const auto& k : keys)
-            before[k] = probe.fw.Allocations(k);
-        ASSERT_EQ(probe.fw.Start(), STATUS_SUCCESS);
+            before[k] = probe.m_fw.Allocations(k);
+        ASSERT_EQ(probe.m_fw.Start(), STATUS_SUCCESS);
         for (const auto& k : keys)
-            for (std::size_t n = 1; n <= probe.fw.Allocations(k) - before[k]; ++n)
+            for (std::size_t n = 1; n <= probe.m_fw.Allocations(k) - before[k]; ++n)
                 points.emplace_back(k, n);
     }
     ASSERT_GE(points.size(), 8u) << "device descriptor, its request, two configuration reads, list, request, copies";
     for (const auto& [key, nth] : points) {
         SCOPED_TRACE(key + " #" + std::to_string(nth));
         DriverRig rig({}, driverfw::Mode::Deterministic, false);
-        rig.fw.FailAllocation(key, nth);
-        EXPECT_EQ(rig.fw.Start(), STATUS_INSUFFICIENT_RESOURCES);
-        EXPECT_THAT(rig.fw.Misdeeds(), IsEmpty());
-        EXPECT_EQ(rig.fw.Live("pool"), 0u);
+        rig.m_fw.FailAllocation(key, nth);
+        EXPECT_EQ(rig.m_fw.Start(), STATUS_INSUFFICIENT_RESOURCES);
+        EXPECT_THAT(rig.m_fw.Misdeeds(), IsEmpty());
+        EXPECT_EQ(rig.m_fw.Live("pool"), 0u);
     }
 }
 
@@ -165,18 +165,18 @@ TEST(DriverStart, StopAndRestart)
 {
     DriverRig rig;
     const iomgr::Handle pipe = rig.OpenPipe(0, 0);
-    rig.fw.Stop();
+    rig.m_fw.Stop();
     EXPECT_EQ(Context(rig)->UsbConfigurationDescriptor, nullptr);
     EXPECT_EQ(Context(rig)->PipeTable[0], nullptr);
-    EXPECT_EQ(rig.fw.Live("pool"), 0u);
+    EXPECT_EQ(rig.m_fw.Live("pool"), 0u);
     WDFUSBDEVICE target = Context(rig)->UsbDevice;
-    EXPECT_EQ(rig.fw.Start(), STATUS_SUCCESS);
+    EXPECT_EQ(rig.m_fw.Start(), STATUS_SUCCESS);
     EXPECT_EQ(Context(rig)->UsbDevice, target) << "the USB target is made once per device";
     // The handle names its pipe by numbers, found again after the restart.
     const auto reset = rig.Control(pipe, IOCTL_BULKUSB_RESET_PIPE, {}, 0);
     EXPECT_TRUE(reset.ok);
-    EXPECT_EQ(rig.display.PipeResets(0x81), 1);
-    rig.io.Close(pipe);
+    EXPECT_EQ(rig.m_display.PipeResets(0x81), 1);
+    rig.m_io.Close(pipe);
     rig.ExpectClean();
 }
 
@@ -217,6 +217,83 @@ TEST(DriverStart, PoolTypeAndZeroingFollowTheSystem)
         fw.Remove();
         EXPECT_THAT(fw.Misdeeds(), IsEmpty());
     }
+}
+
+// The device descriptor is handed to any caller, so the start takes only a
+// whole one: 18 bytes arrived, bLength 18, type 1.
+TEST(DriverStart, AMalformedDeviceDescriptorFailsTheStart)
+{
+    using usbdevice::DeviceDescriptorFault;
+    for (const DeviceDescriptorFault fault : {DeviceDescriptorFault::Short, DeviceDescriptorFault::LongLength,
+                                              DeviceDescriptorFault::MaxLength, DeviceDescriptorFault::WrongType}) {
+        SCOPED_TRACE(static_cast<int>(fault));
+        DisplayConfig config;
+        config.deviceFault = fault;
+        DriverRig rig(config, driverfw::Mode::Deterministic, false);
+        EXPECT_EQ(rig.m_fw.Start(), STATUS_DEVICE_DATA_ERROR);
+        EXPECT_THAT(ConfigurationRequestLengths(rig.m_display), IsEmpty());
+        rig.ExpectClean();
+    }
+}
+
+// A started device hands out its 18 bytes, never more of the context.
+TEST(DriverStart, TheDescriptorRequestAnswersEighteenBytes)
+{
+    DriverRig rig;
+    const iomgr::Handle control = rig.OpenBare();
+    const auto r = rig.Control(control, IOCTL_ZDUSB_GETDESCRIPTOR, {}, 255);
+    ASSERT_TRUE(r.ok);
+    EXPECT_EQ(r.returned, 18u);
+    EXPECT_EQ(Bytes(r.output.begin(), r.output.begin() + 18), rig.m_display.Descriptors().device);
+    rig.m_io.Close(control);
+    rig.ExpectClean();
+}
+
+// The bus takes the select-configuration request but refuses the
+// configuration in the request block's own status.
+TEST(DriverStart, ARefusedConfigurationFailsTheStart)
+{
+    DriverRig rig({}, driverfw::Mode::Deterministic, false);
+    rig.m_display.FailSelectConfiguration(STATUS_SUCCESS, USBD_STATUS_DEV_NOT_RESPONDING);
+    EXPECT_EQ(rig.m_fw.Start(), static_cast<NTSTATUS>(USBD_STATUS_DEV_NOT_RESPONDING));
+    EXPECT_FALSE(rig.m_fw.Started());
+    rig.ExpectClean();
+}
+
+// A descriptor that keeps growing is read twice, then refused.
+TEST(DriverStart, AGrowingConfigurationIsReadTwiceThenRefused)
+{
+    DisplayConfig config;
+    config.growingTotalLength = true;
+    DriverRig rig(config, driverfw::Mode::Deterministic, false);
+    EXPECT_EQ(rig.m_fw.Start(), STATUS_DEVICE_DATA_ERROR);
+    EXPECT_EQ(ConfigurationRequestLengths(rig.m_display).size(), 2u);
+    rig.ExpectClean();
+}
+
+// Pool blocks come back dirty although the system says it zeroes pool:
+// the driver clears every block itself. Dirty request blocks, transfer
+// fields and interface arrays would fail the vendor request, lose the
+// read's bytes and overrun the heap at the stop.
+TEST(DriverStart, DirtyPoolBlocksAreClearedByTheDriver)
+{
+    DriverRig rig;
+    ASSERT_TRUE(rig.m_fw.PoolZeroing());
+    const iomgr::Handle control = rig.OpenBare();
+    rig.m_display.ScriptControl(Answer::WithData(Pattern(8)));
+    const auto vendor = rig.Control(control, IOCTL_ZDUSB_VENDORREQUEST_IN, VendorHeader(0x17, 2, 1, 0, 0), 8);
+    EXPECT_TRUE(vendor.ok) << vendor.error;
+    EXPECT_EQ(vendor.output, Pattern(8));
+    const iomgr::Handle pipe = rig.OpenPipe(0, 0);
+    rig.m_display.QueueIn(0x81, Answer::WithData(Pattern(100)));
+    Bytes buffer(512);
+    std::uint32_t got = 0;
+    EXPECT_TRUE(rig.m_io.Read(pipe, buffer.data(), 512, &got));
+    EXPECT_EQ(got, 100u);
+    rig.m_io.Close(pipe);
+    rig.m_io.Close(control);
+    rig.m_fw.Stop();
+    rig.ExpectClean();
 }
 
 } // namespace

@@ -51,14 +51,14 @@ TEST(DriverWrite, ChunksAsTheDeviceSeesThem)
         const iomgr::Handle pipe = rig.OpenPipe(0, 1);
         const Bytes data = Pattern(c.length, 5);
         std::uint32_t written = 0;
-        ASSERT_TRUE(rig.io.Write(pipe, data.data(), c.length, &written));
+        ASSERT_TRUE(rig.m_io.Write(pipe, data.data(), c.length, &written));
         EXPECT_EQ(written, c.length);
-        EXPECT_THAT(ChunkSizes(rig.display), ElementsAreArray(c.chunks));
+        EXPECT_THAT(ChunkSizes(rig.m_display), ElementsAreArray(c.chunks));
         Bytes joined;
-        for (const Bytes& chunk : rig.display.OutTransfers(kOut))
+        for (const Bytes& chunk : rig.m_display.OutTransfers(kOut))
             joined.insert(joined.end(), chunk.begin(), chunk.end());
         EXPECT_EQ(joined, data);
-        rig.io.Close(pipe);
+        rig.m_io.Close(pipe);
         rig.ExpectClean();
     }
 }
@@ -68,10 +68,10 @@ TEST(DriverWrite, ZeroLengthIsRefused)
     DriverRig rig;
     const iomgr::Handle pipe = rig.OpenPipe(0, 1);
     Bytes data(1);
-    EXPECT_FALSE(rig.io.Write(pipe, data.data(), 0, nullptr));
-    EXPECT_EQ(rig.io.LastError(), iomgr::kErrorInvalidParameter);
-    EXPECT_TRUE(rig.display.OutTransfers(kOut).empty());
-    rig.io.Close(pipe);
+    EXPECT_FALSE(rig.m_io.Write(pipe, data.data(), 0, nullptr));
+    EXPECT_EQ(rig.m_io.LastError(), iomgr::kErrorInvalidParameter);
+    EXPECT_TRUE(rig.m_display.OutTransfers(kOut).empty());
+    rig.m_io.Close(pipe);
     rig.ExpectClean();
 }
 
@@ -83,15 +83,15 @@ TEST(DriverWrite, CancelBetweenChunks)
     const iomgr::Handle pipe = rig.OpenPipe(0, 1, true);
     const Bytes data = Pattern(8192);
     iomgr::Overlapped ov;
-    EXPECT_FALSE(rig.io.Write(pipe, data.data(), 8192, nullptr, &ov));
-    EXPECT_EQ(rig.io.LastError(), iomgr::kErrorIoPending);
-    EXPECT_TRUE(rig.io.CancelIo(pipe));
+    EXPECT_FALSE(rig.m_io.Write(pipe, data.data(), 8192, nullptr, &ov));
+    EXPECT_EQ(rig.m_io.LastError(), iomgr::kErrorIoPending);
+    EXPECT_TRUE(rig.m_io.CancelIo(pipe));
     std::uint32_t written = 7;
-    EXPECT_FALSE(rig.io.Result(pipe, ov, &written, true));
-    EXPECT_EQ(rig.io.LastError(), iomgr::kErrorOperationAborted);
+    EXPECT_FALSE(rig.m_io.Result(pipe, ov, &written, true));
+    EXPECT_EQ(rig.m_io.LastError(), iomgr::kErrorOperationAborted);
     EXPECT_EQ(written, 0u);
-    EXPECT_EQ(ChunkSizes(rig.display), std::vector<std::size_t>{4096});
-    rig.io.Close(pipe);
+    EXPECT_EQ(ChunkSizes(rig.m_display), std::vector<std::size_t>{4096});
+    rig.m_io.Close(pipe);
     rig.ExpectClean();
 }
 
@@ -111,17 +111,17 @@ TEST(DriverWrite, AChunkEndingBadly)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         DriverRig rig;
-        rig.display.ScriptOut(kOut, Answer::Accepted());
-        rig.display.ScriptOut(kOut, c.second);
+        rig.m_display.ScriptOut(kOut, Answer::Accepted());
+        rig.m_display.ScriptOut(kOut, c.second);
         const iomgr::Handle pipe = rig.OpenPipe(0, 1);
         const Bytes data = Pattern(12000);
         std::uint32_t written = 9;
-        EXPECT_FALSE(rig.io.Write(pipe, data.data(), 12000, &written));
-        EXPECT_EQ(rig.io.LastError(), c.error);
+        EXPECT_FALSE(rig.m_io.Write(pipe, data.data(), 12000, &written));
+        EXPECT_EQ(rig.m_io.LastError(), c.error);
         EXPECT_EQ(written, 0u);
-        EXPECT_EQ(ChunkSizes(rig.display), (std::vector<std::size_t>{4096, 4096}));
-        EXPECT_EQ(rig.fw.Clock().Now(), c.clock);
-        rig.io.Close(pipe);
+        EXPECT_EQ(ChunkSizes(rig.m_display), (std::vector<std::size_t>{4096, 4096}));
+        EXPECT_EQ(rig.m_fw.Clock().Now(), c.clock);
+        rig.m_io.Close(pipe);
         rig.ExpectClean();
     }
 }
@@ -130,14 +130,14 @@ TEST(DriverWrite, RefusedSendFailsTheWrite)
 {
     DriverRig rig;
     const iomgr::Handle pipe = rig.OpenPipe(0, 1);
-    rig.fw.RefuseSend(2, STATUS_INSUFFICIENT_RESOURCES);
+    rig.m_fw.RefuseSend(2, STATUS_INSUFFICIENT_RESOURCES);
     const Bytes data = Pattern(5000);
-    EXPECT_FALSE(rig.io.Write(pipe, data.data(), 5000, nullptr));
-    EXPECT_EQ(rig.io.LastError(), iomgr::kErrorCrc);
-    rig.fw.RefuseSend(1, STATUS_INVALID_DEVICE_STATE);
-    EXPECT_FALSE(rig.io.Write(pipe, data.data(), 5000, nullptr));
-    EXPECT_EQ(rig.io.LastError(), iomgr::kErrorBadCommand) << "a first chunk not sent fails with its own status";
-    rig.io.Close(pipe);
+    EXPECT_FALSE(rig.m_io.Write(pipe, data.data(), 5000, nullptr));
+    EXPECT_EQ(rig.m_io.LastError(), iomgr::kErrorCrc);
+    rig.m_fw.RefuseSend(1, STATUS_INVALID_DEVICE_STATE);
+    EXPECT_FALSE(rig.m_io.Write(pipe, data.data(), 5000, nullptr));
+    EXPECT_EQ(rig.m_io.LastError(), iomgr::kErrorBadCommand) << "a first chunk not sent fails with its own status";
+    rig.m_io.Close(pipe);
     rig.ExpectClean();
 }
 
@@ -157,17 +157,17 @@ TEST(DriverWrite, ConcurrentWritesKeepTheirOwnData)
             const Bytes data(kLength, static_cast<std::uint8_t>(0x10 + t));
             for (int i = 0; i < kRounds; ++i) {
                 std::uint32_t written = 0;
-                if (!rig.io.Write(pipe, data.data(), kLength, &written) || written != kLength)
+                if (!rig.m_io.Write(pipe, data.data(), kLength, &written) || written != kLength)
                     ++failures;
             }
-            rig.io.Close(pipe);
+            rig.m_io.Close(pipe);
         });
     }
     for (auto& thread : threads)
         thread.join();
     EXPECT_EQ(failures, 0);
     std::map<std::uint8_t, std::size_t> bytes;
-    for (const Bytes& chunk : rig.display.OutTransfers(kOut)) {
+    for (const Bytes& chunk : rig.m_display.OutTransfers(kOut)) {
         if (chunk.empty())
             continue;
         EXPECT_TRUE(std::all_of(chunk.begin(), chunk.end(), [&](std::uint8_t b) { return b == chunk[0]; }));
@@ -176,6 +176,49 @@ TEST(DriverWrite, ConcurrentWritesKeepTheirOwnData)
     for (int t = 0; t < kWriters; ++t)
         EXPECT_EQ(bytes[static_cast<std::uint8_t>(0x10 + t)], std::size_t{kLength} * kRounds);
     rig.ExpectClean();
+}
+
+// The simulated display, with the most chunk memory objects seen alive
+// at any URB.
+class ChunkCountingBus : public driverfw::LowerDevice {
+public:
+    explicit ChunkCountingBus(driverfw::Framework& fw) : m_fw(fw), m_display(fw) {}
+    void Submit(const std::shared_ptr<driverfw::BusPacket>& packet) override
+    {
+        m_mostLive = std::max(m_mostLive, m_fw.Live("memory:ZD01"));
+        m_display.Submit(packet);
+    }
+    void Cancel(const std::shared_ptr<driverfw::BusPacket>& packet) override { m_display.Cancel(packet); }
+    void Unplug() override { m_display.Unplug(); }
+    std::string InstanceId() const override { return m_display.InstanceId(); }
+
+    driverfw::Framework& m_fw;
+    usbdevice::SimulatedUsbDisplay m_display;
+    std::size_t m_mostLive = 0;
+};
+
+// A long write holds the same few memory objects from its first chunk to
+// its last, not two more for every chunk.
+TEST(DriverWrite, ChunkMemoryStaysFlatHoweverLongTheWrite)
+{
+    driverfw::Framework fw;
+    ChunkCountingBus bus(fw);
+    bus.m_display.RecordOutTransfers(false);
+    iomgr::IoManager io(fw);
+    ASSERT_EQ(fw.LoadDriver(DriverEntry), STATUS_SUCCESS);
+    ASSERT_EQ(fw.AddDevice(bus), STATUS_SUCCESS);
+    ASSERT_EQ(fw.Start(), STATUS_SUCCESS);
+    const iomgr::Handle pipe = io.Open(io.DeviceInterfaces(GUID_DEVINTERFACE_DISPLAY_USB).at(0) + "\\if000pipe001");
+    const Bytes data(1 << 20, 0x5A);
+    std::uint32_t written = 0;
+    EXPECT_TRUE(io.Write(pipe, data.data(), static_cast<std::uint32_t>(data.size()), &written));
+    EXPECT_EQ(written, data.size());
+    EXPECT_LE(bus.m_mostLive, 2u);
+    io.Close(pipe);
+    fw.Remove();
+    EXPECT_THAT(fw.Misdeeds(), ::testing::IsEmpty());
+    EXPECT_EQ(fw.Live("memory"), 0u);
+    EXPECT_EQ(fw.Live("pool"), 0u);
 }
 
 } // namespace

@@ -14,7 +14,7 @@ using usbdevice::Bytes;
 // Request blocks sent straight to the simulated display, as the default
 // I/O target would pass them down.
 struct Bus {
-    explicit Bus(usbdevice::DisplayConfig config = {}) : display(fw, std::move(config)) {}
+    explicit Bus(usbdevice::DisplayConfig config = {}) : m_display(m_fw, std::move(config)) {}
 
     std::shared_ptr<driverfw::BusPacket> Send(URB& urb)
     {
@@ -22,16 +22,16 @@ struct Bus {
         packet->IoctlCode = IOCTL_INTERNAL_USB_SUBMIT_URB;
         packet->Urb = &urb;
         packet->UrbBufferLength = urb.UrbHeader.Length;
-        packet->OnComplete = [this](driverfw::BusPacket& p) { finished.push_back(p.Status); };
-        display.Submit(packet);
-        fw.Clock().RunPending();
+        packet->OnComplete = [this](driverfw::BusPacket& p) { m_finished.push_back(p.Status); };
+        m_display.Submit(packet);
+        m_fw.Clock().RunPending();
         return packet;
     }
 
     // Selects the configuration and returns the pipe handles by endpoint.
     std::map<std::uint8_t, USBD_PIPE_HANDLE> Configure()
     {
-        Bytes configuration = display.Descriptors().configuration;
+        Bytes configuration = m_display.Descriptors().configuration;
         auto* descriptor = reinterpret_cast<PUSB_CONFIGURATION_DESCRIPTOR>(configuration.data());
         USBD_INTERFACE_LIST_ENTRY list[2]{};
         list[0].InterfaceDescriptor = USBD_ParseConfigurationDescriptorEx(descriptor, descriptor, 0, 0, -1, -1, -1);
@@ -44,9 +44,9 @@ struct Bus {
         return pipes;
     }
 
-    driverfw::Framework fw;
-    usbdevice::SimulatedUsbDisplay display;
-    std::vector<NTSTATUS> finished;
+    driverfw::Framework m_fw;
+    usbdevice::SimulatedUsbDisplay m_display;
+    std::vector<NTSTATUS> m_finished;
 };
 
 URB DescriptorUrb(UCHAR type, UCHAR index, USHORT language, void* buffer, ULONG length)
@@ -72,7 +72,7 @@ URB BulkUrb(USBD_PIPE_HANDLE pipe, bool in, void* buffer, ULONG length)
 TEST(SimulatedUsbDisplay, DescriptorAnswersForEveryTypeAndLength)
 {
     Bus bus;
-    const auto& d = bus.display.Descriptors();
+    const auto& d = bus.m_display.Descriptors();
     EXPECT_EQ(d.device.size(), 18u);
     EXPECT_EQ(d.qualifier.size(), 10u);
     EXPECT_EQ(d.configuration[2] | d.configuration[3] << 8, static_cast<int>(d.configuration.size()));
@@ -94,7 +94,7 @@ TEST(SimulatedUsbDisplay, DescriptorAnswersForEveryTypeAndLength)
         Bytes buffer(c.length + 1, 0xEE);
         URB urb = DescriptorUrb(c.type, c.index, 0x0409, buffer.data(), c.length);
         bus.Send(urb);
-        EXPECT_EQ(bus.finished.back(), c.status);
+        EXPECT_EQ(bus.m_finished.back(), c.status);
         const std::size_t expected = c.answer ? std::min<std::size_t>(c.length, c.answer->size()) : 0;
         EXPECT_EQ(urb.UrbControlDescriptorRequest.TransferBufferLength, expected);
         if (c.answer != nullptr) {
@@ -102,7 +102,7 @@ TEST(SimulatedUsbDisplay, DescriptorAnswersForEveryTypeAndLength)
         }
         EXPECT_EQ(buffer[expected], 0xEE);
     }
-    const auto records = bus.display.DescriptorRequests();
+    const auto records = bus.m_display.DescriptorRequests();
     ASSERT_EQ(records.size(), std::size(cases));
     EXPECT_EQ(records[0].language, 0x0409);
     EXPECT_EQ(records[3].length, 9u);
@@ -136,10 +136,10 @@ TEST(SimulatedUsbDisplay, MalformedDescriptorSwitches)
 TEST(SimulatedUsbDisplay, VendorScriptWithRecordedSetupFields)
 {
     Bus bus;
-    bus.display.ScriptControl(Answer::WithData({1, 2, 3, 4, 5, 6}));
-    bus.display.ScriptControl(Answer::WithData({7}));
-    bus.display.ScriptControl(Answer::Stall());
-    bus.display.ScriptControl(Answer::NoAnswer());
+    bus.m_display.ScriptControl(Answer::WithData({1, 2, 3, 4, 5, 6}));
+    bus.m_display.ScriptControl(Answer::WithData({7}));
+    bus.m_display.ScriptControl(Answer::Stall());
+    bus.m_display.ScriptControl(Answer::NoAnswer());
     Bytes buffer(4, 0xEE);
     const auto vendor = [&](USHORT function, ULONG flags, ULONG length) {
         URB urb{};
@@ -166,13 +166,13 @@ TEST(SimulatedUsbDisplay, VendorScriptWithRecordedSetupFields)
     EXPECT_EQ(out.UrbHeader.Status, USBD_STATUS_STALL_PID);
     URB silent = vendor(URB_FUNCTION_VENDOR_OTHER, 0, 0);
     auto packet = bus.Send(silent);
-    EXPECT_EQ(bus.finished.size(), 3u) << "no answer";
-    bus.display.Cancel(packet);
-    bus.fw.Clock().RunPending();
-    EXPECT_EQ(bus.finished.back(), STATUS_CANCELLED);
+    EXPECT_EQ(bus.m_finished.size(), 3u) << "no answer";
+    bus.m_display.Cancel(packet);
+    bus.m_fw.Clock().RunPending();
+    EXPECT_EQ(bus.m_finished.back(), STATUS_CANCELLED);
     EXPECT_EQ(silent.UrbHeader.Status, USBD_STATUS_CANCELED);
 
-    const auto records = bus.display.ControlRequests();
+    const auto records = bus.m_display.ControlRequests();
     ASSERT_EQ(records.size(), 4u);
     EXPECT_EQ(records[0].requestType, 0xC0);
     EXPECT_EQ(records[1].requestType, 0xC2);
@@ -186,6 +186,35 @@ TEST(SimulatedUsbDisplay, VendorScriptWithRecordedSetupFields)
     }
 }
 
+// The select-configuration request is answered from the descriptor the
+// driver sends, not from the device's own list of endpoints.
+TEST(SimulatedUsbDisplay, SelectionFollowsTheDescriptorSent)
+{
+    usbdevice::DisplayConfig config;
+    config.rawConfiguration = true;
+    config.configuration = {9, 2, 32, 0, 1, 1, 0, 0x80, 50, 9, 4, 0, 0, 2, 0xFF, 0, 0, 0,
+                            7, 5, 0x04, 2, 64, 0, 0, 7, 5, 0x83, 3, 8, 0, 10};
+    Bus bus(config);
+    const auto pipes = bus.Configure();
+    EXPECT_THAT(std::vector<std::uint8_t>({pipes.begin()->first, pipes.rbegin()->first}), ElementsAre(0x04, 0x83));
+    EXPECT_TRUE(bus.m_display.Configured());
+    EXPECT_THAT(bus.m_fw.Misdeeds(), ::testing::IsEmpty());
+}
+
+// A device packet larger than the room left is babble: the controller
+// fails the transfer with a buffer overrun.
+TEST(SimulatedUsbDisplay, AFullPacketIntoTooSmallABufferIsAnOverrun)
+{
+    Bus bus;
+    auto pipes = bus.Configure();
+    bus.m_display.QueueIn(0x81, Answer::WithData(Bytes(512, 1)));
+    Bytes in(100, 0);
+    URB urb = BulkUrb(pipes[0x81], true, in.data(), 100);
+    bus.Send(urb);
+    EXPECT_EQ(bus.m_finished.back(), STATUS_DEVICE_DATA_ERROR);
+    EXPECT_EQ(urb.UrbHeader.Status, USBD_STATUS_BUFFER_OVERRUN);
+}
+
 TEST(SimulatedUsbDisplay, BulkScriptsAbortAndUnplug)
 {
     Bus bus;
@@ -195,9 +224,9 @@ TEST(SimulatedUsbDisplay, BulkScriptsAbortAndUnplug)
 
     // A full packet and a short one make one transfer; a zero-length
     // packet ends the next with nothing.
-    bus.display.QueueIn(0x81, Answer::WithData(Bytes(512, 1)));
-    bus.display.QueueIn(0x81, Answer::WithData(Bytes(3, 2)));
-    bus.display.QueueIn(0x81, Answer::WithData({}));
+    bus.m_display.QueueIn(0x81, Answer::WithData(Bytes(512, 1)));
+    bus.m_display.QueueIn(0x81, Answer::WithData(Bytes(3, 2)));
+    bus.m_display.QueueIn(0x81, Answer::WithData({}));
     URB first = BulkUrb(pipes[0x81], true, in.data(), 1024);
     bus.Send(first);
     EXPECT_EQ(first.UrbBulkOrInterruptTransfer.TransferBufferLength, 515u);
@@ -206,19 +235,19 @@ TEST(SimulatedUsbDisplay, BulkScriptsAbortAndUnplug)
     EXPECT_EQ(second.UrbBulkOrInterruptTransfer.TransferBufferLength, 0u);
 
     // A delay holds the answer until the virtual clock gets there.
-    bus.display.QueueIn(0x81, Answer::After(250));
-    bus.display.QueueIn(0x81, Answer::WithData(Bytes(5, 3)));
+    bus.m_display.QueueIn(0x81, Answer::After(250));
+    bus.m_display.QueueIn(0x81, Answer::WithData(Bytes(5, 3)));
     URB delayed = BulkUrb(pipes[0x81], true, in.data(), 1024);
     bus.Send(delayed);
-    EXPECT_EQ(bus.display.Pending(0x81), 1u);
-    bus.fw.Clock().Advance(249);
-    EXPECT_EQ(bus.display.Pending(0x81), 1u);
-    bus.fw.Clock().Advance(1);
+    EXPECT_EQ(bus.m_display.Pending(0x81), 1u);
+    bus.m_fw.Clock().Advance(249);
+    EXPECT_EQ(bus.m_display.Pending(0x81), 1u);
+    bus.m_fw.Clock().Advance(1);
     EXPECT_EQ(delayed.UrbBulkOrInterruptTransfer.TransferBufferLength, 5u);
 
     // Abort ends a pending transfer with the bytes so far.
-    bus.display.QueueIn(0x81, Answer::WithData(Bytes(512, 4)));
-    bus.display.QueueIn(0x81, Answer::NoAnswer());
+    bus.m_display.QueueIn(0x81, Answer::WithData(Bytes(512, 4)));
+    bus.m_display.QueueIn(0x81, Answer::NoAnswer());
     URB pending = BulkUrb(pipes[0x81], true, in.data(), 1024);
     bus.Send(pending);
     URB abort{};
@@ -227,7 +256,7 @@ TEST(SimulatedUsbDisplay, BulkScriptsAbortAndUnplug)
     bus.Send(abort);
     EXPECT_EQ(pending.UrbHeader.Status, USBD_STATUS_CANCELED);
     EXPECT_EQ(pending.UrbBulkOrInterruptTransfer.TransferBufferLength, 512u);
-    EXPECT_EQ(bus.display.Aborts(0x81), 1);
+    EXPECT_EQ(bus.m_display.Aborts(0x81), 1);
 
     // OUT records every transfer, the zero-length one too.
     Bytes out = {9, 9, 9};
@@ -235,16 +264,16 @@ TEST(SimulatedUsbDisplay, BulkScriptsAbortAndUnplug)
     URB zero = BulkUrb(pipes[0x02], false, out.data(), 0);
     bus.Send(a);
     bus.Send(zero);
-    EXPECT_THAT(bus.display.OutTransfers(0x02), ElementsAre(Bytes{9, 9, 9}, Bytes{}));
+    EXPECT_THAT(bus.m_display.OutTransfers(0x02), ElementsAre(Bytes{9, 9, 9}, Bytes{}));
 
     // Unplugged: what is pending fails, and so does what comes after.
-    bus.display.ScriptOut(0x02, Answer::NoAnswer());
+    bus.m_display.ScriptOut(0x02, Answer::NoAnswer());
     URB stuck = BulkUrb(pipes[0x02], false, out.data(), 3);
     bus.Send(stuck);
-    bus.display.Unplug();
-    bus.fw.Clock().RunPending();
+    bus.m_display.Unplug();
+    bus.m_fw.Clock().RunPending();
     EXPECT_EQ(stuck.UrbHeader.Status, USBD_STATUS_DEVICE_GONE);
-    EXPECT_EQ(bus.finished.back(), STATUS_NO_SUCH_DEVICE);
+    EXPECT_EQ(bus.m_finished.back(), STATUS_NO_SUCH_DEVICE);
     URB late = BulkUrb(pipes[0x81], true, in.data(), 8);
     bus.Send(late);
     EXPECT_EQ(late.UrbHeader.Status, USBD_STATUS_DEVICE_GONE);
@@ -257,15 +286,15 @@ TEST(SimulatedUsbDisplay, RefusesBadRequestBlocks)
     Bytes in(8);
     URB wrongDirection = BulkUrb(pipes[0x02], true, in.data(), 8);
     bus.Send(wrongDirection);
-    EXPECT_EQ(bus.finished.back(), STATUS_INVALID_PARAMETER);
+    EXPECT_EQ(bus.m_finished.back(), STATUS_INVALID_PARAMETER);
     URB unknownPipe = BulkUrb(&bus, true, in.data(), 8);
     bus.Send(unknownPipe);
     EXPECT_EQ(unknownPipe.UrbHeader.Status, USBD_STATUS_INVALID_PIPE_HANDLE);
     URB linked = BulkUrb(pipes[0x81], true, in.data(), 8);
     linked.UrbBulkOrInterruptTransfer.UrbLink = &linked;
     bus.Send(linked);
-    EXPECT_EQ(bus.finished.back(), STATUS_INVALID_PARAMETER);
-    EXPECT_THAT(bus.fw.Misdeeds(), ElementsAre(::testing::HasSubstr("link or a memory list")));
+    EXPECT_EQ(bus.m_finished.back(), STATUS_INVALID_PARAMETER);
+    EXPECT_THAT(bus.m_fw.Misdeeds(), ElementsAre(::testing::HasSubstr("link or a memory list")));
 }
 
 } // namespace

@@ -34,6 +34,23 @@ std::vector<std::uint8_t> g_echo;
 std::vector<SIZE_T> g_reads;
 std::atomic<int> g_creates{0};
 std::atomic<int> g_closes{0};
+std::vector<std::string> g_fileEvents;
+// The one request parked by kPendCancelable or kPendUntilD0Exit.
+WDFREQUEST g_parked = nullptr;
+
+WDFREQUEST TakeParked()
+{
+    std::lock_guard<std::mutex> lock(g_mutex);
+    WDFREQUEST request = g_parked;
+    g_parked = nullptr;
+    return request;
+}
+
+void CancelParked(WDFREQUEST request)
+{
+    TakeParked();
+    WdfRequestComplete(request, STATUS_CANCELLED);
+}
 
 ULONG Number(WDFREQUEST request)
 {
@@ -99,7 +116,31 @@ void FileCreate(WDFDEVICE, WDFREQUEST request, WDFFILEOBJECT)
     WdfRequestComplete(request, STATUS_SUCCESS);
 }
 
-void FileClose(WDFFILEOBJECT) { ++g_closes; }
+void FileClose(WDFFILEOBJECT)
+{
+    ++g_closes;
+    std::lock_guard<std::mutex> lock(g_mutex);
+    g_fileEvents.push_back("close");
+}
+
+// Ends the parked request the way a driver's cleanup should.
+void FileCleanup(WDFFILEOBJECT)
+{
+    {
+        std::lock_guard<std::mutex> lock(g_mutex);
+        g_fileEvents.push_back("cleanup");
+    }
+    WDFREQUEST parked = TakeParked();
+    if (parked != nullptr && NT_SUCCESS(WdfRequestUnmarkCancelable(parked)))
+        WdfRequestComplete(parked, STATUS_SUCCESS);
+}
+
+NTSTATUS D0Exit(WDFDEVICE, WDF_POWER_DEVICE_STATE)
+{
+    if (WDFREQUEST parked = TakeParked())
+        WdfRequestComplete(parked, STATUS_SUCCESS);
+    return STATUS_SUCCESS;
+}
 
 void IoRead(WDFQUEUE, WDFREQUEST request, SIZE_T length)
 {
@@ -252,6 +293,44 @@ void Misdeed(WDFQUEUE queue, WDFREQUEST request, ULONG code)
     }
     case kNeverComplete:
         return;
+    case kCompleteWhileCancelable:
+        WdfRequestMarkCancelableEx(request, CancelParked);
+        WdfRequestComplete(request, STATUS_SUCCESS);
+        return;
+    case kUnmarkNeverMarked:
+        WdfRequestUnmarkCancelable(request);
+        WdfRequestComplete(request, STATUS_SUCCESS);
+        return;
+    case kAcquireTwice:
+        WdfSpinLockAcquire(context->lock);
+        WdfSpinLockAcquire(context->lock);
+        WdfSpinLockRelease(context->lock);
+        WdfRequestComplete(request, STATUS_SUCCESS);
+        return;
+    case kReleaseUnheld:
+        WdfSpinLockRelease(context->lock);
+        WdfRequestComplete(request, STATUS_SUCCESS);
+        return;
+    case kSyncSendUnderLock: {
+        URB urb{};
+        urb.UrbHeader = {sizeof(URB_CONTROL_VENDOR_OR_CLASS_REQUEST_), URB_FUNCTION_VENDOR_DEVICE, 0, nullptr, 0};
+        WdfSpinLockAcquire(context->lock);
+        const NTSTATUS status = SendSync(device, &urb, WDF_REL_TIMEOUT_IN_SEC(5));
+        WdfSpinLockRelease(context->lock);
+        WdfRequestComplete(request, status);
+        return;
+    }
+    case kPendCancelable: {
+        std::lock_guard<std::mutex> lock(g_mutex);
+        g_parked = request;
+        WdfRequestMarkCancelableEx(request, CancelParked);
+        return;
+    }
+    case kPendUntilD0Exit: {
+        std::lock_guard<std::mutex> lock(g_mutex);
+        g_parked = request;
+        return;
+    }
     case kDeleteTwice: {
         WDFMEMORY memory;
         PVOID buffer;
@@ -311,9 +390,10 @@ NTSTATUS DeviceAdd(WDFDRIVER, PWDFDEVICE_INIT init)
     WDF_PNPPOWER_EVENT_CALLBACKS_INIT(&pnp);
     pnp.EvtDevicePrepareHardware = PrepareHardware;
     pnp.EvtDeviceReleaseHardware = ReleaseHardware;
+    pnp.EvtDeviceD0Exit = D0Exit;
     WdfDeviceInitSetPnpPowerEventCallbacks(init, &pnp);
     WDF_FILEOBJECT_CONFIG file;
-    WDF_FILEOBJECT_CONFIG_INIT(&file, FileCreate, FileClose, nullptr);
+    WDF_FILEOBJECT_CONFIG_INIT(&file, FileCreate, FileClose, FileCleanup);
     WdfDeviceInitSetFileObjectConfig(init, &file, WDF_NO_OBJECT_ATTRIBUTES);
     WDF_OBJECT_ATTRIBUTES attributes;
     WDF_OBJECT_ATTRIBUTES_INIT_CONTEXT_TYPE(&attributes, TEST_DEVICE);
@@ -356,6 +436,12 @@ std::vector<std::uint8_t> LastEchoBuffer()
 int Creates() { return g_creates; }
 int Closes() { return g_closes; }
 
+std::vector<std::string> FileEvents()
+{
+    std::lock_guard<std::mutex> lock(g_mutex);
+    return g_fileEvents;
+}
+
 std::vector<SIZE_T> ReadsSeen()
 {
     std::lock_guard<std::mutex> lock(g_mutex);
@@ -369,6 +455,8 @@ void Reset()
     g_reads.clear();
     g_creates = 0;
     g_closes = 0;
+    g_fileEvents.clear();
+    g_parked = nullptr;
 }
 
 } // namespace testdriver

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "platform/driverfw/wdf.h"
@@ -26,6 +27,17 @@ enum Code : ULONG {
     kDeleteTwice,
     kBulkInWithTimeout,         // 120 s; completes with the sent request's status and bytes
     kControlWithTimeout,        // vendor IN, synchronous, 5 s
+    kCompleteWhileCancelable,
+    kUnmarkNeverMarked,
+    kAcquireTwice,
+    kReleaseUnheld,
+    kSyncSendUnderLock,
+    // Pending, cancellable: the cancel routine completes it with
+    // STATUS_CANCELLED, the file's cleanup with success.
+    kPendCancelable,
+    // Pending, not cancellable, completed only by the D0 exit: the faulty
+    // shape the framework's stop order catches.
+    kPendUntilD0Exit,
 };
 
 NTSTATUS DriverEntry(PDRIVER_OBJECT driverObject, PUNICODE_STRING registryPath);
@@ -37,6 +49,8 @@ std::vector<std::uint8_t> LastEchoBuffer();
 // How many times the create and close callbacks ran.
 int Creates();
 int Closes();
+// The file callbacks in the order they ran: "cleanup", "close".
+std::vector<std::string> FileEvents();
 // Read requests in the order the driver received them (their lengths).
 std::vector<SIZE_T> ReadsSeen();
 void Reset();

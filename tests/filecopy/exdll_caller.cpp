@@ -2,8 +2,9 @@
 // for the callers' compiler environment from the classes' declarations only,
 // linked against the import library, with no C++ run-time library of its
 // own. Objects live on its stack and on its own heap; entries cross the
-// interface by value both ways. One line per failed check, exit code = number
-// of failures.
+// interface by value both ways. The library's allocations can be made to
+// fail through its import of HeapAlloc, which the caller redirects. One line
+// per failed check, exit code = number of failures.
 #include <stddef.h>
 
 #define ZD_FILECOPY_IMPORT
@@ -20,6 +21,10 @@ __declspec(dllimport, nothrow) int strcmp(const char* a, const char* b);
 __declspec(dllimport, nothrow, noreturn) void __stdcall ExitProcess(unsigned int code);
 __declspec(dllimport, nothrow) void* __stdcall GetProcessHeap();
 __declspec(dllimport, nothrow) int __stdcall HeapWalk(void* heap, struct ProcessHeapEntry* entry);
+__declspec(dllimport, nothrow) void* __stdcall HeapAlloc(void* heap, unsigned long flags, size_t bytes);
+__declspec(dllimport, nothrow) void* __stdcall GetModuleHandleA(const char* name);
+__declspec(dllimport, nothrow) int __stdcall VirtualProtect(void* address, size_t size, unsigned long protection,
+                                                              unsigned long* previous);
 }
 
 // One step of a walk over a heap, as the system lays it out.
@@ -316,6 +321,113 @@ int BusyBlocks()
     return busy;
 }
 
+// The library's allocations, failing while theHeapFails is set.
+bool theHeapFails;
+void* (__stdcall* theHeapAlloc)(void*, unsigned long, size_t);
+
+void* __stdcall FailingHeapAlloc(void* heap, unsigned long flags, size_t bytes)
+{
+    return theHeapFails ? nullptr : theHeapAlloc(heap, flags, bytes);
+}
+
+unsigned long Read32(const unsigned char* at)
+{
+    return at[0] | (at[1] << 8) | (at[2] << 16) | (static_cast<unsigned long>(at[3]) << 24);
+}
+
+// Points the library's import of HeapAlloc at FailingHeapAlloc: finds the
+// slot in its import table by name and rewrites it.
+bool RedirectLibraryHeapAlloc()
+{
+    unsigned char* base = static_cast<unsigned char*>(GetModuleHandleA("QzZorExDll.dll"));
+    if (base == nullptr) {
+        return false;
+    }
+    const unsigned char* optional = base + Read32(base + 0x3C) + 4 + 20;
+    const bool wide = optional[0] == 0x0B && optional[1] == 0x02;
+    const unsigned long imports = Read32(optional + (wide ? 112 : 96) + 8);
+    for (const unsigned char* entry = base + imports; Read32(entry + 12) != 0; entry += 20) {
+        auto* names = reinterpret_cast<const size_t*>(base + Read32(entry));
+        auto* slots = reinterpret_cast<void**>(base + Read32(entry + 16));
+        for (int i = 0; names[i] != 0; ++i) {
+            constexpr size_t kByOrdinal = static_cast<size_t>(1) << (sizeof(size_t) * 8 - 1);
+            if ((names[i] & kByOrdinal) || strcmp(reinterpret_cast<const char*>(base + names[i] + 2), "HeapAlloc")) {
+                continue;
+            }
+            unsigned long previous = 0;
+            if (!VirtualProtect(&slots[i], sizeof slots[i], 0x04 /* read and write */, &previous)) {
+                return false;
+            }
+            theHeapAlloc = reinterpret_cast<void*(__stdcall*)(void*, unsigned long, size_t)>(slots[i]);
+            slots[i] = reinterpret_cast<void*>(&FailingHeapAlloc);
+            VirtualProtect(&slots[i], sizeof slots[i], previous, &previous);
+            return true;
+        }
+    }
+    return false;
+}
+
+void AddWithoutMemory()
+{
+    CIcFileCopy copy;
+    CIcExtInfo entry = MakeEntry("dat", 1);
+    theHeapFails = true;
+    copy.AddExtInfo(entry);
+}
+
+void GetOutOfRange()
+{
+    CIcFileCopy copy;
+    copy.GetExtInfo(0);
+}
+
+// Whether what `provoke` throws is caught as a `Caught*` that is not null.
+template <class Caught>
+bool CaughtAs(void (*provoke)())
+{
+    bool caught = false;
+    try {
+        provoke();
+    } catch (Caught* e) {
+        caught = e != nullptr;
+    } catch (...) {
+    }
+    theHeapFails = false;
+    return caught;
+}
+
+// The exceptions are caught by their own type and by every base class the
+// callers' class library gives them, and by no sibling.
+void ExceptionsCaughtAtEveryLevel()
+{
+    if (!RedirectLibraryHeapAlloc()) {
+        Fail("the library's HeapAlloc import", "found", "not found");
+        return;
+    }
+    const struct {
+        const char* what;
+        bool caught;
+        bool expected;
+    } levels[] = {
+        {"memory exception as CMemoryException*", CaughtAs<CMemoryException>(AddWithoutMemory), true},
+        {"memory exception as CSimpleException*", CaughtAs<CSimpleException>(AddWithoutMemory), true},
+        {"memory exception as CException*", CaughtAs<CException>(AddWithoutMemory), true},
+        {"memory exception as CObject*", CaughtAs<CObject>(AddWithoutMemory), true},
+        {"memory exception as void*", CaughtAs<void>(AddWithoutMemory), true},
+        {"memory exception as CInvalidArgException*", CaughtAs<CInvalidArgException>(AddWithoutMemory), false},
+        {"invalid argument as CInvalidArgException*", CaughtAs<CInvalidArgException>(GetOutOfRange), true},
+        {"invalid argument as CSimpleException*", CaughtAs<CSimpleException>(GetOutOfRange), true},
+        {"invalid argument as CException*", CaughtAs<CException>(GetOutOfRange), true},
+        {"invalid argument as CObject*", CaughtAs<CObject>(GetOutOfRange), true},
+        {"invalid argument as CMemoryException*", CaughtAs<CMemoryException>(GetOutOfRange), false},
+    };
+    for (const auto& level : levels) {
+        if (level.caught != level.expected) {
+            Fail(level.what, level.expected ? "caught" : "not caught", level.caught ? "caught" : "not caught");
+        }
+    }
+}
+
 struct Case {
     const char* name;
     void (*run)();
@@ -331,6 +443,7 @@ const Case kCases[] = {
     {"copy of a default object", CopyOfADefaultObject},
     {"self-assignment keeps everything", SelfAssignmentKeepsEverything},
     {"objects in the caller's own storage", ObjectsInTheCallersOwnStorage},
+    {"exceptions caught at every level", ExceptionsCaughtAtEveryLevel},
 };
 
 }  // namespace

@@ -146,14 +146,18 @@ std::vector<DialogInitItem> ComboItems(HMODULE module, UINT dialog)
     return items;
 }
 
-std::wstring FromUtf8(const std::string& text)
+// Dialog-init texts are stored in the code page of the library's language.
+std::wstring FromCodePage(UINT codePage, const std::string& text)
 {
     std::wstring out(text.size(), L'\0');
-    out.resize(static_cast<size_t>(MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(),
+    out.resize(static_cast<size_t>(MultiByteToWideChar(codePage, MB_ERR_INVALID_CHARS, text.data(),
                                                        static_cast<int>(text.size()), out.data(),
                                                        static_cast<int>(out.size()))));
     return out;
 }
+
+constexpr UINT kJapaneseCodePage = 932;
+constexpr UINT kWesternCodePage = 1252;
 
 // A template of the library, to be built on its own. Every template of the
 // libraries is an extended one: version 1, then the signature 0xFFFF, the
@@ -231,10 +235,11 @@ TEST(SamplingReaderLibraries, MainDialogComboItemsComeWithTheTemplate)
 {
     const struct {
         const wchar_t* file;
+        UINT codePage;
         std::wstring prefix;
     } cases[] = {
-        {L"RES_TRD_ENU.dll", L"Sampling setting "},
-        {L"RES_TRD_JPN.dll", L"サンプリング設定 "},
+        {L"RES_TRD_ENU.dll", kWesternCodePage, L"Sampling setting "},
+        {L"RES_TRD_JPN.dll", kJapaneseCodePage, L"サンプリング設定 "},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(Narrow(c.file));
@@ -245,7 +250,7 @@ TEST(SamplingReaderLibraries, MainDialogComboItemsComeWithTheTemplate)
         for (size_t i = 0; i < items.size(); ++i) {
             EXPECT_EQ(items[i].controlId, 1004) << "item " << i;
             EXPECT_TRUE(items[i].comboBox) << "item " << i;
-            EXPECT_EQ(FromUtf8(items[i].text), c.prefix + std::to_wstring(i)) << "item " << i;
+            EXPECT_EQ(FromCodePage(c.codePage, items[i].text), c.prefix + std::to_wstring(i)) << "item " << i;
         }
     }
 }
@@ -256,11 +261,12 @@ TEST(MemoryEditorLibraries, DeviceEntryFormatsComeWithTheTemplate)
 {
     const struct {
         const wchar_t* file;
+        UINT codePage;
         std::vector<std::wstring> formats;
     } cases[] = {
-        {L"RES_WBK_ENU.dll", {L"Hexadecimal", L"Decimal", L"Binary", L"ASCII"}},
-        {L"RES_WBK_JPN.dll", {L"16進数", L"10進数", L"2進数", L"ASCII"}},
-        {L"i686\\RES_WBK_ENU.dll", {L"Hexadecimal", L"Decimal", L"Binary", L"ASCII"}},
+        {L"RES_WBK_ENU.dll", kWesternCodePage, {L"Hexadecimal", L"Decimal", L"Binary", L"ASCII"}},
+        {L"RES_WBK_JPN.dll", kJapaneseCodePage, {L"16進数", L"10進数", L"2進数", L"ASCII"}},
+        {L"i686\\RES_WBK_ENU.dll", kWesternCodePage, {L"Hexadecimal", L"Decimal", L"Binary", L"ASCII"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(Narrow(c.file));
@@ -271,7 +277,7 @@ TEST(MemoryEditorLibraries, DeviceEntryFormatsComeWithTheTemplate)
         for (size_t i = 0; i < items.size(); ++i) {
             EXPECT_EQ(items[i].controlId, 1200) << "item " << i;
             EXPECT_TRUE(items[i].comboBox) << "item " << i;
-            EXPECT_EQ(FromUtf8(items[i].text), c.formats[i]) << "item " << i;
+            EXPECT_EQ(FromCodePage(c.codePage, items[i].text), c.formats[i]) << "item " << i;
         }
         // Applied by the dialog layer, the list holds them unsorted.
         TemplateDialog dialog(module.get(), StandaloneTemplate(module, 130));
@@ -284,10 +290,17 @@ TEST(MemoryEditorLibraries, DeviceEntryFormatsComeWithTheTemplate)
     }
 }
 
-// A picture of one dialog from each library, for a person to look at.
+// A picture of one dialog from each library of the locale's language, for a
+// person to look at. The dialog layer adds the list items that come with a
+// template in the process's ANSI code page, as the class library does, so a
+// library's items show right only in a locale of its language: this test
+// runs once in an English and once in a Japanese locale.
 TEST(LanguageLibraryPictures, OneDialogOfEachLibraryIsSavedAsPng)
 {
+    const bool japaneseLocale = GetACP() == kJapaneseCodePage;
     for (const Library& library : kLibraries) {
+        if (IsJapanese(library) != japaneseLocale)
+            continue;
         SCOPED_TRACE(Narrow(library.file));
         ResourceLibrary module(library.file, true);
         ASSERT_TRUE(module.get());
@@ -298,6 +311,9 @@ TEST(LanguageLibraryPictures, OneDialogOfEachLibraryIsSavedAsPng)
         if (library.program == &kTrendSetup) {
             EXPECT_EQ(SendDlgItemMessageW(dialog.get(), 1004, CB_GETCOUNT, 0, 0), 5);
             SendDlgItemMessageW(dialog.get(), 1004, CB_SETCURSEL, 0, 0);
+            wchar_t shown[64] = {};
+            SendDlgItemMessageW(dialog.get(), 1004, CB_GETLBTEXT, 0, reinterpret_cast<LPARAM>(shown));
+            EXPECT_EQ(std::wstring(shown), japaneseLocale ? L"サンプリング設定 0" : L"Sampling setting 0");
         }
         ShowWindow(dialog.get(), SW_SHOW);
         const std::wstring file = library.file;

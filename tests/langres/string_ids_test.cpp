@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "core/language.h"
 #include "plcinfo/sysfile/system_data.h"
 #include "shell/display_link.h"
-#include "shell/language.h"
 #include "tests/support/resource_library.h"
 #include "trendsetup/trendsetup_settings.h"
 #include "wordbank/wordbank_settings.h"

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "shell/app/comm_settings.h"
-#include "shell/language.h"
+#include "app/comm_settings.h"
+#include "core/language.h"
 #include "tests/link/link_test_fixture.h"
 
 namespace {

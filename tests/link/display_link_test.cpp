@@ -2,8 +2,8 @@
 #include <string>
 #include <vector>
 
+#include "core/language.h"
 #include "shell/display_session.h"
-#include "shell/language.h"
 #include "tests/link/link_test_fixture.h"
 
 namespace {

@@ -5,10 +5,10 @@
 #include <cstdio>
 #include <string>
 
+#include "core/language.h"
 #include "shell/comm_library_win32.h"
 #include "shell/display_link.h"
 #include "shell/frame_protocol.h"
-#include "shell/language.h"
 #include "tests/link/call_log_win32.h"
 #include "tests/link/win32_link_host.h"
 

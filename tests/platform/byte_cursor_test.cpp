@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/byte_cursor.h"
+#include "platform/wintypes.h"
 
 namespace {
 

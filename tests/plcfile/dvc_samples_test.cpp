@@ -6,7 +6,7 @@
 
 #include "plcinfo/plcfile/plc_file_header.h"
 #include "plcinfo/devices/plc_info.h"
-#include "wordbank/plc_file.h"
+#include "wordbank/plcform/plc_file.h"
 #include "tests/plcfile/temp_folder.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "plcinfo/devices/plc_info.h"
-#include "wordbank/plc_info.h"
+#include "wordbank/plcform/editor_plc_info.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "plcinfo/plcfile/plc_file_header.h"
 #include "plcinfo/plcfile/plc_info_load.h"
 #include "tests/dvcsamples/dvc_samples.h"
-#include "wordbank/plc_file.h"
+#include "wordbank/plcform/plc_file.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Binds one export of each library through its import library; its import
 // table (checked on i686) must name the ordinals, not the names.
-#include "addons/autoset/tqwin_autoset.h"
 #include "platform/qzzoruserif/qzzoruserif.h"
+#include "platform/tqwin_autoset.h"
 
 int main()
 {

@@ -3,8 +3,8 @@
 // prefix of a valid file, and the failures and repairs of single blocks.
 #include <gtest/gtest.h>
 
+#include "core/display_model.h"
 #include "plcinfo/sysfile/system_data.h"
-#include "shell/display_model.h"
 #include "tests/sysfile/sysfile_fixture.h"
 
 namespace {

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "tests/support/dvc_builder.h"
-#include "shell/app/language_library.h"
-#include "shell/app/plc_file_list.h"
+#include "app/language_library.h"
+#include "app/plc_file_list.h"
 #include "trendsetup/trendsetup_settings.h"
 
 namespace {

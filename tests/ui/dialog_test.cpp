@@ -330,10 +330,12 @@ TEST_F(ControlsTest, DerivedEntryReplacesTheBaseOneAndMayCallIt)
 
 TEST_F(ControlsTest, ControlNotificationsReachTheirHandlers)
 {
-    // The combo's items came with the template.
+    // The combo's items came with the template, read in the ANSI code page
+    // as the class library reads them.
+    ASSERT_EQ(GetACP(), 1252u) << "the tests' locale";
     ASSERT_EQ(dialog.m_combo.SendMessage(CB_GETCOUNT), 2);
     EXPECT_EQ(ComboItemText(dialog.m_combo, 0), L"Set 0");
-    EXPECT_EQ(ComboItemText(dialog.m_combo, 1), L"\x8A2D\x5B9A 1");
+    EXPECT_EQ(ComboItemText(dialog.m_combo, 1), L"R\x00E9glage 1");
 
     dialog.m_combo.SetCurSel(0);
     ::SendMessageW(dialog.m_combo, WM_KEYDOWN, VK_DOWN, 0);

@@ -2,8 +2,8 @@
 
 #include <deque>
 
+#include "core/language.h"
 #include "platform/ui/wnd.h"
-#include "shell/language.h"
 
 namespace {
 

@@ -15,14 +15,14 @@ UsbAccess& TheUsbAccess()
     return *g_bound;
 }
 
-BoundLibrary::BoundLibrary(UsbSystemPort& port) : access_(port)
+BoundLibrary::BoundLibrary(IUsbSystemPort& port) : m_access(port)
 {
-    access_.table.InitDeviceTable();
-    g_bound = &access_;
+    m_access.table.InitDeviceTable();
+    g_bound = &m_access;
 }
 
 BoundLibrary::~BoundLibrary()
 {
-    access_.table.CloseAllDevices();
+    m_access.table.CloseAllDevices();
     g_bound = nullptr;
 }

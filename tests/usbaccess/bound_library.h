@@ -9,13 +9,13 @@
 // slot still open is closed when it ends.
 class BoundLibrary {
 public:
-    explicit BoundLibrary(UsbSystemPort& port);
+    explicit BoundLibrary(IUsbSystemPort& port);
     ~BoundLibrary();
     BoundLibrary(const BoundLibrary&) = delete;
     BoundLibrary& operator=(const BoundLibrary&) = delete;
 
-    UsbAccess& Access() { return access_; }
+    UsbAccess& Access() { return m_access; }
 
 private:
-    UsbAccess access_;
+    UsbAccess m_access;
 };

@@ -39,13 +39,13 @@ bool FakeUsbPort::ReadyDevice(const ControlCall& call, void* output)
     return true;
 }
 
-UsbSystemPort::InterfaceList FakeUsbPort::OpenInterfaceList(const ClassGuid& interfaceClass)
+IUsbSystemPort::InterfaceList FakeUsbPort::OpenInterfaceList(const ClassGuid& interfaceClass)
 {
-    std::lock_guard<std::mutex> guard(lock_);
+    std::lock_guard<std::mutex> guard(m_lock);
     if (!(interfaceClass == GUID_DEVINTERFACE_DISPLAY_USB))
         return nullptr;
-    ++listsOpened_;
-    return reinterpret_cast<InterfaceList>(static_cast<std::intptr_t>(listsOpened_));
+    ++m_listsOpened;
+    return reinterpret_cast<InterfaceList>(static_cast<std::intptr_t>(m_listsOpened));
 }
 
 bool FakeUsbPort::InterfacePath(InterfaceList, const ClassGuid&, std::uint32_t index, std::string& path)
@@ -58,14 +58,14 @@ bool FakeUsbPort::InterfacePath(InterfaceList, const ClassGuid&, std::uint32_t i
 
 void FakeUsbPort::CloseInterfaceList(InterfaceList)
 {
-    std::lock_guard<std::mutex> guard(lock_);
-    ++listsClosed_;
+    std::lock_guard<std::mutex> guard(m_lock);
+    ++m_listsClosed;
 }
 
 UsbHandle FakeUsbPort::OpenPath(const char* path, bool overlapped)
 {
-    std::lock_guard<std::mutex> guard(lock_);
-    openPaths_.push_back(path);
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_openPaths.push_back(path);
     bool known = false;
     for (const FakeDevice& device : devices) {
         const std::string opened = path;
@@ -74,7 +74,7 @@ UsbHandle FakeUsbPort::OpenPath(const char* path, bool overlapped)
             continue;
         // The bare path opens once at a time, as the driver allows.
         if (bare) {
-            for (const auto& [handle, opened] : open_)
+            for (const auto& [handle, opened] : m_open)
                 if (opened.path == device.path)
                     return InvalidUsbHandle();
         }
@@ -83,9 +83,9 @@ UsbHandle FakeUsbPort::OpenPath(const char* path, bool overlapped)
     }
     if (!known)
         return InvalidUsbHandle();
-    const UsbHandle handle = reinterpret_cast<UsbHandle>(nextHandle_++);
-    open_[handle] = OpenedHandle{path, overlapped};
-    ++handlesEverOpened_;
+    const UsbHandle handle = reinterpret_cast<UsbHandle>(m_nextHandle++);
+    m_open[handle] = OpenedHandle{path, overlapped};
+    ++m_handlesEverOpened;
     return handle;
 }
 
@@ -98,10 +98,10 @@ bool FakeUsbPort::DeviceControl(UsbHandle handle, std::uint32_t code, const void
                           static_cast<const std::uint8_t*>(input) + inputLength);
     std::string path;
     {
-        std::lock_guard<std::mutex> guard(lock_);
-        calls_.push_back(call);
-        const auto it = open_.find(handle);
-        if (it == open_.end())
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_calls.push_back(call);
+        const auto it = m_open.find(handle);
+        if (it == m_open.end())
             return false;
         path = it->second.path;
     }
@@ -124,62 +124,62 @@ bool FakeUsbPort::DeviceControl(UsbHandle handle, std::uint32_t code, const void
 
 void FakeUsbPort::CloseHandle(UsbHandle handle)
 {
-    std::lock_guard<std::mutex> guard(lock_);
-    if (open_.erase(handle) == 0)
+    std::lock_guard<std::mutex> guard(m_lock);
+    if (m_open.erase(handle) == 0)
         throw std::logic_error("a handle closed that is not open");
 }
 
 void FakeUsbPort::Sleep(std::uint32_t milliseconds)
 {
-    std::lock_guard<std::mutex> guard(lock_);
-    sleeps_.push_back(milliseconds);
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_sleeps.push_back(milliseconds);
 }
 
 std::vector<ControlCall> FakeUsbPort::Calls() const
 {
-    std::lock_guard<std::mutex> guard(lock_);
-    return calls_;
+    std::lock_guard<std::mutex> guard(m_lock);
+    return m_calls;
 }
 
 std::vector<std::string> FakeUsbPort::OpenPaths() const
 {
-    std::lock_guard<std::mutex> guard(lock_);
-    return openPaths_;
+    std::lock_guard<std::mutex> guard(m_lock);
+    return m_openPaths;
 }
 
 std::vector<std::uint32_t> FakeUsbPort::Sleeps() const
 {
-    std::lock_guard<std::mutex> guard(lock_);
-    return sleeps_;
+    std::lock_guard<std::mutex> guard(m_lock);
+    return m_sleeps;
 }
 
 int FakeUsbPort::ListsOpened() const
 {
-    std::lock_guard<std::mutex> guard(lock_);
-    return listsOpened_;
+    std::lock_guard<std::mutex> guard(m_lock);
+    return m_listsOpened;
 }
 
 int FakeUsbPort::ListsStillOpen() const
 {
-    std::lock_guard<std::mutex> guard(lock_);
-    return listsOpened_ - listsClosed_;
+    std::lock_guard<std::mutex> guard(m_lock);
+    return m_listsOpened - m_listsClosed;
 }
 
 std::size_t FakeUsbPort::HandlesStillOpen() const
 {
-    std::lock_guard<std::mutex> guard(lock_);
-    return open_.size();
+    std::lock_guard<std::mutex> guard(m_lock);
+    return m_open.size();
 }
 
 std::size_t FakeUsbPort::HandlesEverOpened() const
 {
-    std::lock_guard<std::mutex> guard(lock_);
-    return handlesEverOpened_;
+    std::lock_guard<std::mutex> guard(m_lock);
+    return m_handlesEverOpened;
 }
 
 const OpenedHandle* FakeUsbPort::Handle(UsbHandle handle) const
 {
-    std::lock_guard<std::mutex> guard(lock_);
-    const auto it = open_.find(handle);
-    return it == open_.end() ? nullptr : &it->second;
+    std::lock_guard<std::mutex> guard(m_lock);
+    const auto it = m_open.find(handle);
+    return it == m_open.end() ? nullptr : &it->second;
 }

@@ -37,7 +37,7 @@ struct OpenedHandle {
     bool overlapped;
 };
 
-class FakeUsbPort final : public UsbSystemPort {
+class FakeUsbPort final : public IUsbSystemPort {
 public:
     std::vector<FakeDevice> devices;
     // Answers device controls other than the device-descriptor reads;
@@ -68,13 +68,13 @@ public:
     const OpenedHandle* Handle(UsbHandle handle) const;
 
 private:
-    mutable std::mutex lock_;
-    std::vector<ControlCall> calls_;
-    std::map<UsbHandle, OpenedHandle> open_;
-    std::vector<std::string> openPaths_;
-    std::vector<std::uint32_t> sleeps_;
-    std::intptr_t nextHandle_ = 0x100;
-    int listsOpened_ = 0;
-    int listsClosed_ = 0;
-    std::size_t handlesEverOpened_ = 0;
+    mutable std::mutex m_lock;
+    std::vector<ControlCall> m_calls;
+    std::map<UsbHandle, OpenedHandle> m_open;
+    std::vector<std::string> m_openPaths;
+    std::vector<std::uint32_t> m_sleeps;
+    std::intptr_t m_nextHandle = 0x100;
+    int m_listsOpened = 0;
+    int m_listsClosed = 0;
+    std::size_t m_handlesEverOpened = 0;
 };

@@ -9,11 +9,11 @@ using Paths = std::vector<std::string>;
 
 } // namespace
 
-UsbSystemPort::InterfaceList IoManagerUsbPort::OpenInterfaceList(const ClassGuid& interfaceClass)
+IUsbSystemPort::InterfaceList IoManagerUsbPort::OpenInterfaceList(const ClassGuid& interfaceClass)
 {
-    auto* list = new Paths(io_.DeviceInterfaces(interfaceClass));
-    ++built_;
-    ++open_;
+    auto* list = new Paths(m_io.DeviceInterfaces(interfaceClass));
+    ++m_built;
+    ++m_open;
     return list;
 }
 
@@ -29,12 +29,12 @@ bool IoManagerUsbPort::InterfacePath(InterfaceList list, const ClassGuid&, std::
 void IoManagerUsbPort::CloseInterfaceList(InterfaceList list)
 {
     delete static_cast<Paths*>(list);
-    --open_;
+    --m_open;
 }
 
 UsbHandle IoManagerUsbPort::OpenPath(const char* path, bool overlapped)
 {
-    return io_.Open(path, overlapped);
+    return m_io.Open(path, overlapped);
 }
 
 bool IoManagerUsbPort::DeviceControl(UsbHandle handle, std::uint32_t code, const void* input,
@@ -44,18 +44,18 @@ bool IoManagerUsbPort::DeviceControl(UsbHandle handle, std::uint32_t code, const
     // As on the system: a request on an overlapped pipe handle carries its
     // own record and is waited for.
     iomgr::Overlapped overlapped;
-    bool done = io_.Control(handle, code, input, inputLength, output, outputLength, returned, &overlapped);
-    if (!done && io_.LastError() == iomgr::kErrorIoPending)
-        done = io_.Result(handle, overlapped, returned, true);
+    bool done = m_io.Control(handle, code, input, inputLength, output, outputLength, returned, &overlapped);
+    if (!done && m_io.LastError() == iomgr::kErrorIoPending)
+        done = m_io.Result(handle, overlapped, returned, true);
     return done;
 }
 
 void IoManagerUsbPort::CloseHandle(UsbHandle handle)
 {
-    io_.Close(handle);
+    m_io.Close(handle);
 }
 
 void IoManagerUsbPort::Sleep(std::uint32_t milliseconds)
 {
-    io_.Pause(milliseconds);
+    m_io.Pause(milliseconds);
 }

@@ -8,9 +8,9 @@
 
 #include <atomic>
 
-class IoManagerUsbPort final : public UsbSystemPort {
+class IoManagerUsbPort final : public IUsbSystemPort {
 public:
-    explicit IoManagerUsbPort(iomgr::IoManager& io) : io_(io) {}
+    explicit IoManagerUsbPort(iomgr::IoManager& io) : m_io(io) {}
 
     InterfaceList OpenInterfaceList(const ClassGuid& interfaceClass) override;
     bool InterfacePath(InterfaceList list, const ClassGuid& interfaceClass, std::uint32_t index,
@@ -22,11 +22,11 @@ public:
     void CloseHandle(UsbHandle handle) override;
     void Sleep(std::uint32_t milliseconds) override;
 
-    int ListsBuilt() const { return built_; }
-    int ListsOpen() const { return open_; }
+    int ListsBuilt() const { return m_built; }
+    int ListsOpen() const { return m_open; }
 
 private:
-    iomgr::IoManager& io_;
-    std::atomic<int> built_{0};
-    std::atomic<int> open_{0};
+    iomgr::IoManager& m_io;
+    std::atomic<int> m_built{0};
+    std::atomic<int> m_open{0};
 };

@@ -119,6 +119,18 @@ TEST_F(ZdUsbRequests, VendorLengthsAControlTransferCannotCarryAreRefused)
     EXPECT_EQ(sent[1].outputLength, 65535u);
 }
 
+// A length with no buffer behind it is refused before anything is sent.
+TEST_F(ZdUsbRequests, NullBuffersAreRefusedAndNothingIsSent)
+{
+    EXPECT_EQ(ZdUSB_GetConfigurationDescriptor(slot, nullptr, 100), 0);
+    EXPECT_EQ(ZdUSB_GetOtherSpeedConfigurationDescriptor(slot, nullptr, 100), 0);
+    EXPECT_EQ(ZdUSB_GetDeviceDescriptor(slot, nullptr), 0);
+    EXPECT_EQ(ZdUSB_GetDeviceQualifierDescriptor(slot, nullptr), 0);
+    EXPECT_EQ(ZdUSB_GetStatusEndpoint(slot, 0x81, nullptr), 0);
+    EXPECT_TRUE(Sent().empty());
+    EXPECT_EQ(ZdUSB_GetConfigurationDescriptor(slot, nullptr, 0), 1) << "no length needs no buffer";
+}
+
 TEST_F(ZdUsbRequests, VendorFailureIsReported)
 {
     port.answer = [](const ControlCall&, void*) { return false; };

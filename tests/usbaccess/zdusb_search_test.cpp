@@ -109,7 +109,7 @@ TEST(ZdUsbSearch, PassesOverDevicesItCannotUse)
     EXPECT_TRUE(Opened(port, PathOf(1)));
     EXPECT_FALSE(Opened(port, PathOfLength(260))) << "a path too long for a slot is never opened";
     EXPECT_EQ(port.HandlesStillOpen(), 1u) << "the silent device's handle is closed again";
-    EXPECT_EQ(port.ListsOpened(), 4);
+    EXPECT_EQ(port.ListsOpened(), 1) << "one list of the present interfaces serves the whole search";
     EXPECT_EQ(port.ListsStillOpen(), 0);
 }
 

@@ -7,7 +7,7 @@
 #include "plcinfo/sysfile/plc_file_lookup.h"
 #include "plcinfo/devices/plc_info.h"
 #include "plcinfo/sysfile/system_sample.h"
-#include "shell/app/plc_file_list.h"
+#include "app/plc_file_list.h"
 #include "trendsetup/trendsetup_settings.h"
 #include "trendsetup/read_command.h"
 
