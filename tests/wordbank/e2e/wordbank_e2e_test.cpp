@@ -242,6 +242,17 @@ void AddSheet(RunningEditor& editor, HWND main, const wchar_t* number, const wch
     ASSERT_EQ(ControlResult::Ok, SetControlText(entry, IDC_SHEET_NAME, name));
     ASSERT_EQ(ControlResult::Ok, ClickButton(entry, IDOK));
     ASSERT_TRUE(WaitUntil([&] { return !IsWindow(entry) && IsWindowEnabled(main); }, 10000));
+    // The main window is enabled again as soon as the entry ends, before
+    // the new sheet's page exists; a click meant for that page could reach
+    // the old one. The tab is selected once the page is shown.
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            const std::vector<std::wstring> names = TabNames(main);
+            const auto it = std::find(names.begin(), names.end(), name);
+            return it != names.end() && SelectedTab(main) == it - names.begin();
+        },
+        10000))
+        << "the new sheet is shown";
 }
 
 // Deletes the selected sheet, answering the confirmation with `button`;
