@@ -3,9 +3,9 @@
 #include "app/about_dlg.h"
 #include "app/comm_settings.h"
 #include "core/language.h"
+#include "platform/cstring.h"
 #include "platform/qzzorlnset/qzzorlnset.h"
 #include "platform/resmodule.h"
-#include "platform/resstring.h"
 #include "shell/comm_library_win32.h"
 #include "shell/display_link.h"
 #include "shell/display_session.h"
@@ -14,13 +14,6 @@
 namespace {
 
 ImportedCommLibrary g_commLibrary;
-
-CString LoadText(UINT id)
-{
-    std::wstring text;
-    LoadResourceString(id, text);
-    return CString(text);
-}
 
 // The program's folder, ending in a backslash.
 CString ProgramFolder()

@@ -233,6 +233,13 @@ bool CString::LoadString(UINT id)
     return true;
 }
 
+CString LoadText(UINT id)
+{
+    CString text;
+    text.LoadString(id);
+    return text;
+}
+
 CString CString::Left(int count) const
 {
     if (count <= 0) return CString();

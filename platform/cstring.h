@@ -45,6 +45,9 @@ public:
     CString& Trim() { TrimRight(); return TrimLeft(); }
 };
 
+// String `id` of the current resource module; empty when there is none.
+CString LoadText(UINT id);
+
 // Formats like swprintf with the fixed conversions listed in cstring.cpp.
 std::wstring FormatWide(const wchar_t* format, va_list args);
 

@@ -1,9 +1,9 @@
 #include "shell/frame_protocol.h"
 
 #include <climits>
-#include <cstring>
 
 #include "platform/byte_cursor.h"
+#include "platform/byte_writer.h"
 #include "shell/display_link.h"
 
 int g_lastLinkResult = 0;
@@ -30,16 +30,14 @@ int BuildFrame(BYTE* out, int capacity, BYTE command, WORD block, const BYTE* pa
     const int total = 4 + length + 1;
     if (parameterCount < 0 || length > 0xFFFF || total > capacity)
         return 0;
-    out[0] = 0x7E;
-    out[1] = 0x01;
-    out[2] = static_cast<BYTE>(length >> 8);
-    out[3] = static_cast<BYTE>(length);
-    out[4] = command;
-    out[5] = static_cast<BYTE>(block >> 8);
-    out[6] = static_cast<BYTE>(block);
-    if (parameterCount > 0)
-        std::memcpy(out + 7, parameters, static_cast<size_t>(parameterCount));
-    out[total - 1] = ComputeBcc(out, static_cast<unsigned>(total - 1));
+    ByteWriter frame(out, static_cast<size_t>(capacity));
+    frame.U8(0x7E);
+    frame.U8(0x01);
+    frame.U16BE(static_cast<std::uint16_t>(length));
+    frame.U8(command);
+    frame.U16BE(block);
+    frame.Bytes(parameters, static_cast<size_t>(parameterCount));
+    frame.U8(ComputeBcc(out, static_cast<unsigned>(total - 1)));
     return total;
 }
 

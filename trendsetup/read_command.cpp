@@ -10,6 +10,7 @@
 #include "shell/display_session.h"
 #include "shell/frame_protocol.h"
 #include "shell/text_command.h"
+#include "platform/byte_writer.h"
 #include "platform/file_io.h"
 #include "trendsetup/resource.h"
 
@@ -43,15 +44,15 @@ int UploadHeaderSize(BYTE modelCode)
     return IsSeries1Model(modelCode) || UsesLongDeviceRecords(modelCode) ? 4 : 2;
 }
 
+// The first four words, high byte first, spell the magic text.
 bool MagicMatches(const short* words, BYTE modelCode)
 {
     const char* expected = UsesSwappedTextBytes(modelCode) ? "rtnesdte" : "trendset";
-    for (int i = 0; i < 4; ++i) {
-        const WORD w = static_cast<WORD>(words[i]);
-        if (static_cast<char>(w >> 8) != expected[2 * i] || static_cast<char>(w & 0xFF) != expected[2 * i + 1])
-            return false;
-    }
-    return true;
+    std::uint8_t text[8];
+    ByteWriter out(text, sizeof text);
+    for (int i = 0; i < 4; ++i)
+        out.U16BE(static_cast<std::uint16_t>(words[i]));
+    return std::memcmp(text, expected, sizeof text) == 0;
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/resstring.h"
+#include "platform/cstring.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/filedialog.h"
 #include "trendsetup/config_dlg.h"
@@ -19,13 +19,6 @@ constexpr int kRowColumnWidth = 40;
 constexpr int kChannelColumnWidth = 80;
 
 const ToolMainDialogIds kMainDialogIds = {IDD_TRENDSETUP_DIALOG, IDR_MAINFRAME, IDS_ABOUTBOX, 1200};
-
-CString LoadText(UINT id)
-{
-    std::wstring text;
-    LoadResourceString(id, text);
-    return CString(text);
-}
 
 CString FormatText(UINT id, int value)
 {

@@ -1,6 +1,6 @@
 #include "wordbank/wordbank_dlg.h"
 
-#include "platform/resstring.h"
+#include "platform/cstring.h"
 #include "wordbank/resource.h"
 #include "wordbank/windows/sheet_entry_dlg.h"
 #include "wordbank/wordbank_app.h"
@@ -8,13 +8,6 @@
 namespace {
 
 const ToolMainDialogIds kMainDialogIds = {IDD_WORDBANK_DIALOG, IDR_MAINFRAME, IDS_ABOUTBOX, 1300};
-
-CString LoadText(UINT id)
-{
-    std::wstring text;
-    LoadResourceString(id, text);
-    return CString(text);
-}
 
 }  // namespace
 

@@ -1,15 +1,17 @@
 #include "platform/qzzoruserif/display_wire.h"
 
+#include "platform/byte_cursor.h"
+#include "platform/byte_writer.h"
+
 #include <chrono>
 
 std::vector<std::uint8_t> EncodeWireMessage(WireKind kind, const std::uint8_t* payload, std::size_t size)
 {
-    std::vector<std::uint8_t> bytes;
-    bytes.reserve(kWireHeaderSize + size);
-    bytes.push_back(static_cast<std::uint8_t>(kind));
-    for (int shift = 24; shift >= 0; shift -= 8)
-        bytes.push_back(static_cast<std::uint8_t>(size >> shift));
-    bytes.insert(bytes.end(), payload, payload + size);
+    std::vector<std::uint8_t> bytes(kWireHeaderSize + size);
+    ByteWriter out(bytes.data(), bytes.size());
+    out.U8(static_cast<std::uint8_t>(kind));
+    out.U32BE(static_cast<std::uint32_t>(size));
+    out.Bytes(payload, size);
     return bytes;
 }
 
@@ -27,9 +29,8 @@ int WireReader::Next(WireMessage* out)
         return -1;
     if (m_buffer.size() < kWireHeaderSize)
         return 0;
-    std::size_t size = 0;
-    for (std::size_t i = 1; i < kWireHeaderSize; ++i)
-        size = (size << 8) | m_buffer[i];
+    ByteCursor header(m_buffer.data() + 1, kWireHeaderSize - 1);
+    const std::size_t size = header.U32BE();
     if (size > kWireMaxPayload)
         return -1;
     if (m_buffer.size() - kWireHeaderSize < size)
@@ -75,12 +76,11 @@ WireWait ReceiveWireMessage(DisplaySocket& socket, WireReader* reader, WireMessa
 
 std::vector<std::uint8_t> EncodeSerialSettings(const SerialSettings& settings)
 {
-    const std::uint16_t values[] = {settings.baudCode, settings.dataBits, settings.parity};
-    std::vector<std::uint8_t> bytes;
-    for (const std::uint16_t value : values) {
-        bytes.push_back(static_cast<std::uint8_t>(value >> 8));
-        bytes.push_back(static_cast<std::uint8_t>(value));
-    }
+    std::vector<std::uint8_t> bytes(kSerialSettingsSize);
+    ByteWriter out(bytes.data(), bytes.size());
+    out.U16BE(settings.baudCode);
+    out.U16BE(settings.dataBits);
+    out.U16BE(settings.parity);
     return bytes;
 }
 
@@ -88,8 +88,9 @@ bool DecodeSerialSettings(const std::vector<std::uint8_t>& payload, SerialSettin
 {
     if (payload.size() != kSerialSettingsSize)
         return false;
-    settings->baudCode = static_cast<std::uint16_t>((payload[0] << 8) | payload[1]);
-    settings->dataBits = static_cast<std::uint16_t>((payload[2] << 8) | payload[3]);
-    settings->parity = static_cast<std::uint16_t>((payload[4] << 8) | payload[5]);
-    return true;
+    ByteCursor in(payload.data(), payload.size());
+    settings->baudCode = in.U16BE();
+    settings->dataBits = in.U16BE();
+    settings->parity = in.U16BE();
+    return in.AtEnd();
 }

@@ -27,24 +27,14 @@ std::mutex g_linksLock;
 std::map<DWORD, OpenLink> g_links;
 DWORD g_lastLinkId = 0;
 
-BYTE* Bytes(CommContext* context)
-{
-    return reinterpret_cast<BYTE*>(context);
-}
-
-const BYTE* Bytes(const CommContext* context)
-{
-    return reinterpret_cast<const BYTE*>(context);
-}
-
 bool IsInitialised(CommContext* context)
 {
-    return ReadLe16(Bytes(context) + kMarkerOffset) == kInitialisedMarker;
+    return ContextCursor(context, kMarkerOffset).U16LE() == kInitialisedMarker;
 }
 
 DWORD LinkId(const CommContext* context)
 {
-    return context ? ReadLe32(Bytes(context) + kLinkIdOffset) : 0;
+    return context ? ContextCursor(context, kLinkIdOffset).U32LE() : 0;
 }
 
 // The connection the context's id names; 0 names none.
@@ -68,9 +58,8 @@ DWORD NewLinkId()
 
 void LoadDeviceSettings(CommContext* context)
 {
-    BYTE* bytes = Bytes(context);
-    if (const BYTE* data = DeviceData(ReadLe16(bytes + kDeviceNumberOffset)))
-        std::memcpy(bytes + kSettingsOffset, data + kUifDeviceSettingsOffset, kSettingsSize);
+    if (const BYTE* data = DeviceData(ContextCursor(context, kDeviceNumberOffset).U16LE()))
+        ContextWriter(context, kSettingsOffset).Bytes(data + kUifDeviceSettingsOffset, kSettingsSize);
 }
 
 long LoggedValue(long value)
@@ -86,11 +75,11 @@ long LoggedValue(const BYTE* pointer)
 // The serial settings the context's settings block asks for.
 SerialSettings LineSettings(CommContext* context)
 {
-    const BYTE* settings = Bytes(context) + kSettingsOffset;
+    ByteCursor in = ContextCursor(context, kSettingsOffset + offsetof(CommSettingsBlock, baudCode));
     SerialSettings line;
-    line.baudCode = ReadLe16(settings + offsetof(CommSettingsBlock, baudCode));
-    line.dataBits = ReadLe16(settings + offsetof(CommSettingsBlock, dataBits));
-    line.parity = ReadLe16(settings + offsetof(CommSettingsBlock, parity));
+    line.baudCode = in.U16LE();
+    line.dataBits = in.U16LE();
+    line.parity = in.U16LE();
     return line;
 }
 
@@ -188,10 +177,9 @@ int UIF_API UifInitContext(CommContext* context, int)
             std::lock_guard<std::mutex> lock(g_linksLock);
             std::erase_if(g_links, [&](const auto& entry) { return entry.second.opener == context; });
         }
-        BYTE* bytes = Bytes(context);
-        WriteLe16(bytes + kMarkerOffset, kInitialisedMarker);
-        WriteLe32(bytes + kLinkIdOffset, 0);
-        bytes[kRegisteredOffset] = 0;
+        ContextWriter(context, kMarkerOffset).U16LE(kInitialisedMarker);
+        ContextWriter(context, kLinkIdOffset).U32LE(0);
+        ContextWriter(context, kRegisteredOffset).U8(0);
         LoadDeviceSettings(context);
         return UIF_OK;
     });
@@ -204,10 +192,9 @@ int UIF_API UifRegisterApplication(CommContext* context, const wchar_t* name)
             return UIF_ERR_INVALID_ARGUMENT;
         if (!IsInitialised(context))
             return UIF_ERR_NOT_INITIALISED;
-        BYTE* bytes = Bytes(context);
-        if (bytes[kRegisteredOffset])
+        if (ContextCursor(context, kRegisteredOffset).U8())
             return UIF_ERR_ALREADY_REGISTERED;
-        bytes[kRegisteredOffset] = 1;
+        ContextWriter(context, kRegisteredOffset).U8(1);
         return UIF_OK;
     });
 }
@@ -217,7 +204,7 @@ int UIF_API UifSetLanguage(CommContext* context, int language)
     return Call(153, "UifSetLanguage", UIF_ERR_INVALID_ARGUMENT, [&] {
         if (!context || language < 0 || language > 9)
             return UIF_ERR_INVALID_ARGUMENT;
-        WriteLe16(Bytes(context) + kLanguageOffset, static_cast<WORD>(language));
+        ContextWriter(context, kLanguageOffset).U16LE(static_cast<WORD>(language));
         return UIF_OK;
     });
 }
@@ -237,7 +224,7 @@ int UIF_API UifOpen(HWND, CommContext* context)
         if (result == UIF_OK) {
             const DWORD id = NewLinkId();
             g_links[id] = OpenLink{std::move(link), context};
-            WriteLe32(Bytes(context) + kLinkIdOffset, id);
+            ContextWriter(context, kLinkIdOffset).U32LE(id);
         }
         return result;
     });
@@ -276,7 +263,7 @@ int UIF_API UifClose(CommContext* context)
         if (!FindLink(context))
             return UIF_ERR_NOT_OPEN;
         g_links.erase(LinkId(context));
-        WriteLe32(Bytes(context) + kLinkIdOffset, 0);
+        ContextWriter(context, kLinkIdOffset).U32LE(0);
         return UIF_OK;
     });
 }

@@ -2,6 +2,8 @@
 // little-endian field access it uses on the block.
 #pragma once
 
+#include "platform/byte_cursor.h"
+#include "platform/byte_writer.h"
 #include "platform/qzzoruserif/comm_context.h"
 
 #include <windows.h>
@@ -24,26 +26,19 @@ constexpr std::size_t kRegisteredOffset = offsetof(CommContext, reserved84);
 constexpr std::size_t kLinkIdOffset = offsetof(CommContext, reserved98);
 constexpr WORD kInitialisedMarker = 0x5A55;
 
-inline WORD ReadLe16(const BYTE* p)
+// A cursor on the block's bytes from `offset` on.
+inline ByteCursor ContextCursor(const CommContext* context, std::size_t offset)
 {
-    return static_cast<WORD>(p[0] | (p[1] << 8));
+    ByteCursor in(reinterpret_cast<const std::uint8_t*>(context), sizeof(CommContext));
+    in.Skip(offset);
+    return in;
 }
 
-inline void WriteLe16(BYTE* p, WORD value)
+// A writer on the block's bytes from `offset` on.
+inline ByteWriter ContextWriter(CommContext* context, std::size_t offset)
 {
-    p[0] = static_cast<BYTE>(value);
-    p[1] = static_cast<BYTE>(value >> 8);
-}
-
-inline DWORD ReadLe32(const BYTE* p)
-{
-    return static_cast<DWORD>(ReadLe16(p)) | (static_cast<DWORD>(ReadLe16(p + 2)) << 16);
-}
-
-inline void WriteLe32(BYTE* p, DWORD value)
-{
-    WriteLe16(p, static_cast<WORD>(value));
-    WriteLe16(p + 2, static_cast<WORD>(value >> 16));
+    auto* bytes = reinterpret_cast<std::uint8_t*>(context);
+    return ByteWriter(bytes + offset, sizeof(CommContext) - offset);
 }
 
 } // namespace uif

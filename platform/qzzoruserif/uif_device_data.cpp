@@ -14,12 +14,14 @@ namespace {
 // automatic setting off.
 void WriteDefaultSettings(BYTE* settings)
 {
-    WriteLe16(settings + 0, 1);
-    WriteLe16(settings + 2, 1);
-    WriteLe16(settings + 8, 7);
-    WriteLe16(settings + 10, 8);
-    WriteLe16(settings + 12, 0);
-    WriteLe16(settings + 14, 1);
+    ByteWriter out(settings, kSettingsSize);
+    out.U16LE(CONNECTION_RS232C);
+    out.U16LE(1); // port
+    out.U32LE(0);
+    out.U16LE(7); // baud code
+    out.U16LE(8); // data bits
+    out.U16LE(0); // parity
+    out.U16LE(1); // stop bits
 }
 
 } // namespace

@@ -32,19 +32,19 @@ public:
 
     FileImage& U8(unsigned v)
     {
-        bytes.push_back(static_cast<BYTE>(v));
+        m_bytes.push_back(static_cast<BYTE>(v));
         return *this;
     }
     FileImage& U16(unsigned v) { return U8(v >> 8).U8(v); }
     FileImage& U32(unsigned v) { return U16(v >> 16).U16(v); }
     FileImage& Zeros(size_t n)
     {
-        bytes.insert(bytes.end(), n, 0);
+        m_bytes.insert(m_bytes.end(), n, 0);
         return *this;
     }
     FileImage& Text(const std::string& text)
     {
-        bytes.insert(bytes.end(), text.begin(), text.end());
+        m_bytes.insert(m_bytes.end(), text.begin(), text.end());
         return *this;
     }
     FileImage& Device(const CDevice& device)
@@ -52,9 +52,9 @@ public:
         BYTE out[kMaxDeviceRecordSize];
         const int n = BuildDeviceRecord(m_unit0, out, device, m_model, 0);
         if (n < 0)
-            failed = true;
+            m_failed = true;
         else
-            bytes.insert(bytes.end(), out, out + n);
+            m_bytes.insert(m_bytes.end(), out, out + n);
         return *this;
     }
     // The word number of a display device's address in n bytes.
@@ -62,7 +62,7 @@ public:
     {
         BYTE encoded[4];
         EncodeDeviceAddressBytes(encoded, code, address, n, &m_unit0);
-        bytes.insert(bytes.end(), encoded, encoded + n);
+        m_bytes.insert(m_bytes.end(), encoded, encoded + n);
         return *this;
     }
     // A name part: length byte (text bytes plus the charset byte, 0 for no
@@ -76,8 +76,8 @@ public:
     }
     void PatchU16(size_t at, unsigned v)
     {
-        bytes[at] = static_cast<BYTE>(v >> 8);
-        bytes[at + 1] = static_cast<BYTE>(v);
+        m_bytes[at] = static_cast<BYTE>(v >> 8);
+        m_bytes[at + 1] = static_cast<BYTE>(v);
     }
     void PatchU32(size_t at, unsigned v)
     {
@@ -85,8 +85,8 @@ public:
         PatchU16(at + 2, v);
     }
 
-    std::vector<BYTE> bytes;
-    bool failed = false;
+    std::vector<BYTE> m_bytes;
+    bool m_failed = false;
 
 private:
     CPlcInfo& m_unit0;
@@ -246,14 +246,14 @@ int CDisplaySystemData::WriteSystemFile(const CString& path, CPlcInfo* unit0, WO
             } else {
                 const size_t count = byteList.size() & 0xFF;
                 out.U8(static_cast<unsigned>(count));
-                out.bytes.insert(out.bytes.end(), byteList.begin(), byteList.begin() + static_cast<long>(count));
+                out.m_bytes.insert(out.m_bytes.end(), byteList.begin(), byteList.begin() + static_cast<long>(count));
             }
             sysByte5 = 1;
             out.U16(sysWord2).U8(sysByte5).U8(series01 ? 0x10 : sysByte6).U8(sysByte7).U8(0);
 
-            const size_t lengthAt = out.bytes.size();
+            const size_t lengthAt = out.m_bytes.size();
             out.U16(0);
-            const size_t sectionStart = out.bytes.size();
+            const size_t sectionStart = out.m_bytes.size();
             for (int i = 0; i < 8; ++i)
                 out.U8(i == 3 && stationEE ? 0xEE : params[i]);
             // The station byte that leads a table: the first entry's station
@@ -275,7 +275,7 @@ int CDisplaySystemData::WriteSystemFile(const CString& path, CPlcInfo* unit0, WO
                 WriteEntries(out, table2);
             }
             out.U8(params2[0]).U8(params2[1]).U8(params2[2]);
-            out.PatchU16(lengthAt, static_cast<unsigned>(out.bytes.size() - sectionStart));
+            out.PatchU16(lengthAt, static_cast<unsigned>(out.m_bytes.size() - sectionStart));
 
             params2[4] = static_cast<BYTE>((params2[4] & ~0x40) | 0x80);
             if (info.numberSetting1.mode == 0)
@@ -297,14 +297,14 @@ int CDisplaySystemData::WriteSystemFile(const CString& path, CPlcInfo* unit0, WO
         if (IsSeries1Model(model) || longRecords) {
             const size_t lengthBytes = longRecords ? 4 : 2;
             auto patchLength = [&](size_t at) {
-                const size_t length = out.bytes.size() - at - lengthBytes;
+                const size_t length = out.m_bytes.size() - at - lengthBytes;
                 if (longRecords)
                     out.PatchU32(at, static_cast<unsigned>(length));
                 else
                     out.PatchU16(at, static_cast<unsigned>(length));
             };
 
-            size_t at = out.bytes.size();
+            size_t at = out.m_bytes.size();
             out.Zeros(lengthBytes);
             BYTE auxFlags = static_cast<BYTE>((auxSettings[0].enabled ? 0x01 : 0) | (auxSettings[1].enabled ? 0x02 : 0));
             if (auxFlags && extraDeviceFlag)
@@ -324,7 +324,7 @@ int CDisplaySystemData::WriteSystemFile(const CString& path, CPlcInfo* unit0, WO
             }
             patchLength(at);
 
-            at = out.bytes.size();
+            at = out.m_bytes.size();
             out.Zeros(lengthBytes);
             BYTE enable = 0;
             for (const auto& [key, setting] : samplingSettings)
@@ -356,9 +356,9 @@ int CDisplaySystemData::WriteSystemFile(const CString& path, CPlcInfo* unit0, WO
 
         if (longRecords)
             out.U8(0xFF).U8(0xFF).U8(0xFF);
-        if (out.failed)
+        if (out.m_failed)
             return -1;
-        return WriteFileReplacing(path, out.bytes) ? 0 : -1;
+        return WriteFileReplacing(path, out.m_bytes) ? 0 : -1;
     } catch (const std::bad_alloc&) {
         return -1;
     }

@@ -2,6 +2,7 @@
 
 #include "core/display_model.h"
 #include "platform/byte_cursor.h"
+#include "platform/byte_writer.h"
 #include "simulation/display/number_text.h"
 
 #include <algorithm>
@@ -108,18 +109,23 @@ std::uint8_t FrameCheck(const std::uint8_t* data, std::size_t size)
 std::vector<std::uint8_t> BuildAnswerFrame(std::uint8_t command, std::uint8_t status, std::uint16_t block,
                                            const std::vector<std::uint8_t>& data)
 {
-    const std::size_t length = 4 + data.size();
-    std::vector<std::uint8_t> frame = {0x7E,
-                                       0x01,
-                                       static_cast<std::uint8_t>(length >> 8),
-                                       static_cast<std::uint8_t>(length),
-                                       command,
-                                       status,
-                                       static_cast<std::uint8_t>(block >> 8),
-                                       static_cast<std::uint8_t>(block)};
-    frame.insert(frame.end(), data.begin(), data.end());
-    frame.push_back(FrameCheck(frame.data(), frame.size()));
+    std::vector<std::uint8_t> frame(8 + data.size() + 1);
+    ByteWriter out(frame.data(), frame.size());
+    out.U8(0x7E);
+    out.U8(0x01);
+    out.U16BE(static_cast<std::uint16_t>(4 + data.size()));
+    out.U8(command);
+    out.U8(status);
+    out.U16BE(block);
+    out.Bytes(data.data(), data.size());
+    out.U8(FrameCheck(frame.data(), frame.size() - 1));
     return frame;
+}
+
+std::uint16_t RequestBlock(const std::uint8_t* request)
+{
+    ByteCursor in(request + 5, 2);
+    return in.U16BE();
 }
 
 std::string TextCheck(const std::string& characters)
@@ -136,11 +142,12 @@ std::optional<std::vector<std::uint8_t>> DisplayResponder::AnswerFrame(const std
 {
     if (size < 8 || request[0] != 0x7E || request[1] != 0x01)
         return std::nullopt;
-    const std::size_t length = (static_cast<std::size_t>(request[2]) << 8) | request[3];
+    ByteCursor head(request + 2, size - 2);
+    const std::size_t length = head.U16BE();
     if (length < 3 || size != length + 5)
         return std::nullopt;
-    const std::uint8_t command = request[4];
-    const std::uint16_t block = static_cast<std::uint16_t>((request[5] << 8) | request[6]);
+    const std::uint8_t command = head.U8();
+    const std::uint16_t block = head.U16BE();
     ++m_commandCounts[command];
     if (FrameCheck(request, size - 1) != request[size - 1])
         return BuildAnswerFrame(command, kStatusBadCheck, block, {});
@@ -263,7 +270,7 @@ std::vector<std::uint8_t> DisplayResponder::AnswerPasswordWrite(const std::uint8
 {
     const std::uint8_t command = request[4];
     const PasswordWriteForm& form = command == 0x00 ? kBasicPasswordWrite : kExtendedPasswordWrite;
-    const std::uint16_t block = static_cast<std::uint16_t>((request[5] << 8) | request[6]);
+    const std::uint16_t block = RequestBlock(request);
     if (size != form.size || !std::equal(form.head.begin(), form.head.end(), request))
         return BuildAnswerFrame(command, kStatusRefused, block, {});
     const std::uint8_t* p = request + form.head.size();

@@ -55,6 +55,8 @@ private:
 // Answer frame: head 7E 01, length, echo, status, block number, data, check.
 std::vector<std::uint8_t> BuildAnswerFrame(std::uint8_t command, std::uint8_t status, std::uint16_t block,
                                            const std::vector<std::uint8_t>& data);
+// The block number of a request frame of at least 7 bytes.
+std::uint16_t RequestBlock(const std::uint8_t* request);
 // XOR of the bytes: the check byte of a frame over all bytes before it.
 std::uint8_t FrameCheck(const std::uint8_t* data, std::size_t size);
 // Two upper-case hex digits of the XOR of the characters.

@@ -1,5 +1,7 @@
 #include "simulation/display/sim_faults.h"
 
+#include "platform/byte_cursor.h"
+#include "platform/byte_writer.h"
 #include "simulation/display/display_responder.h"
 #include "simulation/display/number_text.h"
 
@@ -110,7 +112,7 @@ void FaultList::ApplyToFrame(const std::uint8_t* request, std::size_t size, Outg
     if (size < 7)
         return;
     const std::uint8_t command = request[4];
-    const std::uint16_t block = static_cast<std::uint16_t>((request[5] << 8) | request[6]);
+    const std::uint16_t block = RequestBlock(request);
     std::vector<Fault*> faults = Take(command, true);
     // A status answer replaces the display's own answer; the other faults
     // then spoil whatever goes out, the check byte last.
@@ -133,9 +135,9 @@ void FaultList::ApplyToFrame(const std::uint8_t* request, std::size_t size, Outg
             break;
         case FaultKind::WrongBlock:
             if (bytes.size() >= 9) {
-                const unsigned wrong = ((bytes[6] << 8) | bytes[7]) + 1u;
-                bytes[6] = static_cast<std::uint8_t>(wrong >> 8);
-                bytes[7] = static_cast<std::uint8_t>(wrong);
+                ByteCursor block(bytes.data() + 6, 2);
+                ByteWriter wrong(bytes.data() + 6, 2);
+                wrong.U16BE(static_cast<std::uint16_t>(block.U16BE() + 1u));
                 RewriteCheckByte(&bytes);
             }
             break;

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/byte_cursor.h"
 #include "tests/support/program_folder.h"
 #include "tests/support/resource_library.h"
 #include "tools/automation/utf8_text.h"
@@ -328,68 +329,38 @@ const std::set<UINT_PTR> kResourceTypes = {
 // ---------------------------------------------------------------------------
 // Reading resources
 
-// Little-endian reads with a sticky failure: reading past the end fails
-// this and every later read, and the caller checks ok() once.
+// The resource readings of the tests over the byte cursor (little-endian,
+// sticky failure: the caller checks ok() once).
 class Reader {
 public:
-    explicit Reader(const std::vector<BYTE>& data, size_t offset = 0) : m_data(data), m_offset(offset) {}
-    bool ok() const { return m_ok; }
-    size_t offset() const { return m_offset; }
+    explicit Reader(const std::vector<BYTE>& data) : m_in(data.data(), data.size()) {}
+    bool ok() const { return m_in.Ok(); }
 
-    WORD U16()
-    {
-        if (!Has(2))
-            return 0;
-        const WORD value = static_cast<WORD>(m_data[m_offset] | m_data[m_offset + 1] << 8);
-        m_offset += 2;
-        return value;
-    }
-    DWORD U32()
-    {
-        const DWORD low = U16();
-        return low | static_cast<DWORD>(U16()) << 16;
-    }
-    BYTE U8()
-    {
-        if (!Has(1))
-            return 0;
-        return m_data[m_offset++];
-    }
+    WORD U16() { return m_in.U16LE(); }
+    DWORD U32() { return m_in.U32LE(); }
+    BYTE U8() { return m_in.U8(); }
     std::wstring Text()
     {
         std::wstring text;
-        for (WORD c = U16(); m_ok && c != 0; c = U16())
+        for (WORD c = U16(); m_in.Ok() && c != 0; c = U16())
             text += static_cast<wchar_t>(c);
         return text;
     }
     // A name or an ordinal (0xFFFF then the number, written "#n").
     std::wstring NameOrOrdinal()
     {
-        if (Has(2) && m_data[m_offset] == 0xFF && m_data[m_offset + 1] == 0xFF) {
+        ByteCursor ahead = m_in;
+        if (ahead.U16LE() == 0xFFFF && ahead.Ok()) {
             U16();
             return L"#" + std::to_wstring(U16());
         }
         return Text();
     }
-    void AlignTo4() { m_offset = (m_offset + 3) & ~size_t{3}; }
-    void Skip(size_t count)
-    {
-        if (Has(count))
-            m_offset += count;
-    }
+    void AlignTo4() { m_in.Skip((4 - m_in.Position() % 4) % 4); }
+    void Skip(size_t count) { m_in.Skip(count); }
 
 private:
-    bool Has(size_t count)
-    {
-        if (m_ok && m_offset <= m_data.size() && m_data.size() - m_offset >= count)
-            return true;
-        m_ok = false;
-        return false;
-    }
-
-    const std::vector<BYTE>& m_data;
-    size_t m_offset;
-    bool m_ok = true;
+    ByteCursor m_in;
 };
 
 struct ControlTemplate {

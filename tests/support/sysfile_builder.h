@@ -16,14 +16,14 @@
 using Bytes = std::vector<std::uint8_t>;
 
 // Appends big-endian numbers and raw bytes.
-class ByteWriter {
+class ByteAppender {
 public:
-    ByteWriter& U8(unsigned v);
-    ByteWriter& U16(unsigned v);
-    ByteWriter& U24(unsigned v);
-    ByteWriter& U32(unsigned v);
-    ByteWriter& Raw(const Bytes& b);
-    ByteWriter& Text(const std::string& s);
+    ByteAppender& U8(unsigned v);
+    ByteAppender& U16(unsigned v);
+    ByteAppender& U24(unsigned v);
+    ByteAppender& U32(unsigned v);
+    ByteAppender& Raw(const Bytes& b);
+    ByteAppender& Text(const std::string& s);
     Bytes bytes;
 };
 

@@ -86,15 +86,20 @@ protected:
     void Post(UINT message, WPARAM wParam, LPARAM lParam) { ::PostMessageW(list(), message, wParam, lParam); }
     void PostToFocus(const wchar_t* text) { PostChars(::GetFocus(), text); }
     std::pair<int, int> Cursor() { return {list().m_nCurCol, list().m_nCurRow}; }
+    // The list's pixel at a point of its client area, once it has painted.
+    COLORREF PixelAt(POINT point)
+    {
+        ::UpdateWindow(list());
+        HDC dc = ::GetDC(list());
+        const COLORREF pixel = ::GetPixel(dc, point.x, point.y);
+        ::ReleaseDC(list(), dc);
+        return pixel;
+    }
     COLORREF PixelNearLeftOf(int row, int col)
     {
         RECT cell{};
         list().GetSubItemRect(row, col, LVIR_LABEL, cell);
-        ::UpdateWindow(list());
-        HDC dc = ::GetDC(list());
-        COLORREF pixel = ::GetPixel(dc, cell.right - 4, (cell.top + cell.bottom) / 2);
-        ::ReleaseDC(list(), dc);
-        return pixel;
+        return PixelAt({cell.right - 4, (cell.top + cell.bottom) / 2});
     }
 
     LanguageLibrary library;

@@ -117,16 +117,9 @@ TEST_F(ItemListTest, DoubleClicksEditTheValueOrTheFormat)
     RECT editor = list().m_pEdit->GetWindowRect();
     list().ScreenToClient(editor);
     const POINT above{editor.left + 6, editor.top - 1};
-    auto pixel = [&] {
-        ::UpdateWindow(list());
-        HDC dc = ::GetDC(list());
-        const COLORREF color = ::GetPixel(dc, above.x, above.y);
-        ::ReleaseDC(list(), dc);
-        return color;
-    };
-    EXPECT_EQ(pixel(), RGB(0, 0, 0));
+    EXPECT_EQ(PixelAt(above), RGB(0, 0, 0));
     list().EndCellEdit(0);
-    EXPECT_NE(pixel(), RGB(0, 0, 0));
+    EXPECT_NE(PixelAt(above), RGB(0, 0, 0));
 }
 
 TEST_F(ItemListTest, TypingALetterOrDigitOpensTheEditorOnValueCellsOnly)
