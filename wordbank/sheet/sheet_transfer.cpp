@@ -48,6 +48,7 @@ SheetTransferResult TransferSheetItems(ISheetTransferHost& host, std::list<CMemo
             outcome.message = LinkErrorText(result, outcome.detail);
         if (movingItems)
             outcome.message += L"\n" + ItemsMovedText(outcome.itemsMoved, items.size());
+        host.ShowTransferStop(outcome);
         if (linkOpen) {
             int closeDetail = 0;
             CloseDisplayLink(&closeDetail);

@@ -22,14 +22,25 @@ public:
     std::vector<UINT> messages;
     int closed = 0;
     std::optional<BYTE> modelCode;
+    // What the user saw, in order: "open", "stop: <message>", "close".
+    std::vector<std::wstring> events;
 
     bool OpenTransferDialog(bool read, OwnerWindow&) override
     {
         opened.push_back(read);
+        events.push_back(L"open");
         return openResult;
     }
     void SetTransferMessage(UINT id) override { messages.push_back(id); }
-    void CloseTransferDialog() override { ++closed; }
+    void CloseTransferDialog() override
+    {
+        ++closed;
+        events.push_back(L"close");
+    }
+    void ShowTransferStop(const SheetTransferResult& outcome) override
+    {
+        events.push_back(L"stop: " + std::wstring(outcome.message));
+    }
     void SetModelCode(BYTE code) override { modelCode = code; }
 };
 
@@ -130,6 +141,10 @@ TEST_F(SheetTransfer, CheckFailureAtTheThirdItem)
     EXPECT_EQ(3u, display.texts.size()) << "the rest is not transferred";
     EXPECT_EQ(1, display.closes);
     EXPECT_EQ(1, host.closed);
+    // The message comes while the transfer dialog still holds the main
+    // window: there is no moment at which the transfer seems over without it.
+    const std::vector<std::wstring> seen = {L"open", L"stop: " + StoppedAfter(IDS_REPLY_CHECK_FAILED, 2), L"close"};
+    EXPECT_EQ(seen, host.events);
 }
 
 TEST_F(SheetTransfer, LibraryFailureShowsTheLinkText)
