@@ -65,8 +65,13 @@ BOOL CToolApp::InitInstance()
     if (!CreateWorkFolder())
         return FALSE;
     LoadPlcFileList();
-    if (!LoadProgramData())
+    if (!LoadProgramData()) {
+        // The program has said what it could not load; a failed start ends
+        // with a code that says so and leaves no empty work folder behind.
+        m_nExitCode = 1;
+        CleanUp();
         return FALSE;
+    }
 
     RunMainDialog();
     m_pMainWnd = nullptr;
@@ -83,7 +88,7 @@ int CToolApp::ExitInstance()
         m_languageLibrary.Reset();
         m_bLanguageLibraryLoaded = 0;
     }
-    return 0;
+    return m_nExitCode;
 }
 
 BOOL CToolApp::OnCmdMsg(UINT id)

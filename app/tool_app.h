@@ -95,8 +95,8 @@ public:
 
 protected:
     // What a program loads after the PLC-file list, before its main dialog;
-    // false ends the program at once, with no message and the work folder
-    // left in place.
+    // false, after the program has shown why, ends it with exit code 1 and
+    // the empty work folder removed.
     virtual bool LoadProgramData() { return true; }
     // Runs the program's main dialog to its end.
     virtual void RunMainDialog() = 0;
@@ -108,6 +108,7 @@ private:
     void CleanUp();
 
     const ToolAppSettings& m_settings;
+    int m_nExitCode = 0;
     KernelHandle m_instanceMutex;
     ModuleHandle m_languageLibrary;
 };

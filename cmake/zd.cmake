@@ -57,13 +57,15 @@ function(zd_add_gtest name)
   endif()
 endfunction()
 
-# zd_add_fuzzer(<name> SOURCES ... [LIBS ...] [SEEDS <program>] [MAX_LEN <bytes>]):
+# zd_add_fuzzer(<name> SOURCES ... [LIBS ...] [SEEDS <program> [SEED_ARGS ...]]
+#               [MAX_LEN <bytes>]):
 # libFuzzer target, built only in the fuzz preset and run for ZD_FUZZ_SECONDS
-# by ctest. With SEEDS, the program (a target taking a folder) first writes
-# the seed corpus, so that a short run starts from well-formed inputs; with
-# MAX_LEN, inputs may grow that large (libFuzzer's default is 4096 bytes).
+# by ctest. With SEEDS, the program (a target taking SEED_ARGS and then a
+# folder) first writes the seed corpus, so that a short run starts from
+# well-formed inputs; with MAX_LEN, inputs may grow that large (libFuzzer's
+# default is 4096 bytes).
 function(zd_add_fuzzer name)
-  cmake_parse_arguments(ARG "" "SEEDS;MAX_LEN" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "SEEDS;MAX_LEN" "SOURCES;LIBS;SEED_ARGS" ${ARGN})
   if(NOT ZD_FUZZ)
     return()
   endif()
@@ -78,7 +80,7 @@ function(zd_add_fuzzer name)
   if(ARG_SEEDS)
     set(corpus ${CMAKE_CURRENT_BINARY_DIR}/${name}_corpus)
     add_dependencies(zd_fuzzers ${ARG_SEEDS})
-    add_test(NAME ${name}_seeds COMMAND ${ARG_SEEDS} ${corpus})
+    add_test(NAME ${name}_seeds COMMAND ${ARG_SEEDS} ${ARG_SEED_ARGS} ${corpus})
     set_tests_properties(${name}_seeds PROPERTIES FIXTURES_SETUP ${name}_corpus)
     list(APPEND options ${corpus})
   endif()

@@ -88,6 +88,21 @@ bool TextReplyCheckPasses(const char* reply, size_t replySize, size_t dataLength
     return reply[dataLength] == CheckDigit(x >> 4) && reply[dataLength + 1] == CheckDigit(x);
 }
 
+int ExchangeTextRequest(const std::string& request, char* reply, size_t replySize)
+{
+    const int code =
+        LinkLibrary().ExchangeText(&LinkContext(), -1, request.c_str(), reply, static_cast<int>(replySize));
+    if (code != 0)
+        return code;
+    // The first character differs by direction; the station and the command
+    // letters that follow it come back unchanged on an accepted request.
+    const size_t echoed = TEXT_REPLY_HEAD - 1;
+    if (request.size() < TEXT_REPLY_HEAD || replySize < TEXT_REPLY_HEAD
+        || request.compare(1, echoed, reply + 1, echoed) != 0)
+        return LINK_TEXT_CHECK_FAILED;
+    return LINK_OK;
+}
+
 int ParseTextWordReply(const char* reply, size_t replySize, int count, WORD* words)
 {
     if (count < 0)
@@ -117,8 +132,8 @@ int ReadWordsByTextCommand(BYTE, int address, WORD count, short* words)
     if (count > TEXT_MAX_READ_WORDS || !BuildTextRequest(request, "WMR", address, 5, count, 4, nullptr))
         return LINK_BAD_ANSWER;
     char reply[TEXT_REPLY_SIZE] = {};
-    const int code = LinkLibrary().ExchangeText(&LinkContext(), -1, request.c_str(), reply, sizeof reply);
-    if (code != 0)
+    const int code = ExchangeTextRequest(request, reply, sizeof reply);
+    if (code != LINK_OK)
         return code;
     WORD values[TEXT_MAX_READ_WORDS];
     const int result = ParseTextWordReply(reply, sizeof reply, count, values);

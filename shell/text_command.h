@@ -3,9 +3,12 @@
 // Request: "?01", command letters, the address and the count as fixed-width
 // decimal fields, optional data words as four upper-case hex digits each,
 // the XOR of all characters before it as two upper-case hex digits, CR.
-// Reply: six characters that are not interpreted, four hex digits per word,
-// then the XOR of everything before it as two upper-case hex digits; any
-// other check text (lower-case too) fails.
+// Reply: a six-character head that echoes the request's station and
+// command letters, four hex digits per word, then the XOR of everything
+// before it as two upper-case hex digits; any other check text (lower-case
+// too) fails. A display that refuses a request answers with its error code
+// in place of the command letters and a valid check, so a reply whose head
+// does not echo the request fails as well.
 #pragma once
 
 #include <cstddef>
@@ -32,6 +35,11 @@ bool BuildTextRequest(std::string& request, const char* letters, long address, i
 // True when reply[dataLength..dataLength+2) are the check digits of
 // reply[0..dataLength) and they lie inside the reply's size.
 bool TextReplyCheckPasses(const char* reply, size_t replySize, size_t dataLength);
+
+// Sends a request built by BuildTextRequest and takes its reply into
+// reply[0..replySize): the library's code when it fails, 1 when the reply's
+// head does not echo the request's station and command letters, else 0.
+int ExchangeTextRequest(const std::string& request, char* reply, size_t replySize);
 
 // Checks a reply of `count` words and reads them: 0, or 1 when the check
 // characters differ or a word is not four hex digits (nothing is stored

@@ -14,6 +14,11 @@
 #include "platform/file_io.h"
 #include "trendsetup/resource.h"
 
+// The system-file read shows these messages by number from this program's
+// language library.
+static_assert(IDS_ERR_PLC_FILE_UNREADABLE == IDS_PLC_FILE_UNREADABLE && IDS_ERR_NO_PLC_FILE == IDS_NO_PLC_FILE
+              && IDS_ERR_UNKNOWN_DEVICE == IDS_UNKNOWN_DEVICE_CODE);
+
 namespace {
 
 constexpr BYTE CMD_UPLOAD = 0x01;
@@ -196,6 +201,9 @@ int ReadSystemDataFromDisplay(IReadCommandHost& host, ISystemData& systemData, i
     result = systemData.ReadSystemFile(path);
     RemoveFile(path);
     if (result != 0) {
+        // A PLC information file or a device code the read could not place
+        // has been named already; the display's file is not at fault.
+        *messageShown = result == SYSTEM_FILE_FAILURE_SHOWN;
         *detail = result == -2 ? STATUS_SYSTEM_FILE_TOO_NEW : STATUS_SYSTEM_FILE_BAD;
         return LINK_DISPLAY_STATUS;
     }

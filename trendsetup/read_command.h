@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "platform/cstring.h"
+#include "plcinfo/sysfile/system_data.h"
 #include "shell/comm_library.h"
 #include "trendsetup/sampling_data.h"
 
@@ -39,7 +40,9 @@ class ISystemData {
 public:
     virtual ~ISystemData() = default;
     // Parses the uploaded file: 0; -2 for a format version newer than this
-    // program reads; any other negative code for a file it cannot read.
+    // program reads; SYSTEM_FILE_FAILURE_SHOWN for a failure the parse has
+    // shown itself (a PLC information file, an unknown device code); any
+    // other negative code for a file it cannot read.
     virtual int ReadSystemFile(const CString& path) = 0;
     virtual bool FindSamplingSetting(BYTE number, SamplingSettingInfo& setting) const = 0;
 };
@@ -80,7 +83,8 @@ int UploadDisplayFile(IReadCommandHost& host, const CString& path, BYTE fileType
 
 // Uploads the system file into a temporary file, parses it and removes the
 // file. 0, -900, -200 (detail 48: version too new, 64: unreadable) or an
-// upload result; messageShown tells whether the upload showed the failure.
+// upload result; messageShown tells whether the upload or the parse showed
+// the failure.
 int ReadSystemDataFromDisplay(IReadCommandHost& host, ISystemData& systemData, int* detail,
                               bool* messageShown);
 

@@ -87,6 +87,8 @@
 #define IDS_ERR_STATUS_48           30056
 #define IDS_ERR_STATUS_64           30057
 #define IDS_ERR_STATUS_OTHER        30058   // %d: display status
+#define IDS_ERR_PLC_FILE_UNREADABLE 30060   // %s: the file's name, %d: the loader's code
+#define IDS_ERR_NO_PLC_FILE         30061   // %d: the PLC type without a listed file
 #define IDS_CSV_HEADING_0           31000   // CSV line 1, heading set 0
 #define IDS_CSV_CHANNEL_0           31001   // %d: channel index from 0, heading set 0
 #define IDS_APP_NAME                40000   // application name given to the communication library

@@ -119,6 +119,10 @@
 #define IDS_KEYPAD_OUT_OF_RANGE     20033
 #define IDS_KEYPAD_BAD_ADDRESS      20034
 #define IDS_KEYPAD_PAST_DEVICE_END  20035
+#define IDS_ITEM_PAST_ADDRESS_LIMIT 20040   // an item the memory commands cannot address
+#define IDS_ITEMS_MOVED_BEFORE_STOP 20041   // two integers: items moved, items of the sheet
+#define IDS_NO_DEVICE_PLC_FILE      20042   // no PLC information file of the display's own devices
+#define IDS_PLC_FILE_UNREADABLE     20043   // one text: the file's name
 #define IDS_APP_NAME                40000   // application name given to the communication library
 
 #endif

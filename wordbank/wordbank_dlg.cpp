@@ -180,12 +180,19 @@ BOOL CWordBankDlg::TransferSheet(int read)
     if (!page)
         return FALSE;
     const SheetTransferResult outcome = TransferSheetItems(*this, page->m_items.Items(), read != 0);
+    if (outcome.moved && outcome.refreshRows)
+        page->RefreshRows();
+    return outcome.moved ? TRUE : FALSE;
+}
+
+void CWordBankDlg::ShowTransferStop(const SheetTransferResult& outcome)
+{
     // The rows show what a read stored, when it stopped half-way too.
-    if (outcome.refreshRows)
+    CMemoryDlg* page = SelectedPage();
+    if (outcome.refreshRows && page)
         page->RefreshRows();
     if (!outcome.message.IsEmpty())
         AfxMessageBox(outcome.message.c_str(), MB_OK);
-    return outcome.moved ? TRUE : FALSE;
 }
 
 bool CWordBankDlg::OpenTransferDialog(bool read, OwnerWindow& owner)

@@ -52,6 +52,7 @@ private:
     bool OpenTransferDialog(bool read, OwnerWindow& owner) override;
     void SetTransferMessage(UINT stringId) override;
     void CloseTransferDialog() override;
+    void ShowTransferStop(const SheetTransferResult& outcome) override;
     void SetModelCode(BYTE modelCode) override;
 
     void OnAbout();

@@ -45,6 +45,13 @@ struct AuxSetting {
 // String id of the message a read shows once for device codes the PLC
 // information does not know.
 constexpr UINT IDS_UNKNOWN_DEVICE_CODE = 30012;
+// The message of a PLC information file that cannot be loaded (one text:
+// the file's name), and of a PLC type without a listed file (one integer).
+constexpr UINT IDS_PLC_FILE_UNREADABLE = 30060;
+constexpr UINT IDS_NO_PLC_FILE = 30061;
+// ReadSystemFile's result for a failure it has shown the user itself: a PLC
+// information file that cannot be loaded, or a device code it does not know.
+constexpr int SYSTEM_FILE_FAILURE_SHOWN = -4;
 
 // The local date and time written into a system file's header.
 struct FileStamp {
@@ -82,7 +89,9 @@ public:
 
     // 0 read; -1 the file cannot be opened or is short, a device record or a
     // PLC information file fails, or a target number is out of range; -2 the
-    // version is above 1046; -3 no memory for the unit-0 PLC information.
+    // version is above 1046; -3 no memory for the unit-0 PLC information;
+    // SYSTEM_FILE_FAILURE_SHOWN a failure whose message the read has shown
+    // (it stops there).
     // unit0 may be null: the read then loads its own for the file's PLC type.
     int ReadSystemFile(const CString& path, CPlcInfo* unit0 = nullptr);
     // The same over the file's bytes in memory.

@@ -81,6 +81,26 @@ DWORD BlockLength(ByteCursor& file, BYTE model)
     return UsesLongDeviceRecords(model) ? file.U32BE() : file.U16BE();
 }
 
+// Tells the user which PLC information file a unit could not load, with
+// the loader's code, or that no file of the unit's PLC type is listed: the
+// display's system file itself is not at fault then.
+void ShowPlcFileFailure(BYTE plcType, BYTE modelCode, int loadError)
+{
+    IPlcFileLookup& app = PlcFileLookup();
+    const CString path = app.FindPlcFilePath(plcType, modelCode);
+    CString format;
+    CString text;
+    if (path.IsEmpty()) {
+        format.LoadString(IDS_NO_PLC_FILE);
+        text.Format(format, static_cast<int>(plcType));
+    } else {
+        const size_t slash = path.find_last_of(L"\\/");
+        format.LoadString(IDS_PLC_FILE_UNREADABLE);
+        text.Format(format, path.substr(slash == CString::npos ? 0 : slash + 1).c_str(), loadError);
+    }
+    app.ShowMessage(text);
+}
+
 } // namespace
 
 int CDisplaySystemData::ReadSystemFile(const CString& path, CPlcInfo* unit0)
@@ -167,24 +187,29 @@ int CDisplaySystemData::ReadSystemImage(const BYTE* bytes, size_t size, CPlcInfo
             unit0 = owned.get();
         }
         if (!unit0->LoadDeviceTable(plcTypes[0], modelCode, app.FindPlcFilePath(plcTypes[0], modelCode),
-                                    app.FindPlcFileName(plcTypes[0], modelCode)))
-            return -1;
+                                    app.FindPlcFileName(plcTypes[0], modelCode))) {
+            ShowPlcFileFailure(plcTypes[0], modelCode, unit0->lastError);
+            return SYSTEM_FILE_FAILURE_SHOWN;
+        }
     }
-    if (LoadUnits(*unit0) != 0)
-        return -1;
+    int result = LoadUnits(*unit0);
+    if (result != 0)
+        return result;
 
     ApplyDefaultDevices(*unit0);
 
-    int result = 0;
     bool complete = true;
     if (UsesLongDeviceRecords(modelCode))
         result = ReadSystemBlockLong(cursor, *unit0);
     else
         result = ReadSystemBlockShort(cursor, *unit0, complete);
     // After an unknown device code the short block stops where the cursor
-    // stands inside it: what follows would be read out of step, so the
-    // settings blocks stay as they are.
-    if (result == 0 && complete && HasSettingBlocks(version, modelCode)) {
+    // stands inside it: what follows would be read out of step, so the read
+    // ends there, the settings blocks as they are, and the message shown
+    // is its only one.
+    if (result == 0 && !complete)
+        return SYSTEM_FILE_FAILURE_SHOWN;
+    if (result == 0 && HasSettingBlocks(version, modelCode)) {
         result = ReadAuxSettings(cursor, *unit0);
         if (result == 0)
             result = ReadSamplingSettings(cursor, *unit0);
@@ -208,8 +233,8 @@ int CDisplaySystemData::LoadUnits(CPlcInfo& unit0)
         unit->targets = unit0.targets;
         if (!unit->LoadDeviceTable(plcTypes[k], modelCode, app.FindPlcFilePath(plcTypes[k], modelCode),
                                    app.FindPlcFileName(plcTypes[k], modelCode))) {
-            app.ShowMessage(app.FormatErrorMessage(unit->lastError));
-            return -1;
+            ShowPlcFileFailure(plcTypes[k], modelCode, unit->lastError);
+            return SYSTEM_FILE_FAILURE_SHOWN;
         }
         unit0.units.push_back(std::move(unit));
     }

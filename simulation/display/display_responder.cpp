@@ -70,13 +70,6 @@ bool AllDigits(const std::string& text, std::size_t offset, std::size_t length, 
     return true;
 }
 
-std::string TextError(int code)
-{
-    char text[8];
-    std::snprintf(text, sizeof text, "!01E%02d", code);
-    return text + TextCheck(text);
-}
-
 // The body's last two characters must be the check of everything before.
 bool HasGoodCheck(const std::string& body)
 {
@@ -97,6 +90,13 @@ std::string WordsReply(const std::string& head, const std::map<unsigned, std::ui
 }
 
 } // namespace
+
+std::string TextRefusal(int code)
+{
+    char text[8];
+    std::snprintf(text, sizeof text, "!01E%02d", code);
+    return text + TextCheck(text);
+}
 
 std::uint8_t FrameCheck(const std::uint8_t* data, std::size_t size)
 {
@@ -366,7 +366,7 @@ std::string DisplayResponder::AnswerText(const std::string& request)
 {
     ++m_textCount;
     if (request.size() < 9 || request.back() != '\r' || request.compare(0, 3, "?01") != 0)
-        return TextError(kTextErrorFormat);
+        return TextRefusal(kTextErrorFormat);
     const std::string body = request.substr(0, request.size() - 1);
     const std::string head = body.substr(3, 3);
     if (head == "WMR")
@@ -375,7 +375,7 @@ std::string DisplayResponder::AnswerText(const std::string& request)
         return AnswerAreaRead(body);
     if (head == "WDW" || head == "WRW")
         return AnswerAreaWrite(body);
-    return TextError(kTextErrorFormat);
+    return TextRefusal(kTextErrorFormat);
 }
 
 // ?01WMR, address in 5 digits, count in 4, check.
@@ -383,11 +383,11 @@ std::string DisplayResponder::AnswerWordRead(const std::string& body)
 {
     unsigned address = 0, count = 0;
     if (body.size() != 17 || !AllDigits(body, 6, 5, &address) || !AllDigits(body, 11, 4, &count))
-        return TextError(kTextErrorFormat);
+        return TextRefusal(kTextErrorFormat);
     if (!HasGoodCheck(body))
-        return TextError(kTextErrorCheck);
+        return TextRefusal(kTextErrorCheck);
     if (count == 0 || 6 + 4 * count + 2 > kMaxTextReply || address + count > kWordMemorySize)
-        return TextError(kTextErrorRange);
+        return TextRefusal(kTextErrorRange);
     return WordsReply("!01WMR", m_image.wordMemory, address, count);
 }
 
@@ -396,11 +396,11 @@ std::string DisplayResponder::AnswerAreaRead(const std::string& body)
 {
     unsigned address = 0, count = 0;
     if (body.size() != 16 || !AllDigits(body, 6, 4, &address) || !AllDigits(body, 10, 4, &count))
-        return TextError(kTextErrorFormat);
+        return TextRefusal(kTextErrorFormat);
     if (!HasGoodCheck(body))
-        return TextError(kTextErrorCheck);
+        return TextRefusal(kTextErrorCheck);
     if (count == 0 || 6 + 4 * count + 2 > kMaxTextReply || address + count > kInternalAreaSize)
-        return TextError(kTextErrorRange);
+        return TextRefusal(kTextErrorRange);
     const auto& area = body[4] == 'D' ? m_image.areaWD : m_image.areaWR;
     return WordsReply("!01" + body.substr(3, 3), area, address, count);
 }
@@ -412,14 +412,14 @@ std::string DisplayResponder::AnswerAreaWrite(const std::string& body)
     unsigned address = 0, count = 0;
     if (body.size() < 16 || !AllDigits(body, 6, 4, &address) || !AllDigits(body, 10, 4, &count)
         || body.size() != 16 + 4 * static_cast<std::size_t>(count))
-        return TextError(kTextErrorFormat);
+        return TextRefusal(kTextErrorFormat);
     for (std::size_t i = 14; i < body.size() - 2; ++i)
         if (HexDigitValue(body[i]) < 0)
-            return TextError(kTextErrorFormat);
+            return TextRefusal(kTextErrorFormat);
     if (!HasGoodCheck(body))
-        return TextError(kTextErrorCheck);
+        return TextRefusal(kTextErrorCheck);
     if (count == 0 || 17 + 4 * count + 1 > kMaxTextReply || address + count > kInternalAreaSize)
-        return TextError(kTextErrorRange);
+        return TextRefusal(kTextErrorRange);
     auto& area = body[4] == 'D' ? m_image.areaWD : m_image.areaWR;
     for (unsigned j = 0; j < count; ++j) {
         unsigned word = 0;

@@ -61,3 +61,6 @@ std::uint16_t RequestBlock(const std::uint8_t* request);
 std::uint8_t FrameCheck(const std::uint8_t* data, std::size_t size);
 // Two upper-case hex digits of the XOR of the characters.
 std::string TextCheck(const std::string& characters);
+// The display's refusal of a text command: "!01E", the code in two
+// digits, the check characters.
+std::string TextRefusal(int code);

@@ -50,7 +50,7 @@ std::optional<Fault> ParseFault(const std::string& text)
                 {"lower-case-check", FaultKind::LowerCaseCheck, false, 0},
                 {"wrong-echo", FaultKind::WrongEcho, false, 0}, {"wrong-block", FaultKind::WrongBlock, false, 0},
                 {"status", FaultKind::Status, true, 255},       {"short", FaultKind::Short, true, 65535},
-                {"delay", FaultKind::Delay, true, 600000},
+                {"delay", FaultKind::Delay, true, 600000},      {"refuse", FaultKind::Refuse, true, 99},
             };
             const auto it = std::find_if(std::begin(kinds), std::end(kinds), [&](const auto& k) { return name == k.name; });
             if (it == std::end(kinds) || hasValue != it->needsValue)
@@ -89,7 +89,7 @@ std::vector<Fault*> FaultList::Take(int command, bool frame)
 {
     std::vector<Fault*> taken;
     for (Fault& fault : m_faults) {
-        const bool textOnly = fault.kind == FaultKind::LowerCaseCheck;
+        const bool textOnly = fault.kind == FaultKind::LowerCaseCheck || fault.kind == FaultKind::Refuse;
         const bool frameOnly = fault.kind == FaultKind::WrongEcho || fault.kind == FaultKind::WrongBlock
                                || fault.kind == FaultKind::Status;
         if ((frame && textOnly) || (!frame && frameOnly))
@@ -153,11 +153,18 @@ void FaultList::ApplyToFrame(const std::uint8_t* request, std::size_t size, Outg
     DropSpentFaults();
 }
 
-void FaultList::ApplyToText(OutgoingAnswer* answer)
+void FaultList::AnswerText(const std::function<std::string()>& carryOut, OutgoingAnswer* answer)
 {
-    for (const Fault* fault : Take(kTextCommand, false)) {
+    const std::vector<Fault*> faults = Take(kTextCommand, false);
+    const auto refusal =
+        std::find_if(faults.begin(), faults.end(), [](const Fault* f) { return f->kind == FaultKind::Refuse; });
+    const std::string reply = refusal != faults.end() ? TextRefusal(static_cast<int>((*refusal)->value)) : carryOut();
+    answer->bytes.assign(reply.begin(), reply.end());
+    for (const Fault* fault : faults) {
         std::vector<std::uint8_t>& bytes = answer->bytes;
         switch (fault->kind) {
+        case FaultKind::Refuse:
+            break;
         case FaultKind::BadCheck:
             // Another valid-looking pair of hex digits.
             if (bytes.size() >= 2)

@@ -10,6 +10,8 @@
 //   status=N           answer with display status N and no data
 //   short=N            send only the first N bytes of the answer
 //   delay=MS           answer MS milliseconds late
+//   refuse=N           refuse a text command with error code N (a valid
+//                      "!01E" reply) without carrying it out
 // after lets the first N matching requests through unharmed (so that, for
 // one, the third item of a transfer fails); times then limits the fault to
 // the next N matching requests (default: all);
@@ -18,11 +20,12 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
-enum class FaultKind { NoAnswer, BadCheck, LowerCaseCheck, WrongEcho, WrongBlock, Status, Short, Delay };
+enum class FaultKind { NoAnswer, BadCheck, LowerCaseCheck, WrongEcho, WrongBlock, Status, Short, Delay, Refuse };
 
 struct Fault {
     FaultKind kind = FaultKind::NoAnswer;
@@ -55,7 +58,10 @@ public:
     // Applies every fault that matches the request to its answer; a frame
     // request of fewer than 7 bytes has no command or block to fault.
     void ApplyToFrame(const std::uint8_t* request, std::size_t size, OutgoingAnswer* answer);
-    void ApplyToText(OutgoingAnswer* answer);
+    // Fills the answer of a text command: the refusal of a refuse fault, or
+    // else carryOut's reply (the command is carried out only then), spoiled
+    // by the other matching faults.
+    void AnswerText(const std::function<std::string()>& carryOut, OutgoingAnswer* answer);
 
 private:
     std::vector<Fault*> Take(int command, bool frame);

@@ -46,9 +46,8 @@ OutgoingAnswer SimulatedDisplay::Handle(const WireMessage& request)
         answer.bytes = *frame;
         m_faults.ApplyToFrame(bytes.data(), bytes.size(), &answer);
     } else {
-        const std::string reply = m_responder.AnswerText(std::string(bytes.begin(), bytes.end()));
-        answer.bytes.assign(reply.begin(), reply.end());
-        m_faults.ApplyToText(&answer);
+        m_faults.AnswerText([&] { return m_responder.AnswerText(std::string(bytes.begin(), bytes.end())); },
+                            &answer);
     }
     const std::size_t lineBytes = bytes.size() + (answer.send ? answer.bytes.size() : 0);
     m_lineBytes += lineBytes;

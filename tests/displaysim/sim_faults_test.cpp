@@ -152,6 +152,20 @@ TEST(SimFaults, TextFaults)
     EXPECT_EQ(text(WithFault("status=23", read)), good) << "frame faults leave text alone";
 }
 
+TEST(SimFaults, RefusedWriteIsNotCarriedOut)
+{
+    SimulatedDisplay display(Image());
+    bool quit = false;
+    ASSERT_EQ(display.Control("fault refuse=3,times=1", &quit), "ok");
+    const WireMessage write = TextMessage(TextRequest("?01WDW000100015678"));
+    const OutgoingAnswer refused = display.Handle(write);
+    EXPECT_EQ(std::string(refused.bytes.begin(), refused.bytes.end()), "!01E03" + TextCheck("!01E03"));
+    EXPECT_EQ(display.Control("words wd 1 1", &quit), "ok 0000");
+    display.Handle(write);
+    EXPECT_EQ(display.Control("words wd 1 1", &quit), "ok 5678") << "the fault was spent";
+    EXPECT_EQ(display.Control("fault refuse=100", &quit), "error bad fault");
+}
+
 TEST(SimFaults, LowerCaseCheckLeavesDigits)
 {
     DisplayImage image = Image();

@@ -97,6 +97,17 @@ TEST_F(LinkTest, ReadWordsByTextCommand)
     EXPECT_EQ(ReadWordsByTextCommand(0, 100, 2, words), -10012);
 }
 
+// A refusal carries a valid check; it must not pass for words.
+TEST_F(LinkTest, ReadWordsRefusedByTheDisplay)
+{
+    for (const char* reply : {"!01E0300FF", "!02WMR00FF", "!01WDR00FF"}) {
+        library.textReply = WithCheck(reply);
+        short word = 0x77;
+        EXPECT_EQ(ReadWordsByTextCommand(0, 100, 1, &word), 1) << reply;
+        EXPECT_EQ(word, 0x77) << reply;
+    }
+}
+
 TEST_F(LinkTest, ReadWordsRefusesWhatItCannotSendOrReceive)
 {
     library.textReply = WithCheck("?01WMR");

@@ -43,6 +43,8 @@ public:
     HWND WaitForMessageBox(DWORD timeoutMs, std::wstring& text);
     // True when the process ended within the time.
     bool WaitForExit(DWORD timeoutMs);
+    // The exit code of an ended process (STILL_ACTIVE while it runs).
+    DWORD ExitCode() const;
     DWORD ProcessId() const { return m_info.dwProcessId; }
     void Close();
 

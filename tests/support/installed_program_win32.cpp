@@ -135,6 +135,14 @@ bool ProgramProcess::WaitForExit(DWORD timeoutMs)
     return m_info.hProcess && WaitForSingleObject(m_info.hProcess, timeoutMs) == WAIT_OBJECT_0;
 }
 
+DWORD ProgramProcess::ExitCode() const
+{
+    DWORD code = STILL_ACTIVE;
+    if (m_info.hProcess)
+        GetExitCodeProcess(m_info.hProcess, &code);
+    return code;
+}
+
 void ProgramProcess::Close()
 {
     if (!m_info.hProcess)

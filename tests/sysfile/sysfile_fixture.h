@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/resstring.h"
 #include "plcinfo/sysfile/system_data.h"
 #include "tests/sysfile/display_info_fixture.h"
 #include "tests/support/sysfile_builder.h"
@@ -80,6 +81,16 @@ private:
 // lookups answered by `app`.
 class SystemFileReadFixture : public ::testing::Test {
 protected:
+    // The messages the read formats; on Windows they come from
+    // sysfile_strings.rc.
+    void SetUp() override
+    {
+#ifndef _WIN32
+        SetHostResourceString(IDS_NO_PLC_FILE, L"No file of PLC type %d.");
+        SetHostResourceString(IDS_PLC_FILE_UNREADABLE, L"%s cannot be read (%d).");
+#endif
+    }
+
     int Read(const Bytes& bytes, CDisplaySystemData& data)
     {
         TempFile file;

@@ -208,10 +208,38 @@ TEST_F(SystemFileBlockTest, UnitThatCannotLoadIsReported)
     u.plcTypes[1] = 0x07; // no PLC information file for it
     f.unitBlock = u.Build();
     CDisplaySystemData data;
-    EXPECT_EQ(-1, Read(f, data));
-    // The unit's load error, as the application words it.
+    EXPECT_EQ(SYSTEM_FILE_FAILURE_SHOWN, Read(f, data));
+    // The one message names what is missing; the caller adds none.
+    EXPECT_EQ(std::vector<CString>{L"No file of PLC type 7."}, app.messages);
+    EXPECT_TRUE(app.messageIds.empty());
+}
+
+// A PLC information file that cannot be loaded is named, once, whichever
+// unit needs it; the display's system file is not blamed.
+TEST_F(SystemFileBlockTest, DamagedPlcFileIsNamedOnce)
+{
+    TempFile damaged("DAMAGED.DVC");
+    ASSERT_TRUE(damaged.Write(Bytes{'n', 'o', 't', ' ', 'a', ' ', 'D', 'V', 'C'}));
+    app.paths[kTestPlcType] = damaged.Path();
+
+    TempFile file;
+    ASSERT_TRUE(file.Write(ShortFile().Build()));
+    CDisplaySystemData own;
+    EXPECT_EQ(SYSTEM_FILE_FAILURE_SHOWN, own.ReadSystemFile(file.Path(), nullptr)) << "unit 0";
     ASSERT_EQ(1u, app.messages.size());
-    EXPECT_EQ(0, app.messages[0].Find(L"load error -"));
+    EXPECT_EQ(0, app.messages[0].Find(L"DAMAGED.DVC cannot be read (-")) << testing::PrintToString(std::wstring(app.messages[0]));
+
+    app.messages.clear();
+    SysFile f = ShortFile();
+    f.header.plcType = 255;
+    SysUnitBlock u;
+    u.plcTypes[0] = kTestPlcType;
+    u.plcTypes[1] = kTestPlcType;
+    f.unitBlock = u.Build();
+    CDisplaySystemData data;
+    EXPECT_EQ(SYSTEM_FILE_FAILURE_SHOWN, Read(f, data)) << "unit 1";
+    ASSERT_EQ(1u, app.messages.size());
+    EXPECT_EQ(0, app.messages[0].Find(L"DAMAGED.DVC cannot be read (-")) << testing::PrintToString(std::wstring(app.messages[0]));
 }
 
 TEST_F(SystemFileBlockTest, WithoutPlcInformationTheReadLoadsItsOwn)
@@ -219,8 +247,9 @@ TEST_F(SystemFileBlockTest, WithoutPlcInformationTheReadLoadsItsOwn)
     TempFile file;
     ASSERT_TRUE(file.Write(ShortFile().Build()));
     CDisplaySystemData data;
-    // No .DVC file is listed for the type, so the load fails.
-    EXPECT_EQ(-1, data.ReadSystemFile(file.Path(), nullptr));
+    // No .DVC file is listed for the type, so the load fails, and says so.
+    EXPECT_EQ(SYSTEM_FILE_FAILURE_SHOWN, data.ReadSystemFile(file.Path(), nullptr));
+    EXPECT_EQ(1u, app.messages.size());
 }
 
 TEST_F(SystemFileBlockTest, ReusedPlcInformationGetsTheUnitsOfTheLastFile)
@@ -306,7 +335,8 @@ TEST_F(SystemFileBlockTest, UnknownDeviceCodeFailsTheLongLayout)
 // ---- short layout ----
 
 // The display reports the unknown code; the settings after it cannot be
-// found any more, so they stay absent instead of being read out of step.
+// found any more, so the read stops there, its one message shown, instead
+// of reading them out of step.
 TEST_F(SystemFileBlockTest, UnknownDeviceCodeInTheShortLayoutSkipsTheSettings)
 {
     SysFile f = ShortFile();
@@ -329,8 +359,9 @@ TEST_F(SystemFileBlockTest, UnknownDeviceCodeInTheShortLayoutSkipsTheSettings)
 
     CDisplaySystemData data;
     data.samplingSettings[4] = std::make_unique<CSamplingSetting>();
-    ASSERT_EQ(0, Read(f, data));
+    ASSERT_EQ(SYSTEM_FILE_FAILURE_SHOWN, Read(f, data));
     EXPECT_EQ(std::vector<UINT>{30012}, app.messageIds);
+    EXPECT_TRUE(app.messages.empty());
     EXPECT_EQ(1, data.table1[1].device.address);
     EXPECT_EQ(1, data.samplingSettings.count(4)) << "settings are left as they were";
     EXPECT_EQ(nullptr, data.FindSamplingSetting(0));

@@ -81,8 +81,11 @@ TEST_F(SystemFileUnitsTest, FurtherUnitTextsNameTheirTargetsAndParseBack)
     ASSERT_TRUE(UnitPlcFile().WriteFile(dvc.FsPath()));
     app.paths[kUnitPlcType] = dvc.Path();
     CDisplaySystemData data;
-    ASSERT_EQ(0, Read(MultiUnitFile(), data));
+    // The system block's devices are zero bytes, a code no unit knows: the
+    // read stops there with its one message, after the units were loaded.
+    ASSERT_EQ(SYSTEM_FILE_FAILURE_SHOWN, Read(MultiUnitFile(), data));
     EXPECT_TRUE(app.messages.empty());
+    EXPECT_EQ(std::vector<UINT>{IDS_UNKNOWN_DEVICE_CODE}, app.messageIds);
     ASSERT_EQ(3u, info->units.size());
 
     for (const UnitTargets& t : kUnits) {

@@ -297,7 +297,7 @@ TEST_F(ReadCommandTest, AOneBlockFileShowsNoProgress)
 
 enum class Fault {
     RegisterFails, InfoTimeout, UnsupportedModel, NoTempName, BeginAccessFails, UploadStatus23,
-    UploadTimeout, ParseTooNew, ParseBad, CancelBeforeUpload, SettingMissing, BadMagic, SwappedMagicOnPlainModel,
+    UploadTimeout, ParseTooNew, ParseBad, ParseShown, CancelBeforeUpload, SettingMissing, BadMagic, SwappedMagicOnPlainModel,
     ForeignSetting, NoChannels, RecordTooLong, NewestOutside, BufferBeyondAddresses, TextCheckFails, TextTimeout,
 };
 
@@ -324,6 +324,8 @@ TEST_F(ReadCommandTest, EachFailureIsShownOnceAndUnwound)
         {Fault::UploadTimeout, L"S30050", false, true, -1},
         {Fault::ParseTooNew, L"S30056", true, true, -1},
         {Fault::ParseBad, L"S30057", true, true, -1},
+        // The parse named the PLC information file itself: nothing more.
+        {Fault::ParseShown, nullptr, true, true, -1},
         {Fault::CancelBeforeUpload, nullptr, true, true, -1},
         {Fault::SettingMissing, L"S30013", true, true, -1},
         {Fault::BadMagic, L"S30050", true, true, 0},
@@ -346,6 +348,7 @@ TEST_F(ReadCommandTest, EachFailureIsShownOnceAndUnwound)
         case Fault::NoTempName: host.tempNameFails = true; break;
         case Fault::ParseTooNew: system.result = -2; break;
         case Fault::ParseBad: system.result = -1; break;
+        case Fault::ParseShown: system.result = SYSTEM_FILE_FAILURE_SHOWN; break;
         case Fault::CancelBeforeUpload: host.cancel = true; break;
         case Fault::SettingMissing: system.settings.clear(); break;
         case Fault::BadMagic: PutSamplingHeader(1000, "trendsex", 0, 3, 1); break;

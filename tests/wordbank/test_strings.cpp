@@ -14,6 +14,8 @@ void UseWordbankTestStrings()
     SetHostResourceString(IDS_FORMAT_ASCII, L"ASCII");
     SetHostResourceString(IDS_LINK_FAILED, L"Communication with the display failed.");
     SetHostResourceString(IDS_REPLY_CHECK_FAILED, L"The display's reply was damaged.");
+    SetHostResourceString(IDS_ITEM_PAST_ADDRESS_LIMIT, L"Past address 9999.");
+    SetHostResourceString(IDS_ITEMS_MOVED_BEFORE_STOP, L"%d of %d items moved.");
 #endif
 }
 

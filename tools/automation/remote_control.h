@@ -63,6 +63,12 @@ bool ReadTabNames(HWND tabs, std::vector<std::wstring>& names);
 // that has the focus inside it once typing has opened one (an in-place
 // editor).
 ControlResult TypeText(HWND window, int id, const std::wstring& text);
+// Posts a click to a button and waits until its thread has taken the click
+// in: a fence posted behind it to `list`, a report-view list of the same
+// thread, has been reached. A handler that pumps messages (a transfer) has
+// begun by then, one that does not has ended; a click sent with a time-out
+// could still be waiting in the queue.
+ControlResult PostButtonClick(HWND window, int id, HWND list);
 // Clicks (or double-clicks) the middle of a cell of a report-view list.
 // The click is posted: a handler that opens a modal window is left running.
 ControlResult ClickListCell(HWND window, int id, int row, int column, bool doubleClick = false);

@@ -230,6 +230,18 @@ ControlResult ClickButton(HWND window, int id)
     return ControlResult::Ok;
 }
 
+ControlResult PostButtonClick(HWND window, int id, HWND list)
+{
+    HWND button = FindControl(window, id);
+    if (!button)
+        return ControlResult::NoControl;
+    if (!IsWindowEnabled(button) || !IsWindowVisible(button))
+        return ControlResult::Disabled;
+    if (!PostMessageW(button, BM_CLICK, 0, 0))
+        return ControlResult::Refused;
+    return WaitForListQueue(list) ? ControlResult::Ok : ControlResult::Refused;
+}
+
 ControlResult SelectComboItem(HWND window, int id, int index)
 {
     HWND combo = FindControl(window, id);

@@ -2,8 +2,9 @@
 //
 // The device entry dialog (CDeviceEntryDlg) keeps a DeviceEntryFields as
 // its members and calls ValidateField (control id, the field's text) when
-// the focus leaves a field and its keypad button; non-zero means message
-// 20002. The count keypad's maximum is WordsLeft (). The sheet entry dialog
+// the focus leaves a field and its keypad button and again for both fields
+// at OK; a non-zero result is the message to show. The count keypad's
+// maximum is WordsLeft (). The sheet entry dialog
 // (CSheetEntryDlg) proposes ProposeSheetNumber and checks its OK with
 // CheckNewSheetNumber.
 #pragma once
@@ -30,8 +31,9 @@ struct DeviceEntryFields {
 
     // Control ids 1204/1206 check the device text, 1205/1207 the count;
     // any other id passes. 0 valid (the members took the value over), else
-    // the members keep their values.
-    int ValidateField(int controlId, const CString& text);
+    // the message to show (20002, or the one of a run past the memory
+    // commands' last address) and the members keep their values.
+    UINT ValidateField(int controlId, const CString& text);
 
     CString DeviceText() const { return m_plcInfo.GetDeviceText(m_nDeviceCode, m_nAddress, 255); }
     CString CountText() const;

@@ -1,5 +1,6 @@
 #include "wordbank/sheet/memory_commands.h"
 
+#include <cstdint>
 #include <string>
 
 #include "shell/display_link.h"
@@ -28,14 +29,19 @@ bool BuildMemoryRequest(std::string& request, BYTE deviceCode, DWORD address, WO
 
 }  // namespace
 
+bool MemoryRunFits(DWORD address, WORD count)
+{
+    return count > 0 && static_cast<std::uint64_t>(address) + count - 1 <= MEMORY_MAX_ADDRESS;
+}
+
 int ReadMemoryWords(BYTE deviceCode, DWORD address, WORD count, WORD* words)
 {
     std::string request;
     if (!words || !BuildMemoryRequest(request, deviceCode, address, count, MEMORY_MAX_READ_WORDS, nullptr))
         return LINK_BAD_ANSWER;
     char reply[TEXT_REPLY_SIZE] = {};
-    const int code = LinkLibrary().ExchangeText(&LinkContext(), -1, request.c_str(), reply, sizeof reply);
-    if (code != 0)
+    const int code = ExchangeTextRequest(request, reply, sizeof reply);
+    if (code != LINK_OK)
         return code;
     return ParseTextWordReply(reply, sizeof reply, count, words);
 }
@@ -46,8 +52,8 @@ int WriteMemoryWords(BYTE deviceCode, DWORD address, WORD count, const WORD* wor
     if (!words || !BuildMemoryRequest(request, deviceCode, address, count, MEMORY_MAX_WRITE_WORDS, words))
         return LINK_BAD_ANSWER;
     char reply[MEMORY_WRITE_REPLY_SIZE] = {};
-    const int code = LinkLibrary().ExchangeText(&LinkContext(), -1, request.c_str(), reply, sizeof reply);
-    if (code != 0)
+    const int code = ExchangeTextRequest(request, reply, sizeof reply);
+    if (code != LINK_OK)
         return code;
     return TextReplyCheckPasses(reply, sizeof reply, TEXT_REPLY_HEAD) ? LINK_OK : LINK_TEXT_CHECK_FAILED;
 }

@@ -19,7 +19,12 @@ constexpr int MEMORY_WRITE_REPLY_SIZE = 20;
 // Device code of the display's internal word device ("WD").
 constexpr BYTE DEVICE_CODE_WD = 0xA6;
 
-// 0 with the words stored; 1 the reply failed its check (nothing stored);
+// Whether the items of a run (addresses address .. address + count - 1)
+// all fit the four address digits of the commands.
+bool MemoryRunFits(DWORD address, WORD count);
+
+// 0 with the words stored; 1 the reply failed its check or does not echo
+// the request, as a refusal does (nothing stored);
 // -300 an address, count or run that does not fit the request (nothing
 // sent); any other value is the communication library's code, unchanged.
 int ReadMemoryWords(BYTE deviceCode, DWORD address, WORD count, WORD* words);

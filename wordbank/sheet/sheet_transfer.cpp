@@ -18,6 +18,17 @@ int MoveItem(CMemoryItem& item, bool read)
     return result;
 }
 
+// How far a stopped transfer got, for the user to know what the display
+// now holds.
+CString ItemsMovedText(int moved, size_t total)
+{
+    CString format;
+    format.LoadString(IDS_ITEMS_MOVED_BEFORE_STOP);
+    CString text;
+    text.Format(format, moved, static_cast<int>(total));
+    return text;
+}
+
 }  // namespace
 
 SheetTransferResult TransferSheetItems(ISheetTransferHost& host, std::list<CMemoryItem>& items, bool read)
@@ -26,12 +37,18 @@ SheetTransferResult TransferSheetItems(ISheetTransferHost& host, std::list<CMemo
     OwnerWindow owner = nullptr;
     if (!host.OpenTransferDialog(read, owner))
         return outcome;
+    bool movingItems = false;
     auto fail = [&](int result, bool linkOpen) {
         outcome.result = result;
         if (result == LINK_TEXT_CHECK_FAILED)
             outcome.message.LoadString(IDS_REPLY_CHECK_FAILED);
+        else if (result == LINK_BAD_ANSWER && movingItems)
+            outcome.message.LoadString(IDS_ITEM_PAST_ADDRESS_LIMIT);
         else
             outcome.message = LinkErrorText(result, outcome.detail);
+        if (movingItems)
+            outcome.message += L"\n" + ItemsMovedText(outcome.itemsMoved, items.size());
+        host.ShowTransferStop(outcome);
         if (linkOpen) {
             int closeDetail = 0;
             CloseDisplayLink(&closeDetail);
@@ -50,11 +67,16 @@ SheetTransferResult TransferSheetItems(ISheetTransferHost& host, std::list<CMemo
     host.SetModelCode(info.modelCode);
     host.SetTransferMessage(read ? IDS_READ_SHEET : IDS_WRITE_SHEET);
 
+    movingItems = true;
     for (CMemoryItem& item : items) {
         // The text commands wait inside the library; Cancel is seen here.
         LinkHost().DispatchMessages();
         if (LinkHost().TakeCancel())
             return fail(LINK_CANCELLED, true);
+        // An item from an older file of items may lie past what the
+        // commands address; it is never sent.
+        if (!MemoryRunFits(item.address, 1))
+            return fail(LINK_BAD_ANSWER, true);
         result = MoveItem(item, read);
         if (result != LINK_OK)
             return fail(result, true);

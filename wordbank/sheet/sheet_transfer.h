@@ -5,8 +5,9 @@
 //
 // The main dialog's TransferSheet calls TransferSheetItems with its
 // ISheetTransferHost (the transfer dialog and the application's model
-// code), then shows `message` when it is not empty and, when `refreshRows`
-// is set, lets the page rewrite its rows (CMemoryItemList::RefreshRows).
+// code); a failure is shown through ShowTransferStop while the transfer
+// dialog still holds the main window disabled, and after a whole read the
+// page rewrites its rows (CMemoryItemList::RefreshRows).
 #pragma once
 
 #include <list>
@@ -14,6 +15,8 @@
 #include "platform/cstring.h"
 #include "shell/comm_library.h"
 #include "wordbank/sheet/memory_item.h"
+
+struct SheetTransferResult;
 
 class ISheetTransferHost {
 public:
@@ -25,6 +28,11 @@ public:
     virtual void SetTransferMessage(UINT stringId) = 0;
     // Closes the transfer dialog (which clears the cancel flag).
     virtual void CloseTransferDialog() = 0;
+    // The transfer stopped: the page rewrites its rows when `refreshRows`
+    // is set, then `message` is shown in a message box with OK. Called
+    // before the connection and the transfer dialog are closed, so that the
+    // main window is never free between the end and its message.
+    virtual void ShowTransferStop(const SheetTransferResult& outcome) = 0;
     // The model code of the display just asked.
     virtual void SetModelCode(BYTE modelCode) = 0;
 };

@@ -87,7 +87,7 @@ void CDeviceEntryDlg::UpdateControls()
     ::CheckRadioButton(m_hWnd, IDC_MODE_OVERWRITE, IDC_MODE_APPEND, IDC_MODE_OVERWRITE + m_fields.m_nMode);
 }
 
-int CDeviceEntryDlg::ValidateField(int controlId)
+UINT CDeviceEntryDlg::ValidateField(int controlId)
 {
     if (!IsPairMember(controlId))
         return 0;
@@ -122,6 +122,17 @@ void CDeviceEntryDlg::OnCountKeypad()
 
 void CDeviceEntryDlg::OnOK()
 {
+    // A mnemonic or an Alt key moves the focus without leaving a pair the
+    // way the checks see it, so both fields are checked again here.
+    for (CEdit* field : {&m_deviceText, &m_countText}) {
+        const UINT message = ValidateField(::GetDlgCtrlID(field->m_hWnd));
+        if (message != 0) {
+            AfxMessageBox(message, MB_OK);
+            ::SetFocus(field->m_hWnd);
+            SelectField(field->m_hWnd);
+            return;
+        }
+    }
     const int format = m_formatCombo.GetCurSel();
     if (format >= 0)
         m_fields.m_nFormat = static_cast<BYTE>(format);
@@ -195,8 +206,9 @@ BOOL CDeviceEntryDlg::PreTranslateMessage(MSG* msg)
     if (!(press || msg->message == WM_KEYDOWN) || !IsPairMember(focusId))
         return CDialog::PreTranslateMessage(msg);
 
-    if (LeavesPair(*msg, focus, focusId) && ValidateField(focusId) != 0) {
-        AfxMessageBox(IDS_INVALID_ENTRY, MB_OK);
+    const UINT message = LeavesPair(*msg, focus, focusId) ? ValidateField(focusId) : 0;
+    if (message != 0) {
+        AfxMessageBox(message, MB_OK);
         if (IsField(focusId))
             SelectField(focus);
         return TRUE;

@@ -1,7 +1,8 @@
 // Picks the first device word of new items, how many consecutive words,
 // their data format and how they go into the sheet. A field and its keypad
 // button form a pair; a field's text is checked when the focus leaves its
-// pair, and the members take it over when it is valid.
+// pair and again at OK, whatever moved the focus, and the members take it
+// over when it is valid.
 #pragma once
 
 #include "platform/ui/controls.h"
@@ -15,8 +16,9 @@ public:
     ~CDeviceEntryDlg() override;
 
     // 0 when the text of the field (1206 or 1207, or their keypad buttons
-    // 1204 and 1205) is valid and taken over; any other id gives 0.
-    int ValidateField(int controlId);
+    // 1204 and 1205) is valid and taken over, else the message to show; any
+    // other id gives 0.
+    UINT ValidateField(int controlId);
     // Writes the members into the controls.
     void UpdateControls();
     BOOL PreTranslateMessage(MSG* msg) override;

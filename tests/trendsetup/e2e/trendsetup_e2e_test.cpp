@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/qzzorlnset/qzzorlnset_resource.h"
+#include "tests/dvcsamples/dvc_samples.h"
 #include "tests/support/display_sim_process.h"
 #include "tests/support/sysfile_builder.h"
 #include "tools/automation/remote_control.h"
@@ -409,6 +410,68 @@ TEST_F(TrendSetupEndToEnd, EachReadFailureShowsOneMessage)
         EXPECT_FALSE(IsWindowEnabled(FindControl(main, IDC_SAVE_CSV))) << "nothing to save";
         EXPECT_EQ(0u, WorkFilesLeft());
         program.Close();
+    }
+}
+
+// A PLC information file that is damaged, or that lacks a device the
+// display's system file uses: one message that says so (not the display's
+// system file), the read stops there, and the window closes on the first
+// request.
+TEST_F(TrendSetupEndToEnd, DamagedPlcFileShowsOneMessageNamingIt)
+{
+    DvcSample link = DvcSamples().at(1);
+    ASSERT_EQ("ZD_LINK.DVC", link.fileName);
+    DvcBuilder withoutDm = link.builder;
+    withoutDm.kinds.erase(withoutDm.kinds.begin());  // DM, the system file's devices
+    withoutDm.kinds.back().partnerCode = 0;
+    withoutDm.defaults = {{"11", "0"}, {"12", "0"}};
+
+    std::wstring unreadable = EnglishString(IDS_ERR_PLC_FILE_UNREADABLE);
+    unreadable = unreadable.substr(0, unreadable.find(L"%s")) + L"ZD_LINK.DVC";
+    const struct {
+        const char* name;
+        const DvcBuilder& file;
+        bool cutInTheTable;  // the header is whole, so the file is listed
+        std::wstring messageStart;
+    } cases[] = {
+        {"damaged", link.builder, true, unreadable},
+        {"without the device", withoutDm, false, EnglishString(IDS_ERR_UNKNOWN_DEVICE)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path program = InstallProgram(root_ / c.name);
+        DisplayImage image;
+        image.modelCode = 0x10;
+        image.systemFile = BuildSystemFile(program, 0x10, 0x80, 3, 1000);
+        ASSERT_FALSE(image.systemFile.empty());
+        const fs::path dvc = program.parent_path() / "PLCFiles" / "ZD_LINK.DVC";
+        ASSERT_TRUE(c.file.WriteFile(dvc));
+        if (c.cutInTheTable) {
+            std::string text;
+            {
+                std::ifstream in(dvc, std::ios::binary);
+                text.assign(std::istreambuf_iterator<char>(in), {});
+            }
+            const size_t table = text.find(";<12>");
+            ASSERT_NE(std::string::npos, table);
+            std::ofstream(dvc, std::ios::binary | std::ios::trunc) << text.substr(0, table + 12);
+        }
+        ASSERT_TRUE(StartDisplay(image));
+        ASSERT_TRUE(this->program.Start(program, Address()));
+        HWND main = this->program.WaitForWindowWith(IDC_READ, kStartTimeoutMs);
+        ASSERT_TRUE(main);
+
+        ASSERT_EQ(ControlResult::Ok, ClickButton(main, IDC_READ));
+        const std::wstring text = TakeMessage();
+        EXPECT_EQ(0u, text.rfind(c.messageStart, 0)) << Narrow932(text);
+        std::wstring second;
+        EXPECT_FALSE(this->program.WaitForMessageBox(1500, second)) << "a second message: " << Narrow932(second);
+        EXPECT_TRUE(WaitUntil([&] { return IsWindowEnabled(main) != 0; }, 5000));
+        EXPECT_EQ("ok 1", display_.Control("count 0x20")) << "the session is ended";
+
+        PostMessageW(main, WM_CLOSE, 0, 0);
+        EXPECT_TRUE(this->program.WaitForExit(10000)) << "closed on the first request";
+        this->program.Close();
     }
 }
 

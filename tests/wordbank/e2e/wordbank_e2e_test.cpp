@@ -33,6 +33,15 @@ std::wstring Formatted(UINT id, const std::wstring& value)
     return at == std::wstring::npos ? text : text.replace(at, 2, value);
 }
 
+// The message of a transfer that stopped at an item: the failure, then how
+// many of the sheet's items had moved.
+std::wstring StoppedAfter(UINT id, int moved, int total)
+{
+    wchar_t line[256];
+    swprintf(line, 256, EditorString(IDS_ITEMS_MOVED_BEFORE_STOP).c_str(), moved, total);
+    return EditorString(id) + L"\n" + line;
+}
+
 std::vector<std::wstring> TabNames(HWND main)
 {
     std::vector<std::wstring> names;
@@ -152,16 +161,21 @@ TEST_F(WordBankEndToEnd, StartUpRefusals)
 {
     ASSERT_TRUE(StartDisplay(Image()));
 
-    // Without a device table of the internal devices the editor ends
-    // silently, leaving the work folder it made.
+    // Without a device table of the internal devices the editor says which
+    // file it could not read, ends with a non-zero code and removes the
+    // work folder it made.
     DvcSample broken = DvcSamples().front();
     ASSERT_EQ("ZD_DISPLAY.DVC", broken.fileName);
     broken.builder.extraLines[5] = {"1G"};  // after the header, so the file is listed
     const struct {
         const char* name;
         bool removeFile;
-    } silent[] = {{"no_type_24", true}, {"broken_table", false}};
-    for (const auto& c : silent) {
+        std::wstring message;
+    } refusals[] = {
+        {"no_type_24", true, EditorString(IDS_NO_DEVICE_PLC_FILE)},
+        {"broken_table", false, Formatted(IDS_PLC_FILE_UNREADABLE, L"ZD_DISPLAY.DVC")},
+    };
+    for (const auto& c : refusals) {
         SCOPED_TRACE(c.name);
         const fs::path program = OwnInstallation(c.name);
         const fs::path file = program.parent_path() / "PLCFiles" / "ZD_DISPLAY.DVC";
@@ -171,10 +185,15 @@ TEST_F(WordBankEndToEnd, StartUpRefusals)
             ASSERT_TRUE(broken.builder.WriteFile(file));
         RunningEditor editor;
         ASSERT_TRUE(editor.Start(program, display_.Address()));
-        EXPECT_TRUE(editor.WaitForExit(20000));
         std::wstring text;
-        EXPECT_EQ(nullptr, editor.WaitForMessageBox(0, text)) << "no message";
-        EXPECT_TRUE(fs::is_directory(program / EditorString(IDS_WORK_FOLDER)));
+        HWND box = editor.WaitForMessageBox(20000, text);
+        ASSERT_TRUE(box);
+        EXPECT_EQ(c.message, text);
+        PressMessageBoxButton(box, IDOK);
+        EXPECT_TRUE(editor.WaitForExit(20000));
+        EXPECT_EQ(nullptr, editor.WaitForMessageBox(0, text)) << "one message";
+        EXPECT_NE(0u, editor.ExitCode());
+        EXPECT_FALSE(fs::exists(program / EditorString(IDS_WORK_FOLDER)));
     }
 
     // French has no library: after eleven tries the built-in message.
@@ -223,6 +242,17 @@ void AddSheet(RunningEditor& editor, HWND main, const wchar_t* number, const wch
     ASSERT_EQ(ControlResult::Ok, SetControlText(entry, IDC_SHEET_NAME, name));
     ASSERT_EQ(ControlResult::Ok, ClickButton(entry, IDOK));
     ASSERT_TRUE(WaitUntil([&] { return !IsWindow(entry) && IsWindowEnabled(main); }, 10000));
+    // The main window is enabled again as soon as the entry ends, before
+    // the new sheet's page exists; a click meant for that page could reach
+    // the old one. The tab is selected once the page is shown.
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            const std::vector<std::wstring> names = TabNames(main);
+            const auto it = std::find(names.begin(), names.end(), name);
+            return it != names.end() && SelectedTab(main) == it - names.begin();
+        },
+        10000))
+        << "the new sheet is shown";
 }
 
 // Deletes the selected sheet, answering the confirmation with `button`;
@@ -334,15 +364,26 @@ TEST_F(WordBankEndToEnd, EachTransferFailureShowsOneMessage)
         const char* name;
         const char* fault;
         bool read;
-        UINT message;  // 0: the library's own text
+        UINT message;
         int movedItems;
+        const char* displayWords;  // a write's WD100..103 afterwards
     };
     const Case cases[] = {
-        {"read, third reply damaged", "fault bad-check,after=2,times=1,command=text", true, IDS_REPLY_CHECK_FAILED, 2},
+        {"read, third reply damaged", "fault bad-check,after=2,times=1,command=text", true, IDS_REPLY_CHECK_FAILED, 2,
+         ""},
+        // The third write reached the display before its reply was
+        // damaged; the fourth was never sent.
         {"write, third reply damaged", "fault bad-check,after=2,times=1,command=text", false, IDS_REPLY_CHECK_FAILED,
-         2},
-        {"read, lower-case check characters", "fault lower-case-check,command=text", true, IDS_REPLY_CHECK_FAILED, 1},
-        {"read, no answer", "fault no-answer,command=text", true, IDS_LINK_FAILED, 0},
+         2, "0000 0009 0000 4142"},
+        // A refusal carries a valid check: the third word stays as it was.
+        {"write, third refused", "fault refuse=3,after=2,times=1,command=text", false, IDS_REPLY_CHECK_FAILED, 2,
+         "0000 0009 8001 4142"},
+        // The display dies after five of the six words.
+        {"write, display gone after five", "fault no-answer,after=5,command=text", false, IDS_LINK_FAILED, 5,
+         "0000 0009 0000 0000"},
+        {"read, lower-case check characters", "fault lower-case-check,command=text", true, IDS_REPLY_CHECK_FAILED, 1,
+         ""},
+        {"read, no answer", "fault no-answer,command=text", true, IDS_LINK_FAILED, 0, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -355,7 +396,7 @@ TEST_F(WordBankEndToEnd, EachTransferFailureShowsOneMessage)
             ASSERT_TRUE(editor_.TypeValue(main, 1, L"9"));
         }
         ASSERT_EQ("ok", display_.Control(c.fault));
-        EXPECT_EQ(EditorString(c.message), editor_.Transfer(main, c.read));
+        EXPECT_EQ(StoppedAfter(c.message, c.movedItems, 6), editor_.Transfer(main, c.read));
         std::wstring more;
         EXPECT_EQ(nullptr, editor_.WaitForMessageBox(500, more)) << "one message only";
         EXPECT_TRUE(editor_.TransferDialogGone());
@@ -369,9 +410,7 @@ TEST_F(WordBankEndToEnd, EachTransferFailureShowsOneMessage)
             for (int row = 0; row < 4; ++row)
                 EXPECT_EQ(row < c.movedItems ? values[row] : zeros[row], rows.at(row).at(1)) << "row " << row;
         } else {
-            // The third write reached the display before its reply was
-            // damaged; the fourth was never sent.
-            EXPECT_EQ("0000 0009 0000 4142", Words("wd", 100, 4));
+            EXPECT_EQ(c.displayWords, Words("wd", 100, 4));
         }
         editor_.Close();
     }
@@ -391,7 +430,7 @@ TEST_F(WordBankEndToEnd, CancelStopsASlowWrite)
     std::wstring text;
     HWND box = editor_.WaitForMessageBox(20000, text);
     ASSERT_TRUE(box);
-    EXPECT_EQ(EditorString(IDS_LINK_FAILED), text);
+    EXPECT_EQ(0u, text.rfind(EditorString(IDS_LINK_FAILED) + L"\n", 0)) << "then how far it got";
     PressMessageBoxButton(box, IDOK);
     EXPECT_TRUE(
         WaitUntil([&] { return !IsWindow(box) && IsWindowEnabled(main) && editor_.TransferDialogGone(); }, 10000));
@@ -409,11 +448,6 @@ TEST_F(WordBankEndToEnd, LinkFailuresBeforeAndOutsideTheCommands)
     HWND main = StartEditor(program_);
     ASSERT_TRUE(main);
 
-    // An address past the four digits of the commands is never sent.
-    ASSERT_TRUE(editor_.EnterDevice(main, 0, L"WL10000", kHex));
-    EXPECT_EQ(EditorString(IDS_LINK_FAILED), editor_.Transfer(main, true));
-    EXPECT_EQ("ok 0", display_.Control("count text"));
-
     // Nothing listening: the library's own text, not the editor's.
     display_.Stop();
     const std::wstring text = editor_.Transfer(main, true);
@@ -422,6 +456,38 @@ TEST_F(WordBankEndToEnd, LinkFailuresBeforeAndOutsideTheCommands)
     EXPECT_NE(EditorString(IDS_REPLY_CHECK_FAILED), text);
     EXPECT_TRUE(editor_.TransferDialogGone());
     EXPECT_TRUE(IsWindowEnabled(main));
+}
+
+// An item past the four address digits of the memory commands is refused
+// at entry with a message of its own, and the entry stays open for the
+// correction. The message is left as a picture in each language.
+TEST_F(WordBankEndToEnd, ItemPastTheCommandsAddressesIsRefusedAtEntry)
+{
+    ASSERT_TRUE(StartDisplay(Image()));
+    for (const bool japanese : {false, true}) {
+        SCOPED_TRACE(japanese ? "Japanese" : "English");
+        WriteLanguageSettings(japanese ? L"Japanese" : L"English", {L"English", L"Japanese"});
+        HWND main = StartEditor(program_);
+        ASSERT_TRUE(main);
+        ASSERT_EQ(ControlResult::Ok, ClickListCell(main, IDC_ITEM_LIST, 0, 0));
+        HWND entry = editor_.WaitForWindowWith(IDC_DEVICE_TEXT, 10000);
+        ASSERT_TRUE(entry);
+        ASSERT_EQ(ControlResult::Ok, SetControlText(entry, IDC_DEVICE_TEXT, L"WL10000"));
+        PostKey(FindControl(entry, IDC_DEVICE_TEXT), VK_RETURN);
+        std::wstring text;
+        HWND box = editor_.WaitForMessageBox(10000, text);
+        ASSERT_TRUE(box);
+        EXPECT_EQ(EditorString(IDS_ITEM_PAST_ADDRESS_LIMIT, japanese), text);
+        EXPECT_TRUE(SaveWindowImage(box, japanese ? L"wordbank_address_limit_jpn.png" : L"wordbank_address_limit_enu.png"));
+        PressMessageBoxButton(box, IDOK);
+        ASSERT_TRUE(WaitUntil([&] { return !IsWindow(box); }, 10000));
+        EXPECT_TRUE(IsWindow(entry)) << "the entry stays open for the correction";
+        ASSERT_EQ(ControlResult::Ok, ClickButton(entry, IDCANCEL));
+        ASSERT_TRUE(WaitUntil([&] { return !IsWindow(entry) && IsWindowEnabled(main); }, 10000));
+        const auto rows = ListRows(main, 1);
+        EXPECT_TRUE(rows.empty() || rows[0].empty() || rows[0][0].empty()) << "no item was made";
+        editor_.Close();
+    }
 }
 
 // The main window with two sheets in each language, left as pictures in

@@ -46,7 +46,10 @@ bool RunningEditor::TypeValue(HWND main, int row, const std::wstring& value)
 
 std::wstring RunningEditor::Transfer(HWND main, bool read, DWORD timeoutMs)
 {
-    if (ClickButton(main, read ? IDC_READ_SHEET : IDC_WRITE_SHEET) != ControlResult::Ok)
+    // Until the click is taken in, the main window is enabled and no
+    // transfer dialog is up: the transfer would seem over before it began.
+    if (PostButtonClick(main, read ? IDC_READ_SHEET : IDC_WRITE_SHEET, FindControl(main, IDC_ITEM_LIST)) !=
+        ControlResult::Ok)
         return L"(button not pressed)";
     std::wstring text;
     const DWORD start = GetTickCount();

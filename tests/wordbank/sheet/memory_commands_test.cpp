@@ -85,6 +85,34 @@ TEST_F(MemoryCommands, RepliesThatFailTheirCheck)
     EXPECT_EQ(1, WriteMemoryWords(0xA6, 1, 1, &value));
 }
 
+// A display that refuses a request answers with its error code and a valid
+// check; a reply that echoes another station or command is no answer to
+// this request either.
+TEST_F(MemoryCommands, RepliesThatDoNotEchoTheRequestFail)
+{
+    const WORD value = 0x1234;
+    const struct {
+        const char* what;
+        std::string reply;
+        int result;
+    } writes[] = {
+        {"accepted", WithCheck("!01WDW"), 0},
+        {"refused", WithCheck("!01E03"), 1},
+        {"another station", WithCheck("!02WDW"), 1},
+        {"another area", WithCheck("!01WRW"), 1},
+        {"a read's reply", WithCheck("!01WDR"), 1},
+    };
+    for (const auto& c : writes) {
+        library.textReply = c.reply;
+        EXPECT_EQ(c.result, WriteMemoryWords(0xA6, 100, 1, &value)) << c.what;
+    }
+    // A refusal whose length happens to match a one-word read.
+    library.textReply = WithCheck("!01E0312");
+    WORD word = 0x7777;
+    EXPECT_EQ(1, ReadMemoryWords(0xA6, 100, 1, &word));
+    EXPECT_EQ(0x7777, word);
+}
+
 TEST_F(MemoryCommands, RunsThatDoNotFitAreRefusedUnsent)
 {
     struct Case {

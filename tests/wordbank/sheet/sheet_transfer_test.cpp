@@ -22,14 +22,25 @@ public:
     std::vector<UINT> messages;
     int closed = 0;
     std::optional<BYTE> modelCode;
+    // What the user saw, in order: "open", "stop: <message>", "close".
+    std::vector<std::wstring> events;
 
     bool OpenTransferDialog(bool read, OwnerWindow&) override
     {
         opened.push_back(read);
+        events.push_back(L"open");
         return openResult;
     }
     void SetTransferMessage(UINT id) override { messages.push_back(id); }
-    void CloseTransferDialog() override { ++closed; }
+    void CloseTransferDialog() override
+    {
+        ++closed;
+        events.push_back(L"close");
+    }
+    void ShowTransferStop(const SheetTransferResult& outcome) override
+    {
+        events.push_back(L"stop: " + std::wstring(outcome.message));
+    }
     void SetModelCode(BYTE code) override { modelCode = code; }
 };
 
@@ -78,6 +89,13 @@ protected:
         };
     }
 
+    // The message of a transfer that stopped at an item: the failure, then
+    // how many of the five items moved.
+    static std::wstring StoppedAfter(UINT id, int moved)
+    {
+        return std::wstring(TestString(id)) + L"\n" + std::to_wstring(moved) + L" of 5 items moved.";
+    }
+
     InProcessDisplay display{SheetImage()};
     FakeLinkHost linkHost;
     RecordingTransferHost host;
@@ -116,13 +134,17 @@ TEST_F(SheetTransfer, CheckFailureAtTheThirdItem)
     const SheetTransferResult r = TransferSheetItems(host, items, true);
     EXPECT_FALSE(r.moved);
     EXPECT_EQ(LINK_TEXT_CHECK_FAILED, r.result);
-    EXPECT_EQ(TestString(IDS_REPLY_CHECK_FAILED), r.message);
+    EXPECT_EQ(StoppedAfter(IDS_REPLY_CHECK_FAILED, 2), r.message);
     EXPECT_EQ(2, r.itemsMoved);
     EXPECT_TRUE(r.refreshRows) << "the rows show the two values read";
     EXPECT_EQ((std::vector<WORD>{0x1000, 0x1001, 0xA002, 0xA003, 0xA004}), Values());
     EXPECT_EQ(3u, display.texts.size()) << "the rest is not transferred";
     EXPECT_EQ(1, display.closes);
     EXPECT_EQ(1, host.closed);
+    // The message comes while the transfer dialog still holds the main
+    // window: there is no moment at which the transfer seems over without it.
+    const std::vector<std::wstring> seen = {L"open", L"stop: " + StoppedAfter(IDS_REPLY_CHECK_FAILED, 2), L"close"};
+    EXPECT_EQ(seen, host.events);
 }
 
 TEST_F(SheetTransfer, LibraryFailureShowsTheLinkText)
@@ -131,7 +153,7 @@ TEST_F(SheetTransfer, LibraryFailureShowsTheLinkText)
     display.textFaultCode = -10012;
     const SheetTransferResult r = TransferSheetItems(host, items, false);
     EXPECT_EQ(-10012, r.result);
-    EXPECT_EQ(TestString(IDS_LINK_FAILED), r.message);
+    EXPECT_EQ(StoppedAfter(IDS_LINK_FAILED, 0), r.message);
     EXPECT_FALSE(r.refreshRows);
     EXPECT_EQ(1, display.closes);
 }
@@ -158,7 +180,7 @@ TEST_F(SheetTransfer, CancelAfterTheSecondItem)
     };
     const SheetTransferResult r = TransferSheetItems(host, items, true);
     EXPECT_EQ(LINK_CANCELLED, r.result);
-    EXPECT_EQ(TestString(IDS_LINK_FAILED), r.message);
+    EXPECT_EQ(StoppedAfter(IDS_LINK_FAILED, 2), r.message);
     EXPECT_EQ(2, r.itemsMoved);
     EXPECT_TRUE(r.refreshRows);
     EXPECT_EQ(2u, display.texts.size());
@@ -166,14 +188,38 @@ TEST_F(SheetTransfer, CancelAfterTheSecondItem)
     EXPECT_EQ(1, display.closes);
 }
 
+// A display that dies in a write: the message says how far it got.
+TEST_F(SheetTransfer, InterruptedWriteSaysHowFarItGot)
+{
+    display.Display().Faults().Add(*ParseFault("no-answer,after=4,command=text"));
+    const SheetTransferResult r = TransferSheetItems(host, items, false);
+    EXPECT_EQ(StoppedAfter(IDS_LINK_FAILED, 4), r.message);
+    EXPECT_EQ(4, r.itemsMoved);
+    EXPECT_EQ(0xA003, display.Image().areaWD.at(3));
+}
+
+// A refusal is not an acknowledgement: the transfer stops at it and the
+// word is not on the display.
+TEST_F(SheetTransfer, RefusedWriteStopsTheTransfer)
+{
+    display.Display().Faults().Add(*ParseFault("refuse=3,after=2,times=1,command=text"));
+    const SheetTransferResult r = TransferSheetItems(host, items, false);
+    EXPECT_FALSE(r.moved);
+    EXPECT_EQ(LINK_TEXT_CHECK_FAILED, r.result);
+    EXPECT_EQ(StoppedAfter(IDS_REPLY_CHECK_FAILED, 2), r.message);
+    EXPECT_EQ(0xA001, display.Image().areaWD.at(1));
+    EXPECT_EQ(0x1002, display.Image().areaWD.at(2)) << "the refused word";
+    EXPECT_EQ(3u, display.texts.size());
+}
+
 TEST_F(SheetTransfer, AddressBeyondTheCommandIsRefusedUnsent)
 {
-    items.back().address = 12345;
+    items.back().address = 10000;
     const SheetTransferResult r = TransferSheetItems(host, items, false);
     EXPECT_EQ(LINK_BAD_ANSWER, r.result);
-    EXPECT_EQ(TestString(IDS_LINK_FAILED), r.message);
+    EXPECT_EQ(StoppedAfter(IDS_ITEM_PAST_ADDRESS_LIMIT, 4), r.message);
     EXPECT_EQ(4u, display.texts.size());
-    EXPECT_EQ(0u, display.Image().areaWR.count(1234)) << "address 12345 must not become 1234";
+    EXPECT_EQ(0u, display.Image().areaWR.count(1000)) << "address 10000 must not become 1000";
 }
 
 TEST_F(SheetTransfer, EmptySheetStillAsksTheDisplay)

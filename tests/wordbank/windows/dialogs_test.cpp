@@ -121,6 +121,55 @@ TEST_F(DialogTest, CountIsCheckedAgainstTheWordsLeftWhenItsPairIsLeft)
     }
 }
 
+// Tab keeps the focus in the device pair (on its keypad button), so no
+// check runs; the mnemonic of "&Insert" then takes the focus out of the
+// pair without one, and Enter presses OK. OK itself must read the fields.
+TEST_F(DialogTest, OkChecksTheFieldsWhateverMovedTheFocus)
+{
+    const struct {
+        const wchar_t* device;
+        const wchar_t* count;
+        UINT message;  // 0: accepted
+    } cases[] = {
+        {L"WD0200", L"1", 0},
+        {L"WD99999", L"1", IDS_INVALID_ENTRY},
+        {L"WD0200", L"0", IDS_INVALID_ENTRY},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "case " << (&c - cases));
+        boxes.calls.clear();
+        CDeviceEntryDlg dialog(TheEditorApp());
+        bool insertChecked = false;
+        OnNextModal([&](CDialog& self) {
+            self.SetDlgItemText(IDC_DEVICE_TEXT, c.device);
+            self.SetDlgItemText(IDC_COUNT_TEXT, c.count);
+            HWND field = self.GetDlgItem(IDC_DEVICE_TEXT);
+            ::SetFocus(field);
+            PostKey(field, VK_TAB);
+            PostStep([&] {
+                ::PostMessageW(::GetFocus(), WM_CHAR, L'i', 1);
+                PostStep([&] {
+                    insertChecked = ::IsDlgButtonChecked(self.m_hWnd, IDC_MODE_INSERT) == BST_CHECKED;
+                    PostKey(::GetFocus(), VK_RETURN);
+                    End(self, IDCANCEL);
+                });
+            });
+        });
+        const INT_PTR result = dialog.DoModal();
+        EXPECT_TRUE(insertChecked) << "the mnemonic reached its button";
+        if (c.message == 0) {
+            EXPECT_EQ(result, IDOK);
+            EXPECT_TRUE(boxes.calls.empty());
+            EXPECT_EQ(dialog.m_fields.m_nAddress, 200u);
+            EXPECT_EQ(dialog.m_fields.m_nMode, PLACE_INSERT);
+        } else {
+            EXPECT_EQ(result, IDCANCEL) << "the dialog stayed open";
+            ASSERT_EQ(boxes.calls.size(), 1u);
+            EXPECT_EQ(boxes.calls[0].stringId, c.message);
+        }
+    }
+}
+
 TEST_F(DialogTest, TheKeypadButtonOfThePairDoesNotCheckButTheOkButtonDoes)
 {
     CDeviceEntryDlg dialog(TheEditorApp());

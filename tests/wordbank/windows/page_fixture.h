@@ -64,8 +64,8 @@ protected:
             auto& entry = static_cast<CDeviceEntryDlg&>(dialog);
             entry.SetDlgItemText(IDC_DEVICE_TEXT, device);
             entry.SetDlgItemText(IDC_COUNT_TEXT, count);
-            EXPECT_EQ(entry.ValidateField(IDC_DEVICE_TEXT), 0);
-            EXPECT_EQ(entry.ValidateField(IDC_COUNT_TEXT), 0);
+            EXPECT_EQ(entry.ValidateField(IDC_DEVICE_TEXT), 0u);
+            EXPECT_EQ(entry.ValidateField(IDC_COUNT_TEXT), 0u);
             ::CheckRadioButton(entry, IDC_MODE_OVERWRITE, IDC_MODE_APPEND, modeButton);
             ::PostMessageW(entry.GetDlgItem(IDOK), BM_CLICK, 0, 0);
         });
