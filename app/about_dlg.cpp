@@ -9,12 +9,12 @@ CAboutDlg::CAboutDlg(const AboutDialogIds& ids, const CString& owner, const CStr
 {
 }
 
-const MessageMap* CAboutDlg::GetMessageMap() const
+const CMessageMap* CAboutDlg::GetMessageMap() const
 {
     static const MessageEntry entries[] = {
         OnMessage<&CAboutDlg::OnPaint>(WM_PAINT),
     };
-    static const MessageMap map(entries, CDialog::GetMessageMap());
+    static const CMessageMap map(entries, CDialog::GetMessageMap());
     return &map;
 }
 
@@ -39,11 +39,11 @@ LRESULT CAboutDlg::OnPaint(WPARAM, LPARAM)
     CPen white(PS_SOLID, 1, RGB(0xFF, 0xFF, 0xFF));
     CPen grey(PS_SOLID, 1, RGB(0x77, 0x77, 0x77));
     {
-        SelectedObject selected(dc, white);
+        CSelectedObject selected(dc, white);
         dc.MoveTo(rect.left - 7, rect.top - 10);
         dc.LineTo(rect.right + 5, rect.top - 10);
     }
-    SelectedObject selected(dc, grey);
+    CSelectedObject selected(dc, grey);
     dc.MoveTo(rect.left - 7, rect.top - 11);
     dc.LineTo(rect.right + 5, rect.top - 11);
     return 0;

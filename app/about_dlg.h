@@ -12,7 +12,7 @@ public:
               CWnd* parent = nullptr);
 
 protected:
-    const MessageMap* GetMessageMap() const override;
+    const CMessageMap* GetMessageMap() const override;
     BOOL OnInitDialog() override;
 
 private:

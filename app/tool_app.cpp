@@ -13,7 +13,7 @@
 
 namespace {
 
-ImportedCommLibrary g_commLibrary;
+CImportedCommLibrary g_commLibrary;
 
 // The program's folder, ending in a backslash.
 CString ProgramFolder()

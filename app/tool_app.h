@@ -25,7 +25,7 @@
 #include "shell/link_host.h"
 #include "shell/transfer_dlg.h"
 
-class CToolApp : public CWinApp, public ILinkHost, public TransferDialogApp, public IPlcFileLookup {
+class CToolApp : public CWinApp, public ILinkHost, public ITransferDialogApp, public IPlcFileLookup {
 public:
     explicit CToolApp(const ToolAppSettings& settings);
     ~CToolApp() override;
@@ -59,7 +59,7 @@ public:
     void DispatchMessages() override;
     void WaitForMessage(DWORD milliseconds) override;
 
-    // TransferDialogApp
+    // ITransferDialogApp
     void SetCancelFlag(int value) override { m_bCancel = value; }
     CTransferMessageDlg* GetTransferDialog() const override { return m_pTransferDlg; }
     void SetTransferDialog(CTransferMessageDlg* dialog) override { m_pTransferDlg = dialog; }

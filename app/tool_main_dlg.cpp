@@ -17,7 +17,7 @@ CToolMainDlg::CToolMainDlg(const ToolMainDialogIds& ids, CWnd* parent) : CDialog
     m_hIcon = LoadIconW(AfxGetResourceHandle(), MAKEINTRESOURCEW(ids.iconId));
 }
 
-const MessageMap* CToolMainDlg::GetMessageMap() const
+const CMessageMap* CToolMainDlg::GetMessageMap() const
 {
     static const MessageEntry entries[] = {
         OnMessage<&CToolMainDlg::OnSysCommand>(WM_SYSCOMMAND),
@@ -26,7 +26,7 @@ const MessageMap* CToolMainDlg::GetMessageMap() const
         OnMessage<&CToolMainDlg::OnHelp>(WM_HELP),
         OnMessage<&CToolMainDlg::OnDestroy>(WM_DESTROY),
     };
-    static const MessageMap map(entries, CDialog::GetMessageMap());
+    static const CMessageMap map(entries, CDialog::GetMessageMap());
     return &map;
 }
 

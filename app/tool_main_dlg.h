@@ -19,7 +19,7 @@ public:
     CToolMainDlg(const ToolMainDialogIds& ids, CWnd* parent);
 
 protected:
-    const MessageMap* GetMessageMap() const override;
+    const CMessageMap* GetMessageMap() const override;
     BOOL OnInitDialog() override;
 
     HICON m_hIcon;

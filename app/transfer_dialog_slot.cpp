@@ -3,7 +3,7 @@
 #include "app/tool_app.h"
 #include "platform/resstring.h"
 
-bool TransferDialogSlot::Open(UINT captionId, OwnerWindow& owner)
+bool CTransferDialogSlot::Open(UINT captionId, OwnerWindow& owner)
 {
     if (m_pDialog)
         return false;
@@ -18,7 +18,7 @@ bool TransferDialogSlot::Open(UINT captionId, OwnerWindow& owner)
     return true;
 }
 
-void TransferDialogSlot::SetMessage(UINT messageId)
+void CTransferDialogSlot::SetMessage(UINT messageId)
 {
     if (!m_pDialog || !m_pDialog->IsOpen())
         return;
@@ -27,13 +27,13 @@ void TransferDialogSlot::SetMessage(UINT messageId)
     m_pDialog->SetMessage(text.c_str(), 0, 0);
 }
 
-void TransferDialogSlot::SetProgress(int done, int total)
+void CTransferDialogSlot::SetProgress(int done, int total)
 {
     if (m_pDialog && m_pDialog->IsOpen())
         m_pDialog->SetProgress(done, total);
 }
 
-void TransferDialogSlot::Close()
+void CTransferDialogSlot::Close()
 {
     if (m_pDialog && m_pDialog->IsOpen())
         m_pDialog->Close();

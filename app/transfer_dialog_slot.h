@@ -8,7 +8,7 @@
 #include "shell/comm_library.h"
 #include "shell/transfer_dlg.h"
 
-class TransferDialogSlot {
+class CTransferDialogSlot {
 public:
     // False when a transfer dialog is open already (another transfer runs);
     // else `owner` is the new dialog's window.

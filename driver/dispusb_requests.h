@@ -121,7 +121,7 @@ inline bool ReadVendorRequestHeader(const void* buffer, std::size_t length, VEND
 {
     if (buffer == nullptr || length < kVendorRequestHeaderSize)
         return false;
-    ByteCursor in(static_cast<const std::uint8_t*>(buffer), kVendorRequestHeaderSize);
+    CByteCursor in(static_cast<const std::uint8_t*>(buffer), kVendorRequestHeaderSize);
     out->UrbFunction = in.U16LE();
     out->Reserved = in.U16LE();
     out->TransferFlags = in.U32LE();
@@ -136,7 +136,7 @@ inline bool ReadVendorRequestHeader(const void* buffer, std::size_t length, VEND
 // Each writer fills the record's size in bytes at buffer.
 inline void WriteVendorRequestHeader(const VENDOR_REQUEST_HEADER& header, void* buffer)
 {
-    ByteWriter out(static_cast<std::uint8_t*>(buffer), kVendorRequestHeaderSize);
+    CByteWriter out(static_cast<std::uint8_t*>(buffer), kVendorRequestHeaderSize);
     out.U16LE(header.UrbFunction);
     out.U16LE(header.Reserved);
     out.U32LE(header.TransferFlags);
@@ -151,7 +151,7 @@ inline bool ReadDescriptorRequest(const void* buffer, std::size_t length, DESCRI
 {
     if (buffer == nullptr || length < kDescriptorRequestSize)
         return false;
-    ByteCursor in(static_cast<const std::uint8_t*>(buffer), kDescriptorRequestSize);
+    CByteCursor in(static_cast<const std::uint8_t*>(buffer), kDescriptorRequestSize);
     out->DescriptorType = in.U8();
     out->Index = in.U8();
     out->LanguageId = in.U16LE();
@@ -160,7 +160,7 @@ inline bool ReadDescriptorRequest(const void* buffer, std::size_t length, DESCRI
 
 inline void WriteDescriptorRequest(const DESCRIPTOR_REQUEST& request, void* buffer)
 {
-    ByteWriter out(static_cast<std::uint8_t*>(buffer), kDescriptorRequestSize);
+    CByteWriter out(static_cast<std::uint8_t*>(buffer), kDescriptorRequestSize);
     out.U8(request.DescriptorType);
     out.U8(request.Index);
     out.U16LE(request.LanguageId);
@@ -170,7 +170,7 @@ inline bool ReadEndpointStatusRequest(const void* buffer, std::size_t length, EN
 {
     if (buffer == nullptr || length < kEndpointStatusRequestSize)
         return false;
-    ByteCursor in(static_cast<const std::uint8_t*>(buffer), kEndpointStatusRequestSize);
+    CByteCursor in(static_cast<const std::uint8_t*>(buffer), kEndpointStatusRequestSize);
     out->Recipient = in.U16LE();
     out->Endpoint = in.U16LE();
     return true;
@@ -178,7 +178,7 @@ inline bool ReadEndpointStatusRequest(const void* buffer, std::size_t length, EN
 
 inline void WriteEndpointStatusRequest(const ENDPOINT_STATUS_REQUEST& request, void* buffer)
 {
-    ByteWriter out(static_cast<std::uint8_t*>(buffer), kEndpointStatusRequestSize);
+    CByteWriter out(static_cast<std::uint8_t*>(buffer), kEndpointStatusRequestSize);
     out.U16LE(request.Recipient);
     out.U16LE(request.Endpoint);
 }

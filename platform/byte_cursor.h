@@ -7,9 +7,9 @@
 
 #include <cstdint>
 
-class ByteCursor {
+class CByteCursor {
 public:
-    ByteCursor(const std::uint8_t* data, size_t size) : m_data(data), m_size(data ? size : 0) {}
+    CByteCursor(const std::uint8_t* data, size_t size) : m_data(data), m_size(data ? size : 0) {}
 
     std::uint8_t U8();
     std::uint16_t U16BE();

@@ -1,5 +1,5 @@
 // Writes binary data front to back with the byte order in each method
-// name, the counterpart of ByteCursor. Failure is sticky: a write past the
+// name, the counterpart of CByteCursor. Failure is sticky: a write past the
 // end writes nothing and makes every later write fail too, so a builder
 // writes a whole block and checks Ok() once.
 #pragma once
@@ -9,9 +9,9 @@
 
 #include <cstdint>
 
-class ByteWriter {
+class CByteWriter {
 public:
-    ByteWriter(std::uint8_t* data, size_t size) : m_data(data), m_size(data ? size : 0) {}
+    CByteWriter(std::uint8_t* data, size_t size) : m_data(data), m_size(data ? size : 0) {}
 
     void U8(std::uint8_t v)
     {

@@ -8,23 +8,23 @@
 
 // Traits give the handle type, its "none" value and how it is closed.
 template <class Traits>
-class UniqueHandle {
+class CUniqueHandle {
     using Handle = typename Traits::Handle;
 
 
 public:
-    UniqueHandle() = default;
-    explicit UniqueHandle(Handle handle) : m_handle(handle) {}
-    ~UniqueHandle() { Reset(); }
-    UniqueHandle(UniqueHandle&& other) noexcept : m_handle(other.Release()) {}
-    UniqueHandle& operator=(UniqueHandle&& other) noexcept
+    CUniqueHandle() = default;
+    explicit CUniqueHandle(Handle handle) : m_handle(handle) {}
+    ~CUniqueHandle() { Reset(); }
+    CUniqueHandle(CUniqueHandle&& other) noexcept : m_handle(other.Release()) {}
+    CUniqueHandle& operator=(CUniqueHandle&& other) noexcept
     {
         if (this != &other)
             Reset(other.Release());
         return *this;
     }
-    UniqueHandle(const UniqueHandle&) = delete;
-    UniqueHandle& operator=(const UniqueHandle&) = delete;
+    CUniqueHandle(const CUniqueHandle&) = delete;
+    CUniqueHandle& operator=(const CUniqueHandle&) = delete;
 
     Handle Get() const { return m_handle; }
     explicit operator bool() const { return m_handle != Traits::Invalid(); }
@@ -65,9 +65,9 @@ struct RegistryKeyTraits {
 };
 
 // A mutex, event, thread or process handle (null when there is none).
-using KernelHandle = UniqueHandle<KernelHandleTraits>;
+using KernelHandle = CUniqueHandle<KernelHandleTraits>;
 // A file handle, whose "none" is INVALID_HANDLE_VALUE.
-using FileHandle = UniqueHandle<FileHandleTraits>;
-using ModuleHandle = UniqueHandle<ModuleTraits>;
-using FindHandle = UniqueHandle<FindTraits>;
-using RegistryKey = UniqueHandle<RegistryKeyTraits>;
+using FileHandle = CUniqueHandle<FileHandleTraits>;
+using ModuleHandle = CUniqueHandle<ModuleTraits>;
+using FindHandle = CUniqueHandle<FindTraits>;
+using RegistryKey = CUniqueHandle<RegistryKeyTraits>;

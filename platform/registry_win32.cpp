@@ -18,7 +18,7 @@ RegistryKey OpenKey(RegistryRoot root, const std::wstring& key, REGSAM access)
     return RegistryKey(handle);
 }
 
-class Win32Registry : public IRegistry {
+class CWin32Registry : public IRegistry {
 public:
     bool ReadString(RegistryRoot root, const std::wstring& key, const std::wstring& value, size_t room,
                     std::wstring& text, bool view32) const override
@@ -84,6 +84,6 @@ public:
 
 IRegistry& SystemRegistry()
 {
-    static Win32Registry registry;
+    static CWin32Registry registry;
     return registry;
 }

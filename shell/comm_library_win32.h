@@ -4,7 +4,7 @@
 
 #include "shell/comm_library.h"
 
-class ImportedCommLibrary : public ICommLibrary {
+class CImportedCommLibrary : public ICommLibrary {
 public:
     int InitContext(CommContext* context, int mode) override;
     int RegisterApplication(CommContext* context, const wchar_t* name) override;

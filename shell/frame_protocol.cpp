@@ -30,7 +30,7 @@ int BuildFrame(BYTE* out, int capacity, BYTE command, WORD block, const BYTE* pa
     const int total = 4 + length + 1;
     if (parameterCount < 0 || length > 0xFFFF || total > capacity)
         return 0;
-    ByteWriter frame(out, static_cast<size_t>(capacity));
+    CByteWriter frame(out, static_cast<size_t>(capacity));
     frame.U8(0x7E);
     frame.U8(0x01);
     frame.U16BE(static_cast<std::uint16_t>(length));
@@ -54,7 +54,7 @@ struct FrameAnswerHead {
 // Reads the head of an answer of at least FRAME_ANSWER_DATA bytes.
 FrameAnswerHead ReadAnswerHead(const BYTE* answer)
 {
-    ByteCursor cursor(answer, FRAME_ANSWER_DATA);
+    CByteCursor cursor(answer, FRAME_ANSWER_DATA);
     cursor.Skip(2);
     FrameAnswerHead head;
     head.declared = cursor.U16BE();

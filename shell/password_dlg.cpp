@@ -4,12 +4,12 @@
 
 CPasswordDlg::CPasswordDlg(const PasswordDialogIds& ids, CWnd* parent) : CDialog(ids.templateId, parent), m_ids(ids) {}
 
-const MessageMap* CPasswordDlg::GetMessageMap() const
+const CMessageMap* CPasswordDlg::GetMessageMap() const
 {
     static const MessageEntry entries[] = {
         OnMessage<&CPasswordDlg::OnHelp>(WM_HELP),
     };
-    static const MessageMap map(entries, CDialog::GetMessageMap());
+    static const CMessageMap map(entries, CDialog::GetMessageMap());
     return &map;
 }
 

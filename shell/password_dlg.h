@@ -17,7 +17,7 @@ public:
     BYTE m_expectedPassword[kPasswordLength] = {};
 
 protected:
-    const MessageMap* GetMessageMap() const override;
+    const CMessageMap* GetMessageMap() const override;
     void DoDataExchange(CDataExchange* exchange) override;
     BOOL OnInitDialog() override;
     void OnOK() override;

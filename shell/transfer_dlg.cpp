@@ -3,7 +3,7 @@
 #include "platform/ui/app.h"
 #include "shell/transfer_dlg_text.h"
 
-CTransferMessageDlg::CTransferMessageDlg(TransferDialogApp& app, CWnd* parent, int noCancel)
+CTransferMessageDlg::CTransferMessageDlg(ITransferDialogApp& app, CWnd* parent, int noCancel)
     : CDialog(app.GetDialogIds().transfer.templateId, parent), m_bNoCancel(noCancel), m_app(app)
 {
     if (!m_app.GetTransferDialog())
@@ -15,14 +15,14 @@ CTransferMessageDlg::~CTransferMessageDlg()
     Close();
 }
 
-const MessageMap* CTransferMessageDlg::GetMessageMap() const
+const CMessageMap* CTransferMessageDlg::GetMessageMap() const
 {
     static const MessageEntry entries[] = {
         OnMessage<&CTransferMessageDlg::OnClose>(WM_CLOSE),
         OnMessage<&CTransferMessageDlg::OnHelp>(WM_HELP),
         OnMessage<&CTransferMessageDlg::OnSysCommand>(WM_SYSCOMMAND),
     };
-    static const MessageMap map(entries, CDialog::GetMessageMap());
+    static const CMessageMap map(entries, CDialog::GetMessageMap());
     return &map;
 }
 

@@ -11,7 +11,7 @@ class CTransferMessageDlg;
 // What the dialog needs of the application object: the cancel flag, the
 // pointer to the open transfer dialog, and the program's resource ids. The
 // main window is the application's (AfxGetMainWnd).
-class TransferDialogApp {
+class ITransferDialogApp {
 public:
     virtual void SetCancelFlag(int value) = 0;
     virtual CTransferMessageDlg* GetTransferDialog() const = 0;
@@ -19,7 +19,7 @@ public:
     virtual const ShellDialogIds& GetDialogIds() const = 0;
 
 protected:
-    ~TransferDialogApp() = default;
+    ~ITransferDialogApp() = default;
 };
 
 class CTransferMessageDlg : public CDialog {
@@ -27,7 +27,7 @@ public:
     // Creates the window at once, owned by `parent`. While another transfer
     // dialog is open no window is made and IsOpen() is false: a transfer
     // never starts inside another.
-    CTransferMessageDlg(TransferDialogApp& app, CWnd* parent, int noCancel = 0);
+    CTransferMessageDlg(ITransferDialogApp& app, CWnd* parent, int noCancel = 0);
     // Closes a window that its owner left open.
     ~CTransferMessageDlg() override;
 
@@ -49,7 +49,7 @@ public:
     int m_nTotal = 0;
 
 protected:
-    const MessageMap* GetMessageMap() const override;
+    const CMessageMap* GetMessageMap() const override;
     BOOL OnInitDialog() override;
     void OnCancel() override;
 
@@ -59,5 +59,5 @@ private:
     LRESULT OnSysCommand(WPARAM wParam, LPARAM);
     void ShowText();
 
-    TransferDialogApp& m_app;
+    ITransferDialogApp& m_app;
 };

@@ -1,11 +1,11 @@
 #include "trendsetup/common_list_ctrl.h"
 
-const MessageMap* CCommonListCtrl::GetMessageMap() const
+const CMessageMap* CCommonListCtrl::GetMessageMap() const
 {
     static const MessageEntry entries[] = {
         OnMessage<&CCommonListCtrl::OnMouseWheel>(WM_MOUSEWHEEL),
     };
-    static const MessageMap map(entries, CListCtrl::GetMessageMap());
+    static const CMessageMap map(entries, CListCtrl::GetMessageMap());
     return &map;
 }
 

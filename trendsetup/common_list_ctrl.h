@@ -6,7 +6,7 @@
 
 class CCommonListCtrl : public CListCtrl {
 protected:
-    const MessageMap* GetMessageMap() const override;
+    const CMessageMap* GetMessageMap() const override;
 
 private:
     LRESULT OnMouseWheel(WPARAM, LPARAM);

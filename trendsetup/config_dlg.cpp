@@ -6,12 +6,12 @@ CConfigDlg::CConfigDlg(CWnd* parent) : CDialog(IDD_CONFIG, parent)
 {
 }
 
-const MessageMap* CConfigDlg::GetMessageMap() const
+const CMessageMap* CConfigDlg::GetMessageMap() const
 {
     static const MessageEntry entries[] = {
         OnMessage<&CConfigDlg::OnHelp>(WM_HELP),
     };
-    static const MessageMap map(entries, CDialog::GetMessageMap());
+    static const CMessageMap map(entries, CDialog::GetMessageMap());
     return &map;
 }
 

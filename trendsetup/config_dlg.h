@@ -10,7 +10,7 @@ public:
     int m_nOption = 0;
 
 protected:
-    const MessageMap* GetMessageMap() const override;
+    const CMessageMap* GetMessageMap() const override;
     BOOL OnInitDialog() override;
     void OnOK() override;
 

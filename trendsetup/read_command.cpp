@@ -49,7 +49,7 @@ bool MagicMatches(const short* words, BYTE modelCode)
 {
     const char* expected = UsesSwappedTextBytes(modelCode) ? "rtnesdte" : "trendset";
     std::uint8_t text[8];
-    ByteWriter out(text, sizeof text);
+    CByteWriter out(text, sizeof text);
     for (int i = 0; i < 4; ++i)
         out.U16BE(static_cast<std::uint16_t>(words[i]));
     return std::memcmp(text, expected, sizeof text) == 0;

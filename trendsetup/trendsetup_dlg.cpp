@@ -33,7 +33,7 @@ CTrendSetupDlg::CTrendSetupDlg(CWnd* parent) : CToolMainDlg(kMainDialogIds, pare
 
 CTrendSetupDlg::~CTrendSetupDlg() = default;
 
-const MessageMap* CTrendSetupDlg::GetMessageMap() const
+const CMessageMap* CTrendSetupDlg::GetMessageMap() const
 {
     static const MessageEntry entries[] = {
         OnCommand<&CTrendSetupDlg::ReadFromDisplay>(IDC_READ),
@@ -43,7 +43,7 @@ const MessageMap* CTrendSetupDlg::GetMessageMap() const
         OnCommand<&CTrendSetupDlg::OnAbout>(IDC_ABOUT),
         OnNotify<&CTrendSetupDlg::OnGetListText>(LVN_GETDISPINFOW, IDC_SAMPLE_LIST),
     };
-    static const MessageMap map(entries, CToolMainDlg::GetMessageMap());
+    static const CMessageMap map(entries, CToolMainDlg::GetMessageMap());
     return &map;
 }
 

@@ -33,7 +33,7 @@ public:
     const CSamplingData* SamplingData() const { return m_pSamplingData.get(); }
 
 protected:
-    const MessageMap* GetMessageMap() const override;
+    const CMessageMap* GetMessageMap() const override;
     BOOL OnInitDialog() override;
 
 private:
@@ -48,5 +48,5 @@ private:
     CComboBox m_settingCombo;
     CStatic m_recordCount;
     CButton m_saveButton;
-    TransferDialogSlot m_transfer;
+    CTransferDialogSlot m_transfer;
 };

@@ -39,7 +39,7 @@ int SearchList(IUsbSystemPort& port, IUsbSystemPort::InterfaceList list, DeviceT
 bool DescriptorMatches(const DeviceFilter& filter, const std::uint8_t* descriptor)
 {
     const int flags = filter.flags & 0xFF;
-    ByteCursor fields(descriptor + 4, kDeviceDescriptorSize - 4);
+    CByteCursor fields(descriptor + 4, kDeviceDescriptorSize - 4);
     const std::uint8_t deviceClass = fields.U8();
     const std::uint8_t deviceSubClass = fields.U8();
     fields.Skip(2);

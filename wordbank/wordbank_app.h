@@ -14,7 +14,7 @@
 constexpr BYTE INTERNAL_DEVICE_PLC_TYPE = 24;
 constexpr BYTE INTERNAL_DEVICE_MODEL = 0x31;
 
-class CWordBankApp : public CToolApp, public MemoryEditorApp {
+class CWordBankApp : public CToolApp, public IMemoryEditorApp {
 public:
     CWordBankApp();
     ~CWordBankApp() override;
@@ -22,7 +22,7 @@ public:
     // The editor shows no busy notice.
     void ShowDisplayBusyNotice(int) override {}
 
-    // MemoryEditorApp
+    // IMemoryEditorApp
     const wordbank::CPlcInfo& GetPlcInfo() const override { return *m_pPlcInfo; }
     CString GetHelpPath() const override { return m_strHelpPath; }
     BOOL IsHtmlHelp() const override { return m_bHtmlHelp; }

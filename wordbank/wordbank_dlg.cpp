@@ -16,7 +16,7 @@ CWordBankDlg::CWordBankDlg(CWnd* parent) : CToolMainDlg(kMainDialogIds, parent) 
 // The pages go before the tab control; their items go with them.
 CWordBankDlg::~CWordBankDlg() = default;
 
-const MessageMap* CWordBankDlg::GetMessageMap() const
+const CMessageMap* CWordBankDlg::GetMessageMap() const
 {
     static const MessageEntry entries[] = {
         OnCommand<&CWordBankDlg::OnWriteSheet>(IDC_WRITE_SHEET),
@@ -28,7 +28,7 @@ const MessageMap* CWordBankDlg::GetMessageMap() const
         OnCommand<&CWordBankDlg::OnCommSettings>(IDC_COMM_SETTINGS),
         OnNotify<&CWordBankDlg::OnSelChangeTab>(TCN_SELCHANGE, IDC_SHEET_TABS),
     };
-    static const MessageMap map(entries, CToolMainDlg::GetMessageMap());
+    static const CMessageMap map(entries, CToolMainDlg::GetMessageMap());
     return &map;
 }
 

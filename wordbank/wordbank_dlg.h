@@ -43,7 +43,7 @@ public:
     CMemoryDlg* SelectedPage() const;
 
 protected:
-    const MessageMap* GetMessageMap() const override;
+    const CMessageMap* GetMessageMap() const override;
     void DoDataExchange(CDataExchange* exchange) override;
     BOOL OnInitDialog() override;
 
@@ -63,5 +63,5 @@ private:
     CTabCtrl m_tabCtrl;
     std::vector<std::unique_ptr<CMemoryDlg>> m_pages;
     RECT m_rcPage = {};
-    TransferDialogSlot m_transfer;
+    CTransferDialogSlot m_transfer;
 };

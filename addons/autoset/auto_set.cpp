@@ -8,15 +8,15 @@
 namespace {
 
 // Holds the resource library from the start of a call to every return.
-class HeldResources {
+class CHeldResources {
 public:
-    HeldResources(IResourceLibrary& resources, const CommContext* context) : m_resources(resources)
+    CHeldResources(IResourceLibrary& resources, const CommContext* context) : m_resources(resources)
     {
         m_resources.Load(context);
     }
-    ~HeldResources() { m_resources.Free(); }
-    HeldResources(const HeldResources&) = delete;
-    HeldResources& operator=(const HeldResources&) = delete;
+    ~CHeldResources() { m_resources.Free(); }
+    CHeldResources(const CHeldResources&) = delete;
+    CHeldResources& operator=(const CHeldResources&) = delete;
 
 private:
     IResourceLibrary& m_resources;
@@ -119,7 +119,7 @@ private:
 int RunAutoSet(const AutoSetServices& services, CommContext* context)
 {
     IAutoSetLibrary& library = services.library;
-    HeldResources resources(services.resources, context);
+    CHeldResources resources(services.resources, context);
 
     if (library.IsAutoSetBlocked(context) != 0)
         return 0;

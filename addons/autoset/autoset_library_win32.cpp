@@ -6,32 +6,32 @@
 
 static_assert(kDeviceDataSettingsOffset == kUifDeviceSettingsOffset);
 
-short ImportedAutoSetLibrary::IsAutoSetBlocked(CommContext* context)
+short CImportedAutoSetLibrary::IsAutoSetBlocked(CommContext* context)
 {
     return UifIsAutoSetBlocked(context);
 }
 
-int ImportedAutoSetLibrary::QueryDword(DWORD* value)
+int CImportedAutoSetLibrary::QueryDword(DWORD* value)
 {
     return UifQueryDword(value);
 }
 
-const BYTE* ImportedAutoSetLibrary::GetDeviceData(WORD device)
+const BYTE* CImportedAutoSetLibrary::GetDeviceData(WORD device)
 {
     return UifGetDeviceData(device);
 }
 
-int ImportedAutoSetLibrary::BeginAccess(CommContext* context)
+int CImportedAutoSetLibrary::BeginAccess(CommContext* context)
 {
     return UifBeginAccess(context);
 }
 
-int ImportedAutoSetLibrary::EndAccess(CommContext* context)
+int CImportedAutoSetLibrary::EndAccess(CommContext* context)
 {
     return UifEndAccess(context);
 }
 
-int ImportedAutoSetLibrary::ExchangeFrame(CommContext* context, const BYTE* request, int length, BYTE* answer,
+int CImportedAutoSetLibrary::ExchangeFrame(CommContext* context, const BYTE* request, int length, BYTE* answer,
                                           short* answerLength)
 {
     const ULONGLONG start = ::GetTickCount64();
@@ -40,17 +40,17 @@ int ImportedAutoSetLibrary::ExchangeFrame(CommContext* context, const BYTE* requ
     return result;
 }
 
-int ImportedAutoSetLibrary::ApplyDeviceSettings(WORD device, const CommSettingsBlock* settings)
+int CImportedAutoSetLibrary::ApplyDeviceSettings(WORD device, const CommSettingsBlock* settings)
 {
     return UifApplyDeviceSettings(device, settings);
 }
 
-int ImportedAutoSetLibrary::RefreshConnection(CommContext* context, int mode, char* scratch)
+int CImportedAutoSetLibrary::RefreshConnection(CommContext* context, int mode, char* scratch)
 {
     return UifRefreshConnection(context, mode, scratch);
 }
 
-int ImportedAutoSetLibrary::GetInstallFolder(char* scratch, char* folder, int size)
+int CImportedAutoSetLibrary::GetInstallFolder(char* scratch, char* folder, int size)
 {
     return UifGetInstallFolder(scratch, folder, size);
 }

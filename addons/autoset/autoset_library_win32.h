@@ -5,10 +5,10 @@
 
 #include "addons/autoset/autoset_library.h"
 
-class ImportedAutoSetLibrary : public IAutoSetLibrary {
+class CImportedAutoSetLibrary : public IAutoSetLibrary {
 public:
     // exchangeTimed learns how long each exchange with the display took.
-    explicit ImportedAutoSetLibrary(std::function<void(DWORD)> exchangeTimed) : m_exchangeTimed(std::move(exchangeTimed))
+    explicit CImportedAutoSetLibrary(std::function<void(DWORD)> exchangeTimed) : m_exchangeTimed(std::move(exchangeTimed))
     {
     }
 

@@ -27,7 +27,7 @@ bool OwnFolder(std::string& folder)
 
 } // namespace
 
-bool Win32ResourceDllSystem::LibraryFolder(std::string& folder)
+bool CWin32ResourceDllSystem::LibraryFolder(std::string& folder)
 {
     char scratch[kFolderSize] = {};
     char buffer[kFolderSize] = {};
@@ -39,32 +39,32 @@ bool Win32ResourceDllSystem::LibraryFolder(std::string& folder)
     return OwnFolder(folder);
 }
 
-void* Win32ResourceDllSystem::LoadLibrary(const std::string& name)
+void* CWin32ResourceDllSystem::LoadLibrary(const std::string& name)
 {
     return ::LoadLibraryA(name.c_str());
 }
 
-void Win32ResourceDllSystem::FreeLibrary(void* module)
+void CWin32ResourceDllSystem::FreeLibrary(void* module)
 {
     ::FreeLibrary(static_cast<HMODULE>(module));
 }
 
-WORD Win32ResourceDllSystem::SystemDefaultLanguage()
+WORD CWin32ResourceDllSystem::SystemDefaultLanguage()
 {
     return ::GetSystemDefaultLangID();
 }
 
-void Win32ResourceDllSystem::ShowMessage(const std::string& text)
+void CWin32ResourceDllSystem::ShowMessage(const std::string& text)
 {
     AfxMessageBox(DecodeCodePage(kThreadAnsiCodePage, text).c_str(), MB_OK);
 }
 
-void* Win32ResourceDllSystem::ResourceHandle()
+void* CWin32ResourceDllSystem::ResourceHandle()
 {
     return AfxGetResourceHandle();
 }
 
-void Win32ResourceDllSystem::SetResourceHandle(void* module)
+void CWin32ResourceDllSystem::SetResourceHandle(void* module)
 {
     AfxSetResourceHandle(static_cast<HINSTANCE>(module));
 }

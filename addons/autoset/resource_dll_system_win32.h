@@ -4,9 +4,9 @@
 #include "addons/autoset/autoset_library.h"
 #include "addons/autoset/resource_dll_loader.h"
 
-class Win32ResourceDllSystem : public IResourceDllSystem {
+class CWin32ResourceDllSystem : public IResourceDllSystem {
 public:
-    explicit Win32ResourceDllSystem(IAutoSetLibrary& library) : m_library(library) {}
+    explicit CWin32ResourceDllSystem(IAutoSetLibrary& library) : m_library(library) {}
 
     bool LibraryFolder(std::string& folder) override;
     void* LoadLibrary(const std::string& name) override;

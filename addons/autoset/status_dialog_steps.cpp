@@ -16,7 +16,7 @@ int ProbeWithRetry(IAutoSetLibrary& library, CommContext* context, const BYTE* p
     return result == 0 ? 0 : ProbeOnce(library, context, probeFrame);
 }
 
-void StatusDialogSteps::SetConnection(const CommContext* context, const BYTE* probeFrame)
+void CStatusDialogSteps::SetConnection(const CommContext* context, const BYTE* probeFrame)
 {
     std::memcpy(&m_context, context, sizeof m_context);
     m_context.flags |= CTX_FLAG_AUTOSET;
@@ -26,7 +26,7 @@ void StatusDialogSteps::SetConnection(const CommContext* context, const BYTE* pr
     m_shown.port = PortText(m_context.settings.comPort);
 }
 
-void StatusDialogSteps::ApplyCandidate(CommSettingsBlock* block)
+void CStatusDialogSteps::ApplyCandidate(CommSettingsBlock* block)
 {
     const AutoSetCandidate& row = AutoSetCandidates[m_candidate];
     const std::uint16_t options = block->autoSetOptions;
@@ -44,7 +44,7 @@ void StatusDialogSteps::ApplyCandidate(CommSettingsBlock* block)
     m_shown.dataBits = block->dataBits;
 }
 
-StatusDialogSteps::Step StatusDialogSteps::ProbeStep()
+CStatusDialogSteps::Step CStatusDialogSteps::ProbeStep()
 {
     m_library.ApplyDeviceSettings(static_cast<WORD>(m_context.deviceNumber), &m_context.settings);
     if (ProbeWithRetry(m_library, &m_context, m_probeFrame) == 0)

@@ -25,9 +25,9 @@ struct ShownSettings {
     std::int16_t stopBits = 0;
 };
 
-class StatusDialogSteps {
+class CStatusDialogSteps {
 public:
-    explicit StatusDialogSteps(IAutoSetLibrary& library) : m_library(library) {}
+    explicit CStatusDialogSteps(IAutoSetLibrary& library) : m_library(library) {}
 
     // Takes a copy of the context, marked as being set automatically, and
     // of the probe frame; fills the name, type and port.

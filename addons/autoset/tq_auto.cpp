@@ -40,14 +40,14 @@ void PauseShowing(DWORD milliseconds)
 
 CTQAuto::CTQAuto(CWnd* owner, IAutoSetLibrary& library) : CDialog(IDD_TQ_AUTO, owner), m_steps(library) {}
 
-const MessageMap* CTQAuto::GetMessageMap() const
+const CMessageMap* CTQAuto::GetMessageMap() const
 {
     static const MessageEntry entries[] = {
         OnMessage<&CTQAuto::OnCreate>(WM_CREATE),
         OnMessage<&CTQAuto::OnTimer>(WM_TIMER),
         OnMessage<&CTQAuto::OnDestroy>(WM_DESTROY),
     };
-    static const MessageMap map(entries, CDialog::GetMessageMap());
+    static const CMessageMap map(entries, CDialog::GetMessageMap());
     return &map;
 }
 
@@ -103,17 +103,17 @@ void CTQAuto::SetProgress(int position)
 int CTQAuto::ProbeStep()
 {
     switch (m_steps.ProbeStep()) {
-    case StatusDialogSteps::Step::Answered:
+    case CStatusDialogSteps::Step::Answered:
         m_strWait.LoadString(IDS_TQ_CONNECTED);
         ShowStep();
         PauseShowing(kAnsweredPauseMs);
         EndDialog(IDOK);
         return 1;
-    case StatusDialogSteps::Step::Exhausted:
+    case CStatusDialogSteps::Step::Exhausted:
         SetProgress(m_steps.StepCount());
         EndDialog(-1);
         return 1;
-    case StatusDialogSteps::Step::GoOn:
+    case CStatusDialogSteps::Step::GoOn:
         break;
     }
     SetProgress(m_steps.StepCount());

@@ -20,7 +20,7 @@ public:
     // The copy, whose settings block holds the answered candidate after OK.
     const CommContext& ContextCopy() const { return m_steps.Context(); }
 
-    const MessageMap* GetMessageMap() const override;
+    const CMessageMap* GetMessageMap() const override;
 
 protected:
     BOOL OnInitDialog() override;
@@ -35,7 +35,7 @@ private:
     void ShowStep();
     void SetProgress(int position);
 
-    StatusDialogSteps m_steps;
+    CStatusDialogSteps m_steps;
     UINT_PTR m_nTimerId = 0;
     CString m_strWait;
 };

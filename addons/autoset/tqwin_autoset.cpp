@@ -20,9 +20,9 @@ namespace {
 
 constexpr char kResourceBaseName[] = "QzTqWin";
 
-class CallResources : public IResourceLibrary {
+class CCallResources : public IResourceLibrary {
 public:
-    explicit CallResources(ResourceDllLoader& loader) : m_loader(loader) {}
+    explicit CCallResources(ResourceDllLoader& loader) : m_loader(loader) {}
     void Load(const CommContext* context) override { m_loader.Load(context, kResourceBaseName); }
     void Free() override { m_loader.Free(); }
 
@@ -41,9 +41,9 @@ HWND SafeOwnerWindow()
     return root ? ::GetLastActivePopup(root) : active;
 }
 
-class StatusDialog : public IStatusDialog {
+class CStatusDialog : public IStatusDialog {
 public:
-    explicit StatusDialog(IAutoSetLibrary& library) : m_library(library) {}
+    explicit CStatusDialog(IAutoSetLibrary& library) : m_library(library) {}
 
     int Run(const CommContext& context, const BYTE* probeFrame, CommSettingsBlock* chosen) override
     {
@@ -71,11 +71,11 @@ extern "C" int __stdcall TqWinAutoSet(int, CommContext* context)
     try {
         // The lock learns the holder's answer time-out from its exchanges.
         DeviceLock lock;
-        ImportedAutoSetLibrary library([&lock](DWORD elapsedMs) { lock.NoteExchange(elapsedMs); });
-        Win32ResourceDllSystem system(library);
+        CImportedAutoSetLibrary library([&lock](DWORD elapsedMs) { lock.NoteExchange(elapsedMs); });
+        CWin32ResourceDllSystem system(library);
         ResourceDllLoader loader(system);
-        CallResources resources(loader);
-        StatusDialog dialog(library);
+        CCallResources resources(loader);
+        CStatusDialog dialog(library);
         return RunAutoSet({library, lock, dialog, resources}, context);
     } catch (...) {
         return TQ_ERR_AUTOSET_FAILED;

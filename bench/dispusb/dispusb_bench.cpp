@@ -148,7 +148,7 @@ void BM_Read(benchmark::State& state)
     g_urbsPerChunk["read/" + std::to_string(length)] = s.UrbsPer(requests);
 }
 
-void Figures(const BenchResults& r)
+void Figures(const CBenchResults& r)
 {
     // Per 4 KiB chunk of a 1 MiB write, against a plain copy of the same
     // 1 MiB cut into the same chunks: the chunk counts cancel.

@@ -21,9 +21,9 @@ namespace {
 
 // A large file: 400 device kinds in the common table and 20 model blocks.
 // The editor reads the display's own file: PLC type 24, version 0x200.
-DvcBuilder LargeFile(bool displayFile = false)
+CDvcBuilder LargeFile(bool displayFile = false)
 {
-    DvcBuilder b;
+    CDvcBuilder b;
     if (displayFile) {
         b.plcType = 24;
         b.version = 0x200;
@@ -68,7 +68,7 @@ public:
     {
         m_path = std::filesystem::temp_directory_path() /
                  (displayFile ? "zd_plcfile_bench_display.dvc" : "zd_plcfile_bench.dvc");
-        DvcBuilder builder = LargeFile(displayFile);
+        CDvcBuilder builder = LargeFile(displayFile);
         builder.WriteFile(m_path);
         m_bytes = builder.Build();
     }
@@ -86,7 +86,7 @@ private:
 
 // Bytes the stream holds after where it stands: the pieces left, each with
 // its line end (CR LF or LF).
-std::size_t BytesLeft(PlcFileStream& stream)
+std::size_t BytesLeft(CPlcFileStream& stream)
 {
     std::size_t left = 0;
     std::string_view content;
@@ -104,7 +104,7 @@ std::size_t BytesLeft(PlcFileStream& stream)
 template <typename ReadHeader>
 int64_t HeaderBytes(const LargeFileFixture& file, ReadHeader readHeader)
 {
-    PlcFileStream stream(file.Bytes());
+    CPlcFileStream stream(file.Bytes());
     if (readHeader(stream).empty())
         return 0;
     return file.Size() - static_cast<int64_t>(BytesLeft(stream));
@@ -112,7 +112,7 @@ int64_t HeaderBytes(const LargeFileFixture& file, ReadHeader readHeader)
 
 int64_t SharedHeaderBytes(const LargeFileFixture& file)
 {
-    return HeaderBytes(file, [](PlcFileStream& stream) {
+    return HeaderBytes(file, [](CPlcFileStream& stream) {
         BYTE type, option, pbs;
         std::vector<BYTE> models, extra, aliases;
         return ReadPlcFileHeader(stream, &type, &models, &extra, &aliases, &option, &pbs, 0, nullptr);
@@ -121,7 +121,7 @@ int64_t SharedHeaderBytes(const LargeFileFixture& file)
 
 int64_t EditorHeaderBytes(const LargeFileFixture& file)
 {
-    return HeaderBytes(file, [](PlcFileStream& stream) {
+    return HeaderBytes(file, [](CPlcFileStream& stream) {
         BYTE type, count, codes[wordbank::kModelCodeBufferSize];
         return wordbank::ReadPlcFileHeader(stream, &type, codes, &count, 0, nullptr);
     });
@@ -215,7 +215,7 @@ BENCHMARK(BM_ScanEditorPlcFile);
 BENCHMARK(BM_ScanPlcFileHeader);
 BENCHMARK(BM_ScanEditorPlcFileHeader);
 
-void Figures(const BenchResults& r)
+void Figures(const CBenchResults& r)
 {
     const struct {
         const char* figure;

@@ -19,9 +19,9 @@ double Median(std::vector<double> values)
 
 // Passes every run on to the console (without colour, so that each figure
 // line starts with "bench") and keeps the single repetitions.
-class CollectingReporter : public benchmark::ConsoleReporter {
+class CCollectingReporter : public benchmark::ConsoleReporter {
 public:
-    explicit CollectingReporter(BenchResults* results) : ConsoleReporter(OO_Tabular), m_results(results) {}
+    explicit CCollectingReporter(CBenchResults* results) : ConsoleReporter(OO_Tabular), m_results(results) {}
 
     void ReportRuns(const std::vector<Run>& runs) override
     {
@@ -36,19 +36,19 @@ public:
     }
 
 private:
-    BenchResults* m_results;
+    CBenchResults* m_results;
 };
 
 } // namespace
 
-void BenchResults::Add(const std::string& name, double seconds, double bytesPerSecond)
+void CBenchResults::Add(const std::string& name, double seconds, double bytesPerSecond)
 {
     Samples& samples = m_runs[name];
     samples.seconds.push_back(seconds);
     samples.bytesPerSecond.push_back(bytesPerSecond);
 }
 
-const BenchResults::Samples& BenchResults::Find(const std::string& name) const
+const CBenchResults::Samples& CBenchResults::Find(const std::string& name) const
 {
     const auto found = m_runs.find(name);
     if (found == m_runs.end())
@@ -56,12 +56,12 @@ const BenchResults::Samples& BenchResults::Find(const std::string& name) const
     return found->second;
 }
 
-double BenchResults::Seconds(const std::string& name) const
+double CBenchResults::Seconds(const std::string& name) const
 {
     return Median(Find(name).seconds);
 }
 
-double BenchResults::MegabytesPerSecond(const std::string& name) const
+double CBenchResults::MegabytesPerSecond(const std::string& name) const
 {
     return Median(Find(name).bytesPerSecond) / 1e6;
 }
@@ -74,7 +74,7 @@ void PrintFigure(const std::string& name, double value, const std::string& unit,
     std::fflush(stdout);
 }
 
-int RunBenchmarksWithFigures(int argc, char** argv, void (*figures)(const BenchResults&))
+int RunBenchmarksWithFigures(int argc, char** argv, void (*figures)(const CBenchResults&))
 {
     // The defaults go first so that the command line overrides them. The
     // repetitions of all cases run in a random order: a figure divides two
@@ -88,8 +88,8 @@ int RunBenchmarksWithFigures(int argc, char** argv, void (*figures)(const BenchR
     benchmark::Initialize(&count, args.data());
     if (benchmark::ReportUnrecognizedArguments(count, args.data()))
         return 2;
-    BenchResults results;
-    CollectingReporter reporter(&results);
+    CBenchResults results;
+    CCollectingReporter reporter(&results);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     try {

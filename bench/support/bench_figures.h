@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-class BenchResults {
+class CBenchResults {
 public:
     // Cases are named as the console shows them: "BM_Read/4096".
     // Median CPU time of one iteration, in seconds (CPU time, as the
@@ -38,4 +38,4 @@ void PrintFigure(const std::string& name, double value, const std::string& unit,
                  const std::string& note = std::string());
 
 // Runs the registered benchmarks and hands their results to figures.
-int RunBenchmarksWithFigures(int argc, char** argv, void (*figures)(const BenchResults&));
+int RunBenchmarksWithFigures(int argc, char** argv, void (*figures)(const CBenchResults&));

@@ -66,8 +66,8 @@ Bytes LargeSystemFile()
 
 void ReadFromMemory(benchmark::State& state)
 {
-    FakeLookup app;
-    LookupScope scope(app);
+    CFakeLookup app;
+    CLookupScope scope(app);
     auto info = MakeDisplayInfo();
     const Bytes bytes = LargeSystemFile();
     for (auto _ : state) {
@@ -87,13 +87,13 @@ void ScanMemory(benchmark::State& state)
 }
 BENCHMARK(ScanMemory);
 
-class SystemFileOnDisk {
+class CSystemFileOnDisk {
 public:
-    SystemFileOnDisk() : m_bytes(LargeSystemFile())
+    CSystemFileOnDisk() : m_bytes(LargeSystemFile())
     {
         WriteBytesToFile(m_path.string(), m_bytes);
     }
-    ~SystemFileOnDisk() { std::filesystem::remove(m_path); }
+    ~CSystemFileOnDisk() { std::filesystem::remove(m_path); }
 
     const std::filesystem::path& Path() const { return m_path; }
     int64_t Size() const { return static_cast<int64_t>(m_bytes.size()); }
@@ -105,10 +105,10 @@ private:
 
 void ReadFromFile(benchmark::State& state)
 {
-    FakeLookup app;
-    LookupScope scope(app);
+    CFakeLookup app;
+    CLookupScope scope(app);
     auto info = MakeDisplayInfo();
-    SystemFileOnDisk file;
+    CSystemFileOnDisk file;
     for (auto _ : state) {
         CDisplaySystemData data;
         benchmark::DoNotOptimize(data.ReadSystemFile(CString(file.Path().wstring()), info.get()));
@@ -119,14 +119,14 @@ BENCHMARK(ReadFromFile);
 
 void ScanFile(benchmark::State& state)
 {
-    SystemFileOnDisk file;
+    CSystemFileOnDisk file;
     for (auto _ : state)
         benchmark::DoNotOptimize(ScanFileLineEnds(file.Path().string()));
     state.SetBytesProcessed(state.iterations() * file.Size());
 }
 BENCHMARK(ScanFile);
 
-void Figures(const BenchResults& r)
+void Figures(const CBenchResults& r)
 {
     PrintFigure("sysfile_memory_vs_scan", r.Seconds("ScanMemory") / r.Seconds("ReadFromMemory"), "ratio", ">=0.2");
     PrintFigure("sysfile_file_vs_scan", r.Seconds("ScanFile") / r.Seconds("ReadFromFile"), "ratio", ">=0.2");

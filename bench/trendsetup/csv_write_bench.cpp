@@ -79,7 +79,7 @@ void BM_WriteSameBytes(benchmark::State& state)
 }
 BENCHMARK(BM_WriteSameBytes)->Unit(benchmark::kMillisecond);
 
-void Figures(const BenchResults& r)
+void Figures(const CBenchResults& r)
 {
     PrintFigure("csv_write_vs_plain_write", r.Seconds("BM_WriteCsvFile") / r.Seconds("BM_WriteSameBytes"), "ratio",
                 "<=3");

@@ -75,7 +75,7 @@ BENCHMARK(BM_OpenEveryDisplay)->Arg(1)->Arg(16)->Arg(128)->Unit(benchmark::kMill
 // cost grows with the count (each search passes over the displays already
 // open), 64 where it grows with its square. And the interface lists each
 // search builds: one.
-void Figures(const BenchResults& r)
+void Figures(const CBenchResults& r)
 {
     const double per16 = r.Seconds("BM_OpenEveryDisplay/16") / 16;
     const double per128 = r.Seconds("BM_OpenEveryDisplay/128") / 128;

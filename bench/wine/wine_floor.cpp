@@ -73,14 +73,14 @@ int Files(const wchar_t* folder)
     return 0;
 }
 
-DisplaySocket Connect(const wchar_t* address)
+CDisplaySocket Connect(const wchar_t* address)
 {
     char narrow[64];
     WideCharToMultiByte(CP_ACP, 0, address, -1, narrow, sizeof narrow, nullptr, nullptr);
     std::string host;
     int port = 0;
     if (!SplitDisplayAddress(narrow, &host, &port))
-        return DisplaySocket();
+        return CDisplaySocket();
     return ConnectDisplaySocket(host, port);
 }
 
@@ -109,11 +109,11 @@ void LookAtMessages()
 
 int Exchanges(const wchar_t* address, long count, long words)
 {
-    DisplaySocket socket = Connect(address);
+    CDisplaySocket socket = Connect(address);
     if (!socket.IsValid())
         return 1;
     const std::string request = WordReadRequest(0, words);
-    WireReader reader;
+    CWireReader reader;
     WireMessage answer;
     const double cpuStart = ProcessCpuSeconds();
     const double start = Now();
@@ -134,8 +134,8 @@ int Waits(const wchar_t* address, long timeouts, long timeoutMs, long steps, lon
     const std::string request = WordReadRequest(0, 1);
     double timeoutSeconds = 0;
     for (long i = 0; i < timeouts; ++i) {
-        DisplaySocket socket = Connect(address);
-        WireReader reader;
+        CDisplaySocket socket = Connect(address);
+        CWireReader reader;
         WireMessage answer;
         if (!socket.IsValid() ||
             !SendWireMessage(socket, WireKind::Text, reinterpret_cast<const std::uint8_t*>(request.data()),

@@ -28,16 +28,16 @@ const char* IconvName(UINT codePage)
     }
 }
 
-class Converter {
+class CConverter {
 public:
-    Converter(const char* to, const char* from) : m_cd(iconv_open(to, from)) {}
-    ~Converter()
+    CConverter(const char* to, const char* from) : m_cd(iconv_open(to, from)) {}
+    ~CConverter()
     {
         if (Valid())
             iconv_close(m_cd);
     }
-    Converter(const Converter&) = delete;
-    Converter& operator=(const Converter&) = delete;
+    CConverter(const CConverter&) = delete;
+    CConverter& operator=(const CConverter&) = delete;
 
     bool Valid() const { return m_cd != reinterpret_cast<iconv_t>(-1); }
     iconv_t Get() const { return m_cd; }
@@ -51,11 +51,11 @@ private:
 // not be shared between threads).
 iconv_t CachedConverter(UINT codePage, bool toWide)
 {
-    thread_local std::map<std::pair<UINT, bool>, std::unique_ptr<Converter>> cache;
-    std::unique_ptr<Converter>& slot = cache[{codePage, toWide}];
+    thread_local std::map<std::pair<UINT, bool>, std::unique_ptr<CConverter>> cache;
+    std::unique_ptr<CConverter>& slot = cache[{codePage, toWide}];
     if (!slot) {
         const char* name = IconvName(codePage);
-        slot = toWide ? std::make_unique<Converter>("WCHAR_T", name) : std::make_unique<Converter>(name, "WCHAR_T");
+        slot = toWide ? std::make_unique<CConverter>("WCHAR_T", name) : std::make_unique<CConverter>(name, "WCHAR_T");
     }
     if (!slot->Valid())
         return reinterpret_cast<iconv_t>(-1);

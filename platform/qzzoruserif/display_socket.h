@@ -7,19 +7,19 @@
 #include <string>
 #include <vector>
 
-class DisplaySocket {
+class CDisplaySocket {
 public:
-    DisplaySocket() = default;
-    explicit DisplaySocket(std::intptr_t handle) : m_handle(handle) {}
-    ~DisplaySocket() { Close(); }
-    DisplaySocket(DisplaySocket&& other) noexcept
+    CDisplaySocket() = default;
+    explicit CDisplaySocket(std::intptr_t handle) : m_handle(handle) {}
+    ~CDisplaySocket() { Close(); }
+    CDisplaySocket(CDisplaySocket&& other) noexcept
         : m_handle(other.m_handle), m_receiveTimeoutMs(other.m_receiveTimeoutMs)
     {
         other.m_handle = kInvalid;
     }
-    DisplaySocket& operator=(DisplaySocket&& other) noexcept;
-    DisplaySocket(const DisplaySocket&) = delete;
-    DisplaySocket& operator=(const DisplaySocket&) = delete;
+    CDisplaySocket& operator=(CDisplaySocket&& other) noexcept;
+    CDisplaySocket(const CDisplaySocket&) = delete;
+    CDisplaySocket& operator=(const CDisplaySocket&) = delete;
 
     bool IsValid() const { return m_handle != kInvalid; }
     std::intptr_t Handle() const { return m_handle; }
@@ -28,7 +28,7 @@ public:
     static constexpr std::intptr_t kInvalid = -1;
 
 private:
-    friend long ReceiveBytesWithin(DisplaySocket& socket, std::uint8_t* data, std::size_t size, int timeoutMs);
+    friend long ReceiveBytesWithin(CDisplaySocket& socket, std::uint8_t* data, std::size_t size, int timeoutMs);
 
     std::intptr_t m_handle = kInvalid;
     // The receive time-out the system holds for the socket (0: none set).
@@ -40,21 +40,21 @@ private:
 // Host and port of an address text "host:port"; false when malformed.
 bool SplitDisplayAddress(const std::string& text, std::string* host, int* port);
 
-DisplaySocket ConnectDisplaySocket(const std::string& host, int port);
+CDisplaySocket ConnectDisplaySocket(const std::string& host, int port);
 // Listens on the loopback interface; port 0 picks a free port, which is
 // returned in boundPort.
-DisplaySocket ListenDisplaySocket(int port, int* boundPort);
-DisplaySocket AcceptDisplaySocket(const DisplaySocket& listener);
+CDisplaySocket ListenDisplaySocket(int port, int* boundPort);
+CDisplaySocket AcceptDisplaySocket(const CDisplaySocket& listener);
 
-bool SendAllBytes(const DisplaySocket& socket, const std::uint8_t* data, std::size_t size);
+bool SendAllBytes(const CDisplaySocket& socket, const std::uint8_t* data, std::size_t size);
 // Bytes received (> 0), 0 at the peer's end, -1 on error.
-long ReceiveSomeBytes(const DisplaySocket& socket, std::uint8_t* data, std::size_t size);
+long ReceiveSomeBytes(const CDisplaySocket& socket, std::uint8_t* data, std::size_t size);
 // Waits up to timeoutMs (> 0) in one blocking receive: bytes received
 // (> 0), 0 at the peer's end, -1 on error, kReceiveTimedOut.
 constexpr long kReceiveTimedOut = -2;
-long ReceiveBytesWithin(DisplaySocket& socket, std::uint8_t* data, std::size_t size, int timeoutMs);
+long ReceiveBytesWithin(CDisplaySocket& socket, std::uint8_t* data, std::size_t size, int timeoutMs);
 // Waits until one of the sockets can be read; ready[i] tells which.
 // Returns the number ready, 0 on time-out, -1 on error. A negative
 // timeout waits without end.
-int WaitReadable(const std::vector<const DisplaySocket*>& sockets, int timeoutMs,
+int WaitReadable(const std::vector<const CDisplaySocket*>& sockets, int timeoutMs,
                  std::vector<bool>* ready);

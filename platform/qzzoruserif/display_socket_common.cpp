@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-DisplaySocket& DisplaySocket::operator=(DisplaySocket&& other) noexcept
+CDisplaySocket& CDisplaySocket::operator=(CDisplaySocket&& other) noexcept
 {
     if (this != &other) {
         Close();

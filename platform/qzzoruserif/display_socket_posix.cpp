@@ -9,7 +9,7 @@
 #include <sys/time.h>
 #include <unistd.h>
 
-void DisplaySocket::Close()
+void CDisplaySocket::Close()
 {
     if (m_handle != kInvalid) {
         ::close(static_cast<int>(m_handle));
@@ -24,29 +24,29 @@ static void SetNoDelay(int fd)
     ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
 }
 
-DisplaySocket ConnectDisplaySocket(const std::string& host, int port)
+CDisplaySocket ConnectDisplaySocket(const std::string& host, int port)
 {
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_port = htons(static_cast<unsigned short>(port));
     if (::inet_pton(AF_INET, host.c_str(), &address.sin_addr) != 1)
-        return DisplaySocket();
+        return CDisplaySocket();
     const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0)
-        return DisplaySocket();
-    DisplaySocket socket(fd);
+        return CDisplaySocket();
+    CDisplaySocket socket(fd);
     if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
-        return DisplaySocket();
+        return CDisplaySocket();
     SetNoDelay(fd);
     return socket;
 }
 
-DisplaySocket ListenDisplaySocket(int port, int* boundPort)
+CDisplaySocket ListenDisplaySocket(int port, int* boundPort)
 {
     const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0)
-        return DisplaySocket();
-    DisplaySocket socket(fd);
+        return CDisplaySocket();
+    CDisplaySocket socket(fd);
     int one = 1;
     ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
     sockaddr_in address{};
@@ -54,24 +54,24 @@ DisplaySocket ListenDisplaySocket(int port, int* boundPort)
     address.sin_port = htons(static_cast<unsigned short>(port));
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(fd, 8) != 0)
-        return DisplaySocket();
+        return CDisplaySocket();
     socklen_t length = sizeof address;
     if (::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0)
-        return DisplaySocket();
+        return CDisplaySocket();
     *boundPort = ntohs(address.sin_port);
     return socket;
 }
 
-DisplaySocket AcceptDisplaySocket(const DisplaySocket& listener)
+CDisplaySocket AcceptDisplaySocket(const CDisplaySocket& listener)
 {
     const int fd = ::accept4(static_cast<int>(listener.Handle()), nullptr, nullptr, SOCK_CLOEXEC);
     if (fd < 0)
-        return DisplaySocket();
+        return CDisplaySocket();
     SetNoDelay(fd);
-    return DisplaySocket(fd);
+    return CDisplaySocket(fd);
 }
 
-bool SendAllBytes(const DisplaySocket& socket, const std::uint8_t* data, std::size_t size)
+bool SendAllBytes(const CDisplaySocket& socket, const std::uint8_t* data, std::size_t size)
 {
     while (size > 0) {
         const ssize_t sent = ::send(static_cast<int>(socket.Handle()), data, size, MSG_NOSIGNAL);
@@ -85,7 +85,7 @@ bool SendAllBytes(const DisplaySocket& socket, const std::uint8_t* data, std::si
     return true;
 }
 
-long ReceiveSomeBytes(const DisplaySocket& socket, std::uint8_t* data, std::size_t size)
+long ReceiveSomeBytes(const CDisplaySocket& socket, std::uint8_t* data, std::size_t size)
 {
     for (;;) {
         const ssize_t got = ::recv(static_cast<int>(socket.Handle()), data, size, 0);
@@ -95,7 +95,7 @@ long ReceiveSomeBytes(const DisplaySocket& socket, std::uint8_t* data, std::size
     }
 }
 
-long ReceiveBytesWithin(DisplaySocket& socket, std::uint8_t* data, std::size_t size, int timeoutMs)
+long ReceiveBytesWithin(CDisplaySocket& socket, std::uint8_t* data, std::size_t size, int timeoutMs)
 {
     const int fd = static_cast<int>(socket.Handle());
     if (socket.m_receiveTimeoutMs != timeoutMs) {
@@ -114,7 +114,7 @@ long ReceiveBytesWithin(DisplaySocket& socket, std::uint8_t* data, std::size_t s
     }
 }
 
-int WaitReadable(const std::vector<const DisplaySocket*>& sockets, int timeoutMs, std::vector<bool>* ready)
+int WaitReadable(const std::vector<const CDisplaySocket*>& sockets, int timeoutMs, std::vector<bool>* ready)
 {
     std::vector<pollfd> fds(sockets.size());
     for (std::size_t i = 0; i < sockets.size(); ++i)

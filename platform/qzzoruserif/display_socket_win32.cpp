@@ -15,7 +15,7 @@ bool StartWinsock()
     return started;
 }
 
-SOCKET Raw(const DisplaySocket& socket)
+SOCKET Raw(const CDisplaySocket& socket)
 {
     return static_cast<SOCKET>(socket.Handle());
 }
@@ -28,7 +28,7 @@ void SetNoDelay(SOCKET s)
 
 } // namespace
 
-void DisplaySocket::Close()
+void CDisplaySocket::Close()
 {
     if (m_handle != kInvalid) {
         closesocket(static_cast<SOCKET>(m_handle));
@@ -37,56 +37,56 @@ void DisplaySocket::Close()
     }
 }
 
-DisplaySocket ConnectDisplaySocket(const std::string& host, int port)
+CDisplaySocket ConnectDisplaySocket(const std::string& host, int port)
 {
     if (!StartWinsock())
-        return DisplaySocket();
+        return CDisplaySocket();
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_port = htons(static_cast<u_short>(port));
     if (inet_pton(AF_INET, host.c_str(), &address.sin_addr) != 1)
-        return DisplaySocket();
+        return CDisplaySocket();
     const SOCKET s = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
     if (s == INVALID_SOCKET)
-        return DisplaySocket();
-    DisplaySocket result(static_cast<std::intptr_t>(s));
+        return CDisplaySocket();
+    CDisplaySocket result(static_cast<std::intptr_t>(s));
     if (connect(s, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
-        return DisplaySocket();
+        return CDisplaySocket();
     SetNoDelay(s);
     return result;
 }
 
-DisplaySocket ListenDisplaySocket(int port, int* boundPort)
+CDisplaySocket ListenDisplaySocket(int port, int* boundPort)
 {
     if (!StartWinsock())
-        return DisplaySocket();
+        return CDisplaySocket();
     const SOCKET s = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
     if (s == INVALID_SOCKET)
-        return DisplaySocket();
-    DisplaySocket result(static_cast<std::intptr_t>(s));
+        return CDisplaySocket();
+    CDisplaySocket result(static_cast<std::intptr_t>(s));
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_port = htons(static_cast<u_short>(port));
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     if (bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || listen(s, 8) != 0)
-        return DisplaySocket();
+        return CDisplaySocket();
     int length = sizeof address;
     if (getsockname(s, reinterpret_cast<sockaddr*>(&address), &length) != 0)
-        return DisplaySocket();
+        return CDisplaySocket();
     *boundPort = ntohs(address.sin_port);
     return result;
 }
 
-DisplaySocket AcceptDisplaySocket(const DisplaySocket& listener)
+CDisplaySocket AcceptDisplaySocket(const CDisplaySocket& listener)
 {
     const SOCKET s = accept(Raw(listener), nullptr, nullptr);
     if (s == INVALID_SOCKET)
-        return DisplaySocket();
+        return CDisplaySocket();
     SetNoDelay(s);
-    return DisplaySocket(static_cast<std::intptr_t>(s));
+    return CDisplaySocket(static_cast<std::intptr_t>(s));
 }
 
-bool SendAllBytes(const DisplaySocket& socket, const std::uint8_t* data, std::size_t size)
+bool SendAllBytes(const CDisplaySocket& socket, const std::uint8_t* data, std::size_t size)
 {
     while (size > 0) {
         const int chunk = size > 0x10000 ? 0x10000 : static_cast<int>(size);
@@ -99,14 +99,14 @@ bool SendAllBytes(const DisplaySocket& socket, const std::uint8_t* data, std::si
     return true;
 }
 
-long ReceiveSomeBytes(const DisplaySocket& socket, std::uint8_t* data, std::size_t size)
+long ReceiveSomeBytes(const CDisplaySocket& socket, std::uint8_t* data, std::size_t size)
 {
     const int chunk = size > 0x10000 ? 0x10000 : static_cast<int>(size);
     const int got = recv(Raw(socket), reinterpret_cast<char*>(data), chunk, 0);
     return got < 0 ? -1 : got;
 }
 
-long ReceiveBytesWithin(DisplaySocket& socket, std::uint8_t* data, std::size_t size, int timeoutMs)
+long ReceiveBytesWithin(CDisplaySocket& socket, std::uint8_t* data, std::size_t size, int timeoutMs)
 {
     if (socket.m_receiveTimeoutMs != timeoutMs) {
         const DWORD limit = static_cast<DWORD>(timeoutMs);
@@ -121,11 +121,11 @@ long ReceiveBytesWithin(DisplaySocket& socket, std::uint8_t* data, std::size_t s
     return got < 0 ? -1 : got;
 }
 
-int WaitReadable(const std::vector<const DisplaySocket*>& sockets, int timeoutMs, std::vector<bool>* ready)
+int WaitReadable(const std::vector<const CDisplaySocket*>& sockets, int timeoutMs, std::vector<bool>* ready)
 {
     fd_set readable;
     FD_ZERO(&readable);
-    for (const DisplaySocket* socket : sockets)
+    for (const CDisplaySocket* socket : sockets)
         FD_SET(Raw(*socket), &readable);
     timeval limit{timeoutMs / 1000, (timeoutMs % 1000) * 1000};
     const int count = select(0, &readable, nullptr, nullptr, timeoutMs < 0 ? nullptr : &limit);

@@ -8,19 +8,19 @@
 std::vector<std::uint8_t> EncodeWireMessage(WireKind kind, const std::uint8_t* payload, std::size_t size)
 {
     std::vector<std::uint8_t> bytes(kWireHeaderSize + size);
-    ByteWriter out(bytes.data(), bytes.size());
+    CByteWriter out(bytes.data(), bytes.size());
     out.U8(static_cast<std::uint8_t>(kind));
     out.U32BE(static_cast<std::uint32_t>(size));
     out.Bytes(payload, size);
     return bytes;
 }
 
-void WireReader::Append(const std::uint8_t* data, std::size_t size)
+void CWireReader::Append(const std::uint8_t* data, std::size_t size)
 {
     m_buffer.insert(m_buffer.end(), data, data + size);
 }
 
-int WireReader::Next(WireMessage* out)
+int CWireReader::Next(WireMessage* out)
 {
     if (m_buffer.empty())
         return 0;
@@ -29,7 +29,7 @@ int WireReader::Next(WireMessage* out)
         return -1;
     if (m_buffer.size() < kWireHeaderSize)
         return 0;
-    ByteCursor header(m_buffer.data() + 1, kWireHeaderSize - 1);
+    CByteCursor header(m_buffer.data() + 1, kWireHeaderSize - 1);
     const std::size_t size = header.U32BE();
     if (size > kWireMaxPayload)
         return -1;
@@ -41,13 +41,13 @@ int WireReader::Next(WireMessage* out)
     return 1;
 }
 
-bool SendWireMessage(const DisplaySocket& socket, WireKind kind, const std::uint8_t* payload, std::size_t size)
+bool SendWireMessage(const CDisplaySocket& socket, WireKind kind, const std::uint8_t* payload, std::size_t size)
 {
     const std::vector<std::uint8_t> bytes = EncodeWireMessage(kind, payload, size);
     return SendAllBytes(socket, bytes.data(), bytes.size());
 }
 
-WireWait ReceiveWireMessage(DisplaySocket& socket, WireReader* reader, WireMessage* out, int timeoutMs)
+WireWait ReceiveWireMessage(CDisplaySocket& socket, CWireReader* reader, WireMessage* out, int timeoutMs)
 {
     using Clock = std::chrono::steady_clock;
     const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
@@ -77,7 +77,7 @@ WireWait ReceiveWireMessage(DisplaySocket& socket, WireReader* reader, WireMessa
 std::vector<std::uint8_t> EncodeSerialSettings(const SerialSettings& settings)
 {
     std::vector<std::uint8_t> bytes(kSerialSettingsSize);
-    ByteWriter out(bytes.data(), bytes.size());
+    CByteWriter out(bytes.data(), bytes.size());
     out.U16BE(settings.baudCode);
     out.U16BE(settings.dataBits);
     out.U16BE(settings.parity);
@@ -88,7 +88,7 @@ bool DecodeSerialSettings(const std::vector<std::uint8_t>& payload, SerialSettin
 {
     if (payload.size() != kSerialSettingsSize)
         return false;
-    ByteCursor in(payload.data(), payload.size());
+    CByteCursor in(payload.data(), payload.size());
     settings->baudCode = in.U16BE();
     settings->dataBits = in.U16BE();
     settings->parity = in.U16BE();

@@ -45,7 +45,7 @@ constexpr std::size_t kWireHeaderSize = 5;
 std::vector<std::uint8_t> EncodeWireMessage(WireKind kind, const std::uint8_t* payload, std::size_t size);
 
 // Collects received bytes and cuts them into messages.
-class WireReader {
+class CWireReader {
 public:
     void Append(const std::uint8_t* data, std::size_t size);
     // 1: a message was taken into out; 0: more bytes are needed;
@@ -58,6 +58,6 @@ private:
 
 enum class WireWait { Message, TimedOut, Closed };
 
-bool SendWireMessage(const DisplaySocket& socket, WireKind kind, const std::uint8_t* payload, std::size_t size);
+bool SendWireMessage(const CDisplaySocket& socket, WireKind kind, const std::uint8_t* payload, std::size_t size);
 // Waits up to timeoutMs for one whole message.
-WireWait ReceiveWireMessage(DisplaySocket& socket, WireReader* reader, WireMessage* out, int timeoutMs);
+WireWait ReceiveWireMessage(CDisplaySocket& socket, CWireReader* reader, WireMessage* out, int timeoutMs);

@@ -19,7 +19,7 @@ namespace {
 
 // An open connection and the context block that opened it.
 struct OpenLink {
-    std::unique_ptr<DisplayLink> link;
+    std::unique_ptr<CDisplayLink> link;
     const CommContext* opener;
 };
 
@@ -38,7 +38,7 @@ DWORD LinkId(const CommContext* context)
 }
 
 // The connection the context's id names; 0 names none.
-DisplayLink* FindLink(const CommContext* context)
+CDisplayLink* FindLink(const CommContext* context)
 {
     const DWORD id = LinkId(context);
     if (id == 0)
@@ -75,7 +75,7 @@ long LoggedValue(const BYTE* pointer)
 // The serial settings the context's settings block asks for.
 SerialSettings LineSettings(CommContext* context)
 {
-    ByteCursor in = ContextCursor(context, kSettingsOffset + offsetof(CommSettingsBlock, baudCode));
+    CByteCursor in = ContextCursor(context, kSettingsOffset + offsetof(CommSettingsBlock, baudCode));
     SerialSettings line;
     line.baudCode = in.U16LE();
     line.dataBits = in.U16LE();
@@ -101,10 +101,10 @@ int ExchangeInAccess(CommContext* context, WireKind kind, const BYTE* request, s
                      std::vector<std::uint8_t>& answer)
 {
     std::lock_guard<std::mutex> lock(g_linksLock);
-    DisplayLink* link = FindLink(context);
+    CDisplayLink* link = FindLink(context);
     if (!link)
         return UIF_ERR_NOT_OPEN;
-    if (link->accessDepth == 0)
+    if (link->m_accessDepth == 0)
         return UIF_ERR_NO_ACCESS;
     return link->Exchange(kind, request, length, LineSettings(context), &answer);
 }
@@ -219,7 +219,7 @@ int UIF_API UifOpen(HWND, CommContext* context)
         std::lock_guard<std::mutex> lock(g_linksLock);
         if (FindLink(context))
             return UIF_ERR_ALREADY_OPEN;
-        auto link = std::make_unique<DisplayLink>();
+        auto link = std::make_unique<CDisplayLink>();
         const int result = link->Connect();
         if (result == UIF_OK) {
             const DWORD id = NewLinkId();
@@ -234,10 +234,10 @@ int UIF_API UifBeginAccess(CommContext* context)
 {
     return Call(59, "UifBeginAccess", UIF_ERR_INVALID_ARGUMENT, [&] {
         std::lock_guard<std::mutex> lock(g_linksLock);
-        DisplayLink* link = FindLink(context);
+        CDisplayLink* link = FindLink(context);
         if (!link)
             return UIF_ERR_NOT_OPEN;
-        ++link->accessDepth;
+        ++link->m_accessDepth;
         return UIF_OK;
     });
 }
@@ -246,12 +246,12 @@ int UIF_API UifEndAccess(CommContext* context)
 {
     return Call(61, "UifEndAccess", UIF_ERR_INVALID_ARGUMENT, [&] {
         std::lock_guard<std::mutex> lock(g_linksLock);
-        DisplayLink* link = FindLink(context);
+        CDisplayLink* link = FindLink(context);
         if (!link)
             return UIF_ERR_NOT_OPEN;
-        if (link->accessDepth == 0)
+        if (link->m_accessDepth == 0)
             return UIF_ERR_NO_ACCESS;
-        --link->accessDepth;
+        --link->m_accessDepth;
         return UIF_OK;
     });
 }

@@ -27,18 +27,18 @@ constexpr std::size_t kLinkIdOffset = offsetof(CommContext, reserved98);
 constexpr WORD kInitialisedMarker = 0x5A55;
 
 // A cursor on the block's bytes from `offset` on.
-inline ByteCursor ContextCursor(const CommContext* context, std::size_t offset)
+inline CByteCursor ContextCursor(const CommContext* context, std::size_t offset)
 {
-    ByteCursor in(reinterpret_cast<const std::uint8_t*>(context), sizeof(CommContext));
+    CByteCursor in(reinterpret_cast<const std::uint8_t*>(context), sizeof(CommContext));
     in.Skip(offset);
     return in;
 }
 
 // A writer on the block's bytes from `offset` on.
-inline ByteWriter ContextWriter(CommContext* context, std::size_t offset)
+inline CByteWriter ContextWriter(CommContext* context, std::size_t offset)
 {
     auto* bytes = reinterpret_cast<std::uint8_t*>(context);
-    return ByteWriter(bytes + offset, sizeof(CommContext) - offset);
+    return CByteWriter(bytes + offset, sizeof(CommContext) - offset);
 }
 
 } // namespace uif

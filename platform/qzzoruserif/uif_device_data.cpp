@@ -14,7 +14,7 @@ namespace {
 // automatic setting off.
 void WriteDefaultSettings(BYTE* settings)
 {
-    ByteWriter out(settings, kSettingsSize);
+    CByteWriter out(settings, kSettingsSize);
     out.U16LE(CONNECTION_RS232C);
     out.U16LE(1); // port
     out.U32LE(0);

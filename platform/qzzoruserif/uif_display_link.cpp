@@ -24,7 +24,7 @@ int AnswerTimeoutMs()
 
 } // namespace
 
-int DisplayLink::Connect()
+int CDisplayLink::Connect()
 {
     std::string address = EnvironmentText("ZD_DISPLAY");
     if (address.empty())
@@ -34,19 +34,19 @@ int DisplayLink::Connect()
     if (!SplitDisplayAddress(address, &host, &port))
         return UIF_ERR_CONNECT;
     m_socket = ConnectDisplaySocket(host, port);
-    m_reader = WireReader();
+    m_reader = CWireReader();
     m_sentSettings.reset();
     return m_socket.IsValid() ? UIF_OK : UIF_ERR_CONNECT;
 }
 
-void DisplayLink::Disconnect()
+void CDisplayLink::Disconnect()
 {
     m_socket.Close();
-    m_reader = WireReader();
+    m_reader = CWireReader();
     m_sentSettings.reset();
 }
 
-int DisplayLink::Exchange(WireKind kind, const std::uint8_t* request, std::size_t size, const SerialSettings& settings,
+int CDisplayLink::Exchange(WireKind kind, const std::uint8_t* request, std::size_t size, const SerialSettings& settings,
                           std::vector<std::uint8_t>* answer)
 {
     if (!m_socket.IsValid() && Connect() != UIF_OK)

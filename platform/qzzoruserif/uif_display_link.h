@@ -11,7 +11,7 @@
 
 namespace uif {
 
-class DisplayLink {
+class CDisplayLink {
 public:
     // UIF_OK or UIF_ERR_CONNECT.
     int Connect();
@@ -26,11 +26,11 @@ public:
                  std::vector<std::uint8_t>* answer);
     void Disconnect();
 
-    int accessDepth = 0;
+    int m_accessDepth = 0;
 
 private:
-    DisplaySocket m_socket;
-    WireReader m_reader;
+    CDisplaySocket m_socket;
+    CWireReader m_reader;
     std::optional<SerialSettings> m_sentSettings;
 };
 

@@ -28,7 +28,7 @@ void CDialog::SetModalInitHook(ModalInitHook hook)
     g_modalInitHook = std::move(hook);
 }
 
-const MessageMap* CDialog::GetMessageMap() const
+const CMessageMap* CDialog::GetMessageMap() const
 {
     static const MessageEntry entries[] = {
         OnMessage<&CDialog::HandleInitDialog>(WM_INITDIALOG),
@@ -36,7 +36,7 @@ const MessageMap* CDialog::GetMessageMap() const
         OnCommand<&CDialog::HandleCancel>(IDCANCEL),
         OnCommandRange<&CDialog::RouteCommandToApp>(kFirstCommandId, kLastCommandId),
     };
-    static const MessageMap map(entries, CWnd::GetMessageMap());
+    static const CMessageMap map(entries, CWnd::GetMessageMap());
     return &map;
 }
 

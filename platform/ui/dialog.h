@@ -44,7 +44,7 @@ public:
     BOOL UpdateData(BOOL saveAndValidate = TRUE);
 
     BOOL PreTranslateMessage(MSG* msg) override;
-    const MessageMap* GetMessageMap() const override;
+    const CMessageMap* GetMessageMap() const override;
 
     // Test seam: called once each modal dialog has finished OnInitDialog and
     // is shown, before its loop runs; the test posts the input it wants.

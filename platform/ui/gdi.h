@@ -55,16 +55,16 @@ private:
 
 // Owner of a pen, brush or other GDI object made by the program.
 template <class Handle>
-class GdiObject {
+class CGdiObject {
 public:
-    explicit GdiObject(Handle handle = nullptr) : m_handle(handle) {}
-    ~GdiObject()
+    explicit CGdiObject(Handle handle = nullptr) : m_handle(handle) {}
+    ~CGdiObject()
     {
         if (m_handle)
             ::DeleteObject(m_handle);
     }
-    GdiObject(const GdiObject&) = delete;
-    GdiObject& operator=(const GdiObject&) = delete;
+    CGdiObject(const CGdiObject&) = delete;
+    CGdiObject& operator=(const CGdiObject&) = delete;
     Handle Get() const { return m_handle; }
     operator Handle() const { return m_handle; }
 
@@ -72,22 +72,22 @@ private:
     Handle m_handle;
 };
 
-class CPen : public GdiObject<HPEN> {
+class CPen : public CGdiObject<HPEN> {
 public:
-    CPen(int style, int width, COLORREF color) : GdiObject(::CreatePen(style, width, color)) {}
+    CPen(int style, int width, COLORREF color) : CGdiObject(::CreatePen(style, width, color)) {}
 };
 
 // Selects an object into a context and puts the previous one back.
-class SelectedObject {
+class CSelectedObject {
 public:
-    SelectedObject(HDC dc, HGDIOBJ object) : m_dc(dc), m_previous(::SelectObject(dc, object)) {}
-    ~SelectedObject()
+    CSelectedObject(HDC dc, HGDIOBJ object) : m_dc(dc), m_previous(::SelectObject(dc, object)) {}
+    ~CSelectedObject()
     {
         if (m_previous)
             ::SelectObject(m_dc, m_previous);
     }
-    SelectedObject(const SelectedObject&) = delete;
-    SelectedObject& operator=(const SelectedObject&) = delete;
+    CSelectedObject(const CSelectedObject&) = delete;
+    CSelectedObject& operator=(const CSelectedObject&) = delete;
 
 private:
     HDC m_dc;

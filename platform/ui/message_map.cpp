@@ -34,9 +34,9 @@ bool Matches(const MessageEntry& entry, UINT message, WPARAM wParam, LPARAM lPar
 
 }  // namespace
 
-const MessageEntry* MessageMap::Find(UINT message, WPARAM wParam, LPARAM lParam) const
+const MessageEntry* CMessageMap::Find(UINT message, WPARAM wParam, LPARAM lParam) const
 {
-    for (const MessageMap* map = this; map; map = map->m_base) {
+    for (const CMessageMap* map = this; map; map = map->m_base) {
         for (size_t i = 0; i < map->m_count; ++i) {
             if (Matches(map->m_entries[i], message, wParam, lParam))
                 return &map->m_entries[i];

@@ -4,14 +4,14 @@
 // so a derived entry replaces the base entry for the same message. A handler
 // that wants the default handling calls CWnd::Default() where it needs it.
 //
-//   const MessageMap* CMyDlg::GetMessageMap() const
+//   const CMessageMap* CMyDlg::GetMessageMap() const
 //   {
 //       static const MessageEntry entries[] = {
 //           OnMessage<&CMyDlg::OnHelp>(WM_HELP),
 //           OnCommand<&CMyDlg::OnRead>(IDC_READ),
 //           OnNotify<&CMyDlg::OnSelChangeTab>(TCN_SELCHANGE, IDC_TAB),
 //       };
-//       static const MessageMap map(entries, CDialog::GetMessageMap());
+//       static const CMessageMap map(entries, CDialog::GetMessageMap());
 //       return &map;
 //   }
 #pragma once
@@ -39,13 +39,13 @@ struct MessageEntry {
     LRESULT (*invoke)(CWnd& window, WPARAM wParam, LPARAM lParam);
 };
 
-class MessageMap {
+class CMessageMap {
 public:
     template <size_t N>
-    MessageMap(const MessageEntry (&entries)[N], const MessageMap* base) : m_entries(entries), m_count(N), m_base(base)
+    CMessageMap(const MessageEntry (&entries)[N], const CMessageMap* base) : m_entries(entries), m_count(N), m_base(base)
     {
     }
-    explicit MessageMap(const MessageMap* base) : m_base(base) {}
+    explicit CMessageMap(const CMessageMap* base) : m_base(base) {}
 
     // The entry that handles the message, searching base tables after this
     // one; null when none does.
@@ -54,7 +54,7 @@ public:
 private:
     const MessageEntry* m_entries = nullptr;
     size_t m_count = 0;
-    const MessageMap* m_base = nullptr;
+    const CMessageMap* m_base = nullptr;
 };
 
 namespace message_map_detail {

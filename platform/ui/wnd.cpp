@@ -143,9 +143,9 @@ LRESULT CWnd::Default()
     return ::CallWindowProcW(m_superProc, m_hWnd, m_current->message, m_current->wParam, m_current->lParam);
 }
 
-const MessageMap* CWnd::GetMessageMap() const
+const CMessageMap* CWnd::GetMessageMap() const
 {
-    static const MessageMap map(nullptr);
+    static const CMessageMap map(nullptr);
     return &map;
 }
 

@@ -37,7 +37,7 @@ public:
     // functions below, then the default handling.
     virtual LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam);
     virtual BOOL PreTranslateMessage(MSG* msg);
-    virtual const MessageMap* GetMessageMap() const;
+    virtual const CMessageMap* GetMessageMap() const;
     // Every WM_CTLCOLOR* message of the window's children (and its own dialog
     // background); the default gives the system's colours.
     virtual HBRUSH OnCtlColor(HDC dc, HWND control, UINT ctlColorMessage);

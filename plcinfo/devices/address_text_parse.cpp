@@ -59,10 +59,10 @@ bool NeedsColon(int n) { return n == 33 || (n >= 35 && n <= 43) || (n >= 45 && n
 
 bool LowPartAfterDash(int n) { return n == 7 || n == 8 || n == 30 || n == 51; }
 
-class AddressTextParser {
+class CAddressTextParser {
 public:
-    AddressTextParser(int notation, int unitNumber, DWORD& address, BYTE& bit)
-        : n_(notation), unitNumber_(unitNumber), address_(address), bit_(bit)
+    CAddressTextParser(int notation, int unitNumber, DWORD& address, BYTE& bit)
+        : m_notation(notation), m_unitNumber(unitNumber), m_address(address), m_bit(bit)
     {
     }
 
@@ -75,7 +75,7 @@ public:
         if (!Dash(head) || !Dot(head) || !Colon(head))
             return kMalformed;
         const size_t slash = FindChar(head, L'/');
-        if (n_ == 34)
+        if (m_notation == 34)
             return slash == View::npos ? kMalformed : Slash(head) ? 0 : kMalformed;
         if (slash != View::npos || !Head(head))
             return kMalformed;
@@ -92,30 +92,30 @@ private:
     }
 
     // Whether the notation's grammar requires a separator of its own.
-    bool NeedsSeparator() const { return LowPartAfterDash(n_) || NeedsDot(n_) || NeedsColon(n_) || n_ == 34; }
+    bool NeedsSeparator() const { return LowPartAfterDash(m_notation) || NeedsDot(m_notation) || NeedsColon(m_notation) || m_notation == 34; }
 
     bool Dash(View& head)
     {
         View part;
         if (!SplitAt(head, L'-', part))
-            return !LowPartAfterDash(n_);
+            return !LowPartAfterDash(m_notation);
         DWORD v;
-        switch (n_) {
+        switch (m_notation) {
         case 7:
             if (!ReadLimitedPart(part, 10, 15, v)) return false;
-            address_ = v;
+            m_address = v;
             return true;
         case 8:
             if (!ReadLimitedPart(part, 10, 7, v)) return false;
-            address_ = v;
+            m_address = v;
             return true;
         case 30: case 51:
             if (!ReadLimitedPart(part, 16, 15, v)) return false;
-            address_ = v;
+            m_address = v;
             return true;
         default:
             if (!ReadLimitedPart(part, 16, 15, v)) return false;
-            bit_ = static_cast<BYTE>(v);
+            m_bit = static_cast<BYTE>(v);
             return true;
         }
     }
@@ -124,31 +124,31 @@ private:
     {
         View part;
         const bool found = SplitAt(head, L'.', part);
-        if (found != NeedsDot(n_))
+        if (found != NeedsDot(m_notation))
             return false;
         if (!found)
             return true;
         DWORD v, high;
-        switch (n_) {
+        switch (m_notation) {
         case 23: case 54: case 57: case 60:
             if (!ReadLimitedPart(part, 16, 15, v)) return false;
-            address_ = v;
+            m_address = v;
             return true;
         case 31: case 49:
             if (!ReadLimitedPart(part, 10, 15, v)) return false;
-            address_ |= v;
+            m_address |= v;
             return true;
         case 32: {
             View low;
             if (!SplitAt(part, L'/', low) || !ReadLimitedPart(low, 10, 15, v)) return false;
-            address_ = v;
+            m_address = v;
             if (!ReadLimitedPart(part, 10, 0xFFF, high)) return false;
-            address_ |= high << 4;
+            m_address |= high << 4;
             return true;
         }
         default:  // 44
             if (!ReadLimitedPart(part, 10, 0xFFF, v)) return false;
-            address_ = v;
+            m_address = v;
             return true;
         }
     }
@@ -157,59 +157,59 @@ private:
     {
         const size_t colon = FindChar(head, L':');
         if (colon == View::npos)
-            return !NeedsColon(n_);
+            return !NeedsColon(m_notation);
         DWORD v, high;
-        if (!NeedsColon(n_)) {
+        if (!NeedsColon(m_notation)) {
             // Units other than 0 accept a ":" inside a station suffix.
             const size_t paren = FindChar(head, L'(');
-            if (unitNumber_ == 0 || paren == View::npos)
+            if (m_unitNumber == 0 || paren == View::npos)
                 return false;
             head = head.substr(0, paren);
             if (ReadNumberPart(head, 16, v) != NumberPart::Ok) return false;
-            address_ = (v & 0xFF) << 20;
+            m_address = (v & 0xFF) << 20;
             return true;
         }
         View before = head.substr(0, colon);
         View after = head.substr(colon + 1);
         head = before;
-        switch (n_) {
+        switch (m_notation) {
         case 33: {
             View low;
             if (!SplitAt(after, L'/', low) || !ReadLimitedPart(low, 10, 15, v)) return false;
-            address_ = v;
+            m_address = v;
             if (!ReadLimitedPart(after, 10, 0xFFF, high)) return false;
-            address_ |= high << 4;
+            m_address |= high << 4;
             return true;
         }
         case 43: {
             View low;
             if (!SplitAt(after, L'/', low) || ReadNumberPart(low, 10, v) != NumberPart::Ok) return false;
-            address_ = v & 0xFF;
+            m_address = v & 0xFF;
             if (!ReadLimitedPart(after, 10, 0xFFF, high)) return false;
-            address_ |= high << 8;
+            m_address |= high << 8;
             return true;
         }
         case 45:
             if (!ReadLimitedPart(after, 10, 0xFFF, v)) return false;
-            address_ = v;
+            m_address = v;
             return true;
         case 46: case 47:
             if (!ReadLimitedPart(after, 10, 0xFFF, v)) return false;
-            address_ = v << 4;
+            m_address = v << 4;
             return true;
         case 49:
             head = after;
             if (ReadNumberPart(before, 16, v) != NumberPart::Ok) return false;
-            address_ |= (v & 0xFF) << 24;
+            m_address |= (v & 0xFF) << 24;
             return true;
         case 50:
             head = after;
             if (ReadNumberPart(before, 16, v) != NumberPart::Ok) return false;
-            address_ = (v & 0xFF) << 20;
+            m_address = (v & 0xFF) << 20;
             return true;
         default:  // 35 to 42
             if (!ReadLimitedPart(after, 10, 0xFFF, v)) return false;
-            address_ = v << 8;
+            m_address = v << 8;
             return true;
         }
     }
@@ -220,9 +220,9 @@ private:
         SplitAt(head, L'/', low);
         DWORD v, high;
         if (!ReadLimitedPart(low, 10, 15, v)) return false;
-        address_ = v;
+        m_address = v;
         if (!ReadLimitedPart(head, 10, 0xFFF, high)) return false;
-        address_ |= high << 4;
+        m_address |= high << 4;
         return true;
     }
 
@@ -231,7 +231,7 @@ private:
     {
         DWORD v;
         if (!ReadLimitedPart(part, radix, limit, v)) return false;
-        address_ |= v << shift;
+        m_address |= v << shift;
         return true;
     }
 
@@ -239,7 +239,7 @@ private:
     {
         DWORD v;
         if (ReadNumberPart(part, radix, v) != NumberPart::Ok) return false;
-        address_ = v;
+        m_address = v;
         return true;
     }
 
@@ -251,13 +251,13 @@ private:
         if (!ReadLimitedPart(AllBut(head, lowDigits), highRadix, 0x0FFFFFFF, high) ||
             !ReadLimitedPart(LastOf(head, lowDigits), lowRadix, lowLimit, low))
             return false;
-        address_ = high << 4 | low;
+        m_address = high << 4 | low;
         return true;
     }
 
     bool Head(View head)
     {
-        switch (n_) {
+        switch (m_notation) {
         case 0: case 6: case 9: case 13: case 14: case 53: case 55:
             return Set(head, 10);
         case 1: case 12: case 19: case 24: case 25: case 26: case 27: case 28: case 58:
@@ -271,7 +271,7 @@ private:
         case 20:
             return HighAndLow(head, 10, 10, 2, 0);
         case 7: case 23: case 31: case 51: case 54: case 57: case 60:
-            return Join(head, n_ == 23 || n_ == 60 ? 16 : 10, 0x0FFFFFFF, 4);
+            return Join(head, m_notation == 23 || m_notation == 60 ? 16 : 10, 0x0FFFFFFF, 4);
         case 8:
             return Join(head, 10, 0x1FFFFFFF, 3);
         case 10: return Notation10(head);
@@ -283,7 +283,7 @@ private:
             if (!ReadLimitedPart(AllBut(head, 2), 16, 0xFFFFFF, high) ||
                 ReadNumberPart(LastOf(head, 2), 10, low) != NumberPart::Ok)
                 return false;
-            address_ = high << 8 | low;
+            m_address = high << 8 | low;
             return true;
         }
         case 22:
@@ -300,7 +300,7 @@ private:
         case 59:
             return HighAndLow(head, 16, 16, 1, 15);
         default:
-            if (n_ >= 35 && n_ <= 43)
+            if (m_notation >= 35 && m_notation <= 43)
                 return Join(head, 10, 0xFFF, 20);
             return true;  // 48 and unknown notations read no head
         }
@@ -315,7 +315,7 @@ private:
         if (!head.empty() && !ReadLimitedPart(head.substr(head.size() - 1), 16, 15, l)) return false;
         if (head.size() >= 2 && !ReadLimitedPart(head.substr(head.size() - 2, 1), 8, 7, o)) return false;
         if (head.size() >= 3 && !ReadLimitedPart(head.substr(0, head.size() - 2), 16, 0x1FFFFFF, h)) return false;
-        address_ = l | o << 4 | h << 7;
+        m_address = l | o << 4 | h << 7;
         return true;
     }
 
@@ -327,7 +327,7 @@ private:
         DWORD h = 0, o = 0;
         if (!head.empty() && !ReadLimitedPart(head.substr(head.size() - 1), 8, 7, o)) return false;
         if (head.size() >= 2 && !ReadLimitedPart(head.substr(0, head.size() - 1), 16, 0x1FFFFFFF, h)) return false;
-        address_ = o | h << 3;
+        m_address = o | h << 3;
         return true;
     }
 
@@ -356,9 +356,9 @@ private:
         if (c < (a == 0 ? 2u : 1u) || d < 1)
             return false;
         const DWORD v = d - 1;
-        if (n_ == 16 && v % 16 != 0)
+        if (m_notation == 16 && v % 16 != 0)
             return false;
-        address_ = a << 10 | (c - 1) << 6 | v;
+        m_address = a << 10 | (c - 1) << 6 | v;
         return true;
     }
 
@@ -372,9 +372,9 @@ private:
         if (b.empty() || !ReadLimitedPart(b, 10, 8192, value) || value < 1)
             return false;
         const DWORD v = value - 1;
-        if (n_ == 18 && (v % 16 != 0 || v > 8176))
+        if (m_notation == 18 && (v % 16 != 0 || v > 8176))
             return false;
-        address_ = a << 13 | v;
+        m_address = a << 13 | v;
         return true;
     }
 
@@ -391,26 +391,26 @@ private:
             !ReadLimitedPart(LastOf(all, 4), 16, 0xFFF, c))
             return false;
         const DWORD fields = a << 20 | b << 12 | c;
-        address_ = n_ == 29 ? fields : address_ | fields << 4;
+        m_address = m_notation == 29 ? fields : m_address | fields << 4;
         return true;
     }
 
     int Alignment() const
     {
-        switch (n_) {
-        case 5: return (address_ & 0xF) == 0 ? 0 : -102;
-        case 6: return (address_ & 0xF) == 0 ? 0 : -101;
-        case 12: return (address_ & 0xF) == 0 ? 0 : -100;
-        case 9: return (address_ & 1) == 0 ? 0 : -103;
-        case 13: return (address_ & 0xF) == 1 ? 0 : -104;
+        switch (m_notation) {
+        case 5: return (m_address & 0xF) == 0 ? 0 : -102;
+        case 6: return (m_address & 0xF) == 0 ? 0 : -101;
+        case 12: return (m_address & 0xF) == 0 ? 0 : -100;
+        case 9: return (m_address & 1) == 0 ? 0 : -103;
+        case 13: return (m_address & 0xF) == 1 ? 0 : -104;
         default: return 0;
         }
     }
 
-    const int n_;
-    const int unitNumber_;
-    DWORD& address_;
-    BYTE& bit_;
+    const int m_notation;
+    const int m_unitNumber;
+    DWORD& m_address;
+    BYTE& m_bit;
 };
 
 }  // namespace
@@ -419,7 +419,7 @@ int ParseNotationAddress(std::wstring_view text, int notation, int unitNumber, D
 {
     address = 0;
     bit = kNoBit;
-    return AddressTextParser(notation, unitNumber, address, bit).Parse(text);
+    return CAddressTextParser(notation, unitNumber, address, bit).Parse(text);
 }
 
 int CPlcInfo::ParseAddressText(const CString& text, BYTE, DWORD& address, BYTE& bit, int notation) const

@@ -13,9 +13,9 @@ namespace {
 // false for any other form; the caller then reads the line by
 // SplitPlcFields and the number rules, which give a plain column the same
 // value.
-class PlainColumns {
+class CPlainColumns {
 public:
-    explicit PlainColumns(std::string_view line) : m_p(line.data()), m_end(line.data() + line.size()) {}
+    explicit CPlainColumns(std::string_view line) : m_p(line.data()), m_end(line.data() + line.size()) {}
 
     bool Number(int radix, int& value) { return Digits(radix, value) && Comma(); }
     // The last column read: the end of the line may stand for its comma.
@@ -96,7 +96,7 @@ struct Columns {
 // the line first. False for any other form, which ReadColumns then reads.
 bool ReadPlainColumns(std::string_view line, bool withWordBase, Columns& c)
 {
-    PlainColumns in(line);
+    CPlainColumns in(line);
     return in.Number(16, c.code) && in.Number(16, c.typeWord) && in.Quoted(c.name) && in.Number(10, c.notation) &&
            in.Text(c.firstText) && in.Text(c.lastText) && (!withWordBase || in.Number(10, c.wordBase)) &&
            in.Number(10, c.addressBytes) && in.Number(10, c.digits) && in.LastNumber(16, c.flags);

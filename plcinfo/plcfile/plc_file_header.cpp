@@ -35,9 +35,9 @@ std::wstring NamesKeyword(const std::wstring& line)
     return comma == std::wstring::npos ? std::wstring() : line.substr(0, comma);
 }
 
-class HeaderReader {
+class CHeaderReader {
 public:
-    HeaderReader(PlcFileStream& file, int& error) : m_file(file), m_error(error), m_sections(file, error) {}
+    CHeaderReader(CPlcFileStream& file, int& error) : m_file(file), m_error(error), m_sections(file, error) {}
 
     CString Read(BYTE& plcTypeCode, std::vector<BYTE>& modelCodes, std::vector<BYTE>& extraCodes,
                  std::vector<BYTE>& aliasTypeCodes, BYTE& optionByte15, BYTE& pbsEnabled, int uiLanguage);
@@ -56,12 +56,12 @@ private:
         return false;
     }
 
-    PlcFileStream& m_file;
+    CPlcFileStream& m_file;
     int& m_error;
-    PlcSectionReader m_sections;
+    CPlcSectionReader m_sections;
 };
 
-CString HeaderReader::Read(BYTE& plcTypeCode, std::vector<BYTE>& modelCodes, std::vector<BYTE>& extraCodes,
+CString CHeaderReader::Read(BYTE& plcTypeCode, std::vector<BYTE>& modelCodes, std::vector<BYTE>& extraCodes,
                            std::vector<BYTE>& aliasTypeCodes, BYTE& optionByte15, BYTE& pbsEnabled,
                            int uiLanguage)
 {
@@ -81,7 +81,7 @@ CString HeaderReader::Read(BYTE& plcTypeCode, std::vector<BYTE>& modelCodes, std
     return name;
 }
 
-bool HeaderReader::ReadTypeCodes(BYTE& plcTypeCode, std::vector<BYTE>& aliasTypeCodes)
+bool CHeaderReader::ReadTypeCodes(BYTE& plcTypeCode, std::vector<BYTE>& aliasTypeCodes)
 {
     aliasTypeCodes.clear();
     CString line;
@@ -98,19 +98,19 @@ bool HeaderReader::ReadTypeCodes(BYTE& plcTypeCode, std::vector<BYTE>& aliasType
     return endedByMarker;
 }
 
-bool HeaderReader::ReadModelCodes(std::vector<BYTE>& modelCodes)
+bool CHeaderReader::ReadModelCodes(std::vector<BYTE>& modelCodes)
 {
     modelCodes.clear();
     return m_sections.ReadHexCodes(modelCodes, true);
 }
 
-bool HeaderReader::ReadExtraCodes(std::vector<BYTE>& extraCodes)
+bool CHeaderReader::ReadExtraCodes(std::vector<BYTE>& extraCodes)
 {
     extraCodes.clear();
     return m_sections.ReadHexCodes(extraCodes);
 }
 
-bool HeaderReader::ReadOptionByte(int number, BYTE& value)
+bool CHeaderReader::ReadOptionByte(int number, BYTE& value)
 {
     if (!m_sections.FindMarker(number))
         return false;
@@ -126,7 +126,7 @@ bool HeaderReader::ReadOptionByte(int number, BYTE& value)
 
 }  // namespace
 
-bool ReadPlcFileTitle(PlcSectionReader& sections, int& error)
+bool ReadPlcFileTitle(CPlcSectionReader& sections, int& error)
 {
     CString line = sections.Line();
     if (line.empty())
@@ -140,7 +140,7 @@ bool ReadPlcFileTitle(PlcSectionReader& sections, int& error)
     return sections.SkipSection();
 }
 
-bool ReadPlcFileVersion(PlcSectionReader& sections, int highestVersion, int& version, int& error)
+bool ReadPlcFileVersion(CPlcSectionReader& sections, int highestVersion, int& version, int& error)
 {
     CString line;
     bool endedByMarker;
@@ -158,7 +158,7 @@ bool ReadPlcFileVersion(PlcSectionReader& sections, int highestVersion, int& ver
     return endedByMarker;
 }
 
-bool ReadPlcNamesSection(PlcFileStream& file, int uiLanguage, CString& name, int& error)
+bool ReadPlcNamesSection(CPlcFileStream& file, int uiLanguage, CString& name, int& error)
 {
     CString english;
     CString selected;
@@ -197,7 +197,7 @@ const wchar_t* PlcFileLanguageKeyword(int index)
     return kLanguageKeywords[index];
 }
 
-CString ReadPlcFileHeader(PlcFileStream& file, BYTE* plcTypeCode, std::vector<BYTE>* modelCodes,
+CString ReadPlcFileHeader(CPlcFileStream& file, BYTE* plcTypeCode, std::vector<BYTE>* modelCodes,
                           std::vector<BYTE>* extraCodes, std::vector<BYTE>* aliasTypeCodes,
                           BYTE* optionByte15, BYTE* pbsEnabled, int uiLanguage, int* error)
 {
@@ -210,13 +210,13 @@ CString ReadPlcFileHeader(PlcFileStream& file, BYTE* plcTypeCode, std::vector<BY
     std::vector<BYTE> scratchAliases;
     BYTE scratchOption = 0;
     BYTE scratchPbs = 0;
-    HeaderReader reader(file, err);
+    CHeaderReader reader(file, err);
     return reader.Read(*plcTypeCode, *modelCodes, *extraCodes, aliasTypeCodes ? *aliasTypeCodes : scratchAliases,
                        optionByte15 ? *optionByte15 : scratchOption, pbsEnabled ? *pbsEnabled : scratchPbs,
                        uiLanguage);
 }
 
-bool OpenPlcFileForHeader(const wchar_t* path, bool outputsGiven, PlcFileStream& file, int* error)
+bool OpenPlcFileForHeader(const wchar_t* path, bool outputsGiven, CPlcFileStream& file, int* error)
 {
     const int reason = !path || !*path ? -3 : !outputsGiven ? -7 : !file.Open(path) ? -2 : 0;
     if (reason != 0 && error)
@@ -228,7 +228,7 @@ CString ReadPlcFileHeader(const wchar_t* path, BYTE* plcTypeCode, std::vector<BY
                           std::vector<BYTE>* extraCodes, std::vector<BYTE>* aliasTypeCodes,
                           BYTE* optionByte15, BYTE* pbsEnabled, int uiLanguage, int* error)
 {
-    PlcFileStream file;
+    CPlcFileStream file;
     if (!OpenPlcFileForHeader(path, plcTypeCode && modelCodes && extraCodes, file, error))
         return CString();
     return ReadPlcFileHeader(file, plcTypeCode, modelCodes, extraCodes, aliasTypeCodes, optionByte15, pbsEnabled,

@@ -21,7 +21,7 @@ CString ReadPlcFileHeader(const wchar_t* path, BYTE* plcTypeCode, std::vector<BY
                           BYTE* optionByte15, BYTE* pbsEnabled, int uiLanguage, int* error = nullptr);
 
 // The same over a file already taken into memory.
-CString ReadPlcFileHeader(PlcFileStream& file, BYTE* plcTypeCode, std::vector<BYTE>* modelCodes,
+CString ReadPlcFileHeader(CPlcFileStream& file, BYTE* plcTypeCode, std::vector<BYTE>* modelCodes,
                           std::vector<BYTE>* extraCodes, std::vector<BYTE>* aliasTypeCodes,
                           BYTE* optionByte15, BYTE* pbsEnabled, int uiLanguage, int* error = nullptr);
 
@@ -29,7 +29,7 @@ CString ReadPlcFileHeader(PlcFileStream& file, BYTE* plcTypeCode, std::vector<BY
 // reader that takes one: -3 without a path, -7 when `outputsGiven` is false
 // (a required output missing), -2 when the file cannot be opened; each stored
 // in `error` when given.
-bool OpenPlcFileForHeader(const wchar_t* path, bool outputsGiven, PlcFileStream& file, int* error);
+bool OpenPlcFileForHeader(const wchar_t* path, bool outputsGiven, CPlcFileStream& file, int* error);
 
 // The first line of every PLC information file.
 extern const wchar_t* const kPlcFileTitle;
@@ -42,11 +42,11 @@ const wchar_t* PlcFileLanguageKeyword(int index);
 //
 // The title section: the title line (-6 for any other text), or none when
 // the file starts with a marker.
-bool ReadPlcFileTitle(PlcSectionReader& sections, int& error);
+bool ReadPlcFileTitle(CPlcSectionReader& sections, int& error);
 // Section 1: its first line is the version in hexadecimal; only the low 16
 // bits count and must lie in 0x200 to highestVersion (-6 outside).
-bool ReadPlcFileVersion(PlcSectionReader& sections, int highestVersion, int& version, int& error);
+bool ReadPlcFileVersion(CPlcSectionReader& sections, int highestVersion, int& version, int& error);
 // Section 4, the display names: `name` is the name of the UI language, else
 // the English name (-5 when neither is there). Each line is decoded in the
 // code page of its own language keyword.
-bool ReadPlcNamesSection(PlcFileStream& file, int uiLanguage, CString& name, int& error);
+bool ReadPlcNamesSection(CPlcFileStream& file, int uiLanguage, CString& name, int& error);

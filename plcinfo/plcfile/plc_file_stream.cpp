@@ -5,12 +5,12 @@
 
 #include "platform/file_io.h"
 
-PlcFileStream::PlcFileStream(std::string_view bytes)
+CPlcFileStream::CPlcFileStream(std::string_view bytes)
     : m_bytes(bytes), m_holdsNul(std::memchr(m_bytes.data(), '\0', m_bytes.size()) != nullptr)
 {
 }
 
-bool PlcFileStream::Open(const wchar_t* path)
+bool CPlcFileStream::Open(const wchar_t* path)
 {
     m_bytes.clear();
     m_pos = 0;
@@ -40,7 +40,7 @@ bool PlcFileStream::Open(const wchar_t* path)
     return !std::ferror(stream);
 }
 
-bool PlcFileStream::ReadBytes(std::string& line, size_t capacity)
+bool CPlcFileStream::ReadBytes(std::string& line, size_t capacity)
 {
     std::string_view content;
     bool lineEnd = false;
@@ -61,7 +61,7 @@ void WidenPlcBytes(std::string_view bytes, std::wstring& out)
         out[i] = static_cast<wchar_t>(static_cast<unsigned char>(bytes[i]));
 }
 
-bool ReadPlcFileLine(PlcFileStream& file, CString& line, int* error)
+bool ReadPlcFileLine(CPlcFileStream& file, CString& line, int* error)
 {
     std::string_view bytes;
     const bool read = ReadPlcFileBytes(file, bytes, error);
@@ -69,7 +69,7 @@ bool ReadPlcFileLine(PlcFileStream& file, CString& line, int* error)
     return read;
 }
 
-CString ReadPlcFileLine(PlcFileStream& file, int* error)
+CString ReadPlcFileLine(CPlcFileStream& file, int* error)
 {
     CString line;
     ReadPlcFileLine(file, line, error);

@@ -11,10 +11,10 @@
 
 #include "platform/cstring.h"
 
-class PlcFileStream {
+class CPlcFileStream {
 public:
-    PlcFileStream() = default;
-    explicit PlcFileStream(std::string_view bytes);
+    CPlcFileStream() = default;
+    explicit CPlcFileStream(std::string_view bytes);
 
     // Reads the whole file; false when it cannot be opened or read.
     bool Open(const wchar_t* path);
@@ -48,11 +48,11 @@ constexpr size_t kPlcLineCapacity = 1200;
 // length with its line end is at most one character, leaves `line` empty,
 // stores -5 in `error` when given and returns false: callers take an empty
 // text as the end of the file.
-bool ReadPlcFileLine(PlcFileStream& file, CString& line, int* error);
-CString ReadPlcFileLine(PlcFileStream& file, int* error);
+bool ReadPlcFileLine(CPlcFileStream& file, CString& line, int* error);
+CString ReadPlcFileLine(CPlcFileStream& file, int* error);
 // The same line as its bytes, viewed in the stream (valid while it lives):
 // readers that keep only a few texts of a line widen just those.
-bool ReadPlcFileBytes(PlcFileStream& file, std::string_view& line, int* error);
+bool ReadPlcFileBytes(CPlcFileStream& file, std::string_view& line, int* error);
 
 // Each byte widened to the character of the same value, into `out`.
 void WidenPlcBytes(std::string_view bytes, std::wstring& out);
@@ -60,7 +60,7 @@ void WidenPlcBytes(std::string_view bytes, std::wstring& out);
 // The two steps every line takes are defined here, so that the section
 // reader's loops take them without a call.
 
-inline bool PlcFileStream::NextPiece(std::string_view& content, bool& lineEnd, size_t capacity)
+inline bool CPlcFileStream::NextPiece(std::string_view& content, bool& lineEnd, size_t capacity)
 {
     const size_t limit = capacity > 0 ? capacity - 1 : 0;
     if (m_pos >= m_bytes.size() || limit == 0)
@@ -86,7 +86,7 @@ inline bool PlcFileStream::NextPiece(std::string_view& content, bool& lineEnd, s
     return true;
 }
 
-inline bool ReadPlcFileBytes(PlcFileStream& file, std::string_view& line, int* error)
+inline bool ReadPlcFileBytes(CPlcFileStream& file, std::string_view& line, int* error)
 {
     std::string_view content;
     bool lineEnd = false;

@@ -168,7 +168,7 @@ bool ParsePlcLineCode(std::wstring_view line, BYTE& code)
     return true;
 }
 
-bool PlcSectionReader::FindMarker(int number)
+bool CPlcSectionReader::FindMarker(int number)
 {
     // Skipped lines are looked at as bytes: only their first byte matters.
     std::string_view line;
@@ -184,7 +184,7 @@ bool PlcSectionReader::FindMarker(int number)
     return false;
 }
 
-bool PlcSectionReader::SkipSection()
+bool CPlcSectionReader::SkipSection()
 {
     std::string_view line;
     while (ReadPlcFileBytes(m_file, line, &m_error))
@@ -193,21 +193,21 @@ bool PlcSectionReader::SkipSection()
     return false;
 }
 
-bool PlcSectionReader::NextLine(CString& line, bool& endedByMarker)
+bool CPlcSectionReader::NextLine(CString& line, bool& endedByMarker)
 {
     const bool read = ReadPlcFileLine(m_file, line, &m_error);
     endedByMarker = read && IsPlcFileMarker(line);
     return read && !endedByMarker;
 }
 
-bool PlcSectionReader::NextBytes(std::string_view& line, bool& endedByMarker)
+bool CPlcSectionReader::NextBytes(std::string_view& line, bool& endedByMarker)
 {
     const bool read = ReadPlcFileBytes(m_file, line, &m_error);
     endedByMarker = read && IsPlcFileMarker(line);
     return read && !endedByMarker;
 }
 
-bool PlcSectionReader::ReadHexCodes(std::vector<BYTE>& codes, bool firstField)
+bool CPlcSectionReader::ReadHexCodes(std::vector<BYTE>& codes, bool firstField)
 {
     CString line;
     bool endedByMarker;
@@ -220,7 +220,7 @@ bool PlcSectionReader::ReadHexCodes(std::vector<BYTE>& codes, bool firstField)
     return endedByMarker;
 }
 
-bool PlcSectionReader::ReadCodeTexts(std::vector<BYTE>& codes, std::vector<CString>& texts, bool& endedByMarker)
+bool CPlcSectionReader::ReadCodeTexts(std::vector<BYTE>& codes, std::vector<CString>& texts, bool& endedByMarker)
 {
     CString line;
     while (NextLine(line, endedByMarker)) {
@@ -233,7 +233,7 @@ bool PlcSectionReader::ReadCodeTexts(std::vector<BYTE>& codes, std::vector<CStri
     return true;
 }
 
-bool PlcSectionReader::ReadSingleLine(CString& line, bool& present)
+bool CPlcSectionReader::ReadSingleLine(CString& line, bool& present)
 {
     line = Line();
     if (line.empty())

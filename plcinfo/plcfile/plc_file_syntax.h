@@ -70,9 +70,9 @@ bool ParsePlcLineCode(std::wstring_view line, BYTE& code);
 
 // Walks the sections of an open file. Every end of the file met on the way
 // stores -5 in the error place through ReadPlcFileLine.
-class PlcSectionReader {
+class CPlcSectionReader {
 public:
-    PlcSectionReader(PlcFileStream& file, int& error) : m_file(file), m_error(error) {}
+    CPlcSectionReader(CPlcFileStream& file, int& error) : m_file(file), m_error(error) {}
 
     // The next line; empty at the end of the file. Valid until the next
     // read of this reader.
@@ -147,7 +147,7 @@ public:
     }
 
 private:
-    PlcFileStream& m_file;
+    CPlcFileStream& m_file;
     int& m_error;
     CString m_line;
 };

@@ -36,7 +36,7 @@ bool ParsePlcNumberSetting(const CString& line, NumberSetting& setting)
     return true;
 }
 
-bool ReadPlcNumberSettingSection(PlcSectionReader& sections, NumberSetting& setting)
+bool ReadPlcNumberSettingSection(CPlcSectionReader& sections, NumberSetting& setting)
 {
     CString line;
     bool present;
@@ -47,7 +47,7 @@ bool ReadPlcNumberSettingSection(PlcSectionReader& sections, NumberSetting& sett
     return true;
 }
 
-bool ReadPlcCaptionSection(PlcSectionReader& sections, CString& caption)
+bool ReadPlcCaptionSection(CPlcSectionReader& sections, CString& caption)
 {
     CString line;
     bool present;
@@ -60,9 +60,9 @@ bool ReadPlcCaptionSection(PlcSectionReader& sections, CString& caption)
 
 namespace {
 
-class DeviceTableLoader {
+class CDeviceTableLoader {
 public:
-    DeviceTableLoader(CPlcInfo& info, BYTE displayModel, PlcFileStream& file)
+    CDeviceTableLoader(CPlcInfo& info, BYTE displayModel, CPlcFileStream& file)
         : m_info(info), m_model(displayModel), m_sections(file, info.lastError)
     {
     }
@@ -97,11 +97,11 @@ private:
 
     CPlcInfo& m_info;
     BYTE m_model;
-    PlcSectionReader m_sections;
+    CPlcSectionReader m_sections;
     int m_version = 0;
 };
 
-bool DeviceTableLoader::Load()
+bool CDeviceTableLoader::Load()
 {
     if (!ReadVersion() || !ReadExtraCodes())
         return false;
@@ -137,7 +137,7 @@ bool DeviceTableLoader::Load()
     return true;
 }
 
-bool DeviceTableLoader::ReadVersion()
+bool CDeviceTableLoader::ReadVersion()
 {
     if (!m_sections.FindMarker(1))
         return false;
@@ -152,7 +152,7 @@ bool DeviceTableLoader::ReadVersion()
     return m_sections.SkipSection();
 }
 
-bool DeviceTableLoader::ReadExtraCodes()
+bool CDeviceTableLoader::ReadExtraCodes()
 {
     if (!m_sections.FindMarker(5))
         return false;
@@ -160,7 +160,7 @@ bool DeviceTableLoader::ReadExtraCodes()
     return m_sections.ReadHexCodes(m_info.extraCodes);
 }
 
-bool DeviceTableLoader::ReadFirstLine(CString& line, bool& empty)
+bool CDeviceTableLoader::ReadFirstLine(CString& line, bool& empty)
 {
     line = m_sections.Line();
     if (line.empty())
@@ -169,17 +169,17 @@ bool DeviceTableLoader::ReadFirstLine(CString& line, bool& empty)
     return true;
 }
 
-bool DeviceTableLoader::ReadCodeTexts(ModelTextTable& table, bool& endedByMarker)
+bool CDeviceTableLoader::ReadCodeTexts(ModelTextTable& table, bool& endedByMarker)
 {
     return m_sections.ReadCodeTexts(table.codes, table.texts, endedByMarker);
 }
 
-bool DeviceTableLoader::ParseDeviceLine(std::string_view line, DeviceKindEntry& kind) const
+bool CDeviceTableLoader::ParseDeviceLine(std::string_view line, DeviceKindEntry& kind) const
 {
     return ReadPlcDeviceKind(line, m_version >= 0x201, m_info.unitNumber, kind);
 }
 
-void DeviceTableLoader::ApplyPbsRange(DeviceKindEntry& kind) const
+void CDeviceTableLoader::ApplyPbsRange(DeviceKindEntry& kind) const
 {
     if (kind.notation >= 52 && kind.notation <= 54) {
         kind.pbsFirst = m_info.pbFirst;
@@ -193,7 +193,7 @@ void DeviceTableLoader::ApplyPbsRange(DeviceKindEntry& kind) const
     }
 }
 
-void DeviceTableLoader::ApplyPrefixLine(const DeviceKindEntry& line)
+void CDeviceTableLoader::ApplyPrefixLine(const DeviceKindEntry& line)
 {
     if (line.code == 255) {
         if (!line.name.empty())
@@ -212,7 +212,7 @@ void DeviceTableLoader::ApplyPrefixLine(const DeviceKindEntry& line)
     }
 }
 
-bool DeviceTableLoader::ReadDeviceTable()
+bool CDeviceTableLoader::ReadDeviceTable()
 {
     std::string_view line;
     bool endedByMarker;
@@ -236,7 +236,7 @@ bool DeviceTableLoader::ReadDeviceTable()
     return true;
 }
 
-bool DeviceTableLoader::ModelLineMatches(std::string_view line) const
+bool CDeviceTableLoader::ModelLineMatches(std::string_view line) const
 {
     int code;
     if (!ParsePlcHex(line, code))
@@ -247,7 +247,7 @@ bool DeviceTableLoader::ModelLineMatches(std::string_view line) const
     return static_cast<BYTE>(code) == m_model;
 }
 
-bool DeviceTableLoader::ReadModelBlocks()
+bool CDeviceTableLoader::ReadModelBlocks()
 {
     return m_sections.ReadModelBlock([this](std::string_view line) { return ModelLineMatches(line); },
                                      [this](std::string_view line) {
@@ -259,7 +259,7 @@ bool DeviceTableLoader::ReadModelBlocks()
                                      });
 }
 
-bool DeviceTableLoader::ReadDefaultDevices(bool& endedByMarker)
+bool CDeviceTableLoader::ReadDefaultDevices(bool& endedByMarker)
 {
     DefaultDeviceSet& defaults = m_info.defaultDevices;
     defaults.codes[10] = UsesLongDeviceRecords(m_model) ? 0xA2 : 0xF2;
@@ -282,7 +282,7 @@ bool DeviceTableLoader::ReadDefaultDevices(bool& endedByMarker)
     return true;
 }
 
-bool DeviceTableLoader::ReadOptions()
+bool CDeviceTableLoader::ReadOptions()
 {
     CString line;
     bool empty;
@@ -331,9 +331,9 @@ bool BeginLoad(CPlcInfo& info, BYTE& plcTypeCode, const wchar_t* displayName, BY
     return plcTypeCode == kNoPlc;
 }
 
-bool FinishLoad(CPlcInfo& info, BYTE displayModel, PlcFileStream& file)
+bool FinishLoad(CPlcInfo& info, BYTE displayModel, CPlcFileStream& file)
 {
-    DeviceTableLoader loader(info, displayModel, file);
+    CDeviceTableLoader loader(info, displayModel, file);
     if (!loader.Load())
         return false;
     info.modelCode = displayModel;
@@ -359,7 +359,7 @@ bool CPlcInfo::LoadDeviceTable(BYTE plcTypeCode, BYTE displayModel, const wchar_
         lastError = -4;
         return false;
     }
-    PlcFileStream file;
+    CPlcFileStream file;
     if (!file.Open(path)) {
         lastError = -2;
         return false;
@@ -367,7 +367,7 @@ bool CPlcInfo::LoadDeviceTable(BYTE plcTypeCode, BYTE displayModel, const wchar_
     return FinishLoad(*this, displayModel, file);
 }
 
-bool LoadDeviceTableFrom(CPlcInfo& info, BYTE plcTypeCode, BYTE displayModel, PlcFileStream& file,
+bool LoadDeviceTableFrom(CPlcInfo& info, BYTE plcTypeCode, BYTE displayModel, CPlcFileStream& file,
                          const wchar_t* displayName)
 {
     if (BeginLoad(info, plcTypeCode, displayName, displayModel))

@@ -8,7 +8,7 @@
 #include "plcinfo/devices/plc_info.h"
 
 // As CPlcInfo::LoadDeviceTable after the file has been opened.
-bool LoadDeviceTableFrom(CPlcInfo& info, BYTE plcTypeCode, BYTE displayModel, PlcFileStream& file,
+bool LoadDeviceTableFrom(CPlcInfo& info, BYTE plcTypeCode, BYTE displayModel, CPlcFileStream& file,
                          const wchar_t* displayName);
 
 // mode (hexadecimal), radix (decimal), min and max (in that radix); an
@@ -16,12 +16,12 @@ bool LoadDeviceTableFrom(CPlcInfo& info, BYTE plcTypeCode, BYTE displayModel, Pl
 // when a value does not parse.
 bool ParsePlcNumberSetting(const CString& line, NumberSetting& setting);
 
-class PlcSectionReader;
+class CPlcSectionReader;
 
 // Sections 6 to 8 of a device table, read alike by both PLC information
 // objects: a number-setting line, or none (the setting kept). False at the
 // end of the file, or with -5 when a value does not parse.
-bool ReadPlcNumberSettingSection(PlcSectionReader& sections, NumberSetting& setting);
+bool ReadPlcNumberSettingSection(CPlcSectionReader& sections, NumberSetting& setting);
 // Section 9: the unit caption between double quotes, or none (kept). False
 // at the end of the file.
-bool ReadPlcCaptionSection(PlcSectionReader& sections, CString& caption);
+bool ReadPlcCaptionSection(CPlcSectionReader& sections, CString& caption);

@@ -22,7 +22,7 @@
 #include "plcinfo/devices/device.h"
 #include "platform/wintypes.h"
 
-class ByteCursor;
+class CByteCursor;
 class CPlcInfo;
 struct DefaultDeviceSet;
 
@@ -51,7 +51,7 @@ public:
 int ReadDeviceRecordFromHandle(CPlcInfo& info, FILE* file, CDevice& device, int model, int flags);
 int ReadDeviceRecord(CPlcInfo& info, IRecordFile& file, CDevice& device, int model, int flags);
 // The same as ReadDeviceRecordFromHandle over bytes already in memory.
-int ReadDeviceRecordFromCursor(CPlcInfo& info, ByteCursor& cursor, CDevice& device, int model, int flags);
+int ReadDeviceRecordFromCursor(CPlcInfo& info, CByteCursor& cursor, CDevice& device, int model, int flags);
 // Decodes one record held in memory with `info` as the record's own unit.
 // Never reads past `size`: a record longer than that gives -9.
 int DecodeDeviceRecordBytes(CPlcInfo& info, const BYTE* bytes, size_t size, CDevice& device, int model,

@@ -6,27 +6,27 @@
 namespace {
 
 // Where the bytes of one record come from.
-class RecordSource {
+class IRecordSource {
 public:
     // False when fewer than n bytes could be taken.
     virtual bool Take(BYTE* out, size_t n) = 0;
 
 protected:
-    ~RecordSource() = default;
+    ~IRecordSource() = default;
 };
 
-class HandleSource final : public RecordSource {
+class CHandleSource final : public IRecordSource {
 public:
-    explicit HandleSource(FILE* file) : m_file(file) {}
+    explicit CHandleSource(FILE* file) : m_file(file) {}
     bool Take(BYTE* out, size_t n) override { return std::fread(out, 1, n, m_file) == n; }
 
 private:
     FILE* m_file;
 };
 
-class FileObjectSource final : public RecordSource {
+class CFileObjectSource final : public IRecordSource {
 public:
-    explicit FileObjectSource(IRecordFile& file) : m_file(file) {}
+    explicit CFileObjectSource(IRecordFile& file) : m_file(file) {}
     bool Take(BYTE* out, size_t n) override
     {
         UINT got = 0;
@@ -37,13 +37,13 @@ private:
     IRecordFile& m_file;
 };
 
-class CursorSource final : public RecordSource {
+class CCursorSource final : public IRecordSource {
 public:
-    explicit CursorSource(ByteCursor& cursor) : m_cursor(cursor) {}
+    explicit CCursorSource(CByteCursor& cursor) : m_cursor(cursor) {}
     bool Take(BYTE* out, size_t n) override { return m_cursor.Bytes(out, n); }
 
 private:
-    ByteCursor& m_cursor;
+    CByteCursor& m_cursor;
 };
 
 // Two PLC families store one double-word kind under a second code whose word
@@ -63,7 +63,7 @@ BYTE RemapRecordCode(BYTE plcType, BYTE code)
 enum class RecordOrigin { File, Memory };
 
 // Reads a long or short record from its first byte on.
-int ReadPlainRecord(CPlcInfo& info, RecordSource& source, CDevice& device, int model, int flags,
+int ReadPlainRecord(CPlcInfo& info, IRecordSource& source, CDevice& device, int model, int flags,
                     RecordOrigin origin)
 {
     const bool longRecord = UsesLongDeviceRecords(model) != 0;
@@ -130,7 +130,7 @@ int ReadPlainRecord(CPlcInfo& info, RecordSource& source, CDevice& device, int m
 // Unit records carry their PLC unit in the first byte; the record is decoded
 // with that unit's object. `skipUnplugged` moves a unit without PLC on to the
 // first configured one.
-int ReadUnitRecord(CPlcInfo& info, RecordSource& source, CDevice& device, int model, int flags, bool skipUnplugged)
+int ReadUnitRecord(CPlcInfo& info, IRecordSource& source, CDevice& device, int model, int flags, bool skipUnplugged)
 {
     BYTE bytes[8];
     if (!source.Take(bytes, sizeof bytes))
@@ -144,7 +144,7 @@ int ReadUnitRecord(CPlcInfo& info, RecordSource& source, CDevice& device, int mo
     return DecodeDeviceRecordBytes(*unit, bytes, sizeof bytes, device, model, flags);
 }
 
-int ReadRecord(CPlcInfo& info, RecordSource& source, CDevice& device, int model, int flags, bool skipUnplugged)
+int ReadRecord(CPlcInfo& info, IRecordSource& source, CDevice& device, int model, int flags, bool skipUnplugged)
 {
     if (IsMultiPlcModel(model))
         return ReadUnitRecord(info, source, device, model, flags, skipUnplugged);
@@ -159,7 +159,7 @@ int ReadRecord(CPlcInfo& info, RecordSource& source, CDevice& device, int model,
     return ReadPlainRecord(info, source, device, model, flags, RecordOrigin::File);
 }
 
-int ReadPbsRecord(CPlcInfo& info, RecordSource& source, CDevice& device, int model)
+int ReadPbsRecord(CPlcInfo& info, IRecordSource& source, CDevice& device, int model)
 {
     BYTE bytes[8];
     const size_t size = IsMultiPlcModel(model) ? 8 : 7;
@@ -179,19 +179,19 @@ DWORD Be24(const BYTE* p)
 
 int ReadDeviceRecordFromHandle(CPlcInfo& info, FILE* file, CDevice& device, int model, int flags)
 {
-    HandleSource source(file);
+    CHandleSource source(file);
     return ReadRecord(info, source, device, model, flags, true);
 }
 
 int ReadDeviceRecord(CPlcInfo& info, IRecordFile& file, CDevice& device, int model, int flags)
 {
-    FileObjectSource source(file);
+    CFileObjectSource source(file);
     return ReadRecord(info, source, device, model, flags, false);
 }
 
-int ReadDeviceRecordFromCursor(CPlcInfo& info, ByteCursor& cursor, CDevice& device, int model, int flags)
+int ReadDeviceRecordFromCursor(CPlcInfo& info, CByteCursor& cursor, CDevice& device, int model, int flags)
 {
-    CursorSource source(cursor);
+    CCursorSource source(cursor);
     return ReadRecord(info, source, device, model, flags, true);
 }
 
@@ -199,26 +199,26 @@ int DecodeDeviceRecordBytes(CPlcInfo& info, const BYTE* bytes, size_t size, CDev
 {
     if (info.pbsEnabled == 1)
         return DecodePbsDeviceRecord(info, bytes, size, device, model);
-    ByteCursor cursor(bytes, size);
+    CByteCursor cursor(bytes, size);
     int lead = 0;
     if (IsMultiPlcModel(model)) {
         cursor.Skip(1);
         lead = 1;
     }
-    CursorSource source(cursor);
+    CCursorSource source(cursor);
     int count = ReadPlainRecord(info, source, device, model, flags, RecordOrigin::Memory);
     return count < 0 ? count : count + lead;
 }
 
 int ReadPbsDeviceRecordFromHandle(CPlcInfo& info, FILE* file, CDevice& device, int model)
 {
-    HandleSource source(file);
+    CHandleSource source(file);
     return ReadPbsRecord(info, source, device, model);
 }
 
 int ReadPbsDeviceRecord(CPlcInfo& info, IRecordFile& file, CDevice& device, int model)
 {
-    FileObjectSource source(file);
+    CFileObjectSource source(file);
     return ReadPbsRecord(info, source, device, model);
 }
 

@@ -4,7 +4,7 @@ namespace {
 
 // Answers like an application object straight after construction: text
 // charset 1, default PLC type 0, no PLC files, no family yet, no windows.
-class NoApplicationLookup : public IPlcFileLookup {
+class CNoApplicationLookup : public IPlcFileLookup {
 public:
     CString FindPlcFilePath(BYTE, BYTE) const override { return CString(); }
     CString FindPlcFileName(BYTE, BYTE) const override { return CString(); }
@@ -23,7 +23,7 @@ public:
     void ShowMessageId(UINT) override {}
 };
 
-NoApplicationLookup g_noApplication;
+CNoApplicationLookup g_noApplication;
 IPlcFileLookup* g_lookup = nullptr;
 
 } // namespace

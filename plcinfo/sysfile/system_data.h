@@ -18,7 +18,7 @@
 #include "platform/cstring.h"
 #include "platform/wintypes.h"
 
-class ByteCursor;
+class CByteCursor;
 class CPlcInfo;
 
 struct SystemDeviceEntry {
@@ -98,13 +98,13 @@ public:
     int ReadSystemBytes(const BYTE* bytes, size_t size, CPlcInfo* unit0 = nullptr);
 
     // Block readers over the file's bytes; each returns 0 or -1.
-    int ReadTargets(ByteCursor& file);
-    int ReadSystemBlockLong(ByteCursor& file, CPlcInfo& unit0);
+    int ReadTargets(CByteCursor& file);
+    int ReadSystemBlockLong(CByteCursor& file, CPlcInfo& unit0);
     // `complete` becomes false when an unknown device code stopped the block
     // early (the read goes on without the blocks that follow).
-    int ReadSystemBlockShort(ByteCursor& file, CPlcInfo& unit0, bool& complete);
-    int ReadAuxSettings(ByteCursor& file, CPlcInfo& unit0);
-    int ReadSamplingSettings(ByteCursor& file, CPlcInfo& unit0);
+    int ReadSystemBlockShort(CByteCursor& file, CPlcInfo& unit0, bool& complete);
+    int ReadAuxSettings(CByteCursor& file, CPlcInfo& unit0);
+    int ReadSamplingSettings(CByteCursor& file, CPlcInfo& unit0);
 
     // 0 written, -1 on any failure. The file is built in full beside the
     // target and moved over it only when complete, so a failure never
@@ -154,7 +154,7 @@ public:
     BYTE params2[7] = {0x00, 0x00, 0x00, 0x0A, 0x81, 0x22, 0x00};
     CDevice systemDevice1;
     CDevice systemDevice2;
-    ValueTable valueTable;
+    CValueTable valueTable;
     std::vector<std::unique_ptr<CPlcTargetInfo>> targetTable;
     BYTE optionDeviceMode = 0;
     CDevice optionDevice;

@@ -40,7 +40,7 @@ bool HasSettingBlocks(WORD version, BYTE model)
 }
 
 // An address stored as the big-endian word number of a display device.
-int ReadEncodedAddress(ByteCursor& file, BYTE code, int n, const CPlcInfo& unit0)
+int ReadEncodedAddress(CByteCursor& file, BYTE code, int n, const CPlcInfo& unit0)
 {
     BYTE bytes[4];
     int address = 0;
@@ -50,17 +50,17 @@ int ReadEncodedAddress(ByteCursor& file, BYTE code, int n, const CPlcInfo& unit0
 }
 
 // One device record without the bit part; false on any failure.
-bool ReadDevice(ByteCursor& file, CPlcInfo& unit0, BYTE model, CDevice& device)
+bool ReadDevice(CByteCursor& file, CPlcInfo& unit0, BYTE model, CDevice& device)
 {
     return ReadDeviceRecordFromCursor(unit0, file, device, model, 0) >= 0;
 }
 
 // The value table: M, then M / 5 entries. A length that is no multiple of 5
 // leaves its odd bytes to the next field.
-int ReadValueTable(ByteCursor& file, ValueTable& table)
+int ReadValueTable(CByteCursor& file, CValueTable& table)
 {
     const int entries = file.U16BE() / 5;
-    std::vector<ValueTable::Entry> read;
+    std::vector<CValueTable::Entry> read;
     read.reserve(static_cast<size_t>(entries));
     for (int i = 0; i < entries && file.Ok(); ++i) {
         const WORD key = file.U16BE();
@@ -76,7 +76,7 @@ void SetBit(WORD& flags, WORD bit, bool on)
     flags = on ? static_cast<WORD>(flags | bit) : static_cast<WORD>(flags & ~bit);
 }
 
-DWORD BlockLength(ByteCursor& file, BYTE model)
+DWORD BlockLength(CByteCursor& file, BYTE model)
 {
     return UsesLongDeviceRecords(model) ? file.U32BE() : file.U16BE();
 }
@@ -131,7 +131,7 @@ int CDisplaySystemData::ReadSystemImage(const BYTE* bytes, size_t size, CPlcInfo
     IPlcFileLookup& app = PlcFileLookup();
     const BYTE family = app.ModelFamily();
     modelCode = family;
-    ByteCursor cursor(bytes, size);
+    CByteCursor cursor(bytes, size);
 
     const bool extended = UsesExtendedCommandSet(family) != 0;
     cursor.Skip(extended ? 16 : 6);
@@ -258,7 +258,7 @@ void CDisplaySystemData::ApplyDefaultDevices(CPlcInfo& unit0)
     }
 }
 
-int CDisplaySystemData::ReadTargets(ByteCursor& file)
+int CDisplaySystemData::ReadTargets(CByteCursor& file)
 {
     for (UnitEntry& unit : unitTable) {
         unit.plcType = file.U8();
@@ -299,7 +299,7 @@ int CDisplaySystemData::ReadTargets(ByteCursor& file)
     return 0;
 }
 
-int CDisplaySystemData::ReadSystemBlockLong(ByteCursor& file, CPlcInfo& unit0)
+int CDisplaySystemData::ReadSystemBlockLong(CByteCursor& file, CPlcInfo& unit0)
 {
     const BYTE model = modelCode;
     file.Skip(4);
@@ -384,7 +384,7 @@ enum class TableRead { Done, UnknownCode, Failed };
 
 // Six entries of a short-layout table, each device taking the station byte
 // that leads the table.
-TableRead ReadShortTable(ByteCursor& file, CPlcInfo& unit0, BYTE model, SystemDeviceEntry (&table)[6])
+TableRead ReadShortTable(CByteCursor& file, CPlcInfo& unit0, BYTE model, SystemDeviceEntry (&table)[6])
 {
     const BYTE station = file.U8();
     for (SystemDeviceEntry& entry : table) {
@@ -409,7 +409,7 @@ void SetAbsentTable(SystemDeviceEntry (&table)[6], CPlcInfo& unit0)
 
 } // namespace
 
-int CDisplaySystemData::ReadSystemBlockShort(ByteCursor& file, CPlcInfo& unit0, bool& complete)
+int CDisplaySystemData::ReadSystemBlockShort(CByteCursor& file, CPlcInfo& unit0, bool& complete)
 {
     const BYTE model = modelCode;
     complete = true;
@@ -539,7 +539,7 @@ int CDisplaySystemData::ReadSystemBlockShort(ByteCursor& file, CPlcInfo& unit0, 
     return file.Ok() ? 0 : -1;
 }
 
-int CDisplaySystemData::ReadAuxSettings(ByteCursor& file, CPlcInfo& unit0)
+int CDisplaySystemData::ReadAuxSettings(CByteCursor& file, CPlcInfo& unit0)
 {
     const BYTE model = modelCode;
     const DWORD length = BlockLength(file, model);
@@ -582,7 +582,7 @@ int CDisplaySystemData::ReadAuxSettings(ByteCursor& file, CPlcInfo& unit0)
     return file.Ok() ? 0 : -1;
 }
 
-int CDisplaySystemData::ReadSamplingSettings(ByteCursor& file, CPlcInfo& unit0)
+int CDisplaySystemData::ReadSamplingSettings(CByteCursor& file, CPlcInfo& unit0)
 {
     const BYTE model = modelCode;
     samplingSettings.clear();

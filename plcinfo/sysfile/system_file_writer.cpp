@@ -26,28 +26,28 @@ constexpr size_t kMaxNameBytes = 64;
 
 // Collects the file's bytes; a device record that cannot be built fails the
 // whole file (sticky, checked once at the end).
-class FileImage {
+class CFileImage {
 public:
-    FileImage(CPlcInfo& unit0, BYTE model) : m_unit0(unit0), m_model(model) {}
+    CFileImage(CPlcInfo& unit0, BYTE model) : m_unit0(unit0), m_model(model) {}
 
-    FileImage& U8(unsigned v)
+    CFileImage& U8(unsigned v)
     {
         m_bytes.push_back(static_cast<BYTE>(v));
         return *this;
     }
-    FileImage& U16(unsigned v) { return U8(v >> 8).U8(v); }
-    FileImage& U32(unsigned v) { return U16(v >> 16).U16(v); }
-    FileImage& Zeros(size_t n)
+    CFileImage& U16(unsigned v) { return U8(v >> 8).U8(v); }
+    CFileImage& U32(unsigned v) { return U16(v >> 16).U16(v); }
+    CFileImage& Zeros(size_t n)
     {
         m_bytes.insert(m_bytes.end(), n, 0);
         return *this;
     }
-    FileImage& Text(const std::string& text)
+    CFileImage& Text(const std::string& text)
     {
         m_bytes.insert(m_bytes.end(), text.begin(), text.end());
         return *this;
     }
-    FileImage& Device(const CDevice& device)
+    CFileImage& Device(const CDevice& device)
     {
         BYTE out[kMaxDeviceRecordSize];
         const int n = BuildDeviceRecord(m_unit0, out, device, m_model, 0);
@@ -58,7 +58,7 @@ public:
         return *this;
     }
     // The word number of a display device's address in n bytes.
-    FileImage& EncodedAddress(BYTE code, int address, int n)
+    CFileImage& EncodedAddress(BYTE code, int address, int n)
     {
         BYTE encoded[4];
         EncodeDeviceAddressBytes(encoded, code, address, n, &m_unit0);
@@ -67,7 +67,7 @@ public:
     }
     // A name part: length byte (text bytes plus the charset byte, 0 for no
     // text), charset, text.
-    FileImage& NamePart(BYTE charset, const CString& name)
+    CFileImage& NamePart(BYTE charset, const CString& name)
     {
         const std::string text = EncodeNameText(CodePageOfCharset(charset), name, kMaxNameBytes);
         if (text.empty())
@@ -93,14 +93,14 @@ private:
     BYTE m_model;
 };
 
-void WriteValueTable(FileImage& out, const ValueTable& table)
+void WriteValueTable(CFileImage& out, const CValueTable& table)
 {
     out.U16(static_cast<unsigned>(table.size() * 5));
     for (const auto& [key, value] : table)
         out.U16(key).U8(value >> 16).U16(value & 0xFFFF);
 }
 
-void WriteEntries(FileImage& out, const SystemDeviceEntry (&table)[6])
+void WriteEntries(CFileImage& out, const SystemDeviceEntry (&table)[6])
 {
     for (const SystemDeviceEntry& entry : table)
         out.Device(entry.device).U8(entry.attribute);
@@ -167,7 +167,7 @@ int CDisplaySystemData::WriteSystemFile(const CString& path, CPlcInfo* unit0, WO
         const bool longRecords = UsesLongDeviceRecords(model) != 0;
         const bool special = HasSpecialPlcType();
         const bool stationEE = info.stationSetting.mode == 0 && (plcTypes[0] == 0x01 || special);
-        FileImage out(info, model);
+        CFileImage out(info, model);
 
         const FileStamp stamp = clock();
         const int twoDigitYear = stamp.year % 100;

@@ -9,7 +9,7 @@ namespace {
 
 // The length byte and, when the version has one, the charset byte; returns
 // the number of text bytes that follow.
-bool ReadNameHead(ByteCursor& file, WORD version, BYTE& charset, size_t& textBytes)
+bool ReadNameHead(CByteCursor& file, WORD version, BYTE& charset, size_t& textBytes)
 {
     const BYTE length = file.U8();
     textBytes = length;
@@ -44,7 +44,7 @@ int SystemAnsiCodePage()
     return static_cast<int>(kThreadAnsiCodePage);
 }
 
-bool ReadAnsiNamePart(ByteCursor& file, WORD version, NamePartLimits limits, BYTE& charset, CString& name)
+bool ReadAnsiNamePart(CByteCursor& file, WORD version, NamePartLimits limits, BYTE& charset, CString& name)
 {
     size_t textBytes = 0;
     if (!ReadNameHead(file, version, charset, textBytes))
@@ -60,7 +60,7 @@ bool ReadAnsiNamePart(ByteCursor& file, WORD version, NamePartLimits limits, BYT
     return true;
 }
 
-bool ReadUtf16NamePart(ByteCursor& file, WORD version, BYTE& charset, CString& name)
+bool ReadUtf16NamePart(CByteCursor& file, WORD version, BYTE& charset, CString& name)
 {
     size_t textBytes = 0;
     if (!ReadNameHead(file, version, charset, textBytes))

@@ -21,7 +21,7 @@ struct NamePartLimits {
 // Reads a name part whose text is in the code page of its charset byte (or
 // of `charset` as it stands when the version carries none). `charset` is
 // left alone when L is 0. False on a short read.
-bool ReadAnsiNamePart(ByteCursor& file, WORD version, NamePartLimits limits, BYTE& charset, CString& name);
+bool ReadAnsiNamePart(CByteCursor& file, WORD version, NamePartLimits limits, BYTE& charset, CString& name);
 // Code-page text of a name: decoded up to a NUL; encoded into at most
 // maxBytes bytes without splitting a double-byte character.
 CString DecodeNameText(int codePage, const BYTE* bytes, size_t count);
@@ -31,4 +31,4 @@ int SystemAnsiCodePage();
 
 // The extended header's form: UTF-16 text, low byte first. An odd byte
 // count leaves its last byte unread as text (it is consumed).
-bool ReadUtf16NamePart(ByteCursor& file, WORD version, BYTE& charset, CString& name);
+bool ReadUtf16NamePart(CByteCursor& file, WORD version, BYTE& charset, CString& name);

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-void ValueTable::Assign(std::vector<Entry> entries)
+void CValueTable::Assign(std::vector<Entry> entries)
 {
     const auto byKey = [](const Entry& a, const Entry& b) { return a.first < b.first; };
     const auto sameKey = [](const Entry& a, const Entry& b) { return a.first == b.first; };
@@ -18,7 +18,7 @@ void ValueTable::Assign(std::vector<Entry> entries)
     m_entries = std::move(entries);
 }
 
-DWORD& ValueTable::operator[](WORD key)
+DWORD& CValueTable::operator[](WORD key)
 {
     const auto at = std::lower_bound(m_entries.begin(), m_entries.end(), key,
                                      [](const Entry& entry, WORD k) { return entry.first < k; });

@@ -11,12 +11,12 @@
 
 #include "platform/wintypes.h"
 
-class ValueTable {
+class CValueTable {
 public:
     using Entry = std::pair<WORD, DWORD>;
 
-    ValueTable() = default;
-    ValueTable(std::initializer_list<Entry> entries) { Assign(std::vector<Entry>(entries)); }
+    CValueTable() = default;
+    CValueTable(std::initializer_list<Entry> entries) { Assign(std::vector<Entry>(entries)); }
 
     // Takes entries in file order; a key given twice keeps its later value.
     void Assign(std::vector<Entry> entries);
@@ -28,7 +28,7 @@ public:
     std::vector<Entry>::const_iterator begin() const { return m_entries.begin(); }
     std::vector<Entry>::const_iterator end() const { return m_entries.end(); }
 
-    bool operator==(const ValueTable& other) const = default;
+    bool operator==(const CValueTable& other) const = default;
 
 private:
     std::vector<Entry> m_entries;

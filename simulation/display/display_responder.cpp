@@ -110,7 +110,7 @@ std::vector<std::uint8_t> BuildAnswerFrame(std::uint8_t command, std::uint8_t st
                                            const std::vector<std::uint8_t>& data)
 {
     std::vector<std::uint8_t> frame(8 + data.size() + 1);
-    ByteWriter out(frame.data(), frame.size());
+    CByteWriter out(frame.data(), frame.size());
     out.U8(0x7E);
     out.U8(0x01);
     out.U16BE(static_cast<std::uint16_t>(4 + data.size()));
@@ -124,7 +124,7 @@ std::vector<std::uint8_t> BuildAnswerFrame(std::uint8_t command, std::uint8_t st
 
 std::uint16_t RequestBlock(const std::uint8_t* request)
 {
-    ByteCursor in(request + 5, 2);
+    CByteCursor in(request + 5, 2);
     return in.U16BE();
 }
 
@@ -138,11 +138,11 @@ std::string TextCheck(const std::string& characters)
     return text;
 }
 
-std::optional<std::vector<std::uint8_t>> DisplayResponder::AnswerFrame(const std::uint8_t* request, std::size_t size)
+std::optional<std::vector<std::uint8_t>> CDisplayResponder::AnswerFrame(const std::uint8_t* request, std::size_t size)
 {
     if (size < 8 || request[0] != 0x7E || request[1] != 0x01)
         return std::nullopt;
-    ByteCursor head(request + 2, size - 2);
+    CByteCursor head(request + 2, size - 2);
     const std::size_t length = head.U16BE();
     if (length < 3 || size != length + 5)
         return std::nullopt;
@@ -195,10 +195,10 @@ std::optional<std::vector<std::uint8_t>> DisplayResponder::AnswerFrame(const std
     return BuildAnswerFrame(command, kStatusRefused, block, {});
 }
 
-std::vector<std::uint8_t> DisplayResponder::AnswerUpload(std::uint8_t command, std::uint16_t block,
+std::vector<std::uint8_t> CDisplayResponder::AnswerUpload(std::uint8_t command, std::uint16_t block,
                                                          const std::uint8_t* params, std::size_t size)
 {
-    ByteCursor cursor(params, size);
+    CByteCursor cursor(params, size);
     std::uint8_t type = 0;
     std::uint16_t number = 0;
     std::uint8_t sub = 0;
@@ -266,7 +266,7 @@ std::vector<std::uint8_t> DisplayResponder::AnswerUpload(std::uint8_t command, s
     return BuildAnswerFrame(command, 0, next, std::vector<std::uint8_t>(stream.begin() + start, stream.begin() + end));
 }
 
-std::vector<std::uint8_t> DisplayResponder::AnswerPasswordWrite(const std::uint8_t* request, std::size_t size)
+std::vector<std::uint8_t> CDisplayResponder::AnswerPasswordWrite(const std::uint8_t* request, std::size_t size)
 {
     const std::uint8_t command = request[4];
     const PasswordWriteForm& form = command == 0x00 ? kBasicPasswordWrite : kExtendedPasswordWrite;
@@ -290,10 +290,10 @@ std::vector<std::uint8_t> DisplayResponder::AnswerPasswordWrite(const std::uint8
     return Accepted(command);
 }
 
-std::vector<std::uint8_t> DisplayResponder::AnswerFileCommand(std::uint8_t command, const std::uint8_t* params,
+std::vector<std::uint8_t> CDisplayResponder::AnswerFileCommand(std::uint8_t command, const std::uint8_t* params,
                                                               std::size_t size)
 {
-    ByteCursor cursor(params, size);
+    CByteCursor cursor(params, size);
     bool wellFormed;
     if (command == 0x02) {
         const std::uint8_t kind = cursor.U8();
@@ -313,9 +313,9 @@ std::vector<std::uint8_t> DisplayResponder::AnswerFileCommand(std::uint8_t comma
     return wellFormed ? Accepted(command) : BuildAnswerFrame(command, kStatusRefused, 1, {});
 }
 
-std::vector<std::uint8_t> DisplayResponder::AnswerEntry(const std::uint8_t* params, std::size_t size)
+std::vector<std::uint8_t> CDisplayResponder::AnswerEntry(const std::uint8_t* params, std::size_t size)
 {
-    ByteCursor cursor(params, size);
+    CByteCursor cursor(params, size);
     const std::uint8_t kind = cursor.U8();
     std::uint16_t position = 0;
     std::uint8_t sub = 0;
@@ -362,7 +362,7 @@ std::vector<std::uint8_t> DisplayResponder::AnswerEntry(const std::uint8_t* para
     return BuildAnswerFrame(0x14, 0, 1, data);
 }
 
-std::string DisplayResponder::AnswerText(const std::string& request)
+std::string CDisplayResponder::AnswerText(const std::string& request)
 {
     ++m_textCount;
     if (request.size() < 9 || request.back() != '\r' || request.compare(0, 3, "?01") != 0)
@@ -379,7 +379,7 @@ std::string DisplayResponder::AnswerText(const std::string& request)
 }
 
 // ?01WMR, address in 5 digits, count in 4, check.
-std::string DisplayResponder::AnswerWordRead(const std::string& body)
+std::string CDisplayResponder::AnswerWordRead(const std::string& body)
 {
     unsigned address = 0, count = 0;
     if (body.size() != 17 || !AllDigits(body, 6, 5, &address) || !AllDigits(body, 11, 4, &count))
@@ -392,7 +392,7 @@ std::string DisplayResponder::AnswerWordRead(const std::string& body)
 }
 
 // ?01WDR or ?01WRR, address and count in 4 digits each, check.
-std::string DisplayResponder::AnswerAreaRead(const std::string& body)
+std::string CDisplayResponder::AnswerAreaRead(const std::string& body)
 {
     unsigned address = 0, count = 0;
     if (body.size() != 16 || !AllDigits(body, 6, 4, &address) || !AllDigits(body, 10, 4, &count))
@@ -407,7 +407,7 @@ std::string DisplayResponder::AnswerAreaRead(const std::string& body)
 
 // ?01WDW or ?01WRW, address and count in 4 digits each, the words in 4 hex
 // digits each, check. The reply is the head and its check.
-std::string DisplayResponder::AnswerAreaWrite(const std::string& body)
+std::string CDisplayResponder::AnswerAreaWrite(const std::string& body)
 {
     unsigned address = 0, count = 0;
     if (body.size() < 16 || !AllDigits(body, 6, 4, &address) || !AllDigits(body, 10, 4, &count)

@@ -23,9 +23,9 @@ constexpr int kTextErrorRange = 3;
 // The largest text reply the programs' 2048-byte buffers take.
 constexpr std::size_t kMaxTextReply = 2048;
 
-class DisplayResponder {
+class CDisplayResponder {
 public:
-    explicit DisplayResponder(DisplayImage image) : m_image(std::move(image)) {}
+    explicit CDisplayResponder(DisplayImage image) : m_image(std::move(image)) {}
 
     // The answer frame, or nothing when the request is too malformed to be
     // answered at all (wrong head, length field that disagrees with the

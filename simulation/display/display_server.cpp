@@ -11,8 +11,8 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 struct Client {
-    DisplaySocket socket;
-    WireReader reader;
+    CDisplaySocket socket;
+    CWireReader reader;
     std::optional<SerialSettings> line;
     // When the paced line is free again: an answer leaves no earlier than
     // its request and itself take on the line after this.
@@ -37,7 +37,7 @@ void WaitUntil(Clock::time_point due)
 constexpr std::size_t kMaxClients = 32;
 
 // Handles what the client sent; false when the client is to be dropped.
-bool ServeClient(SimulatedDisplay* display, Client* client, bool* quit)
+bool ServeClient(CSimulatedDisplay* display, Client* client, bool* quit)
 {
     std::uint8_t chunk[4096];
     const long got = ReceiveSomeBytes(client->socket, chunk, sizeof chunk);
@@ -82,7 +82,7 @@ bool ServeClient(SimulatedDisplay* display, Client* client, bool* quit)
 
 } // namespace
 
-void RunDisplayServer(SimulatedDisplay* display, const DisplaySocket& listener, unsigned lifetimeMs)
+void RunDisplayServer(CSimulatedDisplay* display, const CDisplaySocket& listener, unsigned lifetimeMs)
 {
     const Clock::time_point end = Clock::now() + std::chrono::milliseconds(lifetimeMs);
     std::vector<std::unique_ptr<Client>> clients;
@@ -95,7 +95,7 @@ void RunDisplayServer(SimulatedDisplay* display, const DisplaySocket& listener, 
                 return;
             timeoutMs = static_cast<int>(left);
         }
-        std::vector<const DisplaySocket*> sockets = {&listener};
+        std::vector<const CDisplaySocket*> sockets = {&listener};
         for (const auto& client : clients)
             sockets.push_back(&client->socket);
         std::vector<bool> ready;
@@ -106,7 +106,7 @@ void RunDisplayServer(SimulatedDisplay* display, const DisplaySocket& listener, 
                 clients.erase(clients.begin() + static_cast<std::ptrdiff_t>(i - 1));
         }
         if (ready[0] && !quit) {
-            DisplaySocket socket = AcceptDisplaySocket(listener);
+            CDisplaySocket socket = AcceptDisplaySocket(listener);
             if (socket.IsValid() && clients.size() < kMaxClients) {
                 auto client = std::make_unique<Client>();
                 client->socket = std::move(socket);

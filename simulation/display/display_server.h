@@ -6,4 +6,4 @@
 #include "simulation/display/simulated_display.h"
 
 // lifetimeMs 0: no limit.
-void RunDisplayServer(SimulatedDisplay* display, const DisplaySocket& listener, unsigned lifetimeMs);
+void RunDisplayServer(CSimulatedDisplay* display, const CDisplaySocket& listener, unsigned lifetimeMs);

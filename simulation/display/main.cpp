@@ -70,7 +70,7 @@ int main(int argc, char** argv)
     std::string error;
     if (!LoadDisplayImageFile(imagePath, &image, &error))
         return Usage(error.c_str());
-    SimulatedDisplay display(std::move(image));
+    CSimulatedDisplay display(std::move(image));
     for (const Fault& fault : faults)
         display.Faults().Add(fault);
     display.SetSerial(serial);
@@ -78,7 +78,7 @@ int main(int argc, char** argv)
         display.SetPacing(static_cast<unsigned>(baud), static_cast<unsigned>(bitsPerByte));
 
     int boundPort = 0;
-    const DisplaySocket listener = ListenDisplaySocket(static_cast<int>(port), &boundPort);
+    const CDisplaySocket listener = ListenDisplaySocket(static_cast<int>(port), &boundPort);
     if (!listener.IsValid())
         return Usage("cannot listen");
     std::printf("port %d\n", boundPort);

@@ -85,7 +85,7 @@ std::optional<Fault> ParseFault(const std::string& text)
     return fault;
 }
 
-std::vector<Fault*> FaultList::Take(int command, bool frame)
+std::vector<Fault*> CFaultList::Take(int command, bool frame)
 {
     std::vector<Fault*> taken;
     for (Fault& fault : m_faults) {
@@ -107,7 +107,7 @@ std::vector<Fault*> FaultList::Take(int command, bool frame)
     return taken;
 }
 
-void FaultList::ApplyToFrame(const std::uint8_t* request, std::size_t size, OutgoingAnswer* answer)
+void CFaultList::ApplyToFrame(const std::uint8_t* request, std::size_t size, OutgoingAnswer* answer)
 {
     if (size < 7)
         return;
@@ -135,8 +135,8 @@ void FaultList::ApplyToFrame(const std::uint8_t* request, std::size_t size, Outg
             break;
         case FaultKind::WrongBlock:
             if (bytes.size() >= 9) {
-                ByteCursor block(bytes.data() + 6, 2);
-                ByteWriter wrong(bytes.data() + 6, 2);
+                CByteCursor block(bytes.data() + 6, 2);
+                CByteWriter wrong(bytes.data() + 6, 2);
                 wrong.U16BE(static_cast<std::uint16_t>(block.U16BE() + 1u));
                 RewriteCheckByte(&bytes);
             }
@@ -153,7 +153,7 @@ void FaultList::ApplyToFrame(const std::uint8_t* request, std::size_t size, Outg
     DropSpentFaults();
 }
 
-void FaultList::AnswerText(const std::function<std::string()>& carryOut, OutgoingAnswer* answer)
+void CFaultList::AnswerText(const std::function<std::string()>& carryOut, OutgoingAnswer* answer)
 {
     const std::vector<Fault*> faults = Take(kTextCommand, false);
     const auto refusal =
@@ -182,7 +182,7 @@ void FaultList::AnswerText(const std::function<std::string()>& carryOut, Outgoin
     DropSpentFaults();
 }
 
-void FaultList::ApplyDeliveryFault(const Fault& fault, OutgoingAnswer* answer)
+void CFaultList::ApplyDeliveryFault(const Fault& fault, OutgoingAnswer* answer)
 {
     switch (fault.kind) {
     case FaultKind::Short:
@@ -200,7 +200,7 @@ void FaultList::ApplyDeliveryFault(const Fault& fault, OutgoingAnswer* answer)
     }
 }
 
-void FaultList::DropSpentFaults()
+void CFaultList::DropSpentFaults()
 {
     m_faults.erase(std::remove_if(m_faults.begin(), m_faults.end(), [](const Fault& f) { return f.timesLeft == 0; }),
                    m_faults.end());

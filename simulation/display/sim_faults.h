@@ -49,7 +49,7 @@ struct OutgoingAnswer {
     std::chrono::nanoseconds lineTime{0};
 };
 
-class FaultList {
+class CFaultList {
 public:
     void Add(const Fault& fault) { m_faults.push_back(fault); }
     void Clear() { m_faults.clear(); }

@@ -33,7 +33,7 @@ std::string InternalWords(const DisplayImage& image, const std::string& area, co
 
 }  // namespace
 
-OutgoingAnswer SimulatedDisplay::Handle(const WireMessage& request)
+OutgoingAnswer CSimulatedDisplay::Handle(const WireMessage& request)
 {
     OutgoingAnswer answer;
     const std::vector<std::uint8_t>& bytes = request.payload;
@@ -59,13 +59,13 @@ OutgoingAnswer SimulatedDisplay::Handle(const WireMessage& request)
     return answer;
 }
 
-void SimulatedDisplay::SetPacing(unsigned baud, unsigned bitsPerByte)
+void CSimulatedDisplay::SetPacing(unsigned baud, unsigned bitsPerByte)
 {
     m_baud = baud;
     m_bitsPerByte = bitsPerByte;
 }
 
-std::string SimulatedDisplay::Control(const std::string& text, bool* quit)
+std::string CSimulatedDisplay::Control(const std::string& text, bool* quit)
 {
     std::istringstream words(text);
     std::string verb, argument, extra;

@@ -9,9 +9,9 @@
 #include <optional>
 #include <string>
 
-class SimulatedDisplay {
+class CSimulatedDisplay {
 public:
-    explicit SimulatedDisplay(DisplayImage image) : m_responder(std::move(image)) {}
+    explicit CSimulatedDisplay(DisplayImage image) : m_responder(std::move(image)) {}
 
     // The answer to a frame or text request, its faults and pacing applied.
     OutgoingAnswer Handle(const WireMessage& request);
@@ -39,13 +39,13 @@ public:
     bool HearsLine(const std::optional<SerialSettings>& line) const { return !m_serial || line == m_serial; }
     void SetSerial(const std::optional<SerialSettings>& serial) { m_serial = serial; }
 
-    FaultList& Faults() { return m_faults; }
+    CFaultList& Faults() { return m_faults; }
     void SetPacing(unsigned baud, unsigned bitsPerByte);
-    const DisplayResponder& Responder() const { return m_responder; }
+    const CDisplayResponder& Responder() const { return m_responder; }
 
 private:
-    DisplayResponder m_responder;
-    FaultList m_faults;
+    CDisplayResponder m_responder;
+    CFaultList m_faults;
     unsigned m_baud = 0;
     unsigned m_bitsPerByte = 10;
     unsigned long long m_lineBytes = 0;

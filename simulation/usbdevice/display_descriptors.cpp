@@ -8,7 +8,7 @@ namespace {
 
 void Put16(Bytes& b, std::size_t at, std::uint16_t v)
 {
-    ByteWriter(b.data() + at, b.size() - at).U16LE(v);
+    CByteWriter(b.data() + at, b.size() - at).U16LE(v);
 }
 
 void Append16(Bytes& b, std::uint16_t v)

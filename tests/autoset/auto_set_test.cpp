@@ -14,10 +14,10 @@ constexpr int kNoAnswer = -10012;
 
 struct AutoSetRun {
     CallLog log;
-    FakeLibrary library{log};
-    FakeLock lock{log};
-    FakeDialog dialog{log};
-    FakeResources resources{log};
+    CFakeLibrary library{log};
+    CFakeLock lock{log};
+    CFakeDialog dialog{log};
+    CFakeResources resources{log};
     CommContext context{};
 
     AutoSetRun()

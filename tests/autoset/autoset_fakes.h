@@ -37,9 +37,9 @@ inline std::string LineText(const CommSettingsBlock& block)
     return std::to_string(block.baudCode) + "/" + std::to_string(block.parity) + "/" + std::to_string(block.dataBits);
 }
 
-class FakeLibrary : public IAutoSetLibrary {
+class CFakeLibrary : public IAutoSetLibrary {
 public:
-    explicit FakeLibrary(CallLog& log) : deviceData(kDeviceDataSettingsOffset + sizeof(CommSettingsBlock)), m_log(log)
+    explicit CFakeLibrary(CallLog& log) : deviceData(kDeviceDataSettingsOffset + sizeof(CommSettingsBlock)), m_log(log)
     {
         CommSettingsBlock stored{};
         stored.connectionType = CONNECTION_RS232C;
@@ -127,9 +127,9 @@ private:
     size_t m_blockedAsked = 0;
 };
 
-class FakeLock : public IDeviceLock {
+class CFakeLock : public IDeviceLock {
 public:
-    explicit FakeLock(CallLog& log) : m_log(log) {}
+    explicit CFakeLock(CallLog& log) : m_log(log) {}
     Wait wait = Wait::Taken;
     short device = -1;
 
@@ -152,9 +152,9 @@ private:
     bool m_taken = false;
 };
 
-class FakeDialog : public IStatusDialog {
+class CFakeDialog : public IStatusDialog {
 public:
-    explicit FakeDialog(CallLog& log) : m_log(log) {}
+    explicit CFakeDialog(CallLog& log) : m_log(log) {}
     int result = -1;
     // Run before the dialog ends: what else the dialog does meanwhile.
     std::function<void()> during = [] {};
@@ -178,9 +178,9 @@ private:
     CallLog& m_log;
 };
 
-class FakeResources : public IResourceLibrary {
+class CFakeResources : public IResourceLibrary {
 public:
-    explicit FakeResources(CallLog& log) : m_log(log) {}
+    explicit CFakeResources(CallLog& log) : m_log(log) {}
     void Load(const CommContext*) override { m_log.Add("load"); }
     void Free() override { m_log.Add("free"); }
 

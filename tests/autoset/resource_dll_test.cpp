@@ -60,7 +60,7 @@ TEST(ResourceDllName, SystemLanguageTable)
         EXPECT_EQ(ResourceLanguageOfSystem(c.id), c.language) << std::hex << c.id;
 }
 
-class FakeSystem : public IResourceDllSystem {
+class CFakeSystem : public IResourceDllSystem {
 public:
     std::string folder = "C:\\Suite";
     bool haveFolder = true;
@@ -124,7 +124,7 @@ TEST(ResourceDllLoader, ContextLanguageThenSystemThenEnglishThenMessage)
          0},
     };
     for (const auto& c : cases) {
-        FakeSystem system;
+        CFakeSystem system;
         system.systemLanguage = c.system;
         for (size_t i = 0; i < c.present.size(); ++i)
             system.present[c.present[i]] = static_cast<int>(7 + i);
@@ -146,7 +146,7 @@ TEST(ResourceDllLoader, ContextLanguageThenSystemThenEnglishThenMessage)
 
 TEST(ResourceDllLoader, NamesThatDoNotFitAreNeverLoaded)
 {
-    FakeSystem system;
+    CFakeSystem system;
     system.folder = std::string(250, 'f');
     system.systemLanguage = 0x0411;
     ResourceDllLoader loader(system);
@@ -158,7 +158,7 @@ TEST(ResourceDllLoader, NamesThatDoNotFitAreNeverLoaded)
 
 TEST(ResourceDllLoader, WithoutAnyFolderNothingIsLoadedByBareName)
 {
-    FakeSystem system;
+    CFakeSystem system;
     system.haveFolder = false;
     system.present["\\QzTqWinEnu"] = 7;
     ResourceDllLoader loader(system);

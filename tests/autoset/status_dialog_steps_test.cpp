@@ -22,7 +22,7 @@ CommContext Context(std::uint16_t options)
     return context;
 }
 
-TEST(StatusDialogSteps, CandidatesProgressAndEndForEachOptionSet)
+TEST(CStatusDialogSteps, CandidatesProgressAndEndForEachOptionSet)
 {
     const struct {
         std::uint16_t options;
@@ -38,20 +38,20 @@ TEST(StatusDialogSteps, CandidatesProgressAndEndForEachOptionSet)
     };
     for (const auto& c : cases) {
         CallLog log;
-        FakeLibrary library(log);
-        StatusDialogSteps steps(library);
+        CFakeLibrary library(log);
+        CStatusDialogSteps steps(library);
         const CommContext context = Context(c.options);
         steps.SetConnection(&context, AutoSetProbeFrame);
         EXPECT_EQ(steps.ProgressRange(), c.range) << std::hex << c.options;
         steps.Start();
         int step = 0;
-        StatusDialogSteps::Step result = StatusDialogSteps::Step::GoOn;
-        while (result == StatusDialogSteps::Step::GoOn && step < 20) {
+        CStatusDialogSteps::Step result = CStatusDialogSteps::Step::GoOn;
+        while (result == CStatusDialogSteps::Step::GoOn && step < 20) {
             result = steps.ProbeStep();
             ++step;
             EXPECT_EQ(steps.StepCount(), step);
         }
-        EXPECT_EQ(result, StatusDialogSteps::Step::Exhausted) << std::hex << c.options;
+        EXPECT_EQ(result, CStatusDialogSteps::Step::Exhausted) << std::hex << c.options;
         EXPECT_EQ(step, c.range) << "one step per candidate, options 0x" << std::hex << c.options;
         EXPECT_EQ(library.applied, c.applied) << "options 0x" << std::hex << c.options;
         EXPECT_EQ(log.Names().find("apply probe probe"), 0u) << "each candidate is probed twice";
@@ -59,22 +59,22 @@ TEST(StatusDialogSteps, CandidatesProgressAndEndForEachOptionSet)
     }
 }
 
-TEST(StatusDialogSteps, AnsweredCandidateEndsTheStepsAndStaysInTheCopy)
+TEST(CStatusDialogSteps, AnsweredCandidateEndsTheStepsAndStaysInTheCopy)
 {
     CallLog log;
-    FakeLibrary library(log);
+    CFakeLibrary library(log);
     // The second probe of the third candidate answers.
     library.answer = [n = 0](const CommContext& c) mutable {
         ++n;
         return c.settings.baudCode == 7 && c.settings.parity == 1 && n == 6 ? 0 : -10012;
     };
-    StatusDialogSteps steps(library);
+    CStatusDialogSteps steps(library);
     const CommContext context = Context(AUTOSET_VARY_BAUD | AUTOSET_VARY_PARITY);
     steps.SetConnection(&context, AutoSetProbeFrame);
     steps.Start();
-    EXPECT_EQ(steps.ProbeStep(), StatusDialogSteps::Step::GoOn);
-    EXPECT_EQ(steps.ProbeStep(), StatusDialogSteps::Step::GoOn);
-    EXPECT_EQ(steps.ProbeStep(), StatusDialogSteps::Step::Answered);
+    EXPECT_EQ(steps.ProbeStep(), CStatusDialogSteps::Step::GoOn);
+    EXPECT_EQ(steps.ProbeStep(), CStatusDialogSteps::Step::GoOn);
+    EXPECT_EQ(steps.ProbeStep(), CStatusDialogSteps::Step::Answered);
     EXPECT_EQ(steps.StepCount(), 2);
     EXPECT_EQ(LineText(steps.Context().settings), "7/1/7");
     EXPECT_EQ(steps.Context().flags & CTX_FLAG_AUTOSET, CTX_FLAG_AUTOSET);
@@ -82,7 +82,7 @@ TEST(StatusDialogSteps, AnsweredCandidateEndsTheStepsAndStaysInTheCopy)
     EXPECT_EQ(steps.Shown().parity, "ODD");
 }
 
-TEST(StatusDialogSteps, ShownTexts)
+TEST(CStatusDialogSteps, ShownTexts)
 {
     const struct {
         std::int16_t type, port, parity, baud;
@@ -97,8 +97,8 @@ TEST(StatusDialogSteps, ShownTexts)
     };
     for (const auto& c : cases) {
         CallLog log;
-        FakeLibrary library(log);
-        StatusDialogSteps steps(library);
+        CFakeLibrary library(log);
+        CStatusDialogSteps steps(library);
         CommContext context = Context(0);
         context.settings.connectionType = c.type;
         context.settings.comPort = c.port;
@@ -115,19 +115,19 @@ TEST(StatusDialogSteps, ShownTexts)
     }
     // A name that fills all 80 bytes is read no further.
     CallLog log;
-    FakeLibrary library(log);
-    StatusDialogSteps steps(library);
+    CFakeLibrary library(log);
+    CStatusDialogSteps steps(library);
     CommContext context = Context(0);
     std::memset(context.appName, 'N', sizeof context.appName);
     steps.SetConnection(&context, AutoSetProbeFrame);
     EXPECT_EQ(steps.Shown().name, std::string(80, 'N'));
 }
 
-TEST(StatusDialogSteps, UnknownBaudCodeKeepsTheRateShownBefore)
+TEST(CStatusDialogSteps, UnknownBaudCodeKeepsTheRateShownBefore)
 {
     CallLog log;
-    FakeLibrary library(log);
-    StatusDialogSteps steps(library);
+    CFakeLibrary library(log);
+    CStatusDialogSteps steps(library);
     CommContext context = Context(0);
     steps.SetConnection(&context, AutoSetProbeFrame);
     steps.Start();

@@ -30,7 +30,7 @@ int wmain(int argc, wchar_t** argv)
         std::fputs("usage: tqwin_call <folder> <language> <options> [device [data-bits]]\n", stderr);
         return 2;
     }
-    TqWinSession session;
+    CTqWinSession session;
     if (!session.Load(argv[1])) {
         std::fputs("tqwin_call: the libraries do not load\n", stderr);
         return 1;

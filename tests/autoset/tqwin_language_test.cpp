@@ -50,13 +50,13 @@ TEST(TqWinSystemLanguage, MissingLibraryFallsBackBySystemLanguageThenEnglish)
                                 << ": run with LC_ALL=zh_TW.UTF-8 or LC_ALL=ja_JP.UTF-8";
     DisplayImage image;
     image.modelCode = 0x31;
-    DisplaySimProcess display;
+    CDisplaySimProcess display;
     ASSERT_TRUE(display.Start(image, {"--fault", "no-answer"}));
     SetEnvironmentVariableA("ZD_DISPLAY", display.Address().c_str());
     SetEnvironmentVariableA("ZD_DISPLAY_TIMEOUT_MS", "200");
 
     const fs::path folder = InstallTqWin("language", {});
-    TqWinSession session;
+    CTqWinSession session;
     ASSERT_TRUE(session.Load(folder.wstring()));
     for (const FallbackCase& c : cases) {
         for (const wchar_t* name : {L"QzTqWinEnu.dll", L"QzTqWinJpn.dll", L"QzTqWinCht.dll"})

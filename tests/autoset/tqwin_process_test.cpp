@@ -29,9 +29,9 @@ struct CallOutcome {
 };
 
 // One tqwin_call process; the environment given is set for it only.
-class TqWinCall {
+class CTqWinCall {
 public:
-    TqWinCall(const fs::path& folder, int language, WORD options, short device,
+    CTqWinCall(const fs::path& folder, int language, WORD options, short device,
               const std::vector<std::pair<const char*, std::string>>& environment)
     {
         SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
@@ -59,7 +59,7 @@ public:
             SetEnvironmentVariableA(name, value.empty() ? nullptr : value.c_str());
         CloseHandle(writeEnd);
     }
-    ~TqWinCall()
+    ~CTqWinCall()
     {
         if (m_process.hProcess) {
             if (WaitForSingleObject(m_process.hProcess, 0) == WAIT_TIMEOUT)
@@ -70,8 +70,8 @@ public:
         if (m_output)
             CloseHandle(m_output);
     }
-    TqWinCall(const TqWinCall&) = delete;
-    TqWinCall& operator=(const TqWinCall&) = delete;
+    CTqWinCall(const CTqWinCall&) = delete;
+    CTqWinCall& operator=(const CTqWinCall&) = delete;
 
     bool Started() const { return m_process.hProcess != nullptr; }
     // Ends the program where it stands, as a crash would.
@@ -125,7 +125,7 @@ constexpr WORD kBaudAndParity = AUTOSET_VARY_BAUD | AUTOSET_VARY_PARITY;
 
 TEST(TqWinProcesses, HeldLockKeepsTheProbeBackUntilReleased)
 {
-    DisplaySimProcess display;
+    CDisplaySimProcess display;
     ASSERT_TRUE(display.Start(Image()));
     const fs::path folder = InstallTqWin("call", {{L"QzTqWinEnu.dll", L"QzTqWinEnu.dll"}});
     const std::string log = TempPath("zd_tqwin_lock.log");
@@ -135,7 +135,7 @@ TEST(TqWinProcesses, HeldLockKeepsTheProbeBackUntilReleased)
     HANDLE lock = CreateEventA(nullptr, TRUE, TRUE, "VuZARIVADOV5");
     ASSERT_TRUE(lock);
     ResetEvent(lock);
-    TqWinCall call(folder, 0, kBaudAndParity, 5, {{"ZD_DISPLAY", display.Address()}, {"ZD_UIF_LOG", log}});
+    CTqWinCall call(folder, 0, kBaudAndParity, 5, {{"ZD_DISPLAY", display.Address()}, {"ZD_UIF_LOG", log}});
     ASSERT_TRUE(call.Started());
     // Its own access and the setting's are taken: it is at the lock.
     ASSERT_TRUE(WaitUntil([&] { return Count(LoggedOrdinals(log), "59") == 2; }, 20000)) << LoggedOrdinals(log);
@@ -157,19 +157,19 @@ TEST(TqWinProcesses, HeldLockKeepsTheProbeBackUntilReleased)
 TEST(TqWinProcesses, TwoCallersForOneDeviceTakeTurns)
 {
     constexpr unsigned long long kAnswerDelayMs = 600;
-    DisplaySimProcess first, second;
+    CDisplaySimProcess first, second;
     ASSERT_TRUE(first.Start(Image(), {"--fault", "delay=600"}));
     ASSERT_TRUE(second.Start(Image(), {"--fault", "delay=600"}));
     const fs::path folder = InstallTqWin("call", {{L"QzTqWinEnu.dll", L"QzTqWinEnu.dll"}});
     const std::vector<std::pair<const char*, std::string>> common = {{"ZD_DISPLAY_TIMEOUT_MS", "5000"},
                                                                      {"ZD_UIF_LOG", ""}};
-    auto environment = [&](const DisplaySimProcess& display) {
+    auto environment = [&](const CDisplaySimProcess& display) {
         auto values = common;
         values.emplace_back("ZD_DISPLAY", display.Address());
         return values;
     };
-    TqWinCall a(folder, 0, kBaudAndParity, 6, environment(first));
-    TqWinCall b(folder, 0, kBaudAndParity, 6, environment(second));
+    CTqWinCall a(folder, 0, kBaudAndParity, 6, environment(first));
+    CTqWinCall b(folder, 0, kBaudAndParity, 6, environment(second));
     ASSERT_TRUE(a.Started() && b.Started());
     const CallOutcome one = a.Finish();
     const CallOutcome two = b.Finish();
@@ -192,18 +192,18 @@ TEST(TqWinProcesses, TwoCallersForOneDeviceTakeTurns)
 // and then succeeds.
 TEST(TqWinProcesses, SecondCallerWaitsOutASlowSearch)
 {
-    DisplaySimProcess silent, answering;
+    CDisplaySimProcess silent, answering;
     ASSERT_TRUE(silent.Start(Image(), {"--fault", "no-answer"}));
     ASSERT_TRUE(answering.Start(Image()));
     const fs::path folder = InstallTqWin("call", {{L"QzTqWinEnu.dll", L"QzTqWinEnu.dll"}});
     const std::string log = TempPath("zd_tqwin_slow.log");
     DeleteFileA(log.c_str());
-    TqWinCall first(folder, 0, kBaudAndParity, 8,
+    CTqWinCall first(folder, 0, kBaudAndParity, 8,
                     {{"ZD_DISPLAY", silent.Address()}, {"ZD_DISPLAY_TIMEOUT_MS", "2000"}, {"ZD_UIF_LOG", log}});
     ASSERT_TRUE(first.Started());
     // Its first probe is under way: it holds the lock.
     ASSERT_TRUE(WaitUntil([&] { return Count(LoggedOrdinals(log), "180") >= 1; }, 20000)) << LoggedOrdinals(log);
-    TqWinCall second(folder, 0, kBaudAndParity, 8,
+    CTqWinCall second(folder, 0, kBaudAndParity, 8,
                      {{"ZD_DISPLAY", answering.Address()}, {"ZD_DISPLAY_TIMEOUT_MS", "2000"}, {"ZD_UIF_LOG", ""}});
     ASSERT_TRUE(second.Started());
     const CallOutcome one = first.Finish();
@@ -221,12 +221,12 @@ TEST(TqWinProcesses, SecondCallerWaitsOutASlowSearch)
 // search could have ended.
 TEST(TqWinProcesses, LockOfAHolderThatEndedIsTaken)
 {
-    DisplaySimProcess silent;
+    CDisplaySimProcess silent;
     ASSERT_TRUE(silent.Start(Image(), {"--fault", "no-answer"}));
     const fs::path folder = InstallTqWin("call", {{L"QzTqWinEnu.dll", L"QzTqWinEnu.dll"}});
     const std::string log = TempPath("zd_tqwin_dead.log");
     DeleteFileA(log.c_str());
-    TqWinCall holder(folder, 0, kBaudAndParity, 9,
+    CTqWinCall holder(folder, 0, kBaudAndParity, 9,
                      {{"ZD_DISPLAY", silent.Address()}, {"ZD_DISPLAY_TIMEOUT_MS", "2000"}, {"ZD_UIF_LOG", log}});
     ASSERT_TRUE(holder.Started());
     ASSERT_TRUE(WaitUntil([&] { return Count(LoggedOrdinals(log), "180") >= 1; }, 20000)) << LoggedOrdinals(log);

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-bool TqWinSession::Load(const std::wstring& folder)
+bool CTqWinSession::Load(const std::wstring& folder)
 {
     // The library's own folder comes first for its imports, so the stand-in
     // beside it is the one it binds.
@@ -13,14 +13,14 @@ bool TqWinSession::Load(const std::wstring& folder)
     return m_autoSet && uif.Load();
 }
 
-CommSettingsBlock TqWinSession::DeviceSettings(short device) const
+CommSettingsBlock CTqWinSession::DeviceSettings(short device) const
 {
     CommSettingsBlock block;
     std::memcpy(&block, uif.GetDeviceData(static_cast<WORD>(device)) + kUifDeviceSettingsOffset, sizeof block);
     return block;
 }
 
-int TqWinSession::Open(int language, WORD options, short device, short dataBits)
+int CTqWinSession::Open(int language, WORD options, short device, short dataBits)
 {
     CommSettingsBlock stored = DeviceSettings(device);
     stored.autoSetOptions = options;
@@ -46,12 +46,12 @@ int TqWinSession::Open(int language, WORD options, short device, short dataBits)
     return 0;
 }
 
-int TqWinSession::AutoSet()
+int CTqWinSession::AutoSet()
 {
     return m_autoSet(0, &context);
 }
 
-void TqWinSession::Close()
+void CTqWinSession::Close()
 {
     if (!m_open)
         return;

@@ -9,7 +9,7 @@
 
 #include "tests/qzzoruserif/uif_by_ordinal.h"
 
-class TqWinSession {
+class CTqWinSession {
 public:
     // Loads <folder>\QzTqWin.dll and its communication library and resolves
     // both by ordinal.

@@ -58,11 +58,11 @@ protected:
     {
         s_folder = new fs::path(InstallTqWin("main", {{kResourceLibraries[0], kResourceLibraries[0]},
                                                       {kResourceLibraries[1], kResourceLibraries[1]}}));
-        s_session = new TqWinSession;
+        s_session = new CTqWinSession;
         ASSERT_TRUE(s_session->Load(s_folder->wstring()));
         DisplayImage image;
         image.modelCode = 0x31;
-        s_display = new DisplaySimProcess;
+        s_display = new CDisplaySimProcess;
         ASSERT_TRUE(s_display->Start(image));
     }
     static void TearDownTestSuite()
@@ -115,14 +115,14 @@ protected:
     static CommContext& Context() { return s_session->context; }
 
     static fs::path* s_folder;
-    static TqWinSession* s_session;
-    static DisplaySimProcess* s_display;
+    static CTqWinSession* s_session;
+    static CDisplaySimProcess* s_display;
     std::string m_log;
 };
 
 fs::path* TqWinTest::s_folder = nullptr;
-TqWinSession* TqWinTest::s_session = nullptr;
-DisplaySimProcess* TqWinTest::s_display = nullptr;
+CTqWinSession* TqWinTest::s_session = nullptr;
+CDisplaySimProcess* TqWinTest::s_display = nullptr;
 
 const std::string kStart = "256 151 1 282 59 180 180";
 

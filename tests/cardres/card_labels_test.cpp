@@ -331,9 +331,9 @@ const std::set<UINT_PTR> kResourceTypes = {
 
 // The resource readings of the tests over the byte cursor (little-endian,
 // sticky failure: the caller checks ok() once).
-class Reader {
+class CReader {
 public:
-    explicit Reader(const std::vector<BYTE>& data) : m_in(data.data(), data.size()) {}
+    explicit CReader(const std::vector<BYTE>& data) : m_in(data.data(), data.size()) {}
     bool ok() const { return m_in.Ok(); }
 
     WORD U16() { return m_in.U16LE(); }
@@ -349,7 +349,7 @@ public:
     // A name or an ordinal (0xFFFF then the number, written "#n").
     std::wstring NameOrOrdinal()
     {
-        ByteCursor ahead = m_in;
+        CByteCursor ahead = m_in;
         if (ahead.U16LE() == 0xFFFF && ahead.Ok()) {
             U16();
             return L"#" + std::to_wstring(U16());
@@ -360,7 +360,7 @@ public:
     void Skip(size_t count) { m_in.Skip(count); }
 
 private:
-    ByteCursor m_in;
+    CByteCursor m_in;
 };
 
 struct ControlTemplate {
@@ -396,7 +396,7 @@ const wchar_t* ClassOfOrdinal(const std::wstring& name)
 // An extended dialog template; false when it is not one or ends early.
 bool ParseDialog(const std::vector<BYTE>& data, DialogTemplate& dialog)
 {
-    Reader r(data);
+    CReader r(data);
     if (r.U16() != 1 || r.U16() != 0xFFFF)
         return false;
     r.U32();  // help id
@@ -541,7 +541,7 @@ protected:
     void SetUp() override { ASSERT_TRUE(m_library.get()) << "load failed, error " << GetLastError(); }
     HMODULE module() const { return m_library.get(); }
 
-    ResourceLibrary m_library{GetParam().file, GetParam().asDataFile};
+    CResourceLibrary m_library{GetParam().file, GetParam().asDataFile};
 };
 
 TEST_P(CardLabelsTest, EveryResourceIsJapaneseAndOfTheExpectedTypes)
@@ -609,7 +609,7 @@ TEST_P(CardLabelsTest, ToolbarsListTheirButtonsOverBitmapsOfTheirSize)
         const std::vector<BYTE> data = m_library.Bytes(MAKEINTRESOURCEW(241), t.id, kJapanese);
         // Version, button width and height, count, then one word a button.
         ASSERT_EQ(data.size(), 8 + 2 * t.buttons.size());
-        Reader r(data);
+        CReader r(data);
         EXPECT_EQ(r.U16(), 1) << "version";
         EXPECT_EQ(r.U16(), 16) << "button width";
         EXPECT_EQ(r.U16(), 15) << "button height";
@@ -632,7 +632,7 @@ TEST_P(CardLabelsTest, IconGroupsHoldTheirSizesAndColourDepths)
     for (const IconGroupCase& g : kIconGroups) {
         SCOPED_TRACE("icon group " + std::to_string(g.id));
         const std::vector<BYTE> group = m_library.Bytes(RT_GROUP_ICON, g.id, kJapanese);
-        Reader r(group);
+        CReader r(group);
         EXPECT_EQ(r.U16(), 0);
         EXPECT_EQ(r.U16(), 1) << "icon, not cursor";
         ASSERT_EQ(r.U16(), g.images.size());
@@ -653,7 +653,7 @@ TEST_P(CardLabelsTest, IconGroupsHoldTheirSizesAndColourDepths)
 
             // The image itself agrees with its entry in the group.
             const std::vector<BYTE> image = m_library.Bytes(RT_ICON, imageId, kJapanese);
-            Reader header(image);
+            CReader header(image);
             EXPECT_EQ(header.U32(), 40u) << "bitmap header size";
             EXPECT_EQ(static_cast<LONG>(header.U32()), expected.size);
             EXPECT_EQ(static_cast<LONG>(header.U32()), 2 * expected.size) << "colour and mask";
@@ -712,11 +712,11 @@ TEST_P(CardLabelsTest, DialogTemplatesHoldTheirControls)
 TEST_P(CardLabelsTest, DialogsAreCreatedWithTheirControls)
 {
     // Pages are children; the options dialog holds them as the reader does.
-    TemplateDialog options(module(), m_library.Bytes(RT_DIALOG, 133, kJapanese), nullptr);
+    CTemplateDialog options(module(), m_library.Bytes(RT_DIALOG, 133, kJapanese), nullptr);
     ASSERT_TRUE(options.get());
     for (const DialogCase& d : kDialogs) {
         SCOPED_TRACE("dialog " + std::to_string(d.id));
-        TemplateDialog dialog(module(), m_library.Bytes(RT_DIALOG, d.id, kJapanese),
+        CTemplateDialog dialog(module(), m_library.Bytes(RT_DIALOG, d.id, kJapanese),
                               d.childPage ? options.get() : nullptr);
         ASSERT_TRUE(dialog.get());
         EXPECT_EQ(Utf8(TextOf(dialog.get())), Utf8(d.caption));
@@ -807,8 +807,8 @@ INSTANTIATE_TEST_SUITE_P(Builds, CardLabelsTest, testing::ValuesIn(kBuilds),
 // library whose InitInstance refuses does not load at all.
 TEST(CardLabelsLoading, TheApplicationObjectDecidesTheLoad)
 {
-    EXPECT_TRUE(ResourceLibrary(L"CardLabelsJpn.dll", false).get());
-    EXPECT_FALSE(ResourceLibrary(L"RefusingAppLibrary.dll", false).get());
+    EXPECT_TRUE(CResourceLibrary(L"CardLabelsJpn.dll", false).get());
+    EXPECT_FALSE(CResourceLibrary(L"RefusingAppLibrary.dll", false).get());
 }
 
 // ---------------------------------------------------------------------------
@@ -857,9 +857,9 @@ void FillForPicture(HMODULE module, UINT id, HWND dialog)
 
 TEST(CardLabelsPictures, EachDialogIsSavedAsPng)
 {
-    ResourceLibrary library(L"CardLabelsJpn.dll", false);
+    CResourceLibrary library(L"CardLabelsJpn.dll", false);
     ASSERT_TRUE(library.get());
-    TemplateDialog options(library.get(), library.Bytes(RT_DIALOG, 133, kJapanese), nullptr);
+    CTemplateDialog options(library.get(), library.Bytes(RT_DIALOG, 133, kJapanese), nullptr);
     ASSERT_TRUE(options.get());
     // The options dialog shows its tabs; each page is pictured inside it.
     HWND tabs = GetDlgItem(options.get(), 1003);
@@ -878,7 +878,7 @@ TEST(CardLabelsPictures, EachDialogIsSavedAsPng)
 
     for (const DialogCase& d : kDialogs) {
         SCOPED_TRACE("dialog " + std::to_string(d.id));
-        TemplateDialog dialog(library.get(), library.Bytes(RT_DIALOG, d.id, kJapanese),
+        CTemplateDialog dialog(library.get(), library.Bytes(RT_DIALOG, d.id, kJapanese),
                               d.childPage ? options.get() : nullptr);
         ASSERT_TRUE(dialog.get());
         FillForPicture(library.get(), d.id, dialog.get());

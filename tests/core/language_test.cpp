@@ -21,7 +21,7 @@ TEST(Language, UiLanguageFromSuiteAndUserValues)
         {nullptr, L"chinese_t", 3},   {L"Chinese_s", L"Klingon", 0},
     };
     for (const auto& c : cases) {
-        MemoryRegistry reg;
+        CMemoryRegistry reg;
         if (c.suite) reg.SetString(HKLM, kSuiteKey, L"Language", c.suite);
         if (c.user) reg.SetString(HKCU, kLanguageEnvironmentKey, L"Menu and Dialog Language", c.user);
         EXPECT_EQ(GetUiLanguage(reg), c.expected)
@@ -32,7 +32,7 @@ TEST(Language, UiLanguageFromSuiteAndUserValues)
 
 TEST(Language, ValuesOfAnotherTypeOrTooLongCountAsMissing)
 {
-    MemoryRegistry reg;
+    CMemoryRegistry reg;
     reg.SetDword(HKLM, kSuiteKey, L"Language", 1);
     EXPECT_EQ(GetUiLanguage(reg), 0);
     reg.SetString(HKLM, kSuiteKey, L"Language", L"Japanese");
@@ -42,7 +42,7 @@ TEST(Language, ValuesOfAnotherTypeOrTooLongCountAsMissing)
 
 TEST(Language, InstalledLanguagesUseLowSixteenBitsOfLangMax)
 {
-    MemoryRegistry reg;
+    CMemoryRegistry reg;
     EXPECT_EQ(IsLanguageInstalled(reg, 0), 0);
     reg.SetDword(HKLM, kSuiteKey, L"LangMax", 0);
     reg.SetString(HKLM, kSuiteKey, L"Lang1", L"English");
@@ -59,7 +59,7 @@ TEST(Language, InstalledLanguagesUseLowSixteenBitsOfLangMax)
 
 TEST(Language, NextInstalledLanguageWalksTheList)
 {
-    MemoryRegistry reg;
+    CMemoryRegistry reg;
     DWORD cursor = 0xFFFFFFFF;
     EXPECT_EQ(NextInstalledLanguage(reg, &cursor, 1), -1);
     EXPECT_EQ(NextInstalledLanguage(reg, &cursor, 0), -1);
@@ -79,7 +79,7 @@ TEST(Language, NextInstalledLanguageWalksTheList)
 
 TEST(Language, WriteUiLanguage)
 {
-    MemoryRegistry reg;
+    CMemoryRegistry reg;
     EXPECT_NE(WriteUiLanguage(reg, 1), 0) << "no suite key";
     reg.AddKey(HKLM, kSuiteKey);
     EXPECT_EQ(WriteUiLanguage(reg, 9), 0);
@@ -92,7 +92,7 @@ TEST(Language, WriteUiLanguage)
 
 TEST(Language, RegistrationTexts)
 {
-    MemoryRegistry reg;
+    CMemoryRegistry reg;
     reg.SetString(HKLM, kRegistrationKey, L"ProductID", L"12345-678");
     reg.SetString(HKLM, kRegistrationKey, L"RegisteredOwner", std::wstring(64, L'o'));
     CString id = L"old", org = L"old", owner = L"old";
@@ -110,11 +110,11 @@ TEST(Language, HelpFilePath)
 #endif
     const CString program = L"C:\\A\\B\\tool.exe";
     {
-        MemoryRegistry reg;
+        CMemoryRegistry reg;
         EXPECT_EQ(GetHelpFilePath(reg, program, 0), L"C:\\A\\SupportTools.chm");
     }
     {
-        MemoryRegistry reg;
+        CMemoryRegistry reg;
         reg.SetString(HKLM, kSuiteKey, L"InstallLocation", L"D:\\Suite");
         reg.SetString(HKLM, kHelpFileKey, L"Japanese", L"help_jp.chm");
         EXPECT_EQ(GetHelpFilePath(reg, program, 1), L"D:\\Suite\\help_jp.chm");
@@ -126,7 +126,7 @@ TEST(Language, HelpFilePath)
 
 TEST(Language, HtmlHelp)
 {
-    MemoryRegistry reg;
+    CMemoryRegistry reg;
     EXPECT_EQ(IsHtmlHelpAvailable(reg, false), 1);
     EXPECT_EQ(IsHtmlHelpAvailable(reg, true), 0);
     const wchar_t* key = L"Software\\Microsoft\\Internet Explorer";

@@ -7,13 +7,13 @@
 
 namespace {
 
-class RegistryKey {
+class CRegistryKey {
 public:
-    RegistryKey(HKEY root, const wchar_t* path) : m_root(root), m_path(path)
+    CRegistryKey(HKEY root, const wchar_t* path) : m_root(root), m_path(path)
     {
         RegCreateKeyExW(root, path, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &m_key, nullptr);
     }
-    ~RegistryKey()
+    ~CRegistryKey()
     {
         RegCloseKey(m_key);
         RegDeleteTreeW(m_root, m_path);
@@ -42,7 +42,7 @@ private:
 
 TEST(LanguageWin32, ReadsTheSuiteKeys)
 {
-    RegistryKey suite(HKEY_LOCAL_MACHINE, kSuiteKey);
+    CRegistryKey suite(HKEY_LOCAL_MACHINE, kSuiteKey);
     suite.Set(L"Language", L"Korean");
     suite.Set(L"LangMax", 0x10002);
     suite.Set(L"Lang1", L"English");
@@ -52,7 +52,7 @@ TEST(LanguageWin32, ReadsTheSuiteKeys)
     EXPECT_EQ(IsLanguageInstalled(4), 1);
     EXPECT_EQ(IsLanguageInstalled(1), 0);
     {
-        RegistryKey user(HKEY_CURRENT_USER, kLanguageEnvironmentKey);
+        CRegistryKey user(HKEY_CURRENT_USER, kLanguageEnvironmentKey);
         user.Set(L"Menu and Dialog Language", L"Thai");
         EXPECT_EQ(GetUiLanguage(), 5);
     }
@@ -62,9 +62,9 @@ TEST(LanguageWin32, ReadsTheSuiteKeys)
 
 TEST(LanguageWin32, HelpPathFromInstallLocation)
 {
-    RegistryKey suite(HKEY_LOCAL_MACHINE, kSuiteKey);
+    CRegistryKey suite(HKEY_LOCAL_MACHINE, kSuiteKey);
     suite.Set(L"InstallLocation", L"C:\\Suite");
-    RegistryKey help(HKEY_LOCAL_MACHINE, kHelpFileKey);
+    CRegistryKey help(HKEY_LOCAL_MACHINE, kHelpFileKey);
     help.Set(L"English", L"Tools.chm");
     int saved = g_uiLanguage;
     g_uiLanguage = 0;
@@ -76,7 +76,7 @@ TEST(LanguageWin32, HelpPathFromInstallLocation)
 
 TEST(LanguageWin32, RegistrationTexts)
 {
-    RegistryKey reg(HKEY_LOCAL_MACHINE, kRegistrationKey);
+    CRegistryKey reg(HKEY_LOCAL_MACHINE, kRegistrationKey);
     reg.Set(L"ProductID", L"A-1");
     reg.Set(L"RegisteredOrganization", L"Works");
     CString id, org, owner = L"x";

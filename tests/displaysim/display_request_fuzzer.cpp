@@ -13,7 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         image.systemFile.assign(40, 1);
         image.blockSize = 16;
         image.entries = {{0, 1, 0, {1, 2, 3, 4, 5}, 0, {'A'}}};
-        DisplayResponder display(image);
+        CDisplayResponder display(image);
         display.AnswerFrame(data, size);
         display.AnswerText(std::string(reinterpret_cast<const char*>(data), size));
     }

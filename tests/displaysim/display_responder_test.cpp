@@ -21,7 +21,7 @@ DisplayImage ImageOf(std::uint8_t model)
     return image;
 }
 
-Bytes Answer(DisplayResponder& display, const Bytes& request)
+Bytes Answer(CDisplayResponder& display, const Bytes& request)
 {
     const auto answer = display.AnswerFrame(request.data(), request.size());
     return answer ? *answer : Bytes();
@@ -42,7 +42,7 @@ Bytes DataOf(const Bytes& answer)
     return Bytes(answer.begin() + 8, answer.end() - 1);
 }
 
-TEST(DisplayResponder, ModelsOfTheTestsHaveTheirForms)
+TEST(CDisplayResponder, ModelsOfTheTestsHaveTheirForms)
 {
     EXPECT_FALSE(UsesExtendedCommandSet(kBasicShortHeader));
     EXPECT_FALSE(IsSeries1Model(kBasicShortHeader) || UsesLongDeviceRecords(kBasicShortHeader));
@@ -52,9 +52,9 @@ TEST(DisplayResponder, ModelsOfTheTestsHaveTheirForms)
     EXPECT_TRUE(UsesLongDeviceRecords(kExtended));
 }
 
-TEST(DisplayResponder, AnswersDisplayInformationEndAndResumeByteForByte)
+TEST(CDisplayResponder, AnswersDisplayInformationEndAndResumeByteForByte)
 {
-    DisplayResponder display(ImageOf(kExtended));
+    CDisplayResponder display(ImageOf(kExtended));
     const Bytes info = Answer(display, {0x7E, 0x01, 0x00, 0x03, 0x12, 0x00, 0x01, 0x6F});
     Bytes expected = {0x7E, 0x01, 0x00, 0x11, 0x12, 0x00, 0x00, 0x01, 0x31, 0xA0, 0xA1, 0xA2, 0xA3,
                       0xA4, 0xA5, 0xA6, 0xA7, 0xA8, 0xA9, 0xAA, 0xAB};
@@ -71,9 +71,9 @@ TEST(DisplayResponder, AnswersDisplayInformationEndAndResumeByteForByte)
     EXPECT_EQ(display.CommandCount(0x10), 2u);
 }
 
-TEST(DisplayResponder, RefusesRequestsItCannotTake)
+TEST(CDisplayResponder, RefusesRequestsItCannotTake)
 {
-    DisplayResponder display(ImageOf(kExtended));
+    CDisplayResponder display(ImageOf(kExtended));
     Bytes badCheck = RequestFrame(0x12, 1);
     badCheck.back() ^= 1;
     const struct {
@@ -92,9 +92,9 @@ TEST(DisplayResponder, RefusesRequestsItCannotTake)
         EXPECT_EQ(StatusOf(Answer(display, c.request)), c.status) << c.name;
 }
 
-TEST(DisplayResponder, MalformedFramesGetNoAnswer)
+TEST(CDisplayResponder, MalformedFramesGetNoAnswer)
 {
-    DisplayResponder display(ImageOf(kExtended));
+    CDisplayResponder display(ImageOf(kExtended));
     Bytes wrongHead = RequestFrame(0x12, 1);
     wrongHead[1] = 0x02;
     Bytes longer = RequestFrame(0x12, 1);
@@ -106,7 +106,7 @@ TEST(DisplayResponder, MalformedFramesGetNoAnswer)
 }
 
 // Uploads a file by the programs' road: block 1, then N down to 2.
-Bytes Upload(DisplayResponder& display, std::uint8_t command, std::size_t headerSize, unsigned* blocks)
+Bytes Upload(CDisplayResponder& display, std::uint8_t command, std::size_t headerSize, unsigned* blocks)
 {
     auto request = [command](std::uint16_t block) {
         return command == 0x01 ? RequestFrame(0x01, block, {0x04, 0x00, 0x01})
@@ -130,7 +130,7 @@ Bytes Upload(DisplayResponder& display, std::uint8_t command, std::size_t header
     return file;
 }
 
-TEST(DisplayResponder, UploadsTheSystemFileInBothForms)
+TEST(CDisplayResponder, UploadsTheSystemFileInBothForms)
 {
     const struct {
         std::uint8_t model;
@@ -151,29 +151,29 @@ TEST(DisplayResponder, UploadsTheSystemFileInBothForms)
         image.blockSize = c.blockSize;
         for (std::size_t i = 0; i < c.fileSize; ++i)
             image.systemFile.push_back(static_cast<std::uint8_t>(i * 7 + 1));
-        DisplayResponder display(image);
+        CDisplayResponder display(image);
         unsigned blocks = 0;
         EXPECT_EQ(Upload(display, c.command, c.headerSize, &blocks), image.systemFile) << "model " << int(c.model);
         EXPECT_EQ(blocks, c.blocks) << "model " << int(c.model);
     }
 }
 
-TEST(DisplayResponder, UploadHeaderCarriesTheFileLength)
+TEST(CDisplayResponder, UploadHeaderCarriesTheFileLength)
 {
     DisplayImage image = ImageOf(kBasicLongHeader);
     image.systemFile.assign(0x0102, 0x55);
     image.blockSize = 16;
-    DisplayResponder display(image);
+    CDisplayResponder display(image);
     const Bytes data = DataOf(Answer(display, RequestFrame(0x01, 1, {0x04, 0x00, 0x01})));
     EXPECT_EQ(Bytes(data.begin(), data.begin() + 4), (Bytes{0x00, 0x00, 0x01, 0x02}));
 }
 
-TEST(DisplayResponder, RefusesUploadRequestsOutOfOrderOrForm)
+TEST(CDisplayResponder, RefusesUploadRequestsOutOfOrderOrForm)
 {
     DisplayImage image = ImageOf(kBasicShortHeader);
     image.systemFile.assign(10, 1);
     image.blockSize = 4; // three blocks
-    DisplayResponder display(image);
+    CDisplayResponder display(image);
     const struct {
         const char* name;
         Bytes request;
@@ -188,12 +188,12 @@ TEST(DisplayResponder, RefusesUploadRequestsOutOfOrderOrForm)
     for (const auto& c : cases)
         EXPECT_EQ(StatusOf(Answer(display, c.request)), kStatusRefused) << c.name;
 
-    DisplayResponder extended(ImageOf(kExtended));
+    CDisplayResponder extended(ImageOf(kExtended));
     EXPECT_EQ(StatusOf(Answer(extended, RequestFrame(0x82, 1, {0x01, 0x04, 0x00, 0x00, 0x00, 0x00}))), kStatusRefused)
         << "mode 1 for the system file";
 }
 
-TEST(DisplayResponder, PasswordRecordCarriesKeyAndOffsetValue)
+TEST(CDisplayResponder, PasswordRecordCarriesKeyAndOffsetValue)
 {
     const struct {
         std::uint8_t model;
@@ -207,7 +207,7 @@ TEST(DisplayResponder, PasswordRecordCarriesKeyAndOffsetValue)
         DisplayImage image = ImageOf(c.model);
         image.password = 0x00FF'1234'5678'9AB0ull;
         image.passwordKey = 0x60;
-        DisplayResponder display(image);
+        CDisplayResponder display(image);
         std::uint8_t check = 0;
         for (const std::uint8_t b : c.request)
             check ^= b;
@@ -247,10 +247,10 @@ Bytes PasswordWrite(bool extended, std::uint64_t value, std::uint8_t key)
     return frame;
 }
 
-TEST(DisplayResponder, PasswordWriteStoresTheValue)
+TEST(CDisplayResponder, PasswordWriteStoresTheValue)
 {
     for (const bool extended : {false, true}) {
-        DisplayResponder display(ImageOf(extended ? kExtended : kBasicShortHeader));
+        CDisplayResponder display(ImageOf(extended ? kExtended : kBasicShortHeader));
         const Bytes request = PasswordWrite(extended, 0xFFEE'0102'A0B0'C0D0ull, 0x3B);
         ASSERT_EQ(request.size(), extended ? 75u : 56u);
         const Bytes answer = Answer(display, request);
@@ -271,20 +271,20 @@ TEST(DisplayResponder, PasswordWriteStoresTheValue)
     }
 }
 
-TEST(DisplayResponder, FileCommandForms)
+TEST(CDisplayResponder, FileCommandForms)
 {
-    DisplayResponder basic(ImageOf(kBasicShortHeader));
+    CDisplayResponder basic(ImageOf(kBasicShortHeader));
     EXPECT_EQ(StatusOf(Answer(basic, RequestFrame(0x02, 1, {0x00, 0xEE, 0x00, 0x07}))), 0);
     EXPECT_EQ(StatusOf(Answer(basic, RequestFrame(0x02, 1, {0x03}))), 0);
     EXPECT_EQ(StatusOf(Answer(basic, RequestFrame(0x02, 1, {0x00, 0xEE}))), kStatusRefused);
-    DisplayResponder extended(ImageOf(kExtended));
+    CDisplayResponder extended(ImageOf(kExtended));
     EXPECT_EQ(StatusOf(Answer(extended, RequestFrame(0x86, 1, {0x01, 0x00, 0x00, 0x00, 0xEE, 0x01}))), 0);
     EXPECT_EQ(StatusOf(Answer(extended, RequestFrame(0x86, 1, {0x02, 0x03, 0x00, 0x00, 0x12, 0x34}))), 0);
     EXPECT_EQ(StatusOf(Answer(extended, RequestFrame(0x86, 1, {0x02, 0x00, 0x00, 0x00, 0xEE, 0x00}))), kStatusRefused)
         << "password file needs mode 1";
 }
 
-TEST(DisplayResponder, EntriesAnswerWithNameAndNextPosition)
+TEST(CDisplayResponder, EntriesAnswerWithNameAndNextPosition)
 {
     DisplayImage image = ImageOf(kExtended);
     image.entries = {
@@ -292,7 +292,7 @@ TEST(DisplayResponder, EntriesAnswerWithNameAndNextPosition)
         {0, 0x0020, 0, {6, 7, 8, 9, 10}, 0x00, {}},
         {2, 0x0005, 0, {11, 12, 13, 14, 15}, 0x00, {'Z'}},
     };
-    DisplayResponder display(image);
+    CDisplayResponder display(image);
     const struct {
         const char* name;
         Bytes params;
@@ -314,18 +314,18 @@ TEST(DisplayResponder, EntriesAnswerWithNameAndNextPosition)
     EXPECT_EQ(StatusOf(Answer(display, RequestFrame(0x14, 1, {0x02, 0x00, 0x05, 0x00}))), kStatusRefused);
 }
 
-TEST(DisplayResponder, WordMemoryTextCommand)
+TEST(CDisplayResponder, WordMemoryTextCommand)
 {
     DisplayImage image = ImageOf(kExtended);
     image.wordMemory = {{100, 0x7472}, {101, 0x656E}, {99999, 0xBEEF}};
-    DisplayResponder display(image);
+    CDisplayResponder display(image);
     EXPECT_EQ(display.AnswerText(TextRequest("?01WMR001000003")), "!01WMR7472656E0000" + TextCheck("!01WMR7472656E0000"));
     EXPECT_EQ(display.AnswerText(TextRequest("?01WMR999990001")), "!01WMRBEEF" + TextCheck("!01WMRBEEF"));
 }
 
-TEST(DisplayResponder, InternalMemoryReadAndWrite)
+TEST(CDisplayResponder, InternalMemoryReadAndWrite)
 {
-    DisplayResponder display(ImageOf(kExtended));
+    CDisplayResponder display(ImageOf(kExtended));
     // The write request of 0x1234 to address 100 of area WD.
     EXPECT_EQ(display.AnswerText("?01WDW010000011234" "7E" "\r"), "!01WDW" + TextCheck("!01WDW"));
     EXPECT_EQ(display.AnswerText(TextRequest("?01WRW999800020A0BFFFF")), "!01WRW" + TextCheck("!01WRW"));
@@ -337,9 +337,9 @@ TEST(DisplayResponder, InternalMemoryReadAndWrite)
     EXPECT_EQ(display.Image().areaWD.at(100), 0x1234);
 }
 
-TEST(DisplayResponder, RefusesBadTextCommands)
+TEST(CDisplayResponder, RefusesBadTextCommands)
 {
-    DisplayResponder display(ImageOf(kExtended));
+    CDisplayResponder display(ImageOf(kExtended));
     const std::string badCheck = "!01E01" + TextCheck("!01E01");
     const std::string badFormat = "!01E02" + TextCheck("!01E02");
     const std::string badRange = "!01E03" + TextCheck("!01E03");
@@ -370,7 +370,7 @@ TEST(DisplayResponder, RefusesBadTextCommands)
 
 // Every cut of every request kind is refused or answered without a read
 // out of bounds (the host build runs this under AddressSanitizer).
-TEST(DisplayResponder, TruncatedRequestsAreSafe)
+TEST(CDisplayResponder, TruncatedRequestsAreSafe)
 {
     DisplayImage image = ImageOf(kBasicShortHeader);
     image.entries = {{0, 1, 0, {1, 2, 3, 4, 5}, 0, {'N'}}};
@@ -381,7 +381,7 @@ TEST(DisplayResponder, TruncatedRequestsAreSafe)
     };
     for (const Bytes& full : requests) {
         for (std::size_t cut = 0; cut <= full.size(); ++cut) {
-            DisplayResponder display(image);
+            CDisplayResponder display(image);
             Bytes request(full.begin(), full.begin() + static_cast<std::ptrdiff_t>(cut));
             if (request.size() >= 4) {
                 // Make the length field and check byte agree with the cut, so
@@ -403,7 +403,7 @@ TEST(DisplayResponder, TruncatedRequestsAreSafe)
     }
     const std::string text = TextRequest("?01WDW010000011234");
     for (std::size_t cut = 0; cut <= text.size(); ++cut) {
-        DisplayResponder display(image);
+        CDisplayResponder display(image);
         display.AnswerText(text.substr(0, cut));
         display.AnswerText(text.substr(0, cut) + "\r");
     }

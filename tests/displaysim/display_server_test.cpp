@@ -20,8 +20,8 @@ DisplayImage Image()
 }
 
 struct Connection {
-    DisplaySocket socket;
-    WireReader reader;
+    CDisplaySocket socket;
+    CWireReader reader;
 
     explicit Connection(int port) : socket(ConnectDisplaySocket("127.0.0.1", port)) {}
 
@@ -38,7 +38,7 @@ struct Connection {
 
 TEST(DisplayServer, AnswersFramesTextsAndControls)
 {
-    DisplaySimProcess sim;
+    CDisplaySimProcess sim;
     ASSERT_TRUE(sim.Start(Image()));
     Connection link(sim.Port());
     ASSERT_TRUE(link.socket.IsValid());
@@ -56,7 +56,7 @@ TEST(DisplayServer, AnswersFramesTextsAndControls)
 
 TEST(DisplayServer, FaultFromTheCommandLineAndNoAnswer)
 {
-    DisplaySimProcess sim;
+    CDisplaySimProcess sim;
     ASSERT_TRUE(sim.Start(Image(), {"--fault", "status=64,times=1"}));
     Connection link(sim.Port());
     Bytes answer;
@@ -73,7 +73,7 @@ TEST(DisplayServer, FaultFromTheCommandLineAndNoAnswer)
 
 TEST(DisplayServer, PacingAndDelaySlowTheAnswer)
 {
-    DisplaySimProcess sim;
+    CDisplaySimProcess sim;
     // An upload block of 1000 bytes at 9600 bit/s takes over a second.
     DisplayImage image = Image();
     image.systemFile.assign(998, 0x11);
@@ -99,7 +99,7 @@ TEST(DisplayServer, PacingAndDelaySlowTheAnswer)
 
 TEST(DisplayServer, AnswersOnlyALineWithItsSerialSettings)
 {
-    DisplaySimProcess sim;
+    CDisplaySimProcess sim;
     ASSERT_TRUE(sim.Start(Image(), {"--serial", "4,8,2"}));
     Connection link(sim.Port());
     Bytes answer;
@@ -116,7 +116,7 @@ TEST(DisplayServer, AnswersOnlyALineWithItsSerialSettings)
 
 TEST(DisplayServer, StopsOnQuitAndRefusesABadImage)
 {
-    DisplaySimProcess sim;
+    CDisplaySimProcess sim;
     ASSERT_TRUE(sim.Start(Image()));
     const int port = sim.Port();
     const auto start = std::chrono::steady_clock::now();

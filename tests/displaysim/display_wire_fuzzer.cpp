@@ -14,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     // The first byte sets the piece size the socket hands over.
     const size_t piece = static_cast<size_t>(data[0]) + 1;
-    WireReader reader;
+    CWireReader reader;
     std::vector<uint8_t> taken;
     for (size_t at = 1; at < size; at += piece) {
         reader.Append(data + at, std::min(piece, size - at));

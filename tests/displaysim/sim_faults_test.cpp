@@ -34,7 +34,7 @@ bool CheckByteIsRight(const Bytes& frame)
 
 OutgoingAnswer WithFault(const std::string& fault, const WireMessage& request)
 {
-    SimulatedDisplay display(Image());
+    CSimulatedDisplay display(Image());
     bool quit = false;
     EXPECT_EQ(display.Control("fault " + fault, &quit), "ok") << fault;
     return display.Handle(request);
@@ -73,7 +73,7 @@ TEST(SimFaults, FrameFaultsSpoilOnlyWhatTheyName)
 
 TEST(SimFaults, TimesAndCommandLimitTheFault)
 {
-    SimulatedDisplay display(Image());
+    CSimulatedDisplay display(Image());
     bool quit = false;
     ASSERT_EQ(display.Control("fault status=2,times=2,command=0x12", &quit), "ok");
     const WireMessage info = FrameMessage(RequestFrame(0x12, 1));
@@ -90,7 +90,7 @@ TEST(SimFaults, TimesAndCommandLimitTheFault)
 
 TEST(SimFaults, AfterLetsTheFirstMatchingRequestsThrough)
 {
-    SimulatedDisplay display(Image());
+    CSimulatedDisplay display(Image());
     bool quit = false;
     ASSERT_EQ(display.Control("fault bad-check,after=2,times=1,command=text", &quit), "ok");
     const WireMessage read = TextMessage(TextRequest("?01WMR000100001"));
@@ -112,7 +112,7 @@ TEST(SimFaults, WordsControlReadsBackTheInternalAreas)
     DisplayImage image = Image();
     image.areaWD = {{100, 0x1234}, {102, 0xBEEF}};
     image.areaWR = {{9999, 0x00FF}};
-    SimulatedDisplay display(image);
+    CSimulatedDisplay display(image);
     bool quit = false;
     const struct {
         const char* control;
@@ -154,7 +154,7 @@ TEST(SimFaults, TextFaults)
 
 TEST(SimFaults, RefusedWriteIsNotCarriedOut)
 {
-    SimulatedDisplay display(Image());
+    CSimulatedDisplay display(Image());
     bool quit = false;
     ASSERT_EQ(display.Control("fault refuse=3,times=1", &quit), "ok");
     const WireMessage write = TextMessage(TextRequest("?01WDW000100015678"));
@@ -170,7 +170,7 @@ TEST(SimFaults, LowerCaseCheckLeavesDigits)
 {
     DisplayImage image = Image();
     image.wordMemory = {{10, 0x0001}};
-    SimulatedDisplay display(image);
+    CSimulatedDisplay display(image);
     bool quit = false;
     ASSERT_EQ(display.Control("fault lower-case-check", &quit), "ok");
     const std::string reply = "!01WMR0001";
@@ -195,7 +195,7 @@ TEST(SimFaults, RefusesMalformedFaultTexts)
 
 TEST(SimFaults, PacingAddsTheSerialTransferTime)
 {
-    SimulatedDisplay display(Image());
+    CSimulatedDisplay display(Image());
     bool quit = false;
     ASSERT_EQ(display.Control("pace 9600", &quit), "ok");
     using std::chrono::nanoseconds;
@@ -213,7 +213,7 @@ TEST(SimFaults, PacingAddsTheSerialTransferTime)
 
 TEST(SimFaults, SerialSettingsDecideWhatTheDisplayHears)
 {
-    SimulatedDisplay display(Image());
+    CSimulatedDisplay display(Image());
     bool quit = false;
     const SerialSettings line{7, 8, 0};
     EXPECT_TRUE(display.HearsLine(std::nullopt)) << "any line by default";
@@ -230,7 +230,7 @@ TEST(SimFaults, SerialSettingsDecideWhatTheDisplayHears)
 
 TEST(SimFaults, ControlTexts)
 {
-    SimulatedDisplay display(Image());
+    CSimulatedDisplay display(Image());
     bool quit = false;
     display.Handle(FrameMessage(RequestFrame(0x20, 1)));
     display.Handle(TextMessage(TextRequest("?01WMR000100001")));

@@ -31,7 +31,7 @@ std::vector<std::string> AllModelLines()
 
 DvcSample DisplaySample()
 {
-    DvcBuilder b;
+    CDvcBuilder b;
     b.version = 0x200;
     b.plcType = 24;
     b.modelLines = AllModelLines();
@@ -62,7 +62,7 @@ DvcSample DisplaySample()
 
 DvcSample LinkSample()
 {
-    DvcBuilder b;
+    CDvcBuilder b;
     b.version = 0x201;
     b.plcType = 1;
     b.modelLines = AllModelLines();
@@ -81,7 +81,7 @@ DvcSample LinkSample()
 
 DvcSample SerialSample()
 {
-    DvcBuilder b;
+    CDvcBuilder b;
     b.version = 0x203;
     b.plcType = 16;
     b.modelLines = AllModelLines();

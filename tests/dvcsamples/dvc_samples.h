@@ -11,7 +11,7 @@
 
 struct DvcSample {
     std::string fileName;
-    DvcBuilder builder;
+    CDvcBuilder builder;
 };
 
 // In file-name order:

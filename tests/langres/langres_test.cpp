@@ -162,7 +162,7 @@ constexpr UINT kWesternCodePage = 1252;
 // A template of the library, to be built on its own. Every template of the
 // libraries is an extended one: version 1, then the signature 0xFFFF, the
 // help id, the extended style and the style.
-std::vector<BYTE> StandaloneTemplate(const ResourceLibrary& library, UINT id)
+std::vector<BYTE> StandaloneTemplate(const CResourceLibrary& library, UINT id)
 {
     std::vector<BYTE> data = library.Bytes(RT_DIALOG, id);
     if (data.size() < 16 || data[0] != 1 || data[2] != 0xFF || data[3] != 0xFF) {
@@ -184,8 +184,8 @@ class LanguageLibraryTest : public testing::TestWithParam<Library> {};
 TEST_P(LanguageLibraryTest, CarriesEveryStringWithItsArguments)
 {
     const Library& library = GetParam();
-    ResourceLibrary module(library.file, true);
-    ResourceLibrary english(library.english, true);
+    CResourceLibrary module(library.file, true);
+    CResourceLibrary english(library.english, true);
     ASSERT_TRUE(module.get() && english.get());
     for (const StringId& s : library.program->strings) {
         const std::wstring text = LoadText(module.get(), s.id);
@@ -201,10 +201,10 @@ TEST_P(LanguageLibraryTest, CarriesEveryStringWithItsArguments)
 TEST_P(LanguageLibraryTest, DialogsBuildWithTheirControls)
 {
     const Library& library = GetParam();
-    ResourceLibrary module(library.file, true);
+    CResourceLibrary module(library.file, true);
     ASSERT_TRUE(module.get());
     for (const DialogId& d : library.program->dialogs) {
-        TemplateDialog dialog(module.get(), StandaloneTemplate(module, d.id));
+        CTemplateDialog dialog(module.get(), StandaloneTemplate(module, d.id));
         ASSERT_TRUE(dialog.get()) << "dialog " << d.id;
         for (int control : d.controls)
             EXPECT_TRUE(GetDlgItem(dialog.get(), control)) << "dialog " << d.id << " control " << control;
@@ -217,7 +217,7 @@ TEST_P(LanguageLibraryTest, DialogsBuildWithTheirControls)
 
     // The busy notice sits hidden where the message is, until a busy
     // display needs it.
-    TemplateDialog transfer(module.get(), StandaloneTemplate(module, library.program->transferDialog));
+    CTemplateDialog transfer(module.get(), StandaloneTemplate(module, library.program->transferDialog));
     ASSERT_TRUE(transfer.get());
     EXPECT_TRUE(HasVisibleStyle(GetDlgItem(transfer.get(), library.program->messageStatic)));
     EXPECT_FALSE(HasVisibleStyle(GetDlgItem(transfer.get(), library.program->busyStatic)));
@@ -243,7 +243,7 @@ TEST(SamplingReaderLibraries, MainDialogComboItemsComeWithTheTemplate)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(Narrow(c.file));
-        ResourceLibrary module(c.file, true);
+        CResourceLibrary module(c.file, true);
         ASSERT_TRUE(module.get());
         const std::vector<DialogInitItem> items = ComboItems(module.get(), 102);
         ASSERT_EQ(items.size(), 5u);
@@ -270,7 +270,7 @@ TEST(MemoryEditorLibraries, DeviceEntryFormatsComeWithTheTemplate)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(Narrow(c.file));
-        ResourceLibrary module(c.file, true);
+        CResourceLibrary module(c.file, true);
         ASSERT_TRUE(module.get());
         const std::vector<DialogInitItem> items = ComboItems(module.get(), 130);
         ASSERT_EQ(items.size(), c.formats.size());
@@ -280,7 +280,7 @@ TEST(MemoryEditorLibraries, DeviceEntryFormatsComeWithTheTemplate)
             EXPECT_EQ(FromCodePage(c.codePage, items[i].text), c.formats[i]) << "item " << i;
         }
         // Applied by the dialog layer, the list holds them unsorted.
-        TemplateDialog dialog(module.get(), StandaloneTemplate(module, 130));
+        CTemplateDialog dialog(module.get(), StandaloneTemplate(module, 130));
         ASSERT_TRUE(dialog.get());
         ApplyDialogInit(dialog.get(), module.get(), 130);
         ASSERT_EQ(SendDlgItemMessageW(dialog.get(), 1200, CB_GETCOUNT, 0, 0), 4);
@@ -302,9 +302,9 @@ TEST(LanguageLibraryPictures, OneDialogOfEachLibraryIsSavedAsPng)
         if (IsJapanese(library) != japaneseLocale)
             continue;
         SCOPED_TRACE(Narrow(library.file));
-        ResourceLibrary module(library.file, true);
+        CResourceLibrary module(library.file, true);
         ASSERT_TRUE(module.get());
-        TemplateDialog dialog(module.get(), StandaloneTemplate(module, library.pictureDialog), nullptr, true);
+        CTemplateDialog dialog(module.get(), StandaloneTemplate(module, library.pictureDialog), nullptr, true);
         ASSERT_TRUE(dialog.get());
         // The dialog layer fills the combo box from the template's data.
         ApplyDialogInit(dialog.get(), module.get(), library.pictureDialog);
@@ -331,14 +331,14 @@ TEST(LanguageLibraryPictures, OneDialogOfEachLibraryIsSavedAsPng)
 // them as data files.
 TEST(LanguageLibraryI686, LoadsAsADataFileInA64BitProgram)
 {
-    ResourceLibrary module(L"i686\\RES_WBK_ENU.dll", true);
+    CResourceLibrary module(L"i686\\RES_WBK_ENU.dll", true);
     ASSERT_TRUE(module.get());
     EXPECT_EQ(LoadText(module.get(), 40000), L"TARVO");
     EXPECT_TRUE(FindResourceW(module.get(), MAKEINTRESOURCEW(1700), MAKEINTRESOURCEW(5))) << "password dialog";
     // The memory editor's dialogs build with their controls from the i686
     // file too, and its strings are there.
     for (const DialogId& d : kWordBank.dialogs) {
-        TemplateDialog dialog(module.get(), StandaloneTemplate(module, d.id));
+        CTemplateDialog dialog(module.get(), StandaloneTemplate(module, d.id));
         ASSERT_TRUE(dialog.get()) << "dialog " << d.id;
         for (int control : d.controls)
             EXPECT_TRUE(GetDlgItem(dialog.get(), control)) << "dialog " << d.id << " control " << control;

@@ -94,7 +94,7 @@ TEST(ProgramStringIds, EveryIdIsInBothLanguageLibraries)
             EXPECT_NE(std::find(values.begin(), values.end(), used), values.end())
                 << "string " << used << " is shown but not in the resource header";
         for (const wchar_t* file : program.libraries) {
-            ResourceLibrary library(file, true);
+            CResourceLibrary library(file, true);
             ASSERT_TRUE(library.get());
             for (const auto& [name, id] : ids)
                 EXPECT_FALSE(LoadText(library.get(), id).empty()) << name << " (" << id << ") missing";

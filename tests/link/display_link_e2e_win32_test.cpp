@@ -56,9 +56,9 @@ protected:
         return reply.rfind("ok ", 0) == 0 ? std::stoi(reply.substr(3)) : -1;
     }
 
-    DisplaySimProcess display;
-    ImportedCommLibrary library;
-    Win32LinkHost host;
+    CDisplaySimProcess display;
+    CImportedCommLibrary library;
+    CWin32LinkHost host;
     const std::string log = TempPath("zd_link_e2e_log.txt");
 };
 

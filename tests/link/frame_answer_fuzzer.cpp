@@ -27,8 +27,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if ((selector & 0x40) && answer.size() >= 5)
         answer[4] = (selector & 0x20) ? 0x14 : 0x01;
 
-    FakeCommLibrary library;
-    FakeLinkHost host;
+    CFakeCommLibrary library;
+    CFakeLinkHost host;
     host.retryCount = 0;
     host.modelCode = (selector & 0x10) ? 0x31 : 0x30;
     FrameReply reply;

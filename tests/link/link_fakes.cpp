@@ -37,7 +37,7 @@ std::string WithCheck(std::string text)
     return text;
 }
 
-int FakeCommLibrary::Call(const std::string& name)
+int CFakeCommLibrary::Call(const std::string& name)
 {
     log.push_back(name);
     for (const auto& [call, result] : results) {
@@ -47,56 +47,56 @@ int FakeCommLibrary::Call(const std::string& name)
     return 0;
 }
 
-int FakeCommLibrary::InitContext(CommContext* context, int)
+int CFakeCommLibrary::InitContext(CommContext* context, int)
 {
     const auto* bytes = reinterpret_cast<const BYTE*>(context);
     contextWasZeroAtInit = std::all_of(bytes, bytes + sizeof *context, [](BYTE b) { return b == 0; });
     return Call("InitContext");
 }
 
-int FakeCommLibrary::RegisterApplication(CommContext*, const wchar_t*)
+int CFakeCommLibrary::RegisterApplication(CommContext*, const wchar_t*)
 {
     return Call("RegisterApplication");
 }
 
-int FakeCommLibrary::SetLanguage(CommContext*, int language)
+int CFakeCommLibrary::SetLanguage(CommContext*, int language)
 {
     languageSet = language;
     return Call("SetLanguage");
 }
 
-int FakeCommLibrary::Open(OwnerWindow owner, CommContext*)
+int CFakeCommLibrary::Open(OwnerWindow owner, CommContext*)
 {
     ownerSeen = owner;
     return Call("Open");
 }
 
-int FakeCommLibrary::BeginAccess(CommContext*)
+int CFakeCommLibrary::BeginAccess(CommContext*)
 {
     return Call("BeginAccess");
 }
 
-int FakeCommLibrary::EndAccess(CommContext*)
+int CFakeCommLibrary::EndAccess(CommContext*)
 {
     return Call("EndAccess");
 }
 
-int FakeCommLibrary::Close(CommContext*)
+int CFakeCommLibrary::Close(CommContext*)
 {
     return Call("Close");
 }
 
-int FakeCommLibrary::NotifyConnected(CommContext*, const wchar_t*)
+int CFakeCommLibrary::NotifyConnected(CommContext*, const wchar_t*)
 {
     return Call("NotifyConnected");
 }
 
-int FakeCommLibrary::TqWinAutoSet(int, CommContext*)
+int CFakeCommLibrary::TqWinAutoSet(int, CommContext*)
 {
     return Call("TqWinAutoSet");
 }
 
-int FakeCommLibrary::ExchangeFrame(CommContext*, const BYTE* request, int length, BYTE* answer,
+int CFakeCommLibrary::ExchangeFrame(CommContext*, const BYTE* request, int length, BYTE* answer,
                                    short* answerLength)
 {
     requests.emplace_back(request, request + length);
@@ -119,7 +119,7 @@ int FakeCommLibrary::ExchangeFrame(CommContext*, const BYTE* request, int length
     return 0;
 }
 
-int FakeCommLibrary::ExchangeText(CommContext*, int, const char* request, char* reply, int size)
+int CFakeCommLibrary::ExchangeText(CommContext*, int, const char* request, char* reply, int size)
 {
     textRequests.emplace_back(request);
     if (textCode != 0)
@@ -128,26 +128,26 @@ int FakeCommLibrary::ExchangeText(CommContext*, int, const char* request, char* 
     return 0;
 }
 
-int FakeCommLibrary::GetErrorText(int, char* text, int size)
+int CFakeCommLibrary::GetErrorText(int, char* text, int size)
 {
     std::memcpy(text, errorText.data(), std::min(static_cast<size_t>(size), errorText.size()));
     return 0;
 }
 
-bool FakeLinkHost::TakeCancel()
+bool CFakeLinkHost::TakeCancel()
 {
     const bool was = cancel;
     cancel = false;
     return was;
 }
 
-int FakeLinkHost::HandleResumeRequest(int* detail)
+int CFakeLinkHost::HandleResumeRequest(int* detail)
 {
     ++resumeRequests;
     return ResumeDisplaySession(detail, 1);
 }
 
-void FakeLinkHost::WaitForMessage(DWORD milliseconds)
+void CFakeLinkHost::WaitForMessage(DWORD milliseconds)
 {
     waits.push_back(milliseconds);
     if (cancelDuringWait == static_cast<int>(waits.size())) {

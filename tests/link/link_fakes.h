@@ -24,9 +24,9 @@ FrameReply LibraryCode(int code);
 // A text command or answer with its check characters appended.
 std::string WithCheck(std::string text);
 
-class FakeLinkHost;
+class CFakeLinkHost;
 
-class FakeCommLibrary : public ICommLibrary {
+class CFakeCommLibrary : public ICommLibrary {
 public:
     // Result of each call by name ("Open", "BeginAccess", ...); 0 when not set.
     std::vector<std::pair<std::string, int>> results;
@@ -42,7 +42,7 @@ public:
     // When set, the host's cancel flag is raised while serving this send
     // (1-based), as if the user clicked Cancel during that exchange.
     int cancelDuringSend = 0;
-    FakeLinkHost* host = nullptr;
+    CFakeLinkHost* host = nullptr;
 
     std::string textReply;
     std::vector<std::string> textRequests;
@@ -67,7 +67,7 @@ private:
     int Call(const std::string& name);
 };
 
-class FakeLinkHost : public ILinkHost {
+class CFakeLinkHost : public ILinkHost {
 public:
     int retryCount = 3;
     int retryWait = 3;

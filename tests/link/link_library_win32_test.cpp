@@ -21,8 +21,8 @@ TEST(ImportedLibrary, OpenWithoutADisplayClosesNothingAndShowsTheLibraryText)
     // Port 1 on loopback: nothing listens there.
     SetEnvironmentVariableA("ZD_DISPLAY", "127.0.0.1:1");
     SetEnvironmentVariableA("ZD_UIF_LOG", log.c_str());
-    ImportedCommLibrary library;
-    Win32LinkHost host;
+    CImportedCommLibrary library;
+    CWin32LinkHost host;
     BindDisplayLink(&library, &host);
     g_uiLanguage = 10;
 

@@ -23,6 +23,6 @@ protected:
         ClearHostResourceStrings();
     }
 
-    FakeCommLibrary library;
-    FakeLinkHost host;
+    CFakeCommLibrary library;
+    CFakeLinkHost host;
 };

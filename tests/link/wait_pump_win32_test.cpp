@@ -12,7 +12,7 @@ namespace {
 constexpr UINT WM_TEST_CANCEL = WM_APP + 1;
 constexpr UINT WM_TEST_OTHER = WM_APP + 2;
 
-Win32LinkHost* g_host = nullptr;
+CWin32LinkHost* g_host = nullptr;
 int g_otherMessages = 0;
 
 LRESULT CALLBACK TestWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
@@ -102,7 +102,7 @@ protected:
         return result;
     }
 
-    Win32LinkHost host;
+    CWin32LinkHost host;
     HWND window = nullptr;
 };
 

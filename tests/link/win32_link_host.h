@@ -9,7 +9,7 @@
 #include "shell/link_host.h"
 #include "shell/link_host_win32.h"
 
-class Win32LinkHost : public ILinkHost {
+class CWin32LinkHost : public ILinkHost {
 public:
     volatile bool cancel = false;
     std::vector<std::wstring> messages;

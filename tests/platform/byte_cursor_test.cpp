@@ -6,10 +6,10 @@
 
 namespace {
 
-TEST(ByteCursor, ReadsBigAndLittleEndian)
+TEST(CByteCursor, ReadsBigAndLittleEndian)
 {
     const BYTE data[] = {0x12, 0x34, 0x56, 0x78, 0x9A, 0xBC, 0xDE, 0xF0, 0x01, 0x02, 0x03};
-    ByteCursor c(data, sizeof data);
+    CByteCursor c(data, sizeof data);
     EXPECT_EQ(0x1234, c.U16BE());
     EXPECT_EQ(0x56789ABCu, c.U32BE());
     EXPECT_EQ(0xDEF001u, c.U24BE());
@@ -18,10 +18,10 @@ TEST(ByteCursor, ReadsBigAndLittleEndian)
     EXPECT_TRUE(c.AtEnd());
 }
 
-TEST(ByteCursor, FailureIsStickyAndReadsNothingPastTheEnd)
+TEST(CByteCursor, FailureIsStickyAndReadsNothingPastTheEnd)
 {
     const BYTE data[] = {0xAA, 0xBB, 0xCC};
-    ByteCursor c(data, sizeof data);
+    CByteCursor c(data, sizeof data);
     EXPECT_EQ(0xAA, c.U8());
     EXPECT_EQ(0u, c.U32BE()); // needs 4, has 2
     EXPECT_FALSE(c.Ok());
@@ -33,14 +33,14 @@ TEST(ByteCursor, FailureIsStickyAndReadsNothingPastTheEnd)
     EXPECT_EQ(0, out[1]);
 }
 
-TEST(ByteCursor, EmptyAndNullSources)
+TEST(CByteCursor, EmptyAndNullSources)
 {
-    ByteCursor empty(nullptr, 10);
+    CByteCursor empty(nullptr, 10);
     EXPECT_TRUE(empty.AtEnd());
     EXPECT_TRUE(empty.Skip(0));
     EXPECT_FALSE(empty.Skip(1));
     const BYTE data[] = {1, 2};
-    ByteCursor c(data, sizeof data);
+    CByteCursor c(data, sizeof data);
     EXPECT_FALSE(c.Skip(static_cast<size_t>(-1)));
     EXPECT_FALSE(c.Ok());
 }

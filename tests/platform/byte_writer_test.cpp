@@ -9,10 +9,10 @@
 namespace {
 
 // What the writer puts down, the cursor reads back, in both byte orders.
-TEST(ByteWriter, RoundTripsThroughTheCursor)
+TEST(CByteWriter, RoundTripsThroughTheCursor)
 {
     std::array<std::uint8_t, 14> bytes{};
-    ByteWriter out(bytes.data(), bytes.size());
+    CByteWriter out(bytes.data(), bytes.size());
     out.U8(0x01);
     out.U16LE(0x0302);
     out.U32LE(0x07060504);
@@ -23,7 +23,7 @@ TEST(ByteWriter, RoundTripsThroughTheCursor)
     const std::array<std::uint8_t, 14> expected{1, 2, 3, 4, 5, 6, 7, 8, 9, 0x0A, 0x0B, 0x0C, 0x0D, 0};
     EXPECT_EQ(bytes, expected);
 
-    ByteCursor in(bytes.data(), bytes.size());
+    CByteCursor in(bytes.data(), bytes.size());
     EXPECT_EQ(in.U8(), 0x01);
     EXPECT_EQ(in.U16LE(), 0x0302);
     EXPECT_EQ(in.U32LE(), 0x07060504u);
@@ -33,11 +33,11 @@ TEST(ByteWriter, RoundTripsThroughTheCursor)
 }
 
 // A write that does not fit writes nothing, and every later one fails too.
-TEST(ByteWriter, OverflowIsStickyAndWritesNothing)
+TEST(CByteWriter, OverflowIsStickyAndWritesNothing)
 {
     std::array<std::uint8_t, 4> bytes;
     bytes.fill(0xFF);
-    ByteWriter out(bytes.data(), 3);
+    CByteWriter out(bytes.data(), 3);
     out.U16LE(0x1234);
     out.U16LE(0x5678);
     out.U8(0x9A);

@@ -13,7 +13,7 @@ namespace {
 
 TEST(DvcSamples, EverySampleReadsAndLoadsForModel31)
 {
-    TempFolder folder;
+    CTempFolder folder;
     ASSERT_TRUE(WriteDvcSamples(folder.Path("PLCFiles")));
     bool hasType24 = false;
     for (const DvcSample& sample : DvcSamples()) {
@@ -51,7 +51,7 @@ TEST(DvcSamples, EverySampleReadsAndLoadsForModel31)
 
 TEST(DvcSamples, TheEditorReadsTheDisplaySampleAsTheSharedLoaderDoes)
 {
-    TempFolder folder;
+    CTempFolder folder;
     ASSERT_TRUE(WriteDvcSamples(folder.Path("PLCFiles")));
     const std::wstring path = (folder.Path("PLCFiles") / "ZD_DISPLAY.DVC").wstring();
     BYTE type = 0, count = 0, codes[wordbank::kModelCodeBufferSize];

@@ -17,25 +17,25 @@ namespace {
 void ReadBoth(const std::string& bytes, int uiLanguage, BYTE model)
 {
     {
-        PlcFileStream file(bytes);
+        CPlcFileStream file(bytes);
         BYTE type = 0, option = 0, pbs = 0;
         std::vector<BYTE> models, extra, aliases;
         int error = 0;
         ReadPlcFileHeader(file, &type, &models, &extra, &aliases, &option, &pbs, uiLanguage, &error);
     }
     {
-        PlcFileStream file(bytes);
+        CPlcFileStream file(bytes);
         CPlcInfo info;
         LoadDeviceTableFrom(info, 0x10, model, file, L"fuzz");
     }
     {
-        PlcFileStream file(bytes);
+        CPlcFileStream file(bytes);
         BYTE type = 0, count = 0, codes[wordbank::kModelCodeBufferSize];
         int error = 0;
         wordbank::ReadPlcFileHeader(file, &type, codes, &count, uiLanguage, &error);
     }
     {
-        PlcFileStream file(bytes);
+        CPlcFileStream file(bytes);
         wordbank::CPlcInfo info;
         if (wordbank::LoadDeviceTableFrom(info, 24, model, file, L"fuzz")) {
             // Every loaded kind answers its queries and formats its range.

@@ -27,7 +27,7 @@ struct Header {
 
 class PlcFileHeader : public testing::Test {
 protected:
-    Header Read(const DvcBuilder& builder, int uiLanguage = 0)
+    Header Read(const CDvcBuilder& builder, int uiLanguage = 0)
     {
         std::filesystem::path path = m_folder.Path("test.dvc");
         EXPECT_TRUE(builder.WriteFile(path));
@@ -42,13 +42,13 @@ protected:
         return h;
     }
 
-    TempFolder m_folder;
+    CTempFolder m_folder;
 };
 
 TEST_F(PlcFileHeader, ReadsEveryOutput)
 {
     for (bool crlf : {false, true}) {
-        DvcBuilder b;
+        CDvcBuilder b;
         b.crlf = crlf;
         b.plcType = 0x10;
         b.aliasTypes = {0x11, 0x12};
@@ -89,7 +89,7 @@ TEST_F(PlcFileHeader, NameOfEachLanguageInItsCodePage)
         {9, "Spanish", L"Se\u00F1al"},
         {10, "French", L"Unit\u00E9 \u00E7"},
     };
-    DvcBuilder b;
+    CDvcBuilder b;
     b.names.clear();
     for (const Case& c : cases)
         b.names.push_back({c.keyword, c.name, ""});
@@ -101,7 +101,7 @@ TEST_F(PlcFileHeader, NameOfEachLanguageInItsCodePage)
 
 TEST_F(PlcFileHeader, FallsBackToTheEnglishName)
 {
-    DvcBuilder b;
+    CDvcBuilder b;
     b.names = {{"English", L"Eng", ""}, {"French", L"Fra", ""}};
     EXPECT_EQ(L"Fra", Read(b, 10).name);
     EXPECT_EQ(L"Eng", Read(b, 5).name);
@@ -133,35 +133,35 @@ TEST_F(PlcFileHeader, Refusals)
 {
     struct Case {
         const char* what;
-        void (*damage)(DvcBuilder&);
+        void (*damage)(CDvcBuilder&);
         int error;
     };
     const Case cases[] = {
-        {"wrong title", [](DvcBuilder& b) { b.title = "TARVO PLC Information File "; }, -6},
-        {"version 205", [](DvcBuilder& b) { b.versionLine = "205"; }, -6},
-        {"version 1FF", [](DvcBuilder& b) { b.versionLine = "1FF"; }, -6},
-        {"version 2G3", [](DvcBuilder& b) { b.versionLine = "2G3"; }, -5},
-        {"bad type code", [](DvcBuilder& b) { b.extraLines[2] = {"1X"}; }, -5},
-        {"space before the model comment", [](DvcBuilder& b) { b.modelLines = {"31 ,comment"}; }, -5},
+        {"wrong title", [](CDvcBuilder& b) { b.title = "TARVO PLC Information File "; }, -6},
+        {"version 205", [](CDvcBuilder& b) { b.versionLine = "205"; }, -6},
+        {"version 1FF", [](CDvcBuilder& b) { b.versionLine = "1FF"; }, -6},
+        {"version 2G3", [](CDvcBuilder& b) { b.versionLine = "2G3"; }, -5},
+        {"bad type code", [](CDvcBuilder& b) { b.extraLines[2] = {"1X"}; }, -5},
+        {"space before the model comment", [](CDvcBuilder& b) { b.modelLines = {"31 ,comment"}; }, -5},
         // The line reader delivers the rest of a long line as a line of its
         // own, which is no model code.
-        {"model comment of 1300 characters", [](DvcBuilder& b) { b.modelLines = {"31," + std::string(1297, 'x')}; }, -5},
-        {"blank line after section 2", [](DvcBuilder& b) { b.blankLineAfter = {2}; }, -5},
-        {"file ends in section 4", [](DvcBuilder& b) { b.lastSection = 4; }, -5},
-        {"file ends in section 5", [](DvcBuilder& b) { b.lastSection = 5; }, -5},
-        {"no English name", [](DvcBuilder& b) { b.names = {{"German", L"D", ""}}; }, -5},
+        {"model comment of 1300 characters", [](CDvcBuilder& b) { b.modelLines = {"31," + std::string(1297, 'x')}; }, -5},
+        {"blank line after section 2", [](CDvcBuilder& b) { b.blankLineAfter = {2}; }, -5},
+        {"file ends in section 4", [](CDvcBuilder& b) { b.lastSection = 4; }, -5},
+        {"file ends in section 5", [](CDvcBuilder& b) { b.lastSection = 5; }, -5},
+        {"no English name", [](CDvcBuilder& b) { b.names = {{"German", L"D", ""}}; }, -5},
         // A bad extra code reports malformed content like every other bad line.
-        {"bad extra code", [](DvcBuilder& b) { b.extraLines[5] = {"G1"}; }, -5},
-        {"no section 15", [](DvcBuilder& b) { b.markerText[15] = ";<99>"; }, -5},
-        {"malformed marker before 15", [](DvcBuilder& b) { b.markerText[9] = ";<9x>"; }, -5},
-        {"bad section 15 value", [](DvcBuilder& b) { b.optionByte15 = "1Z"; }, -5},
-        {"empty section 15", [](DvcBuilder& b) { b.optionByte15 = ";<15b>"; }, -5},
-        {"no section 17", [](DvcBuilder& b) { b.lastSection = 16; }, -5},
-        {"bad section 17 value", [](DvcBuilder& b) { b.pbsEnabled = "x"; }, -5},
+        {"bad extra code", [](CDvcBuilder& b) { b.extraLines[5] = {"G1"}; }, -5},
+        {"no section 15", [](CDvcBuilder& b) { b.markerText[15] = ";<99>"; }, -5},
+        {"malformed marker before 15", [](CDvcBuilder& b) { b.markerText[9] = ";<9x>"; }, -5},
+        {"bad section 15 value", [](CDvcBuilder& b) { b.optionByte15 = "1Z"; }, -5},
+        {"empty section 15", [](CDvcBuilder& b) { b.optionByte15 = ";<15b>"; }, -5},
+        {"no section 17", [](CDvcBuilder& b) { b.lastSection = 16; }, -5},
+        {"bad section 17 value", [](CDvcBuilder& b) { b.pbsEnabled = "x"; }, -5},
         // The marker that ends section 5 is consumed with it; the search for
         // section 15 starts after it and finds no other.
         {"section 15 right after section 5",
-         [](DvcBuilder& b) {
+         [](CDvcBuilder& b) {
              b.version = 0x202;
              b.markerText[6] = ";<15>";
              b.numberSetting1 = "1C";
@@ -170,7 +170,7 @@ TEST_F(PlcFileHeader, Refusals)
          -5},
     };
     for (const Case& c : cases) {
-        DvcBuilder b;
+        CDvcBuilder b;
         c.damage(b);
         Header h = Read(b);
         EXPECT_EQ(L"", h.name) << c.what;
@@ -186,7 +186,7 @@ TEST_F(PlcFileHeader, RefusalsBeforeReading)
     EXPECT_EQ(-3, h.error);
     EXPECT_EQ(-3, ReadPath(L"").error);
 
-    DvcBuilder b;
+    CDvcBuilder b;
     std::filesystem::path path = m_folder.Path("good.dvc");
     ASSERT_TRUE(b.WriteFile(path));
     std::wstring wide = path.wstring();
@@ -209,25 +209,25 @@ TEST_F(PlcFileHeader, AcceptedShapes)
 {
     {
         SCOPED_TRACE("no title line: the file opens with the marker of section 1");
-        DvcBuilder b;
+        CDvcBuilder b;
         b.title = "";
         EXPECT_EQ(L"Test PLC", Read(b).name);
     }
     {
         SCOPED_TRACE("lines after the title are ignored");
-        DvcBuilder b;
+        CDvcBuilder b;
         b.extraLines[0] = {"anything"};
         EXPECT_EQ(L"Test PLC", Read(b).name);
     }
     {
         SCOPED_TRACE("version 204");
-        DvcBuilder b;
+        CDvcBuilder b;
         b.version = 0x204;
         EXPECT_EQ(L"Test PLC", Read(b).name);
     }
     {
         SCOPED_TRACE("version 0x201 ending after section 5");
-        DvcBuilder b;
+        CDvcBuilder b;
         b.version = 0x201;
         b.lastSection = 5;
         b.extraCodes = {0x18};
@@ -245,7 +245,7 @@ TEST_F(PlcFileHeader, AcceptedShapes)
     }
     {
         SCOPED_TRACE("version 0x202: section 15 read, section 17 not");
-        DvcBuilder b;
+        CDvcBuilder b;
         b.version = 0x202;
         b.optionByte15 = "0x10";
         Header h = Read(b);
@@ -255,7 +255,7 @@ TEST_F(PlcFileHeader, AcceptedShapes)
     }
     {
         SCOPED_TRACE("version 0x203 whose section 17 ends the file without a line end");
-        DvcBuilder b;
+        CDvcBuilder b;
         // The header reader takes the value as it stands.
         b.pbsEnabled = "07";
         b.finalLineBreak = false;
@@ -265,7 +265,7 @@ TEST_F(PlcFileHeader, AcceptedShapes)
     }
     {
         SCOPED_TRACE("section 1 without a line: the version stays 0");
-        DvcBuilder b;
+        CDvcBuilder b;
         // The version line becomes the marker of section 2.
         b.versionLine = ";<2>";
         b.omittedMarkers = {2};
@@ -276,7 +276,7 @@ TEST_F(PlcFileHeader, AcceptedShapes)
     }
     {
         SCOPED_TRACE("a header ends at the first line that it needs no more");
-        DvcBuilder b;
+        CDvcBuilder b;
         b.version = 0x201;
         b.extraLines[6] = {""};  // an empty line after section 5 is never read
         EXPECT_EQ(L"Test PLC", Read(b).name);

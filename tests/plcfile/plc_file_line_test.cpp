@@ -13,7 +13,7 @@ namespace {
 // Every line ReadPlcFileLine gives up to its first empty text.
 std::vector<std::wstring> ReadAll(const std::string& bytes, int* lastError = nullptr)
 {
-    PlcFileStream file(bytes);
+    CPlcFileStream file(bytes);
     std::vector<std::wstring> lines;
     int error = 0;
     for (;;) {
@@ -60,7 +60,7 @@ TEST(PlcFileLine, EmptyLineAndSingleCharacterReadAsEndOfFile)
 
 TEST(PlcFileLine, ErrorPlaceIsTouchedOnlyAtTheEnd)
 {
-    PlcFileStream file("ab\n");
+    CPlcFileStream file("ab\n");
     int error = 7;
     EXPECT_EQ(L"ab", ReadPlcFileLine(file, &error));
     EXPECT_EQ(7, error);
@@ -94,7 +94,7 @@ TEST(PlcFileLine, BytesBecomeCharactersOfTheSameValue)
 
 TEST(PlcFileLine, RawLinesKeepTheirLineEnd)
 {
-    PlcFileStream file("ab\r\ncd");
+    CPlcFileStream file("ab\r\ncd");
     std::string line;
     ASSERT_TRUE(file.ReadBytes(line, 600));
     EXPECT_EQ("ab\n", line);

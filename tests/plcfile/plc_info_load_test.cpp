@@ -128,14 +128,14 @@ using Names = std::vector<std::wstring>;
 
 class PlcInfoLoad : public testing::Test {
 protected:
-    bool Load(CPlcInfo& info, const DvcBuilder& builder, BYTE plcType = 0x10, BYTE model = 0x31)
+    bool Load(CPlcInfo& info, const CDvcBuilder& builder, BYTE plcType = 0x10, BYTE model = 0x31)
     {
         std::filesystem::path path = m_folder.Path("test.dvc");
         EXPECT_TRUE(builder.WriteFile(path));
         return info.LoadDeviceTable(plcType, model, path.wstring().c_str(), L"Test PLC");
     }
 
-    TempFolder m_folder;
+    CTempFolder m_folder;
 };
 
 // Paths are wide everywhere: a folder named outside ASCII loads like any.
@@ -143,7 +143,7 @@ TEST_F(PlcInfoLoad, FromFolderWithNonAsciiName)
 {
     const std::filesystem::path folder = m_folder.Root() / kNonAsciiNameUtf8;
     std::filesystem::create_directories(folder);
-    DvcBuilder b;
+    CDvcBuilder b;
     b.kinds = {WordKind(0x1A, "W")};
     ASSERT_TRUE(b.WriteFile(folder / "test.dvc"));
     CPlcInfo info;
@@ -154,7 +154,7 @@ TEST_F(PlcInfoLoad, FromFolderWithNonAsciiName)
 
 TEST_F(PlcInfoLoad, LoadsEverySection)
 {
-    DvcBuilder b;
+    CDvcBuilder b;
     b.extraCodes = {0x18, 0x08};
     b.numberSetting1 = "1F,16,0,FF";
     b.numberSetting2 = "0x102,8,7,17";
@@ -220,7 +220,7 @@ TEST_F(PlcInfoLoad, NumberSettingLines)
         {"0,10,-5,20,ignored", {0, 20, -5, 10}},
     };
     for (const Case& c : cases) {
-        DvcBuilder b;
+        CDvcBuilder b;
         b.numberSetting2 = c.line;
         CPlcInfo info;
         // Start from other values: a reload resets the settings first.
@@ -232,7 +232,7 @@ TEST_F(PlcInfoLoad, NumberSettingLines)
         EXPECT_EQ(c.want.radix, info.numberSetting2.radix) << c.line;
     }
     // Displays of series 2, 6 and 7 take no mode for the first setting.
-    DvcBuilder b;
+    CDvcBuilder b;
     b.numberSetting1 = "3,10,0,63";
     CPlcInfo info;
     ASSERT_TRUE(Load(info, b, 0x10, 0x25));
@@ -245,7 +245,7 @@ TEST_F(PlcInfoLoad, DeviceLinesByVersion)
 {
     {
         SCOPED_TRACE("version 0x200: no word-base column");
-        DvcBuilder b;
+        CDvcBuilder b;
         b.version = 0x200;
         b.kinds = {HexBitKind()};
         CPlcInfo info;
@@ -255,7 +255,7 @@ TEST_F(PlcInfoLoad, DeviceLinesByVersion)
     }
     {
         SCOPED_TRACE("version 0x200 with ten columns: the tenth is ignored");
-        DvcBuilder b;
+        CDvcBuilder b;
         b.version = 0x200;
         DvcKind k = HexBitKind();
         k.trailing = ",77";
@@ -267,7 +267,7 @@ TEST_F(PlcInfoLoad, DeviceLinesByVersion)
     }
     {
         SCOPED_TRACE("version 0x201: the seventh column is the word base");
-        DvcBuilder b;
+        CDvcBuilder b;
         b.version = 0x201;
         b.kinds = {HexBitKind()};
         b.kinds[0].trailing = ",junk,\"more\"";
@@ -278,9 +278,9 @@ TEST_F(PlcInfoLoad, DeviceLinesByVersion)
     }
     {
         SCOPED_TRACE("version 0x201 with nine columns: the line is skipped");
-        DvcBuilder b;
+        CDvcBuilder b;
         b.version = 0x201;
-        DvcBuilder old = b;
+        CDvcBuilder old = b;
         old.version = 0x200;
         b.kinds = {WordKind(0x1A, "W")};
         b.kinds[0].rawLine = old.KindLine(HexBitKind());
@@ -293,7 +293,7 @@ TEST_F(PlcInfoLoad, DeviceLinesByVersion)
 
 TEST_F(PlcInfoLoad, BadDeviceLinesAreSkippedWithoutShiftingLaterKinds)
 {
-    DvcBuilder b;
+    CDvcBuilder b;
     DvcKind first = WordKind(0x1A, "W");
     DvcKind last = HexBitKind();
     const char* const badLines[] = {
@@ -322,7 +322,7 @@ TEST_F(PlcInfoLoad, BadDeviceLinesAreSkippedWithoutShiftingLaterKinds)
     ExpectKind(last, info.deviceKinds[1]);
 
     // Fields are trimmed; an empty name between quotes is a name.
-    DvcBuilder spaced;
+    CDvcBuilder spaced;
     DvcKind blank;
     blank.rawLine = " 1C , 0102 , \"\" , 0 , 5 , 10 , 0 , 2 , 0 , 04 ";
     spaced.kinds = {blank};
@@ -339,7 +339,7 @@ TEST_F(PlcInfoLoad, BadDeviceLinesAreSkippedWithoutShiftingLaterKinds)
 
 TEST_F(PlcInfoLoad, PbAndSRanges)
 {
-    DvcBuilder b;
+    CDvcBuilder b;
     b.kinds = {PrefixedKind(0x20, "PW", 53, "0", 0, "99", 99), PrefixedKind(0x21, "SW", 56, "10", 0x10, "99", 0x99),
                WordKind(0x1A, "W"),
                // The prefix lines may follow the kinds they apply to.
@@ -409,7 +409,7 @@ TEST_F(PlcInfoLoad, ModelBlocks)
         {0x31, {block("ZZ", "A"), block("31", "B")}, {L"B"}},
     };
     for (const Case& c : cases) {
-        DvcBuilder b;
+        CDvcBuilder b;
         b.kinds = {WordKind(0x1A, "W")};
         b.modelBlocks = c.blocks;
         CPlcInfo info;
@@ -420,7 +420,7 @@ TEST_F(PlcInfoLoad, ModelBlocks)
     }
 
     // In a block, bad lines are skipped and codes 255 and 254 are kinds.
-    DvcBuilder b;
+    CDvcBuilder b;
     DvcKind bad;
     bad.rawLine = "41,0002,X,0,0,9,0,2,0,00";
     b.modelBlocks = {{"31", {PrefixLine(255, "P", "1", "9"), bad, WordKind(0x42, "Q")}}};
@@ -433,7 +433,7 @@ TEST_F(PlcInfoLoad, ModelBlocks)
 
 TEST_F(PlcInfoLoad, DefaultDevices)
 {
-    DvcBuilder b;
+    CDvcBuilder b;
     b.kinds = {WordKind(0x1A, "W"), HexBitKind()};
     b.defaults = {{"1A", "100"}, {"03", "1F"}, {"1A", "7"}};
     struct Case {
@@ -471,7 +471,7 @@ TEST_F(PlcInfoLoad, DefaultDevices)
 
 TEST_F(PlcInfoLoad, MoreThanSixteenDefaultLinesAreIgnoredAfterTheSixteenth)
 {
-    DvcBuilder b;
+    CDvcBuilder b;
     b.kinds = {WordKind(0x1A, "W")};
     for (int i = 0; i < 20; ++i)
         b.defaults.push_back({"1A", std::to_string(100 + i)});
@@ -493,42 +493,42 @@ TEST_F(PlcInfoLoad, Failures)
 {
     struct Case {
         const char* what;
-        void (*damage)(DvcBuilder&);
+        void (*damage)(CDvcBuilder&);
         int error;
     };
     const Case cases[] = {
-        {"version not hexadecimal", [](DvcBuilder& b) { b.versionLine = "2G0"; }, -5},
-        {"version 205", [](DvcBuilder& b) { b.versionLine = "205"; }, -6},
-        {"version 1FF", [](DvcBuilder& b) { b.versionLine = "1FF"; }, -6},
+        {"version not hexadecimal", [](CDvcBuilder& b) { b.versionLine = "2G0"; }, -5},
+        {"version 205", [](CDvcBuilder& b) { b.versionLine = "205"; }, -6},
+        {"version 1FF", [](CDvcBuilder& b) { b.versionLine = "1FF"; }, -6},
         {"section 1 without a line",
-         [](DvcBuilder& b) {
+         [](CDvcBuilder& b) {
              b.versionLine = ";<2>";
              b.omittedMarkers = {2};
          },
          -5},
-        {"malformed marker before section 1", [](DvcBuilder& b) { b.extraLines[0] = {";<x>"}; }, -5},
-        {"malformed marker before section 5", [](DvcBuilder& b) { b.markerText[3] = ";<3x>"; }, -5},
-        {"no marker 5", [](DvcBuilder& b) { b.markerText[5] = ";<55>"; }, -5},
-        {"bad extra code", [](DvcBuilder& b) { b.extraLines[5] = {"G1"}; }, -5},
-        {"bad number setting", [](DvcBuilder& b) { b.stationSetting = "0,10,0,6Z"; }, -5},
-        {"bad radix", [](DvcBuilder& b) { b.numberSetting1 = "0,1,0,6"; }, -5},
-        {"bad code in section 10", [](DvcBuilder& b) { b.extraLines[10] = {"1X,\"t\""}; }, -5},
-        {"bad code in section 11", [](DvcBuilder& b) { b.extraLines[11] = {"1 ,\"t\""}; }, -5},
-        {"blank line in section 12", [](DvcBuilder& b) { b.blankLineAfter = {12}; }, -5},
-        {"file ends in section 13", [](DvcBuilder& b) { b.lastSection = 13; }, -5},
-        {"bad code in section 14", [](DvcBuilder& b) { b.defaults = {{"5X", "1"}}; }, -5},
-        {"version 0x203 ends in section 14", [](DvcBuilder& b) { b.lastSection = 14; }, -5},
-        {"bad section 15", [](DvcBuilder& b) { b.optionByte15 = "1Z"; }, -5},
-        {"empty section 15", [](DvcBuilder& b) { b.optionByte15 = ";<16>"; b.omittedMarkers = {16}; }, -5},
-        {"file ends in section 15", [](DvcBuilder& b) { b.lastSection = 15; }, -5},
-        {"bad code in section 16", [](DvcBuilder& b) { b.extraLines[16] = {"Q,\"t\""}; }, -5},
-        {"no section 17", [](DvcBuilder& b) { b.lastSection = 16; }, -5},
-        {"section 17 not hexadecimal", [](DvcBuilder& b) { b.pbsEnabled = "x"; }, -5},
-        {"section 17 value 2", [](DvcBuilder& b) { b.pbsEnabled = "2"; }, -6},
-        {"section 17 value -1", [](DvcBuilder& b) { b.pbsEnabled = "-1"; }, -6},
+        {"malformed marker before section 1", [](CDvcBuilder& b) { b.extraLines[0] = {";<x>"}; }, -5},
+        {"malformed marker before section 5", [](CDvcBuilder& b) { b.markerText[3] = ";<3x>"; }, -5},
+        {"no marker 5", [](CDvcBuilder& b) { b.markerText[5] = ";<55>"; }, -5},
+        {"bad extra code", [](CDvcBuilder& b) { b.extraLines[5] = {"G1"}; }, -5},
+        {"bad number setting", [](CDvcBuilder& b) { b.stationSetting = "0,10,0,6Z"; }, -5},
+        {"bad radix", [](CDvcBuilder& b) { b.numberSetting1 = "0,1,0,6"; }, -5},
+        {"bad code in section 10", [](CDvcBuilder& b) { b.extraLines[10] = {"1X,\"t\""}; }, -5},
+        {"bad code in section 11", [](CDvcBuilder& b) { b.extraLines[11] = {"1 ,\"t\""}; }, -5},
+        {"blank line in section 12", [](CDvcBuilder& b) { b.blankLineAfter = {12}; }, -5},
+        {"file ends in section 13", [](CDvcBuilder& b) { b.lastSection = 13; }, -5},
+        {"bad code in section 14", [](CDvcBuilder& b) { b.defaults = {{"5X", "1"}}; }, -5},
+        {"version 0x203 ends in section 14", [](CDvcBuilder& b) { b.lastSection = 14; }, -5},
+        {"bad section 15", [](CDvcBuilder& b) { b.optionByte15 = "1Z"; }, -5},
+        {"empty section 15", [](CDvcBuilder& b) { b.optionByte15 = ";<16>"; b.omittedMarkers = {16}; }, -5},
+        {"file ends in section 15", [](CDvcBuilder& b) { b.lastSection = 15; }, -5},
+        {"bad code in section 16", [](CDvcBuilder& b) { b.extraLines[16] = {"Q,\"t\""}; }, -5},
+        {"no section 17", [](CDvcBuilder& b) { b.lastSection = 16; }, -5},
+        {"section 17 not hexadecimal", [](CDvcBuilder& b) { b.pbsEnabled = "x"; }, -5},
+        {"section 17 value 2", [](CDvcBuilder& b) { b.pbsEnabled = "2"; }, -6},
+        {"section 17 value -1", [](CDvcBuilder& b) { b.pbsEnabled = "-1"; }, -6},
     };
     for (const Case& c : cases) {
-        DvcBuilder b;
+        CDvcBuilder b;
         b.kinds = {WordKind(0x1A, "W")};
         c.damage(b);
         CPlcInfo info;
@@ -567,7 +567,7 @@ TEST_F(PlcInfoLoad, RefusalsBeforeReading)
 
 TEST_F(PlcInfoLoad, AcceptedShapes)
 {
-    DvcBuilder b;
+    CDvcBuilder b;
     b.kinds = {WordKind(0x1A, "W")};
     CPlcInfo info;
     {
@@ -579,7 +579,7 @@ TEST_F(PlcInfoLoad, AcceptedShapes)
     }
     {
         SCOPED_TRACE("positional sections ignore marker numbers");
-        DvcBuilder c = b;
+        CDvcBuilder c = b;
         c.markerText[6] = ";";
         c.markerText[12] = ";<99>";
         ASSERT_TRUE(Load(info, c));
@@ -587,7 +587,7 @@ TEST_F(PlcInfoLoad, AcceptedShapes)
     }
     {
         SCOPED_TRACE("empty single-value sections keep their values");
-        DvcBuilder c = b;
+        CDvcBuilder c = b;
         c.numberSetting1 = ";<7>";
         c.omittedMarkers = {7};
         ASSERT_TRUE(Load(info, c));
@@ -595,7 +595,7 @@ TEST_F(PlcInfoLoad, AcceptedShapes)
     }
     {
         SCOPED_TRACE("version 0x201 may end after section 14; section 17 after its value");
-        DvcBuilder c = b;
+        CDvcBuilder c = b;
         c.version = 0x201;
         c.defaults = {{"1A", "3"}};
         c.finalLineBreak = false;
@@ -609,7 +609,7 @@ TEST_F(PlcInfoLoad, AcceptedShapes)
     }
     {
         SCOPED_TRACE("version 0x202 may end in section 16; later lines are not read");
-        DvcBuilder c = b;
+        CDvcBuilder c = b;
         c.version = 0x202;
         c.modelTextsC = {{0x31, "x"}};
         ASSERT_TRUE(Load(info, c)) << info.lastError;
@@ -622,7 +622,7 @@ TEST_F(PlcInfoLoad, AcceptedShapes)
 
 TEST_F(PlcInfoLoad, ReloadReplacesWhatTheFileGives)
 {
-    DvcBuilder b;
+    CDvcBuilder b;
     b.kinds = {WordKind(0x1A, "W"), WordKind(0x1B, "D")};
     b.extraCodes = {1};
     b.modelTextsA = {{0x31, "a"}};

@@ -7,9 +7,9 @@
 
 #include <gtest/gtest.h>
 
-class TempFolder {
+class CTempFolder {
 public:
-    TempFolder()
+    CTempFolder()
     {
         const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
         std::string name = std::string("zd_plcfile_") + (test ? test->test_suite_name() : "x") + "_" +
@@ -23,13 +23,13 @@ public:
         std::filesystem::remove_all(m_path);
         std::filesystem::create_directories(m_path);
     }
-    ~TempFolder()
+    ~CTempFolder()
     {
         std::error_code ignored;
         std::filesystem::remove_all(m_path, ignored);
     }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
+    CTempFolder(const CTempFolder&) = delete;
+    CTempFolder& operator=(const CTempFolder&) = delete;
 
     std::filesystem::path Path(const char* name) const { return m_path / name; }
     const std::filesystem::path& Root() const { return m_path; }

@@ -81,7 +81,7 @@ TEST(PlcTargetInfo, ConnectionTypes)
     EXPECT_EQ(target.IsType0Or16(), 1);
 }
 
-class FakeLabels : public IUnitLabels {
+class CFakeLabels : public IUnitLabels {
 public:
     BYTE GetUnitPlcType(int unit) const override { return unit == 1 ? 0x20 : 255; }
     CString GetUnitLabel(int unit) const override { return unit == 1 ? L"Unit1" : L"?"; }
@@ -90,7 +90,7 @@ public:
 
 TEST(PlcTargetInfo, TargetText)
 {
-    FakeLabels labels;
+    CFakeLabels labels;
     CPlcTargetInfo target;
     EXPECT_EQ(target.GetTargetText(labels), L" ");
     target.unit = 1;

@@ -37,7 +37,7 @@ protected:
         DisplayImage image;
         image.modelCode = 0x31;
         image.wordMemory = {{100, 0x7472}, {101, 0x656E}};
-        s_sim = new DisplaySimProcess;
+        s_sim = new CDisplaySimProcess;
         ASSERT_TRUE(s_sim->Start(image));
     }
     static void TearDownTestSuite()
@@ -70,12 +70,12 @@ protected:
     }
 
     static UifByOrdinal s_uif;
-    static DisplaySimProcess* s_sim;
+    static CDisplaySimProcess* s_sim;
     CommContext m_context;
 };
 
 UifByOrdinal UifTest::s_uif;
-DisplaySimProcess* UifTest::s_sim = nullptr;
+CDisplaySimProcess* UifTest::s_sim = nullptr;
 
 TEST_F(UifTest, ReadsDisplayInformationAndWordsFromTheDisplay)
 {
@@ -148,7 +148,7 @@ TEST_F(UifTest, OpenWithoutADisplayFails)
 {
     ASSERT_EQ(s_uif.InitContext(&m_context, 2), 0);
     // A port nobody listens on: one the display had and gave up.
-    DisplaySimProcess gone;
+    CDisplaySimProcess gone;
     ASSERT_TRUE(gone.Start(DisplayImage()));
     const std::string address = gone.Address();
     gone.Stop();

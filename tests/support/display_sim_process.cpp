@@ -21,12 +21,12 @@ std::string WriteTemporaryDisplayImage(const DisplayImage& image)
     return SaveDisplayImageFile(path.string(), image) ? path.string() : std::string();
 }
 
-DisplaySimProcess::~DisplaySimProcess()
+CDisplaySimProcess::~CDisplaySimProcess()
 {
     Stop();
 }
 
-bool DisplaySimProcess::Start(const DisplayImage& image, const std::vector<std::string>& arguments)
+bool CDisplaySimProcess::Start(const DisplayImage& image, const std::vector<std::string>& arguments)
 {
     const std::string path = WriteTemporaryDisplayImage(image);
     if (path.empty())
@@ -36,7 +36,7 @@ bool DisplaySimProcess::Start(const DisplayImage& image, const std::vector<std::
     return started;
 }
 
-bool DisplaySimProcess::StartWithImageFile(const std::string& imagePath, const std::vector<std::string>& arguments)
+bool CDisplaySimProcess::StartWithImageFile(const std::string& imagePath, const std::vector<std::string>& arguments)
 {
     Stop();
     // The lifetime keeps a display from outliving a test that crashed.
@@ -51,7 +51,7 @@ bool DisplaySimProcess::StartWithImageFile(const std::string& imagePath, const s
     return true;
 }
 
-void DisplaySimProcess::Stop()
+void CDisplaySimProcess::Stop()
 {
     if (m_process) {
         Control("quit");
@@ -65,20 +65,20 @@ void DisplaySimProcess::Stop()
     }
 }
 
-std::string DisplaySimProcess::Address() const
+std::string CDisplaySimProcess::Address() const
 {
     return "127.0.0.1:" + std::to_string(m_port);
 }
 
-std::string DisplaySimProcess::Control(const std::string& text)
+std::string CDisplaySimProcess::Control(const std::string& text)
 {
     if (m_port == 0)
         return std::string();
-    DisplaySocket socket = ConnectDisplaySocket("127.0.0.1", m_port);
+    CDisplaySocket socket = ConnectDisplaySocket("127.0.0.1", m_port);
     if (!socket.IsValid()
         || !SendWireMessage(socket, WireKind::Control, reinterpret_cast<const std::uint8_t*>(text.data()), text.size()))
         return std::string();
-    WireReader reader;
+    CWireReader reader;
     WireMessage reply;
     if (ReceiveWireMessage(socket, &reader, &reply, 5000) != WireWait::Message || reply.kind != WireKind::Control)
         return std::string();

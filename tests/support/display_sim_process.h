@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-class DisplaySimProcess {
+class CDisplaySimProcess {
 public:
-    DisplaySimProcess() = default;
-    ~DisplaySimProcess();
-    DisplaySimProcess(const DisplaySimProcess&) = delete;
-    DisplaySimProcess& operator=(const DisplaySimProcess&) = delete;
+    CDisplaySimProcess() = default;
+    ~CDisplaySimProcess();
+    CDisplaySimProcess(const CDisplaySimProcess&) = delete;
+    CDisplaySimProcess& operator=(const CDisplaySimProcess&) = delete;
 
     // Writes the image to a temporary file and starts the display on it
     // with further arguments (--fault, --baud ...). False when the display

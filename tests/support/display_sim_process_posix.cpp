@@ -26,7 +26,7 @@ std::string DisplaySimProgram()
 
 } // namespace
 
-bool DisplaySimProcess::Launch(const std::vector<std::string>& arguments)
+bool CDisplaySimProcess::Launch(const std::vector<std::string>& arguments)
 {
     int pipeEnds[2];
     if (::pipe2(pipeEnds, O_CLOEXEC) != 0)
@@ -52,7 +52,7 @@ bool DisplaySimProcess::Launch(const std::vector<std::string>& arguments)
     return true;
 }
 
-bool DisplaySimProcess::ReadPortLine()
+bool CDisplaySimProcess::ReadPortLine()
 {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     std::string line;
@@ -71,7 +71,7 @@ bool DisplaySimProcess::ReadPortLine()
     return std::sscanf(line.c_str(), "port %d", &m_port) == 1 && m_port > 0;
 }
 
-void DisplaySimProcess::WaitOrKill()
+void CDisplaySimProcess::WaitOrKill()
 {
     const pid_t pid = static_cast<pid_t>(m_process);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);

@@ -26,7 +26,7 @@ std::wstring Quoted(const std::string& argument)
 
 } // namespace
 
-bool DisplaySimProcess::Launch(const std::vector<std::string>& arguments)
+bool CDisplaySimProcess::Launch(const std::vector<std::string>& arguments)
 {
     SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
     HANDLE readEnd = nullptr, writeEnd = nullptr;
@@ -57,7 +57,7 @@ bool DisplaySimProcess::Launch(const std::vector<std::string>& arguments)
     return true;
 }
 
-bool DisplaySimProcess::ReadPortLine()
+bool CDisplaySimProcess::ReadPortLine()
 {
     const HANDLE output = reinterpret_cast<HANDLE>(m_output);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
@@ -81,7 +81,7 @@ bool DisplaySimProcess::ReadPortLine()
     return std::sscanf(line.c_str(), "port %d", &m_port) == 1 && m_port > 0;
 }
 
-void DisplaySimProcess::WaitOrKill()
+void CDisplaySimProcess::WaitOrKill()
 {
     const HANDLE process = reinterpret_cast<HANDLE>(m_process);
     if (WaitForSingleObject(process, 5000) != WAIT_OBJECT_0) {

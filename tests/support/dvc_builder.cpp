@@ -32,9 +32,9 @@ UINT DvcNameCodePage(const std::string& keyword)
     return found == codePages.end() ? 1252 : found->second;
 }
 
-DvcBuilder::DvcBuilder() : title("TARVO PLC Information File"), modelLines{"31"}, names{{"English", L"Test PLC", ""}} {}
+CDvcBuilder::CDvcBuilder() : title("TARVO PLC Information File"), modelLines{"31"}, names{{"English", L"Test PLC", ""}} {}
 
-std::string DvcBuilder::KindLine(const DvcKind& kind) const
+std::string CDvcBuilder::KindLine(const DvcKind& kind) const
 {
     if (!kind.rawLine.empty())
         return kind.rawLine;
@@ -46,7 +46,7 @@ std::string DvcBuilder::KindLine(const DvcKind& kind) const
     return line + kind.trailing;
 }
 
-std::vector<std::vector<std::string>> DvcBuilder::Sections() const
+std::vector<std::vector<std::string>> CDvcBuilder::Sections() const
 {
     std::vector<std::vector<std::string>> s(18);
     if (!title.empty())
@@ -94,7 +94,7 @@ std::vector<std::vector<std::string>> DvcBuilder::Sections() const
     return s;
 }
 
-std::string DvcBuilder::Build() const
+std::string CDvcBuilder::Build() const
 {
     int last = lastSection;
     if (last == 0)
@@ -115,7 +115,7 @@ std::string DvcBuilder::Build() const
     return file;
 }
 
-bool DvcBuilder::WriteFile(const std::filesystem::path& path) const
+bool CDvcBuilder::WriteFile(const std::filesystem::path& path) const
 {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     std::string bytes = Build();

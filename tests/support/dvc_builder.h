@@ -63,9 +63,9 @@ struct DvcName {
     std::string raw;
 };
 
-class DvcBuilder {
+class CDvcBuilder {
 public:
-    DvcBuilder();
+    CDvcBuilder();
 
     // Content, section by section.
     std::string title;                       // title section, first line; empty: no title line

@@ -7,9 +7,9 @@
 #include <signal.h>
 #include <sys/resource.h>
 
-class FileSizeLimit {
+class CFileSizeLimit {
 public:
-    explicit FileSizeLimit(rlim_t bytes)
+    explicit CFileSizeLimit(rlim_t bytes)
     {
         if (getrlimit(RLIMIT_FSIZE, &m_old) != 0)
             return;
@@ -18,15 +18,15 @@ public:
         m_previousHandler = signal(SIGXFSZ, SIG_IGN);
         m_active = setrlimit(RLIMIT_FSIZE, &small) == 0;
     }
-    ~FileSizeLimit()
+    ~CFileSizeLimit()
     {
         if (m_active)
             setrlimit(RLIMIT_FSIZE, &m_old);
         if (m_previousHandler != SIG_ERR)
             signal(SIGXFSZ, m_previousHandler);
     }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+    CFileSizeLimit(const CFileSizeLimit&) = delete;
+    CFileSizeLimit& operator=(const CFileSizeLimit&) = delete;
 
     // False when the limit could not be set.
     bool Active() const { return m_active; }

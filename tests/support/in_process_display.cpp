@@ -2,19 +2,19 @@
 
 #include <cstring>
 
-int InProcessDisplay::Open(OwnerWindow, CommContext*)
+int CInProcessDisplay::Open(OwnerWindow, CommContext*)
 {
     ++opens;
     return openResult;
 }
 
-int InProcessDisplay::Close(CommContext*)
+int CInProcessDisplay::Close(CommContext*)
 {
     ++closes;
     return 0;
 }
 
-int InProcessDisplay::ExchangeFrame(CommContext*, const BYTE* request, int length, BYTE* answer,
+int CInProcessDisplay::ExchangeFrame(CommContext*, const BYTE* request, int length, BYTE* answer,
                                     short* answerLength)
 {
     WireMessage message;
@@ -30,7 +30,7 @@ int InProcessDisplay::ExchangeFrame(CommContext*, const BYTE* request, int lengt
     return 0;
 }
 
-int InProcessDisplay::ExchangeText(CommContext*, int, const char* request, char* reply, int size)
+int CInProcessDisplay::ExchangeText(CommContext*, int, const char* request, char* reply, int size)
 {
     const int n = static_cast<int>(texts.size());
     texts.emplace_back(request);
@@ -54,7 +54,7 @@ int InProcessDisplay::ExchangeText(CommContext*, int, const char* request, char*
     return 0;
 }
 
-int InProcessDisplay::GetErrorText(int, char* text, int size)
+int CInProcessDisplay::GetErrorText(int, char* text, int size)
 {
     if (size <= 0)
         return 0;

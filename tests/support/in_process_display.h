@@ -12,11 +12,11 @@
 #include "shell/comm_library.h"
 #include "simulation/display/simulated_display.h"
 
-class InProcessDisplay : public ICommLibrary {
+class CInProcessDisplay : public ICommLibrary {
 public:
-    explicit InProcessDisplay(DisplayImage image) : m_display(std::move(image)) {}
+    explicit CInProcessDisplay(DisplayImage image) : m_display(std::move(image)) {}
 
-    SimulatedDisplay& Display() { return m_display; }
+    CSimulatedDisplay& Display() { return m_display; }
     const DisplayImage& Image() const { return m_display.Responder().Image(); }
 
     // Library codes of the connection calls; 0 = success.
@@ -52,5 +52,5 @@ public:
     int TqWinAutoSet(int, CommContext*) override { return 0; }
 
 private:
-    SimulatedDisplay m_display;
+    CSimulatedDisplay m_display;
 };

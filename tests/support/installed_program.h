@@ -26,12 +26,12 @@ fs::path InstallFiles(const fs::path& root, const std::vector<const wchar_t*>& f
 std::wstring LibraryString(const wchar_t* library, UINT id);
 
 // One run of an installed program.
-class ProgramProcess {
+class CProgramProcess {
 public:
-    explicit ProgramProcess(const wchar_t* exeName);
-    ~ProgramProcess();
-    ProgramProcess(const ProgramProcess&) = delete;
-    ProgramProcess& operator=(const ProgramProcess&) = delete;
+    explicit CProgramProcess(const wchar_t* exeName);
+    ~CProgramProcess();
+    CProgramProcess(const CProgramProcess&) = delete;
+    CProgramProcess& operator=(const CProgramProcess&) = delete;
 
     // Starts the program in its folder, talking to the display at
     // `displayAddress`.

@@ -48,14 +48,14 @@ std::wstring LibraryString(const wchar_t* library, UINT id)
     return text;
 }
 
-ProgramProcess::~ProgramProcess()
+CProgramProcess::~CProgramProcess()
 {
     Close();
 }
 
-ProgramProcess::ProgramProcess(const wchar_t* exeName) : m_exeName(exeName) {}
+CProgramProcess::CProgramProcess(const wchar_t* exeName) : m_exeName(exeName) {}
 
-bool ProgramProcess::Start(const fs::path& program, const std::string& displayAddress)
+bool CProgramProcess::Start(const fs::path& program, const std::string& displayAddress)
 {
     Close();
     SetEnvironmentVariableA("ZD_DISPLAY", displayAddress.c_str());
@@ -66,7 +66,7 @@ bool ProgramProcess::Start(const fs::path& program, const std::string& displayAd
     return StartProcess(nullptr, commandLine.data(), FALSE, 0, program.c_str(), startup, m_info) != 0;
 }
 
-HWND ProgramProcess::WaitForWindowWith(int controlId, DWORD timeoutMs)
+HWND CProgramProcess::WaitForWindowWith(int controlId, DWORD timeoutMs)
 {
     struct Search {
         DWORD pid;
@@ -92,7 +92,7 @@ HWND ProgramProcess::WaitForWindowWith(int controlId, DWORD timeoutMs)
     return search.found;
 }
 
-HWND ProgramProcess::WaitForMessageBox(DWORD timeoutMs, std::wstring& text)
+HWND CProgramProcess::WaitForMessageBox(DWORD timeoutMs, std::wstring& text)
 {
     struct Search {
         DWORD pid;
@@ -130,12 +130,12 @@ HWND ProgramProcess::WaitForMessageBox(DWORD timeoutMs, std::wstring& text)
     return search.found;
 }
 
-bool ProgramProcess::WaitForExit(DWORD timeoutMs)
+bool CProgramProcess::WaitForExit(DWORD timeoutMs)
 {
     return m_info.hProcess && WaitForSingleObject(m_info.hProcess, timeoutMs) == WAIT_OBJECT_0;
 }
 
-DWORD ProgramProcess::ExitCode() const
+DWORD CProgramProcess::ExitCode() const
 {
     DWORD code = STILL_ACTIVE;
     if (m_info.hProcess)
@@ -143,7 +143,7 @@ DWORD ProgramProcess::ExitCode() const
     return code;
 }
 
-void ProgramProcess::Close()
+void CProgramProcess::Close()
 {
     if (!m_info.hProcess)
         return;

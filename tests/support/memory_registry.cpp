@@ -1,19 +1,19 @@
 #include "tests/support/memory_registry.h"
 
-void MemoryRegistry::SetString(RegistryRoot root, const std::wstring& key, const std::wstring& value,
+void CMemoryRegistry::SetString(RegistryRoot root, const std::wstring& key, const std::wstring& value,
                                const std::wstring& text)
 {
     m_keys[{root, key}][value] = text;
 }
 
-void MemoryRegistry::SetDword(RegistryRoot root, const std::wstring& key, const std::wstring& value, DWORD data)
+void CMemoryRegistry::SetDword(RegistryRoot root, const std::wstring& key, const std::wstring& value, DWORD data)
 {
     m_keys[{root, key}][value] = data;
 }
 
-void MemoryRegistry::AddKey(RegistryRoot root, const std::wstring& key) { m_keys[{root, key}]; }
+void CMemoryRegistry::AddKey(RegistryRoot root, const std::wstring& key) { m_keys[{root, key}]; }
 
-bool MemoryRegistry::ReadString(RegistryRoot root, const std::wstring& key, const std::wstring& value,
+bool CMemoryRegistry::ReadString(RegistryRoot root, const std::wstring& key, const std::wstring& value,
                                 size_t room, std::wstring& text, bool) const
 {
     auto k = m_keys.find({root, key});
@@ -29,7 +29,7 @@ bool MemoryRegistry::ReadString(RegistryRoot root, const std::wstring& key, cons
     return true;
 }
 
-bool MemoryRegistry::ReadDword(RegistryRoot root, const std::wstring& key, const std::wstring& value,
+bool CMemoryRegistry::ReadDword(RegistryRoot root, const std::wstring& key, const std::wstring& value,
                                DWORD& data) const
 {
     auto k = m_keys.find({root, key});
@@ -42,12 +42,12 @@ bool MemoryRegistry::ReadDword(RegistryRoot root, const std::wstring& key, const
     return true;
 }
 
-bool MemoryRegistry::KeyExists(RegistryRoot root, const std::wstring& key) const
+bool CMemoryRegistry::KeyExists(RegistryRoot root, const std::wstring& key) const
 {
     return m_keys.count({root, key}) != 0;
 }
 
-long MemoryRegistry::WriteString(RegistryRoot root, const std::wstring& key, const std::wstring& value,
+long CMemoryRegistry::WriteString(RegistryRoot root, const std::wstring& key, const std::wstring& value,
                                  const std::wstring& text)
 {
     auto k = m_keys.find({root, key});

@@ -7,7 +7,7 @@
 
 #include "platform/registry.h"
 
-class MemoryRegistry : public IRegistry {
+class CMemoryRegistry : public IRegistry {
 public:
     using Data = std::variant<std::wstring, DWORD>;
 

@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
-class ResourceLibrary {
+class CResourceLibrary {
 public:
     // `file` is relative to the program's folder. A data file runs no code.
-    ResourceLibrary(const std::wstring& file, bool asDataFile);
-    ~ResourceLibrary();
-    ResourceLibrary(const ResourceLibrary&) = delete;
-    ResourceLibrary& operator=(const ResourceLibrary&) = delete;
+    CResourceLibrary(const std::wstring& file, bool asDataFile);
+    ~CResourceLibrary();
+    CResourceLibrary(const CResourceLibrary&) = delete;
+    CResourceLibrary& operator=(const CResourceLibrary&) = delete;
     HMODULE get() const { return m_module; }
 
     // The bytes of a resource, in any language or in the one given; empty
@@ -34,12 +34,12 @@ std::wstring LoadText(HMODULE module, UINT id);
 // does nothing, once the common control classes are registered; hidden
 // unless asked: Wine waits up to a second for the
 // window manager whenever a shown window goes away.
-class TemplateDialog {
+class CTemplateDialog {
 public:
-    TemplateDialog(HMODULE module, std::vector<BYTE> dialogTemplate, HWND parent = nullptr, bool shown = false);
-    ~TemplateDialog();
-    TemplateDialog(const TemplateDialog&) = delete;
-    TemplateDialog& operator=(const TemplateDialog&) = delete;
+    CTemplateDialog(HMODULE module, std::vector<BYTE> dialogTemplate, HWND parent = nullptr, bool shown = false);
+    ~CTemplateDialog();
+    CTemplateDialog(const CTemplateDialog&) = delete;
+    CTemplateDialog& operator=(const CTemplateDialog&) = delete;
     HWND get() const { return m_window; }
 
 private:

@@ -6,13 +6,13 @@
 
 #include "tests/support/program_folder.h"
 
-ResourceLibrary::ResourceLibrary(const std::wstring& file, bool asDataFile)
+CResourceLibrary::CResourceLibrary(const std::wstring& file, bool asDataFile)
     : m_module(asDataFile ? LoadLibraryExW((ProgramFolder() / file).c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE)
                           : LoadLibraryW((ProgramFolder() / file).c_str()))
 {
 }
 
-ResourceLibrary::~ResourceLibrary()
+CResourceLibrary::~CResourceLibrary()
 {
     if (m_module)
         FreeLibrary(m_module);
@@ -30,12 +30,12 @@ std::vector<BYTE> BytesOf(HMODULE module, HRSRC found)
 
 } // namespace
 
-std::vector<BYTE> ResourceLibrary::Bytes(const wchar_t* type, UINT id) const
+std::vector<BYTE> CResourceLibrary::Bytes(const wchar_t* type, UINT id) const
 {
     return BytesOf(m_module, FindResourceW(m_module, MAKEINTRESOURCEW(id), type));
 }
 
-std::vector<BYTE> ResourceLibrary::Bytes(const wchar_t* type, UINT id, WORD language) const
+std::vector<BYTE> CResourceLibrary::Bytes(const wchar_t* type, UINT id, WORD language) const
 {
     return BytesOf(m_module, FindResourceExW(m_module, type, MAKEINTRESOURCEW(id), language));
 }
@@ -56,7 +56,7 @@ INT_PTR CALLBACK PlainDialogProc(HWND, UINT message, WPARAM, LPARAM)
 
 } // namespace
 
-TemplateDialog::TemplateDialog(HMODULE module, std::vector<BYTE> dialogTemplate, HWND parent, bool shown)
+CTemplateDialog::CTemplateDialog(HMODULE module, std::vector<BYTE> dialogTemplate, HWND parent, bool shown)
 {
     // The style is the first field of a plain template; an extended one
     // (version 1, signature 0xFFFF) has it after the help id and the
@@ -78,7 +78,7 @@ TemplateDialog::TemplateDialog(HMODULE module, std::vector<BYTE> dialogTemplate,
                                           PlainDialogProc, 0);
 }
 
-TemplateDialog::~TemplateDialog()
+CTemplateDialog::~CTemplateDialog()
 {
     if (m_window)
         DestroyWindow(m_window);

@@ -2,34 +2,34 @@
 
 #include <fstream>
 
-ByteAppender& ByteAppender::U8(unsigned v)
+CByteAppender& CByteAppender::U8(unsigned v)
 {
     bytes.push_back(static_cast<std::uint8_t>(v));
     return *this;
 }
 
-ByteAppender& ByteAppender::U16(unsigned v)
+CByteAppender& CByteAppender::U16(unsigned v)
 {
     return U8(v >> 8).U8(v);
 }
 
-ByteAppender& ByteAppender::U24(unsigned v)
+CByteAppender& CByteAppender::U24(unsigned v)
 {
     return U8(v >> 16).U8(v >> 8).U8(v);
 }
 
-ByteAppender& ByteAppender::U32(unsigned v)
+CByteAppender& CByteAppender::U32(unsigned v)
 {
     return U8(v >> 24).U8(v >> 16).U8(v >> 8).U8(v);
 }
 
-ByteAppender& ByteAppender::Raw(const Bytes& b)
+CByteAppender& CByteAppender::Raw(const Bytes& b)
 {
     bytes.insert(bytes.end(), b.begin(), b.end());
     return *this;
 }
 
-ByteAppender& ByteAppender::Text(const std::string& s)
+CByteAppender& CByteAppender::Text(const std::string& s)
 {
     bytes.insert(bytes.end(), s.begin(), s.end());
     return *this;
@@ -37,27 +37,27 @@ ByteAppender& ByteAppender::Text(const std::string& s)
 
 Bytes ShortRecord(std::uint8_t code, const Bytes& valueBytes)
 {
-    return ByteAppender().U8(code).Raw(valueBytes).bytes;
+    return CByteAppender().U8(code).Raw(valueBytes).bytes;
 }
 
 Bytes LongRecord(std::uint8_t prefix, std::uint8_t station, std::uint8_t code, std::uint32_t value)
 {
-    return ByteAppender().U8(prefix).U8(station).U8(code).U32(value).bytes;
+    return CByteAppender().U8(prefix).U8(station).U8(code).U32(value).bytes;
 }
 
 Bytes UnitRecord(std::uint8_t unitByte, const Bytes& sevenBytes)
 {
-    return ByteAppender().U8(unitByte).Raw(sevenBytes).bytes;
+    return CByteAppender().U8(unitByte).Raw(sevenBytes).bytes;
 }
 
 Bytes AnsiName(std::uint8_t charset, const std::string& text)
 {
-    return ByteAppender().U8(charset).Text(text).bytes;
+    return CByteAppender().U8(charset).Text(text).bytes;
 }
 
 Bytes Utf16Name(std::uint8_t charset, const std::u16string& text)
 {
-    ByteAppender w;
+    CByteAppender w;
     w.U8(charset);
     for (char16_t c : text)
         w.U8(c & 0xFF).U8(c >> 8);
@@ -66,17 +66,17 @@ Bytes Utf16Name(std::uint8_t charset, const std::u16string& text)
 
 Bytes OldName(const std::string& text)
 {
-    return ByteAppender().Text(text).bytes;
+    return CByteAppender().Text(text).bytes;
 }
 
 Bytes LengthPrefixed(const Bytes& namePart)
 {
-    return ByteAppender().U8(static_cast<unsigned>(namePart.size())).Raw(namePart).bytes;
+    return CByteAppender().U8(static_cast<unsigned>(namePart.size())).Raw(namePart).bytes;
 }
 
 Bytes SysHeader::Build() const
 {
-    ByteAppender w;
+    CByteAppender w;
     if (extended)
         w.Raw(Bytes(16, 0xA5)); // ignored lead-in
     else
@@ -89,7 +89,7 @@ Bytes SysHeader::Build() const
 
 Bytes SysUnitBlock::Build() const
 {
-    ByteAppender w;
+    CByteAppender w;
     for (std::uint8_t type : plcTypes)
         w.U8(type).U8(0x77);
     w.U16(static_cast<unsigned>(targets.size()));
@@ -106,7 +106,7 @@ Bytes SysUnitBlock::Build() const
 
 Bytes SysValueTable::Build() const
 {
-    ByteAppender w;
+    CByteAppender w;
     w.U16(static_cast<unsigned>(entries.size() * 5 + strayBytes.size()));
     for (const auto& [key, value] : entries)
         w.U16(key).U24(value);
@@ -114,7 +114,7 @@ Bytes SysValueTable::Build() const
     return w.bytes;
 }
 
-static void WriteEntries(ByteAppender& w, const std::vector<SysDeviceEntry>& entries)
+static void WriteEntries(CByteAppender& w, const std::vector<SysDeviceEntry>& entries)
 {
     for (const SysDeviceEntry& e : entries)
         w.Raw(e.device).U8(e.attribute);
@@ -122,7 +122,7 @@ static void WriteEntries(ByteAppender& w, const std::vector<SysDeviceEntry>& ent
 
 Bytes SysLongBlock::Build() const
 {
-    ByteAppender w;
+    CByteAppender w;
     for (std::uint8_t b : lead)
         w.U8(b);
     w.Raw(systemDevice1).Raw(systemDevice2);
@@ -149,13 +149,13 @@ Bytes SysLongBlock::Build() const
 
 Bytes SysShortBlock::Build() const
 {
-    ByteAppender w;
+    CByteAppender w;
     w.U16(systemFlags).U8(sysByte1).U8(sysByte2).U8(sysByte3).U8(addressFlags);
     w.Raw(address3).Raw(address2).U8(auxDeviceFlag).U8(1).Raw(auxDevice);
     w.U8(sysByte4).U16(sysWord1).U8(static_cast<unsigned>(byteList.size())).Raw(byteList);
     w.U16(sysWord2).U8(sysByte5).U8(sysByte6).U8(sysByte7).U8(0);
 
-    ByteAppender section;
+    CByteAppender section;
     for (std::uint8_t p : params)
         section.U8(p);
     section.U8(table1Byte);
@@ -189,7 +189,7 @@ Bytes SysShortBlock::Build() const
 
 static Bytes WithLength(const Bytes& body, bool longRecords)
 {
-    ByteAppender w;
+    CByteAppender w;
     if (longRecords)
         w.U32(static_cast<unsigned>(body.size()));
     else
@@ -201,7 +201,7 @@ Bytes SysAuxBlock::Build(bool longRecords, bool shortRecordStations) const
 {
     if (empty)
         return WithLength({}, longRecords);
-    ByteAppender w;
+    CByteAppender w;
     w.U8(flags).Raw(extraDevice);
     for (const SysAuxEntry& e : entries) {
         w.Raw(LengthPrefixed(e.namePart));
@@ -217,7 +217,7 @@ Bytes SysSamplingBlock::Build(bool longRecords) const
 {
     if (empty)
         return WithLength({}, longRecords);
-    ByteAppender w;
+    CByteAppender w;
     w.U8(enable).Raw(samplingDevice);
     for (const SysSamplingEntry& e : entries) {
         w.Raw(LengthPrefixed(e.namePart));
@@ -232,7 +232,7 @@ Bytes SysSamplingBlock::Build(bool longRecords) const
 
 Bytes SysFile::Build() const
 {
-    return ByteAppender()
+    return CByteAppender()
         .Raw(header.Build())
         .Raw(unitBlock)
         .Raw(systemBlock)

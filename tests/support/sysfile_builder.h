@@ -16,14 +16,14 @@
 using Bytes = std::vector<std::uint8_t>;
 
 // Appends big-endian numbers and raw bytes.
-class ByteAppender {
+class CByteAppender {
 public:
-    ByteAppender& U8(unsigned v);
-    ByteAppender& U16(unsigned v);
-    ByteAppender& U24(unsigned v);
-    ByteAppender& U32(unsigned v);
-    ByteAppender& Raw(const Bytes& b);
-    ByteAppender& Text(const std::string& s);
+    CByteAppender& U8(unsigned v);
+    CByteAppender& U16(unsigned v);
+    CByteAppender& U24(unsigned v);
+    CByteAppender& U32(unsigned v);
+    CByteAppender& Raw(const Bytes& b);
+    CByteAppender& Text(const std::string& s);
     Bytes bytes;
 };
 

@@ -14,7 +14,7 @@ constexpr int kUnitModel = 0x39;   // unit records
 
 int ReadBytes(CPlcInfo& info, const Bytes& bytes, CDevice& device, int model, int flags = 0, size_t* used = nullptr)
 {
-    ByteCursor cursor(bytes.data(), bytes.size());
+    CByteCursor cursor(bytes.data(), bytes.size());
     int r = ReadDeviceRecordFromCursor(info, cursor, device, model, flags);
     if (used)
         *used = cursor.Position();
@@ -39,7 +39,7 @@ CDevice Device(BYTE code, int address, BYTE unit = 0, short station = 0)
 }
 
 // An IRecordFile over memory that can be told to fail.
-class MemoryRecordFile : public IRecordFile {
+class CMemoryRecordFile : public IRecordFile {
 public:
     bool Read(BYTE* out, UINT count, UINT& got) override
     {
@@ -214,7 +214,7 @@ TEST_F(UnitRecordTest, UnitWithoutPlcGoesToTheFirstConfiguredUnit)
     EXPECT_EQ(0, d.prefixHigh);
 
     // The file-object form keeps the record's own unit, which has no kinds.
-    MemoryRecordFile file;
+    CMemoryRecordFile file;
     file.data = record;
     CDevice viaObject;
     EXPECT_EQ(kRecordUnknownCode, ReadDeviceRecord(unit0, file, viaObject, kUnitModel, 0));
@@ -326,7 +326,7 @@ TEST_F(PbsRecordTest, ReadersRouteByTheFirstByte)
     info.units.push_back(std::move(unit1));
     const Bytes record = UnitRecord(0x01, {0x00, 0x02, 0x50, 0x00, 0x10, 0x00, 0x07});
 
-    TempFile temp;
+    CTempFile temp;
     ASSERT_TRUE(temp.Write(record));
     FILE* file = std::fopen(temp.NarrowPath().c_str(), "rb");
     ASSERT_TRUE(file);
@@ -339,7 +339,7 @@ TEST_F(PbsRecordTest, ReadersRouteByTheFirstByte)
     EXPECT_EQ(7, viaHandle.address);
     EXPECT_EQ(1, viaHandle.pbNumber);
 
-    MemoryRecordFile object;
+    CMemoryRecordFile object;
     object.data = record;
     CDevice viaObject;
     EXPECT_EQ(8, ReadPbsDeviceRecord(info, object, viaObject, kUnitModel));
@@ -434,12 +434,12 @@ TEST(DeviceRecordWrite, ShortWritesGiveMinus10)
 {
     CPlcInfo info;
     info.deviceKinds = {Kind(0x10, 2, 0, 2)};
-    MemoryRecordFile file;
+    CMemoryRecordFile file;
     EXPECT_EQ(3, WriteDeviceRecord(info, file, Device(0x10, 1), kShortModel, 0));
     file.failWrites = true;
     EXPECT_EQ(kRecordWriteFailed, WriteDeviceRecord(info, file, Device(0x10, 1), kShortModel, 0));
 
-    TempFile temp;
+    CTempFile temp;
     ASSERT_TRUE(temp.Write({}));
     FILE* readOnly = std::fopen(temp.NarrowPath().c_str(), "rb");
     ASSERT_TRUE(readOnly);
@@ -458,7 +458,7 @@ TEST(DeviceRecordRoundTrip, WhatIsWrittenReadsBack)
                  {kLongModel, Device(0x10, 0x7FF0)}, {kPlainLong, Device(0x11, 77)}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "model " << c.model << " code " << int(c.device.deviceCode));
-        TempFile temp;
+        CTempFile temp;
         FILE* file = std::fopen(temp.NarrowPath().c_str(), "w+b");
         ASSERT_TRUE(file);
         const int written = WriteDeviceRecordToHandle(info, file, c.device, c.model, 0);

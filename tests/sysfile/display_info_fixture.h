@@ -10,7 +10,7 @@
 #include "plcinfo/devices/plc_info.h"
 #include "tests/plcinfo/plc_info_fixture.h"
 
-class FakeLookup : public IPlcFileLookup {
+class CFakeLookup : public IPlcFileLookup {
 public:
     CString FindPlcFilePath(BYTE plcType, BYTE) const override
     {
@@ -57,12 +57,12 @@ public:
 };
 
 // Registers a lookup for the lifetime of the scope.
-class LookupScope {
+class CLookupScope {
 public:
-    explicit LookupScope(IPlcFileLookup& lookup) { SetPlcFileLookup(&lookup); }
-    ~LookupScope() { SetPlcFileLookup(nullptr); }
-    LookupScope(const LookupScope&) = delete;
-    LookupScope& operator=(const LookupScope&) = delete;
+    explicit CLookupScope(IPlcFileLookup& lookup) { SetPlcFileLookup(&lookup); }
+    ~CLookupScope() { SetPlcFileLookup(nullptr); }
+    CLookupScope(const CLookupScope&) = delete;
+    CLookupScope& operator=(const CLookupScope&) = delete;
 };
 
 inline DeviceKindEntry Kind(BYTE code, BYTE dataType, BYTE notation, BYTE addressBytes, BYTE flags = 0,

@@ -46,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const BYTE* rest = data + 2;
     const std::size_t restSize = size - 2;
 
-    ByteCursor cursor(rest, restSize);
+    CByteCursor cursor(rest, restSize);
     while (cursor.Ok() && !cursor.AtEnd()) {
         CDevice device;
         if (ReadDeviceRecordFromCursor(*info, cursor, device, model, flags) < 0)

@@ -86,9 +86,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static const BYTE families[] = {0, 0x31, 0x39, 0x49};
     static const Bytes validFiles[] = {ValidFile(false), ValidFile(true)};
     const BYTE mode = data[0];
-    FakeLookup app;
+    CFakeLookup app;
     app.family = families[mode & 3];
-    LookupScope scope(app);
+    CLookupScope scope(app);
     auto info = MakeDisplayInfo();
     if (mode & 0x04)
         info->pbsEnabled = 1;

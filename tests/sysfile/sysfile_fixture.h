@@ -20,9 +20,9 @@
 
 // A file in a folder of its own in the temporary folder, named after the
 // running test; the folder goes with the object.
-class TempFile {
+class CTempFile {
 public:
-    explicit TempFile(const std::string& name = "file")
+    explicit CTempFile(const std::string& name = "file")
     {
         // Other checkouts on the machine run the same tests at the same time.
         m_folder = std::filesystem::temp_directory_path() /
@@ -30,13 +30,13 @@ public:
         std::filesystem::create_directories(m_folder);
         m_path = m_folder / name;
     }
-    ~TempFile()
+    ~CTempFile()
     {
         std::error_code ignored;
         std::filesystem::remove_all(m_folder, ignored);
     }
-    TempFile(const TempFile&) = delete;
-    TempFile& operator=(const TempFile&) = delete;
+    CTempFile(const CTempFile&) = delete;
+    CTempFile& operator=(const CTempFile&) = delete;
 
     CString Path() const { return CString(m_path.wstring()); }
     const std::filesystem::path& FsPath() const { return m_path; }
@@ -93,12 +93,12 @@ protected:
 
     int Read(const Bytes& bytes, CDisplaySystemData& data)
     {
-        TempFile file;
+        CTempFile file;
         EXPECT_TRUE(file.Write(bytes));
         return data.ReadSystemFile(file.Path(), info.get());
     }
 
-    FakeLookup app;
-    LookupScope scope{app};
+    CFakeLookup app;
+    CLookupScope scope{app};
     std::unique_ptr<CPlcInfo> info = MakeDisplayInfo();
 };

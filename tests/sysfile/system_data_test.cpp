@@ -9,8 +9,8 @@ namespace {
 
 class SystemDataTest : public ::testing::Test {
 protected:
-    FakeLookup app;
-    LookupScope scope{app};
+    CFakeLookup app;
+    CLookupScope scope{app};
 };
 
 TEST_F(SystemDataTest, NewRecordDefaults)

@@ -218,11 +218,11 @@ TEST_F(SystemFileBlockTest, UnitThatCannotLoadIsReported)
 // unit needs it; the display's system file is not blamed.
 TEST_F(SystemFileBlockTest, DamagedPlcFileIsNamedOnce)
 {
-    TempFile damaged("DAMAGED.DVC");
+    CTempFile damaged("DAMAGED.DVC");
     ASSERT_TRUE(damaged.Write(Bytes{'n', 'o', 't', ' ', 'a', ' ', 'D', 'V', 'C'}));
     app.paths[kTestPlcType] = damaged.Path();
 
-    TempFile file;
+    CTempFile file;
     ASSERT_TRUE(file.Write(ShortFile().Build()));
     CDisplaySystemData own;
     EXPECT_EQ(SYSTEM_FILE_FAILURE_SHOWN, own.ReadSystemFile(file.Path(), nullptr)) << "unit 0";
@@ -244,7 +244,7 @@ TEST_F(SystemFileBlockTest, DamagedPlcFileIsNamedOnce)
 
 TEST_F(SystemFileBlockTest, WithoutPlcInformationTheReadLoadsItsOwn)
 {
-    TempFile file;
+    CTempFile file;
     ASSERT_TRUE(file.Write(ShortFile().Build()));
     CDisplaySystemData data;
     // No .DVC file is listed for the type, so the load fails, and says so.
@@ -273,12 +273,12 @@ TEST_F(SystemFileBlockTest, ValueTableKeysOutOfOrderAndRepeated)
     b.valueTable.entries = {{7, 0x70}, {2, 0x20}, {7, 0x71}, {5, 0x50}, {2, 0x21}, {9, 0x90}};
     CDisplaySystemData data;
     ASSERT_EQ(0, Read(LongFile(b), data));
-    EXPECT_EQ((ValueTable{{2, 0x21}, {5, 0x50}, {7, 0x71}, {9, 0x90}}), data.valueTable);
-    const std::vector<ValueTable::Entry> kept(data.valueTable.begin(), data.valueTable.end());
-    EXPECT_EQ((std::vector<ValueTable::Entry>{{2, 0x21}, {5, 0x50}, {7, 0x71}, {9, 0x90}}), kept);
+    EXPECT_EQ((CValueTable{{2, 0x21}, {5, 0x50}, {7, 0x71}, {9, 0x90}}), data.valueTable);
+    const std::vector<CValueTable::Entry> kept(data.valueTable.begin(), data.valueTable.end());
+    EXPECT_EQ((std::vector<CValueTable::Entry>{{2, 0x21}, {5, 0x50}, {7, 0x71}, {9, 0x90}}), kept);
     data.valueTable[6] = 0x60;
     data.valueTable[9] = 0x91;
-    EXPECT_EQ((ValueTable{{2, 0x21}, {5, 0x50}, {6, 0x60}, {7, 0x71}, {9, 0x91}}), data.valueTable);
+    EXPECT_EQ((CValueTable{{2, 0x21}, {5, 0x50}, {6, 0x60}, {7, 0x71}, {9, 0x91}}), data.valueTable);
 }
 
 TEST_F(SystemFileBlockTest, ValueTableLengthThatIsNoMultipleOf5)
@@ -294,7 +294,7 @@ TEST_F(SystemFileBlockTest, ValueTableLengthThatIsNoMultipleOf5)
     b.table1Byte = 0;    // read as table2Mode
     CDisplaySystemData data;
     ASSERT_EQ(0, Read(LongFile(b), data));
-    EXPECT_EQ((ValueTable{{1, 0x10}, {2, 0x20}}), data.valueTable);
+    EXPECT_EQ((CValueTable{{1, 0x10}, {2, 0x20}}), data.valueTable);
     EXPECT_EQ(0, data.sysByte1);
     EXPECT_TRUE(data.systemFlags & 0x0080);
     EXPECT_TRUE(data.systemFlags & 0x4000);

@@ -11,15 +11,15 @@ namespace {
 
 TEST(SystemFileWithDvc, SampleFileReadsBackThroughTheLookups)
 {
-    TempFile folder("dvc");
+    CTempFile folder("dvc");
     ASSERT_TRUE(WriteDvcSamples(folder.NarrowPath()));
-    FakeLookup app;
+    CFakeLookup app;
     app.paths[1] = CString((std::filesystem::path(folder.NarrowPath()) / "ZD_LINK.DVC").wstring());
-    LookupScope scope(app);
+    CLookupScope scope(app);
 
     CPlcInfo info;
     ASSERT_TRUE(info.LoadDeviceTable(1, 0x10, app.FindPlcFilePath(1, 0x10), app.FindPlcFileName(1, 0x10)));
-    TempFile file;
+    CTempFile file;
     SampleSystemFile sample;
     sample.bufferDeviceCode = 0x11;
     sample.bufferAddress = 500;

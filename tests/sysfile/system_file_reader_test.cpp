@@ -280,7 +280,7 @@ void ExpectShortBlock(const Layout& l, const CDisplaySystemData& data)
     ExpectDev(l, data.systemDevice1, 0x90, 0, "systemDevice1");
     EXPECT_EQ(kBitCode | 0x80, data.systemDevice2.deviceCode);
     EXPECT_EQ(0x91, data.systemDevice2.address); // bit address 0x910 back in words
-    EXPECT_EQ((ValueTable{{0x0102, 0x030405}, {0x0607, 0x08090A}}), data.valueTable);
+    EXPECT_EQ((CValueTable{{0x0102, 0x030405}, {0x0607, 0x08090A}}), data.valueTable);
     if (IsSeries0Or1Model(l.model)) {
         EXPECT_EQ(1, data.optionDeviceMode);
         ExpectDev(l, data.optionDevice, 0xA0, 0, "optionDevice");
@@ -299,7 +299,7 @@ void ExpectLongBlock(const Layout& l, const CDisplaySystemData& data)
         EXPECT_EQ(params2[i], data.params2[i]) << "params2 " << i;
     EXPECT_EQ(0x1516, data.sysWord1);
     EXPECT_EQ(0x1B, data.sysByte7);
-    EXPECT_EQ((ValueTable{{0x0102, 0x030405}, {0x0607, 0x08090A}}), data.valueTable);
+    EXPECT_EQ((CValueTable{{0x0102, 0x030405}, {0x0607, 0x08090A}}), data.valueTable);
     EXPECT_EQ(0x1081 | 0x0800 | 0x0080 | 0x4000, data.systemFlags);
     EXPECT_EQ(1, data.sysByte1);
     EXPECT_EQ(0, data.sysByte8); // bit 0x10 counts only for the special PLC types
@@ -469,7 +469,7 @@ TEST_F(SystemFileReaderTest, VersionAbove1046IsRefusedBeforeTheName)
 TEST_F(SystemFileReaderTest, MissingFileFails)
 {
     CDisplaySystemData data;
-    TempFile file;
+    CTempFile file;
     EXPECT_EQ(-1, data.ReadSystemFile(file.Path(), info.get()));
 }
 

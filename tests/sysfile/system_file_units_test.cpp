@@ -16,9 +16,9 @@ constexpr BYTE kDCode = 0x01;
 
 // PLC information of the further units: one word kind "D" and the station
 // suffix switched on.
-DvcBuilder UnitPlcFile()
+CDvcBuilder UnitPlcFile()
 {
-    DvcBuilder b;
+    CDvcBuilder b;
     b.plcType = kUnitPlcType;
     b.modelLines = {"11"};
     b.stationSetting = "2,10,1,31";
@@ -77,7 +77,7 @@ class SystemFileUnitsTest : public SystemFileReadFixture {};
 
 TEST_F(SystemFileUnitsTest, FurtherUnitTextsNameTheirTargetsAndParseBack)
 {
-    TempFile dvc("unit.dvc");
+    CTempFile dvc("unit.dvc");
     ASSERT_TRUE(UnitPlcFile().WriteFile(dvc.FsPath()));
     app.paths[kUnitPlcType] = dvc.Path();
     CDisplaySystemData data;

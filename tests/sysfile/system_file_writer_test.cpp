@@ -55,10 +55,10 @@ protected:
         data.nameCharset = 0;
     }
 
-    FakeLookup app;
-    LookupScope scope{app};
+    CFakeLookup app;
+    CLookupScope scope{app};
     std::unique_ptr<CPlcInfo> info = MakeDisplayInfo();
-    TempFile target;
+    CTempFile target;
 };
 
 TEST_F(SystemFileWriterTest, HeaderWithClockVersionAndName)
@@ -172,7 +172,7 @@ TEST_F(SystemFileWriterTest, FailedWriteKeepsTheOldFile)
     Prepare(data, 0x10);
     int result = 0;
     {
-        FileSizeLimit limit(16);
+        CFileSizeLimit limit(16);
         ASSERT_TRUE(limit.Active());
         result = Write(data);
     }
@@ -186,7 +186,7 @@ TEST_F(SystemFileWriterTest, FailedWriteKeepsTheOldFile)
 // writer and the reader alike.
 TEST_F(SystemFileWriterTest, FolderWithNonAsciiName)
 {
-    TempFile folder("x");
+    CTempFile folder("x");
     std::filesystem::create_directory(folder.FsPath().parent_path() / kNonAsciiNameUtf8);
     const CString path(WideNonAsciiPath(folder.FsPath().parent_path(), L"system.bin"));
     CDisplaySystemData data;

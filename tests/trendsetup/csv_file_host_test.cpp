@@ -24,10 +24,10 @@ class CsvFileTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        dir_ = fs::temp_directory_path() / ("zd_csv_" + std::to_string(::getpid()) + "_" +
+        m_dir = fs::temp_directory_path() / ("zd_csv_" + std::to_string(::getpid()) + "_" +
                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
+        fs::remove_all(m_dir);
+        fs::create_directories(m_dir);
         SetHostResourceString(31000, L"Sampling data");
         SetHostResourceString(31001, L"CH%d");
         SetHostResourceString(20006, L"時刻");
@@ -36,7 +36,7 @@ protected:
     void TearDown() override
     {
         ClearHostResourceStrings();
-        fs::remove_all(dir_);
+        fs::remove_all(m_dir);
     }
 
     static std::string ReadBytes(const fs::path& path)
@@ -47,7 +47,7 @@ protected:
     std::vector<fs::path> Files() const
     {
         std::vector<fs::path> files;
-        for (const auto& entry : fs::directory_iterator(dir_))
+        for (const auto& entry : fs::directory_iterator(m_dir))
             files.push_back(entry.path());
         return files;
     }
@@ -65,7 +65,7 @@ protected:
         return data;
     }
 
-    fs::path dir_;
+    fs::path m_dir;
 };
 
 TEST_F(CsvFileTest, BothHeadingSetsInCodePage932WithLfAndRingOrder)
@@ -74,11 +74,11 @@ TEST_F(CsvFileTest, BothHeadingSetsInCodePage932WithLfAndRingOrder)
     // Records 3, 4, 0, 1, 2; channel 1 holds 0xA0.. whose tens digit carries.
     const std::string rows = "13,103\n14,104\n10,100\n11,101\n12,102\n";
 
-    const fs::path plain = dir_ / "plain.csv";
+    const fs::path plain = m_dir / "plain.csv";
     ASSERT_EQ(1, data.WriteCsvFile(Wide(plain), 0));
     EXPECT_EQ("Sampling data\nCH0,CH1\n" + rows, ReadBytes(plain));
 
-    const fs::path japanese = dir_ / "japanese.csv";
+    const fs::path japanese = m_dir / "japanese.csv";
     ASSERT_EQ(1, data.WriteCsvFile(Wide(japanese), 1));
     const std::string heading = "\x8e\x9e\x8d\x8f\n";
     const std::string names = "\x83\x60\x83\x83\x83\x93\x83\x6c\x83\x8b" "0,"
@@ -107,24 +107,24 @@ TEST_F(CsvFileTest, ALargeWrappedRingKeepsItsOrderAcrossWritePieces)
     for (int row = 0; row < kRecords; ++row)
         expected += std::to_string((kNewest + 1 + row) % kRecords) + ",100000\n";
 
-    const fs::path target = dir_ / "large.csv";
+    const fs::path target = m_dir / "large.csv";
     ASSERT_EQ(1, data.WriteCsvFile(Wide(target), 0));
     EXPECT_TRUE(ReadBytes(target) == expected) << "the file differs from the rows in ring order";
 }
 
 TEST_F(CsvFileTest, ReplacesAnExistingFileOnlyWhenComplete)
 {
-    const fs::path target = dir_ / "samples.csv";
+    const fs::path target = m_dir / "samples.csv";
     std::ofstream(target, std::ios::binary) << "previous contents";
 
     // A target that is a folder cannot be replaced: nothing changes.
-    const fs::path folder = dir_ / "folder.csv";
+    const fs::path folder = m_dir / "folder.csv";
     fs::create_directory(folder);
     EXPECT_EQ(0, Ring().WriteCsvFile(Wide(folder), 0));
     EXPECT_TRUE(fs::is_directory(folder));
 
     // A folder that does not exist.
-    EXPECT_EQ(0, Ring().WriteCsvFile(Wide(dir_ / "missing" / "x.csv"), 0));
+    EXPECT_EQ(0, Ring().WriteCsvFile(Wide(m_dir / "missing" / "x.csv"), 0));
 
     // A write that fails part way (file size limit): the old file stays.
     CSamplingData big(1, 8);
@@ -133,7 +133,7 @@ TEST_F(CsvFileTest, ReplacesAnExistingFileOnlyWhenComplete)
         big.AppendRecord(record.data());
     int result = -1;
     {
-        FileSizeLimit limit(4096);
+        CFileSizeLimit limit(4096);
         ASSERT_TRUE(limit.Active());
         result = big.WriteCsvFile(Wide(target), 0);
     }

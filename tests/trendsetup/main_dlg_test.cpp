@@ -19,7 +19,7 @@ namespace {
 // anything while HTML help is off.
 TEST(TrendSetupMainDialog, HelpCommandShowsTheContentsAndF1TheDialogsTopic)
 {
-    ResourceLibrary library(L"RES_TRD_ENU.dll", true);
+    CResourceLibrary library(L"RES_TRD_ENU.dll", true);
     ASSERT_NE(library.get(), nullptr);
     SetResourceModule(library.get());
     CTrendSetupApp app;

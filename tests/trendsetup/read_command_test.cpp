@@ -23,7 +23,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class TestHost : public ILinkHost, public IReadCommandHost {
+class CTestHost : public ILinkHost, public IReadCommandHost {
 public:
     BYTE model = 0;
     BYTE family = 0xFF;
@@ -84,7 +84,7 @@ public:
     }
 };
 
-class FakeSystemData : public ISystemData {
+class CFakeSystemData : public ISystemData {
 public:
     int result = 0;
     std::vector<BYTE> parsed;
@@ -162,9 +162,9 @@ protected:
     }
 
     // The display, holding `image` as it stands, behind the link.
-    InProcessDisplay& Connect()
+    CInProcessDisplay& Connect()
     {
-        display = std::make_unique<InProcessDisplay>(image);
+        display = std::make_unique<CInProcessDisplay>(image);
         BindDisplayLink(display.get(), &host);
         return *display;
     }
@@ -187,9 +187,9 @@ protected:
     }
 
     DisplayImage image;
-    std::unique_ptr<InProcessDisplay> display;
-    TestHost host;
-    FakeSystemData system;
+    std::unique_ptr<CInProcessDisplay> display;
+    CTestHost host;
+    CFakeSystemData system;
 };
 
 TEST_F(ReadCommandTest, UploadRequestsOfBothCommandSets)
@@ -393,8 +393,8 @@ TEST_F(ReadCommandTest, EachFailureIsShownOnceAndUnwound)
             EXPECT_EQ(1 + c.recordReads, TextCommands());
         }
         TearDown();
-        host = TestHost();
-        system = FakeSystemData();
+        host = CTestHost();
+        system = CFakeSystemData();
     }
 }
 
@@ -436,8 +436,8 @@ TEST_F(ReadCommandTest, CancelDuringTheTransferEndsItBeforeTheNextExchange)
             EXPECT_EQ(c.texts, TextCommands());
         }
         TearDown();
-        host = TestHost();
-        system = FakeSystemData();
+        host = CTestHost();
+        system = CFakeSystemData();
     }
 }
 

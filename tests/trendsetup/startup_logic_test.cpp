@@ -167,23 +167,23 @@ class PlcFileScan : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        root_ = std::filesystem::temp_directory_path() / ("zd_scan_" + std::to_string(std::random_device{}()) + "_" +
+        m_root = std::filesystem::temp_directory_path() / ("zd_scan_" + std::to_string(std::random_device{}()) + "_" +
                                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(root_);
-        std::filesystem::create_directories(root_ / "suite" / "program");
+        std::filesystem::remove_all(m_root);
+        std::filesystem::create_directories(m_root / "suite" / "program");
     }
-    void TearDown() override { std::filesystem::remove_all(root_); }
+    void TearDown() override { std::filesystem::remove_all(m_root); }
 
     static void Write(const std::filesystem::path& path, BYTE type, std::vector<std::string> models)
     {
-        DvcBuilder builder;
+        CDvcBuilder builder;
         builder.plcType = type;
         builder.modelLines = std::move(models);
         builder.names = {{"English", L"Type " + std::to_wstring(type), ""}};
         std::filesystem::create_directories(path.parent_path());
         ASSERT_TRUE(builder.WriteFile(path));
     }
-    CString ProgramFolder() const { return CString((root_ / "suite" / "program").wstring() + PATH_SEPARATOR); }
+    CString ProgramFolder() const { return CString((m_root / "suite" / "program").wstring() + PATH_SEPARATOR); }
     static std::vector<std::wstring> Names(const CPlcFileList& list)
     {
         std::vector<std::wstring> names;
@@ -192,19 +192,19 @@ protected:
         return names;
     }
 
-    std::filesystem::path root_;
+    std::filesystem::path m_root;
 };
 
 TEST_F(PlcFileScan, BesideTheProgramFolderFirstSortedByTypeUnreadableSkipped)
 {
-    const auto beside = root_ / "suite" / "PLCFiles";
+    const auto beside = m_root / "suite" / "PLCFiles";
     Write(beside / "a.DVC", 16, {"6B"});
     Write(beside / "b.dvc", 8, {"40"});
     Write(beside / "c.DVC", 16, {"41"});
     Write(beside / "d.DVC", 4, {"6B"});
     std::ofstream(beside / "broken.DVC") << "not a PLC file\n";
     std::ofstream(beside / "other.txt") << "ignored\n";
-    Write(root_ / "suite" / "program" / "PLCFiles" / "inner.DVC", 2, {"6B"});
+    Write(m_root / "suite" / "program" / "PLCFiles" / "inner.DVC", 2, {"6B"});
 
     CPlcFileList list;
     BYTE defaultType = 0;
@@ -216,7 +216,7 @@ TEST_F(PlcFileScan, BesideTheProgramFolderFirstSortedByTypeUnreadableSkipped)
 
 TEST_F(PlcFileScan, InsideTheProgramFolderWhenNoneBesideIt)
 {
-    Write(root_ / "suite" / "program" / "PLCFiles" / "inner.DVC", 24, {"31"});
+    Write(m_root / "suite" / "program" / "PLCFiles" / "inner.DVC", 24, {"31"});
     CPlcFileList list;
     BYTE defaultType = 0;
     list.Load(ProgramFolder(), 0, defaultType, kTrendSetupSettings.readPlcFileHeader);
@@ -224,7 +224,7 @@ TEST_F(PlcFileScan, InsideTheProgramFolderWhenNoneBesideIt)
     EXPECT_EQ(255, defaultType) << "no type serves model 0x6B";
 
     CPlcFileList none;
-    std::filesystem::remove_all(root_ / "suite" / "program" / "PLCFiles");
+    std::filesystem::remove_all(m_root / "suite" / "program" / "PLCFiles");
     defaultType = 7;
     none.Load(ProgramFolder(), 0, defaultType, kTrendSetupSettings.readPlcFileHeader);
     EXPECT_TRUE(none.Entries().empty());

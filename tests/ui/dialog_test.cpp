@@ -34,9 +34,9 @@ std::string KeyName(WPARAM key)
 }
 
 // An edit that reports the keys it sees before its dialog does.
-class KeyWatchEdit : public CEdit {
+class CKeyWatchEdit : public CEdit {
 public:
-    KeyWatchEdit(Log& log, std::string name) : m_log(log), m_name(std::move(name)) {}
+    CKeyWatchEdit(Log& log, std::string name) : m_log(log), m_name(std::move(name)) {}
     BOOL PreTranslateMessage(MSG* msg) override
     {
         if (msg->message == WM_KEYDOWN)
@@ -51,14 +51,14 @@ private:
 
 // One level of the nested dialogs: logs the keys its PreTranslateMessage
 // sees, OK and Cancel, and opens the next level on its Open button.
-class LevelDlg : public CDialog {
+class CLevelDlg : public CDialog {
 public:
-    LevelDlg(UINT templateId, CWnd* parent, std::string name, Log& log)
+    CLevelDlg(UINT templateId, CWnd* parent, std::string name, Log& log)
         : CDialog(templateId, parent), m_name(std::move(name)), m_log(log), m_edit(log, m_name + "-edit")
     {
     }
     std::function<INT_PTR()> m_openNested;
-    std::function<void(LevelDlg&)> m_afterNested;
+    std::function<void(CLevelDlg&)> m_afterNested;
 
     BOOL PreTranslateMessage(MSG* msg) override
     {
@@ -68,10 +68,10 @@ public:
     }
 
 protected:
-    const MessageMap* GetMessageMap() const override
+    const CMessageMap* GetMessageMap() const override
     {
-        static const MessageEntry entries[] = {OnCommand<&LevelDlg::OnOpen>(IDC_TEST_OPEN)};
-        static const MessageMap map(entries, CDialog::GetMessageMap());
+        static const MessageEntry entries[] = {OnCommand<&CLevelDlg::OnOpen>(IDC_TEST_OPEN)};
+        static const CMessageMap map(entries, CDialog::GetMessageMap());
         return &map;
     }
     void DoDataExchange(CDataExchange* exchange) override { DDX_Control(exchange, IDC_TEST_EDIT, m_edit); }
@@ -98,7 +98,7 @@ private:
 
     std::string m_name;
     Log& m_log;
-    KeyWatchEdit m_edit;
+    CKeyWatchEdit m_edit;
 };
 
 std::string Enabled(HWND window)
@@ -109,16 +109,16 @@ std::string Enabled(HWND window)
 TEST(ModalDialog, NestedDialogsEachSeeTheirKeysAndRouteEnterAndEscape)
 {
     Log log;
-    LevelDlg main(IDD_TEST_MAIN, nullptr, "main", log);
-    LevelDlg a(IDD_TEST_NESTED_A, &main, "A", log);
+    CLevelDlg main(IDD_TEST_MAIN, nullptr, "main", log);
+    CLevelDlg a(IDD_TEST_NESTED_A, &main, "A", log);
     // B has no parent: it belongs to the dialog on top, A.
-    LevelDlg b(IDD_TEST_NESTED_B, nullptr, "B", log);
+    CLevelDlg b(IDD_TEST_NESTED_B, nullptr, "B", log);
     TheTestApp().m_pMainWnd = &main;
 
     main.m_openNested = [&] { return a.DoModal(); };
     a.m_openNested = [&] { return b.DoModal(); };
-    a.m_afterNested = [](LevelDlg& self) { PostKey(self.GetDlgItem(IDC_TEST_EDIT), VK_RETURN); };
-    main.m_afterNested = [](LevelDlg& self) { PostKey(self.GetDlgItem(IDC_TEST_EDIT), VK_ESCAPE); };
+    a.m_afterNested = [](CLevelDlg& self) { PostKey(self.GetDlgItem(IDC_TEST_EDIT), VK_RETURN); };
+    main.m_afterNested = [](CLevelDlg& self) { PostKey(self.GetDlgItem(IDC_TEST_EDIT), VK_ESCAPE); };
 
     CDialog::SetModalInitHook([&](CDialog& dialog) {
         HWND edit = dialog.GetDlgItem(IDC_TEST_EDIT);
@@ -160,9 +160,9 @@ TEST(ModalDialog, NestedDialogsEachSeeTheirKeysAndRouteEnterAndEscape)
 
 TEST(ModalDialog, EndDialogInOnInitDialogNeverRunsTheLoop)
 {
-    class QuickDlg : public CDialog {
+    class CQuickDlg : public CDialog {
     public:
-        QuickDlg() : CDialog(IDD_TEST_NESTED_B) {}
+        CQuickDlg() : CDialog(IDD_TEST_NESTED_B) {}
         BOOL OnInitDialog() override
         {
             CDialog::OnInitDialog();
@@ -172,7 +172,7 @@ TEST(ModalDialog, EndDialogInOnInitDialogNeverRunsTheLoop)
     };
     bool hookCalled = false;
     CDialog::SetModalInitHook([&](CDialog&) { hookCalled = true; });
-    QuickDlg dialog;
+    CQuickDlg dialog;
     EXPECT_EQ(dialog.DoModal(), 7);
     CDialog::SetModalInitHook(nullptr);
     EXPECT_FALSE(hookCalled);
@@ -205,24 +205,24 @@ TEST(ModalDialog, DesktopOwnerIsNeverDisabled)
 // A menu command the test dialog handles itself.
 constexpr UINT kTestMenuCommand = 0x8001;
 
-class ControlsBaseDlg : public CDialog {
+class CControlsBaseDlg : public CDialog {
 public:
-    explicit ControlsBaseDlg(Log& log) : CDialog(IDD_TEST_CONTROLS), m_log(log) {}
+    explicit CControlsBaseDlg(Log& log) : CDialog(IDD_TEST_CONTROLS), m_log(log) {}
     CComboBox m_combo;
     CTabCtrl m_tab;
     CListCtrl m_list;
 
 protected:
-    const MessageMap* GetMessageMap() const override
+    const CMessageMap* GetMessageMap() const override
     {
         static const MessageEntry entries[] = {
-            OnMessage<&ControlsBaseDlg::OnCreate>(WM_CREATE),
-            OnCommand<&ControlsBaseDlg::OnFirst>(IDC_TEST_RANGE_FIRST),
-            OnCommand<&ControlsBaseDlg::OnMenuCommand>(kTestMenuCommand),
-            OnControl<&ControlsBaseDlg::OnComboChange>(CBN_SELCHANGE, IDC_TEST_COMBO),
-            OnNotify<&ControlsBaseDlg::OnTabChange>(TCN_SELCHANGE, IDC_TEST_TAB),
+            OnMessage<&CControlsBaseDlg::OnCreate>(WM_CREATE),
+            OnCommand<&CControlsBaseDlg::OnFirst>(IDC_TEST_RANGE_FIRST),
+            OnCommand<&CControlsBaseDlg::OnMenuCommand>(kTestMenuCommand),
+            OnControl<&CControlsBaseDlg::OnComboChange>(CBN_SELCHANGE, IDC_TEST_COMBO),
+            OnNotify<&CControlsBaseDlg::OnTabChange>(TCN_SELCHANGE, IDC_TEST_TAB),
         };
-        static const MessageMap map(entries, CDialog::GetMessageMap());
+        static const CMessageMap map(entries, CDialog::GetMessageMap());
         return &map;
     }
     void DoDataExchange(CDataExchange* exchange) override
@@ -248,9 +248,9 @@ protected:
     Log& m_log;
 };
 
-class OwnerButton : public CButton {
+class COwnerButton : public CButton {
 public:
-    explicit OwnerButton(Log& log) : m_log(log) {}
+    explicit COwnerButton(Log& log) : m_log(log) {}
     void DrawItem(DRAWITEMSTRUCT* item) override
     {
         m_log.push_back("draw " + std::to_string(item->CtlID));
@@ -261,26 +261,26 @@ private:
     Log& m_log;
 };
 
-class ControlsDlg : public ControlsBaseDlg {
+class CControlsDlg : public CControlsBaseDlg {
 public:
-    explicit ControlsDlg(Log& log) : ControlsBaseDlg(log), m_brush(::CreateSolidBrush(RGB(1, 2, 3))), m_button(log) {}
-    ~ControlsDlg() override { ::DeleteObject(m_brush); }
+    explicit CControlsDlg(Log& log) : CControlsBaseDlg(log), m_brush(::CreateSolidBrush(RGB(1, 2, 3))), m_button(log) {}
+    ~CControlsDlg() override { ::DeleteObject(m_brush); }
     bool m_callBase = false;
     std::vector<UINT> m_ctlColors;
     HBRUSH m_brush;
 
 protected:
-    const MessageMap* GetMessageMap() const override
+    const CMessageMap* GetMessageMap() const override
     {
         static const MessageEntry entries[] = {
-            OnCommandRange<&ControlsDlg::OnRange>(IDC_TEST_RANGE_FIRST, IDC_TEST_RANGE_LAST),
+            OnCommandRange<&CControlsDlg::OnRange>(IDC_TEST_RANGE_FIRST, IDC_TEST_RANGE_LAST),
         };
-        static const MessageMap map(entries, ControlsBaseDlg::GetMessageMap());
+        static const CMessageMap map(entries, CControlsBaseDlg::GetMessageMap());
         return &map;
     }
     void DoDataExchange(CDataExchange* exchange) override
     {
-        ControlsBaseDlg::DoDataExchange(exchange);
+        CControlsBaseDlg::DoDataExchange(exchange);
         DDX_Control(exchange, IDC_TEST_OWNERDRAW, m_button);
     }
     HBRUSH OnCtlColor(HDC, HWND, UINT message) override
@@ -296,7 +296,7 @@ private:
         if (m_callBase)
             OnFirst();
     }
-    OwnerButton m_button;
+    COwnerButton m_button;
 };
 
 class ControlsTest : public ::testing::Test {
@@ -313,7 +313,7 @@ protected:
         PumpWaitingMessages();
     }
     Log log;
-    ControlsDlg dialog{log};
+    CControlsDlg dialog{log};
 };
 
 TEST_F(ControlsTest, DerivedEntryReplacesTheBaseOneAndMayCallIt)
@@ -357,7 +357,7 @@ TEST_F(ControlsTest, ControlNotificationsReachTheirHandlers)
 // system commands stay with the dialog.
 TEST_F(ControlsTest, CommandsTheDialogLeavesGoToTheApplication)
 {
-    TestApp& app = TheTestApp();
+    CTestApp& app = TheTestApp();
     app.commands.clear();
     log.clear();
     HWND edit = dialog.GetDlgItem(IDC_TEST_EDIT);
@@ -398,17 +398,17 @@ TEST_F(ControlsTest, OwnerDrawIsReflectedAndControlColoursGoToOneHandler)
 }
 
 // A handler can run the default handling before, after or not at all.
-class SetTextEdit : public CEdit {
+class CSetTextEdit : public CEdit {
 public:
     enum Mode { Skip, Before, After };
     Mode m_mode = Skip;
     Log m_seen;
 
 protected:
-    const MessageMap* GetMessageMap() const override
+    const CMessageMap* GetMessageMap() const override
     {
-        static const MessageEntry entries[] = {OnMessage<&SetTextEdit::OnSetText>(WM_SETTEXT)};
-        static const MessageMap map(entries, CEdit::GetMessageMap());
+        static const MessageEntry entries[] = {OnMessage<&CSetTextEdit::OnSetText>(WM_SETTEXT)};
+        static const CMessageMap map(entries, CEdit::GetMessageMap());
         return &map;
     }
 
@@ -428,14 +428,14 @@ private:
 TEST_F(ControlsTest, DefaultHandlingBeforeAfterOrNotAtAll)
 {
     struct Case {
-        SetTextEdit::Mode mode;
+        CSetTextEdit::Mode mode;
         const char* seen;
         const wchar_t* final;
     };
     const Case cases[] = {
-        {SetTextEdit::Skip, "old", L"old"},
-        {SetTextEdit::Before, "new", L"new"},
-        {SetTextEdit::After, "old", L"new"},
+        {CSetTextEdit::Skip, "old", L"old"},
+        {CSetTextEdit::Before, "new", L"new"},
+        {CSetTextEdit::After, "old", L"new"},
     };
     // Each case attaches to an edit of its own: the object takes its
     // window along when it goes.
@@ -444,7 +444,7 @@ TEST_F(ControlsTest, DefaultHandlingBeforeAfterOrNotAtAll)
         HWND window = ::CreateWindowExW(0, L"EDIT", L"old", WS_CHILD, 0, 0, 80, 20, dialog,
                                         reinterpret_cast<HMENU>(static_cast<UINT_PTR>(id)), nullptr, nullptr);
         ASSERT_NE(window, nullptr);
-        SetTextEdit edit;
+        CSetTextEdit edit;
         ASSERT_TRUE(edit.SubclassWindow(window));
         edit.m_mode = c.mode;
         edit.SetWindowText(L"new");
@@ -457,9 +457,9 @@ TEST_F(ControlsTest, SubclassingKeepsTheOriginalProcedure)
 {
     HWND window = dialog.GetDlgItem(IDC_TEST_EDIT);
     LONG_PTR original = ::GetWindowLongPtrW(window, GWLP_WNDPROC);
-    SetTextEdit edit;
+    CSetTextEdit edit;
     ASSERT_TRUE(edit.SubclassDlgItem(IDC_TEST_EDIT, &dialog));
-    EXPECT_FALSE(SetTextEdit().SubclassWindow(window)) << "a window has one object";
+    EXPECT_FALSE(CSetTextEdit().SubclassWindow(window)) << "a window has one object";
     EXPECT_NE(::GetWindowLongPtrW(window, GWLP_WNDPROC), original);
     ::SendMessageW(window, WM_CHAR, L'x', 1);  // typing still works through the edit's own procedure
     EXPECT_EQ(dialog.GetDlgItemText(IDC_TEST_EDIT), L"x");
@@ -527,7 +527,7 @@ TEST_F(ControlsTest, ReportListCellsHitTestsAndScrolling)
 
 TEST(MessageBoxSeam, RecordsIdTextAndTypeAndReturnsTheAnswer)
 {
-    MessageBoxRecorder recorder(IDCANCEL);
+    CMessageBoxRecorder recorder(IDCANCEL);
     EXPECT_EQ(AfxMessageBox(IDS_PASSWORD_TOO_LONG, MB_OKCANCEL), IDCANCEL);
     EXPECT_EQ(AfxMessageBox(L"own text"), IDCANCEL);
     ASSERT_EQ(recorder.calls.size(), 2u);

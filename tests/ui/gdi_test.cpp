@@ -7,9 +7,9 @@
 namespace {
 
 // A 12 x 12 picture in memory to draw on and read back.
-class Canvas {
+class CCanvas {
 public:
-    Canvas()
+    CCanvas()
     {
         BITMAPINFO info{};
         info.bmiHeader.biSize = sizeof(info.bmiHeader);
@@ -22,7 +22,7 @@ public:
         m_bitmap = ::CreateDIBSection(m_dc, &info, DIB_RGB_COLORS, reinterpret_cast<void**>(&m_bits), nullptr, 0);
         m_previous = ::SelectObject(m_dc, m_bitmap);
     }
-    ~Canvas()
+    ~CCanvas()
     {
         ::SelectObject(m_dc, m_previous);
         ::DeleteObject(m_bitmap);
@@ -51,7 +51,7 @@ constexpr COLORREF kBlue = RGB(0, 0, 255);
 
 TEST(DrawingHelpers, FillsEdgesAndLinesLandOnTheirPixels)
 {
-    Canvas canvas;
+    CCanvas canvas;
     CDC dc(canvas.Dc());
     dc.FillSolidRect(RECT{0, 0, 12, 12}, kWhite);
     dc.Draw3dRect(RECT{2, 2, 10, 10}, kRed, kBlue);
@@ -69,7 +69,7 @@ TEST(DrawingHelpers, FillsEdgesAndLinesLandOnTheirPixels)
 
     {
         CPen pen(PS_SOLID, 1, kRed);
-        SelectedObject selected(dc, pen);
+        CSelectedObject selected(dc, pen);
         dc.MoveTo(0, 11);
         dc.LineTo(12, 11);
     }

@@ -50,7 +50,7 @@ TEST(PasswordDialog, MatchingEntryEndsWithOkAndStoresTheCheckBox)
     int checked = -1;
     dialog.m_pCheckResult = &checked;
     std::memcpy(dialog.m_expectedPassword, "ABC12\0\0\0", 8);
-    MessageBoxRecorder boxes;
+    CMessageBoxRecorder boxes;
     INT_PTR result = RunPassword(dialog, [](CPasswordDlg& self, HWND edit) {
         ::PostMessageW(self.GetDlgItem(IDC_PASSWORD_CHECK), BM_CLICK, 0, 0);
         PostChars(edit, L"abc12");
@@ -81,7 +81,7 @@ TEST(PasswordDialog, RefusedEntriesShowTheirMessageAndClearTheField)
         int checked = -1;
         dialog.m_pCheckResult = &checked;
         std::memcpy(dialog.m_expectedPassword, "ABC12\0\0\0", 8);
-        MessageBoxRecorder boxes;
+        CMessageBoxRecorder boxes;
         CString fieldAfter = L"unset";
         bool focusOnField = false;
         INT_PTR result = RunPassword(dialog, [&](CPasswordDlg& self, HWND edit) {
@@ -109,7 +109,7 @@ TEST(PasswordDialog, RefusedEntriesShowTheirMessageAndClearTheField)
 TEST(PasswordDialog, EmptyEntryMatchesAnAllZeroPassword)
 {
     CPasswordDlg dialog(Ids(), nullptr);
-    MessageBoxRecorder boxes;
+    CMessageBoxRecorder boxes;
     EXPECT_EQ(RunPassword(dialog, [](CPasswordDlg& self, HWND) { PostOk(self); }), IDOK);
     EXPECT_TRUE(boxes.calls.empty());
 }

@@ -32,7 +32,7 @@ protected:
         return ::IsWindowVisible(dialog.GetDlgItem(id)) != FALSE;
     }
 
-    TestApp& app = TheTestApp();
+    CTestApp& app = TheTestApp();
     CDialog main{IDD_TEST_MAIN};
 };
 

@@ -19,9 +19,9 @@ const bool g_wineWindowsUnmanaged = [] {
 
 }  // namespace
 
-TestApp& TheTestApp()
+CTestApp& TheTestApp()
 {
-    static TestApp app;
+    static CTestApp app;
     return app;
 }
 
@@ -66,7 +66,7 @@ void PostStep(std::function<void()> step)
     ::PostMessageW(StepWindow(), WM_APP, 0, 0);
 }
 
-MessageBoxRecorder::MessageBoxRecorder(int answer)
+CMessageBoxRecorder::CMessageBoxRecorder(int answer)
 {
     SetMessageBoxResponder([this, answer](const MessageBoxCall& call) {
         calls.push_back(call);
@@ -74,7 +74,7 @@ MessageBoxRecorder::MessageBoxRecorder(int answer)
     });
 }
 
-MessageBoxRecorder::~MessageBoxRecorder()
+CMessageBoxRecorder::~CMessageBoxRecorder()
 {
     SetMessageBoxResponder(nullptr);
 }

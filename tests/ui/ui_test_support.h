@@ -14,7 +14,7 @@
 #include "tools/automation/remote_control.h"
 #include "trendsetup/trendsetup_dialog_ids.h"
 
-class TestApp : public CWinApp, public TransferDialogApp {
+class CTestApp : public CWinApp, public ITransferDialogApp {
 public:
     void SetCancelFlag(int value) override { m_bCancel = value; }
     CTransferMessageDlg* GetTransferDialog() const override { return m_pTransferDlg; }
@@ -33,17 +33,17 @@ public:
     std::vector<UINT> commands;
 };
 
-TestApp& TheTestApp();
+CTestApp& TheTestApp();
 
 // Runs `step` when the message loop that is running reaches it, after the
 // messages posted before it.
 void PostStep(std::function<void()> step);
 
 // Records every message box and answers it with `answer` while alive.
-class MessageBoxRecorder {
+class CMessageBoxRecorder {
 public:
-    explicit MessageBoxRecorder(int answer = IDOK);
-    ~MessageBoxRecorder();
+    explicit CMessageBoxRecorder(int answer = IDOK);
+    ~CMessageBoxRecorder();
     std::vector<MessageBoxCall> calls;
 };
 

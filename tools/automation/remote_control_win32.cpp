@@ -68,42 +68,42 @@ LRESULT SendWithTimeout(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
     return static_cast<LRESULT>(result);
 }
 
-class RemoteProcess {
+class CRemoteProcess {
 public:
-    explicit RemoteProcess(HWND window)
+    explicit CRemoteProcess(HWND window)
     {
         DWORD pid = 0;
         GetWindowThreadProcessId(window, &pid);
         m_process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, pid);
     }
-    ~RemoteProcess()
+    ~CRemoteProcess()
     {
         if (m_process)
             CloseHandle(m_process);
     }
-    RemoteProcess(const RemoteProcess&) = delete;
-    RemoteProcess& operator=(const RemoteProcess&) = delete;
+    CRemoteProcess(const CRemoteProcess&) = delete;
+    CRemoteProcess& operator=(const CRemoteProcess&) = delete;
     HANDLE get() const { return m_process; }
 
 private:
     HANDLE m_process = nullptr;
 };
 
-class RemoteMemory {
+class CRemoteMemory {
 public:
-    RemoteMemory(HANDLE process, size_t size)
+    CRemoteMemory(HANDLE process, size_t size)
         : m_process(process),
           m_address(process ? VirtualAllocEx(process, nullptr, size, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE)
                             : nullptr)
     {
     }
-    ~RemoteMemory()
+    ~CRemoteMemory()
     {
         if (m_address)
             VirtualFreeEx(m_process, m_address, 0, MEM_RELEASE);
     }
-    RemoteMemory(const RemoteMemory&) = delete;
-    RemoteMemory& operator=(const RemoteMemory&) = delete;
+    CRemoteMemory(const CRemoteMemory&) = delete;
+    CRemoteMemory& operator=(const CRemoteMemory&) = delete;
     char* get() const { return static_cast<char*>(m_address); }
 
 private:
@@ -143,8 +143,8 @@ BOOL CALLBACK MatchControl(HWND child, LPARAM param)
 // message reads from it.
 bool RemoteRect(HWND control, UINT message, WPARAM wParam, RECT& rect)
 {
-    RemoteProcess process(control);
-    RemoteMemory memory(process.get(), sizeof(RECT));
+    CRemoteProcess process(control);
+    CRemoteMemory memory(process.get(), sizeof(RECT));
     bool answered = false;
     return memory.get() && WriteProcessMemory(process.get(), memory.get(), &rect, sizeof rect, nullptr) &&
            SendWithTimeout(control, message, wParam, reinterpret_cast<LPARAM>(memory.get()), &answered) &&
@@ -329,8 +329,8 @@ bool ReadTabNames(HWND tabs, std::vector<std::wstring>& names)
     const LRESULT count = SendWithTimeout(tabs, TCM_GETITEMCOUNT, 0, 0, &answered);
     if (!answered || count < 0)
         return false;
-    RemoteProcess process(tabs);
-    RemoteMemory memory(process.get(), sizeof(TCITEMW) + kTextChars * sizeof(wchar_t));
+    CRemoteProcess process(tabs);
+    CRemoteMemory memory(process.get(), sizeof(TCITEMW) + kTextChars * sizeof(wchar_t));
     if (!memory.get())
         return false;
     wchar_t* remoteText = reinterpret_cast<wchar_t*>(memory.get() + sizeof(TCITEMW));
@@ -406,8 +406,8 @@ bool ReadListView(HWND list, std::vector<std::vector<std::wstring>>& rows)
     if (columns < 1)
         columns = 1;
 
-    RemoteProcess process(list);
-    RemoteMemory memory(process.get(), sizeof(LVITEMW) + kTextChars * sizeof(wchar_t));
+    CRemoteProcess process(list);
+    CRemoteMemory memory(process.get(), sizeof(LVITEMW) + kTextChars * sizeof(wchar_t));
     if (!memory.get())
         return false;
     wchar_t* remoteText = reinterpret_cast<wchar_t*>(memory.get() + sizeof(LVITEMW));

@@ -88,9 +88,9 @@ int Report(ControlResult result)
     return 1;
 }
 
-class Command {
+class CCommand {
 public:
-    Command(int argc, wchar_t** argv) : m_args(argv + 1, argv + argc) {}
+    CCommand(int argc, wchar_t** argv) : m_args(argv + 1, argv + argc) {}
 
     int Run()
     {
@@ -342,7 +342,7 @@ int wmain(int argc, wchar_t** argv)
 {
     // Lines end in LF alone whoever reads them.
     _setmode(_fileno(stdout), _O_BINARY);
-    const int code = Command(argc, argv).Run();
+    const int code = CCommand(argc, argv).Run();
     fflush(stdout);
     return code;
 }

@@ -67,7 +67,7 @@ int CPlcInfo::DecodeDeviceRecord(IRecordFile& source, BYTE& code, DWORD& address
     return DecodeWith([&source](BYTE& b) { return source.Read(&b, 1) == 1; }, code, address, bit, withBit);
 }
 
-int CPlcInfo::DecodeDeviceRecord(ByteCursor& source, BYTE& code, DWORD& address, BYTE& bit, int withBit) const
+int CPlcInfo::DecodeDeviceRecord(CByteCursor& source, BYTE& code, DWORD& address, BYTE& bit, int withBit) const
 {
     return DecodeWith(
         [&source](BYTE& b) {

@@ -153,7 +153,7 @@ public:
     // Bytes consumed; RECORD_SOURCE_ENDED or RECORD_UNKNOWN_CODE.
     int DecodeDeviceRecord(std::FILE* source, BYTE& code, DWORD& address, BYTE& bit, int withBit) const;
     int DecodeDeviceRecord(IRecordFile& source, BYTE& code, DWORD& address, BYTE& bit, int withBit) const;
-    int DecodeDeviceRecord(ByteCursor& source, BYTE& code, DWORD& address, BYTE& bit, int withBit) const;
+    int DecodeDeviceRecord(CByteCursor& source, BYTE& code, DWORD& address, BYTE& bit, int withBit) const;
     // Record length written to destination[RECORD_MAX_SIZE]; 0 for an
     // unknown code (nothing written).
     int EncodeDeviceRecord(BYTE* destination, BYTE code, DWORD address, BYTE bit, int withBit) const;

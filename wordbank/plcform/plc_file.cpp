@@ -31,9 +31,9 @@ namespace {
 
 constexpr int kHighestVersion = 0x203;
 
-class HeaderReader {
+class CHeaderReader {
 public:
-    HeaderReader(PlcFileStream& file, int& error) : m_file(file), m_error(error), m_sections(file, error) {}
+    CHeaderReader(CPlcFileStream& file, int& error) : m_file(file), m_error(error), m_sections(file, error) {}
 
     CString Read(BYTE& plcTypeCode, BYTE* modelCodes, BYTE& modelCount, int uiLanguage)
     {
@@ -74,14 +74,14 @@ private:
         return true;
     }
 
-    PlcFileStream& m_file;
+    CPlcFileStream& m_file;
     int& m_error;
-    PlcSectionReader m_sections;
+    CPlcSectionReader m_sections;
 };
 
-class DeviceTableLoader {
+class CDeviceTableLoader {
 public:
-    DeviceTableLoader(CPlcInfo& info, BYTE displayModel, PlcFileStream& file)
+    CDeviceTableLoader(CPlcInfo& info, BYTE displayModel, CPlcFileStream& file)
         : m_info(info), m_model(displayModel), m_sections(file, info.lastError)
     {
     }
@@ -182,7 +182,7 @@ private:
 
     CPlcInfo& m_info;
     BYTE m_model;
-    PlcSectionReader m_sections;
+    CPlcSectionReader m_sections;
 };
 
 // The object empties before the file is read.
@@ -197,7 +197,7 @@ void BeginLoad(CPlcInfo& info, BYTE plcTypeCode, const wchar_t* displayName)
 
 }  // namespace
 
-CString ReadPlcFileHeader(PlcFileStream& file, BYTE* plcTypeCode, BYTE* modelCodes, BYTE* modelCount,
+CString ReadPlcFileHeader(CPlcFileStream& file, BYTE* plcTypeCode, BYTE* modelCodes, BYTE* modelCount,
                           int uiLanguage, int* error)
 {
     int scratchError = 0;
@@ -206,20 +206,20 @@ CString ReadPlcFileHeader(PlcFileStream& file, BYTE* plcTypeCode, BYTE* modelCod
         err = -7;
         return CString();
     }
-    HeaderReader reader(file, err);
+    CHeaderReader reader(file, err);
     return reader.Read(*plcTypeCode, modelCodes, *modelCount, uiLanguage);
 }
 
 CString ReadPlcFileHeader(const wchar_t* path, BYTE* plcTypeCode, BYTE* modelCodes, BYTE* modelCount,
                           int uiLanguage, int* error)
 {
-    PlcFileStream file;
+    CPlcFileStream file;
     if (!OpenPlcFileForHeader(path, plcTypeCode && modelCodes && modelCount, file, error))
         return CString();
     return ReadPlcFileHeader(file, plcTypeCode, modelCodes, modelCount, uiLanguage, error);
 }
 
-int LoadDeviceTableFrom(CPlcInfo& info, BYTE plcTypeCode, BYTE displayModel, PlcFileStream& file,
+int LoadDeviceTableFrom(CPlcInfo& info, BYTE plcTypeCode, BYTE displayModel, CPlcFileStream& file,
                         const wchar_t* displayName)
 {
     if (!displayName || !*displayName) {
@@ -227,7 +227,7 @@ int LoadDeviceTableFrom(CPlcInfo& info, BYTE plcTypeCode, BYTE displayModel, Plc
         return 0;
     }
     BeginLoad(info, plcTypeCode, displayName);
-    return DeviceTableLoader(info, displayModel, file).Load() ? 1 : 0;
+    return CDeviceTableLoader(info, displayModel, file).Load() ? 1 : 0;
 }
 
 int CPlcInfo::LoadDeviceTable(BYTE plcTypeCode, BYTE displayModel, const wchar_t* path, const wchar_t* displayName)
@@ -241,12 +241,12 @@ int CPlcInfo::LoadDeviceTable(BYTE plcTypeCode, BYTE displayModel, const wchar_t
         return 0;
     }
     BeginLoad(*this, plcTypeCode, displayName);
-    PlcFileStream file;
+    CPlcFileStream file;
     if (!file.Open(path)) {
         lastError = -2;
         return 0;
     }
-    return DeviceTableLoader(*this, displayModel, file).Load() ? 1 : 0;
+    return CDeviceTableLoader(*this, displayModel, file).Load() ? 1 : 0;
 }
 
 }  // namespace wordbank

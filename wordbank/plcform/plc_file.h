@@ -26,12 +26,12 @@ constexpr int kMaxModelCodes = 255;
 CString ReadPlcFileHeader(const wchar_t* path, BYTE* plcTypeCode, BYTE* modelCodes, BYTE* modelCount,
                           int uiLanguage, int* error = nullptr);
 // The same over a file already in memory.
-CString ReadPlcFileHeader(PlcFileStream& file, BYTE* plcTypeCode, BYTE* modelCodes, BYTE* modelCount,
+CString ReadPlcFileHeader(CPlcFileStream& file, BYTE* plcTypeCode, BYTE* modelCodes, BYTE* modelCount,
                           int uiLanguage, int* error = nullptr);
 
 // CPlcInfo::LoadDeviceTable over a file already in memory: 1 loaded, 0
 // failed (-4 without a name).
-int LoadDeviceTableFrom(CPlcInfo& info, BYTE plcTypeCode, BYTE displayModel, PlcFileStream& file,
+int LoadDeviceTableFrom(CPlcInfo& info, BYTE plcTypeCode, BYTE displayModel, CPlcFileStream& file,
                         const wchar_t* displayName);
 
 }  // namespace wordbank

@@ -22,7 +22,7 @@ DWORD WordsLeft(const wordbank::CPlcInfo& plcInfo, BYTE code, DWORD address)
     return static_cast<DWORD>(std::min<std::uint64_t>(lastWord - firstWord + 1, 0xFFFFFFFF));
 }
 
-UINT DeviceEntryFields::ValidateField(int controlId, const CString& text)
+UINT CDeviceEntryFields::ValidateField(int controlId, const CString& text)
 {
     switch (controlId) {
     case IDC_DEVICE_KEYPAD:
@@ -53,7 +53,7 @@ UINT DeviceEntryFields::ValidateField(int controlId, const CString& text)
     }
 }
 
-CString DeviceEntryFields::CountText() const
+CString CDeviceEntryFields::CountText() const
 {
     CString text;
     text.Format(L"%u", static_cast<unsigned>(m_nCount));

@@ -1,6 +1,6 @@
 // The field checks of the entry dialogs, without their windows.
 //
-// The device entry dialog (CDeviceEntryDlg) keeps a DeviceEntryFields as
+// The device entry dialog (CDeviceEntryDlg) keeps a CDeviceEntryFields as
 // its members and calls ValidateField (control id, the field's text) when
 // the focus leaves a field and its keypad button and again for both fields
 // at OK; a non-zero result is the message to show. The count keypad's
@@ -26,8 +26,9 @@ constexpr WORD MAX_SHEET_NUMBER = 255;
 // inclusive; 0 when the address lies past the last one.
 DWORD WordsLeft(const wordbank::CPlcInfo& plcInfo, BYTE code, DWORD address);
 
-struct DeviceEntryFields {
-    explicit DeviceEntryFields(const wordbank::CPlcInfo& plcInfo) : m_plcInfo(plcInfo) {}
+class CDeviceEntryFields {
+public:
+    explicit CDeviceEntryFields(const wordbank::CPlcInfo& plcInfo) : m_plcInfo(plcInfo) {}
 
     // Control ids 1204/1206 check the device text, 1205/1207 the count;
     // any other id passes. 0 valid (the members took the value over), else

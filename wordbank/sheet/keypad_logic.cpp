@@ -51,7 +51,7 @@ void Normalise(KeypadEdit& edit)
 
 }  // namespace
 
-void KeypadLogic::SetNumberKind(int kind, int is32Bit, int valueType, DWORD minValue, DWORD maxValue, int decimals)
+void CKeypadLogic::SetNumberKind(int kind, int is32Bit, int valueType, DWORD minValue, DWORD maxValue, int decimals)
 {
     m_nKind = kind;
     m_b32Bit = is32Bit;
@@ -61,7 +61,7 @@ void KeypadLogic::SetNumberKind(int kind, int is32Bit, int valueType, DWORD minV
     m_nDecimals = decimals;
 }
 
-void KeypadLogic::InitNumber(int kind, int is32Bit, int valueType, DWORD value, DWORD minValue, DWORD maxValue,
+void CKeypadLogic::InitNumber(int kind, int is32Bit, int valueType, DWORD value, DWORD minValue, DWORD maxValue,
                              int decimals)
 {
     SetNumberKind(kind, is32Bit, valueType, minValue, maxValue, decimals);
@@ -69,7 +69,7 @@ void KeypadLogic::InitNumber(int kind, int is32Bit, int valueType, DWORD value, 
     FormatNumberText();
 }
 
-void KeypadLogic::InitDeviceAddress(int usage, BYTE deviceCode, DWORD address, BYTE bit, DWORD wordCount)
+void CKeypadLogic::InitDeviceAddress(int usage, BYTE deviceCode, DWORD address, BYTE bit, DWORD wordCount)
 {
     m_nKind = usage;
     m_nDeviceCode = deviceCode;
@@ -86,7 +86,7 @@ void KeypadLogic::InitDeviceAddress(int usage, BYTE deviceCode, DWORD address, B
     m_nWordCount = wordCount;
 }
 
-void KeypadLogic::InitText(int kind, int is32Bit, int valueType, const CString& text, DWORD minValue,
+void CKeypadLogic::InitText(int kind, int is32Bit, int valueType, const CString& text, DWORD minValue,
                            DWORD maxValue, int decimals)
 {
     SetNumberKind(kind, is32Bit, valueType, minValue, maxValue, decimals);
@@ -95,7 +95,7 @@ void KeypadLogic::InitText(int kind, int is32Bit, int valueType, const CString& 
     ValidateNumber();
 }
 
-int KeypadLogic::TextType() const
+int CKeypadLogic::TextType() const
 {
     switch (m_nKind) {
     case KEYPAD_DECIMAL: return m_nValueType;
@@ -106,7 +106,7 @@ int KeypadLogic::TextType() const
     }
 }
 
-void KeypadLogic::FormatNumberText()
+void CKeypadLogic::FormatNumberText()
 {
     if (m_nKind >= KEYPAD_DECIMAL && m_nKind <= KEYPAD_OCTAL) {
         wchar_t buffer[20];
@@ -123,7 +123,7 @@ void KeypadLogic::FormatNumberText()
         m_strText.insert(static_cast<size_t>(length - d), 1, L'.');
 }
 
-bool KeypadLogic::InRange(DWORD value) const
+bool CKeypadLogic::InRange(DWORD value) const
 {
     const bool typed = m_nKind == KEYPAD_DECIMAL || m_nKind == KEYPAD_HEXADECIMAL;
     if (typed && m_nValueType == 1) {
@@ -141,7 +141,7 @@ bool KeypadLogic::InRange(DWORD value) const
     return m_nMin <= value && value <= m_nMax;
 }
 
-int KeypadLogic::ValidateNumber()
+int CKeypadLogic::ValidateNumber()
 {
     CString text = m_strText;
     if (m_nDecimals > 0)
@@ -156,7 +156,7 @@ int KeypadLogic::ValidateNumber()
     return InRange(m_nValue) ? 0 : 2;
 }
 
-UINT KeypadLogic::CheckEntry()
+UINT CKeypadLogic::CheckEntry()
 {
     if (!IsDeviceUsage()) {
         switch (ValidateNumber()) {
@@ -177,7 +177,7 @@ UINT KeypadLogic::CheckEntry()
     return 0;
 }
 
-KeypadKeys KeypadLogic::Keys() const
+KeypadKeys CKeypadLogic::Keys() const
 {
     KeypadKeys keys;
     keys.deviceList = IsDeviceUsage();
@@ -201,7 +201,7 @@ KeypadKeys KeypadLogic::Keys() const
     return keys;
 }
 
-DeviceDigits KeypadLogic::DigitsOfDevice() const
+DeviceDigits CKeypadLogic::DigitsOfDevice() const
 {
     DeviceDigits digits;
     const int flag = m_nKind == 10 ? 1 : 0;
@@ -219,7 +219,7 @@ DeviceDigits KeypadLogic::DigitsOfDevice() const
     return digits;
 }
 
-std::vector<DeviceComboEntry> KeypadLogic::DeviceComboEntries() const
+std::vector<DeviceComboEntry> CKeypadLogic::DeviceComboEntries() const
 {
     std::vector<DeviceComboEntry> entries;
     const int usage = m_nKind;
@@ -247,7 +247,7 @@ std::vector<DeviceComboEntry> KeypadLogic::DeviceComboEntries() const
     return entries;
 }
 
-void KeypadLogic::Minus(KeypadEdit& edit) const
+void CKeypadLogic::Minus(KeypadEdit& edit) const
 {
     if (IsDeviceUsage()) {
         const BYTE notation = m_plcInfo.GetNotation(m_nDeviceCode);
@@ -271,7 +271,7 @@ void KeypadLogic::Minus(KeypadEdit& edit) const
     }
 }
 
-void KeypadLogic::PressKey(UINT id, KeypadEdit& edit)
+void CKeypadLogic::PressKey(UINT id, KeypadEdit& edit)
 {
     Normalise(edit);
     const bool selection = edit.start != edit.end;
@@ -297,7 +297,7 @@ void KeypadLogic::PressKey(UINT id, KeypadEdit& edit)
     m_strText = edit.text;
 }
 
-void KeypadLogic::SwitchRadix(UINT id)
+void CKeypadLogic::SwitchRadix(UINT id)
 {
     const int to = id == IDC_KEY_DECIMAL ? KEYPAD_DECIMAL : KEYPAD_HEXADECIMAL;
     const int from = to == KEYPAD_DECIMAL ? KEYPAD_HEXADECIMAL : KEYPAD_DECIMAL;
@@ -308,7 +308,7 @@ void KeypadLogic::SwitchRadix(UINT id)
     FormatNumberText();
 }
 
-UINT KeypadLogic::KeyOfChar(wchar_t c, int digitMode)
+UINT CKeypadLogic::KeyOfChar(wchar_t c, int digitMode)
 {
     if (c >= L'0' && c <= L'7')
         return IDC_KEY_0 + static_cast<UINT>(c - L'0');

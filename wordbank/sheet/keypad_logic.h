@@ -3,7 +3,7 @@
 // text with caret and selection, which keys are shown and which typed
 // characters become key clicks.
 //
-// The keypad dialog (CNumericDlg) holds a KeypadLogic and calls
+// The keypad dialog (CNumericDlg) holds a CKeypadLogic and calls
 //   InitNumber / InitDeviceAddress / InitText    from its callers' set-up
 //   Keys, DeviceDigits                           at start, after a radix
 //                                                switch and a device change
@@ -64,9 +64,9 @@ struct DeviceComboEntry {
     BYTE code = 0;
 };
 
-class KeypadLogic {
+class CKeypadLogic {
 public:
-    explicit KeypadLogic(const wordbank::CPlcInfo& plcInfo) : m_plcInfo(plcInfo) {}
+    explicit CKeypadLogic(const wordbank::CPlcInfo& plcInfo) : m_plcInfo(plcInfo) {}
 
     void InitNumber(int kind, int is32Bit, int valueType, DWORD value, DWORD minValue, DWORD maxValue, int decimals);
     void InitDeviceAddress(int usage, BYTE deviceCode, DWORD address, BYTE bit, DWORD wordCount);

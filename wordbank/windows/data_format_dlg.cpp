@@ -6,12 +6,12 @@ CDataFormatDlg::CDataFormatDlg(CWnd* parent) : CDialog(IDD_DATA_FORMAT, parent) 
 
 CDataFormatDlg::~CDataFormatDlg() = default;
 
-const MessageMap* CDataFormatDlg::GetMessageMap() const
+const CMessageMap* CDataFormatDlg::GetMessageMap() const
 {
     static const MessageEntry entries[] = {
         OnMessage<&CDataFormatDlg::OnHelp>(WM_HELP),
     };
-    static const MessageMap map(entries, CDialog::GetMessageMap());
+    static const CMessageMap map(entries, CDialog::GetMessageMap());
     return &map;
 }
 

@@ -47,21 +47,21 @@ bool InWindow(HWND window, POINT point)
 
 }  // namespace
 
-CDeviceEntryDlg::CDeviceEntryDlg(MemoryEditorApp& app, CWnd* parent)
+CDeviceEntryDlg::CDeviceEntryDlg(IMemoryEditorApp& app, CWnd* parent)
     : CDialog(IDD_DEVICE_ENTRY, parent), m_fields(app.GetPlcInfo()), m_app(app)
 {
 }
 
 CDeviceEntryDlg::~CDeviceEntryDlg() = default;
 
-const MessageMap* CDeviceEntryDlg::GetMessageMap() const
+const CMessageMap* CDeviceEntryDlg::GetMessageMap() const
 {
     static const MessageEntry entries[] = {
         OnCommand<&CDeviceEntryDlg::OnDeviceKeypad>(IDC_DEVICE_KEYPAD),
         OnCommand<&CDeviceEntryDlg::OnCountKeypad>(IDC_COUNT_KEYPAD),
         OnMessage<&CDeviceEntryDlg::OnHelp>(WM_HELP),
     };
-    static const MessageMap map(entries, CDialog::GetMessageMap());
+    static const CMessageMap map(entries, CDialog::GetMessageMap());
     return &map;
 }
 

@@ -12,7 +12,7 @@
 
 class CDeviceEntryDlg : public CDialog {
 public:
-    CDeviceEntryDlg(MemoryEditorApp& app, CWnd* parent = nullptr);
+    CDeviceEntryDlg(IMemoryEditorApp& app, CWnd* parent = nullptr);
     ~CDeviceEntryDlg() override;
 
     // 0 when the text of the field (1206 or 1207, or their keypad buttons
@@ -24,13 +24,13 @@ public:
     BOOL PreTranslateMessage(MSG* msg) override;
 
     // m_nDeviceCode, m_nAddress, m_nCount, m_nFormat, m_nMode.
-    DeviceEntryFields m_fields;
+    CDeviceEntryFields m_fields;
     // The control that last had the focus, for the check when Cancel is
     // released.
     HWND m_pLastFocus = nullptr;
 
 protected:
-    const MessageMap* GetMessageMap() const override;
+    const CMessageMap* GetMessageMap() const override;
     void DoDataExchange(CDataExchange* exchange) override;
     BOOL OnInitDialog() override;
     void OnOK() override;
@@ -45,7 +45,7 @@ private:
     // Selects the whole text of `window` when it is one of the two fields.
     void SelectField(HWND window);
 
-    MemoryEditorApp& m_app;
+    IMemoryEditorApp& m_app;
     CEdit m_deviceText;
     CEdit m_countText;
     CComboBox m_formatCombo;

@@ -4,12 +4,12 @@
 
 CFrameEdit::~CFrameEdit() = default;
 
-const MessageMap* CFrameEdit::GetMessageMap() const
+const CMessageMap* CFrameEdit::GetMessageMap() const
 {
     static const MessageEntry entries[] = {
         OnMessage<&CFrameEdit::OnPaint>(WM_PAINT),
     };
-    static const MessageMap map(entries, CEdit::GetMessageMap());
+    static const CMessageMap map(entries, CEdit::GetMessageMap());
     return &map;
 }
 
@@ -24,8 +24,8 @@ LRESULT CFrameEdit::OnPaint(WPARAM, LPARAM)
     ::MapWindowPoints(nullptr, list, reinterpret_cast<POINT*>(&frame), 2);
     ::InflateRect(&frame, 1, 1);
     CClientDC dc(list);
-    SelectedObject pen(dc, ::GetStockObject(BLACK_PEN));
-    SelectedObject brush(dc, ::GetStockObject(NULL_BRUSH));
+    CSelectedObject pen(dc, ::GetStockObject(BLACK_PEN));
+    CSelectedObject brush(dc, ::GetStockObject(NULL_BRUSH));
     ::Rectangle(dc, frame.left, frame.top, frame.right, frame.bottom);
     return result;
 }

@@ -9,7 +9,7 @@ public:
     ~CFrameEdit() override;
 
 protected:
-    const MessageMap* GetMessageMap() const override;
+    const CMessageMap* GetMessageMap() const override;
 
 private:
     LRESULT OnPaint(WPARAM, LPARAM);

@@ -13,7 +13,7 @@ constexpr int kPageHelpContext = 1300;
 constexpr int kInitialRows = 20;
 }  // namespace
 
-CMemoryDlg::CMemoryDlg(MemoryEditorApp& app, CWnd* parent)
+CMemoryDlg::CMemoryDlg(IMemoryEditorApp& app, CWnd* parent)
     : CDialog(IDD_MEMORY_PAGE, parent), m_items(app.GetPlcInfo()), m_list(*this), m_app(app)
 {
 }
@@ -25,12 +25,12 @@ CMemoryDlg::~CMemoryDlg()
     DestroyWindow();
 }
 
-const MessageMap* CMemoryDlg::GetMessageMap() const
+const CMessageMap* CMemoryDlg::GetMessageMap() const
 {
     static const MessageEntry entries[] = {
         OnMessage<&CMemoryDlg::OnHelp>(WM_HELP),
     };
-    static const MessageMap map(entries, CDialog::GetMessageMap());
+    static const CMessageMap map(entries, CDialog::GetMessageMap());
     return &map;
 }
 

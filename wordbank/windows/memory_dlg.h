@@ -9,9 +9,9 @@
 #include "wordbank/windows/memory_editor_app.h"
 #include "wordbank/windows/recipe_list_ctrl.h"
 
-class CMemoryDlg : public CDialog, public ItemListPage, private ISheetRows {
+class CMemoryDlg : public CDialog, public IItemListPage, private ISheetRows {
 public:
-    CMemoryDlg(MemoryEditorApp& app, CWnd* parent = nullptr);
+    CMemoryDlg(IMemoryEditorApp& app, CWnd* parent = nullptr);
     ~CMemoryDlg() override;
 
     // The dialog's result (1 = OK), or -1 when memory for an item ran out.
@@ -36,7 +36,7 @@ public:
     CRecipeListCtrl m_list;
 
 protected:
-    const MessageMap* GetMessageMap() const override;
+    const CMessageMap* GetMessageMap() const override;
     void DoDataExchange(CDataExchange* exchange) override;
     BOOL OnInitDialog() override;
     void OnOK() override;
@@ -53,5 +53,5 @@ private:
     void MoveCursorDown();
     void SendOkToParent();
 
-    MemoryEditorApp& m_app;
+    IMemoryEditorApp& m_app;
 };

@@ -10,12 +10,12 @@ namespace wordbank {
 class CPlcInfo;
 }
 
-class MemoryEditorApp {
+class IMemoryEditorApp {
 public:
     virtual const wordbank::CPlcInfo& GetPlcInfo() const = 0;
     virtual CString GetHelpPath() const = 0;
     virtual BOOL IsHtmlHelp() const = 0;
 
 protected:
-    ~MemoryEditorApp() = default;
+    ~IMemoryEditorApp() = default;
 };

@@ -4,7 +4,7 @@
 #include "wordbank/plcform/editor_plc_info.h"
 #include "wordbank/resource.h"
 
-CNumericDlg::CNumericDlg(MemoryEditorApp& app, CWnd* parent)
+CNumericDlg::CNumericDlg(IMemoryEditorApp& app, CWnd* parent)
     : CDialog(IDD_NUMERIC, parent),
       m_logic(app.GetPlcInfo()),
       m_ownBrush(::CreateSolidBrush(::GetSysColor(COLOR_WINDOW)))
@@ -14,7 +14,7 @@ CNumericDlg::CNumericDlg(MemoryEditorApp& app, CWnd* parent)
 
 CNumericDlg::~CNumericDlg() = default;
 
-const MessageMap* CNumericDlg::GetMessageMap() const
+const CMessageMap* CNumericDlg::GetMessageMap() const
 {
     static const MessageEntry entries[] = {
         OnCommandRange<&CNumericDlg::OnKey>(IDC_KEY_0, IDC_KEY_POINT),
@@ -22,7 +22,7 @@ const MessageMap* CNumericDlg::GetMessageMap() const
         OnControl<&CNumericDlg::OnDeviceChange>(CBN_SELCHANGE, IDC_KEYPAD_DEVICE),
         OnMessage<&CNumericDlg::OnHelp>(WM_HELP),
     };
-    static const MessageMap map(entries, CDialog::GetMessageMap());
+    static const CMessageMap map(entries, CDialog::GetMessageMap());
     return &map;
 }
 

@@ -13,7 +13,7 @@
 
 class CNumericDlg : public CDialog {
 public:
-    CNumericDlg(MemoryEditorApp& app, CWnd* parent = nullptr);
+    CNumericDlg(IMemoryEditorApp& app, CWnd* parent = nullptr);
     ~CNumericDlg() override;
 
     void InitNumber(int kind, int is32Bit, int valueType, DWORD value, DWORD minValue, DWORD maxValue, int decimals)
@@ -32,14 +32,14 @@ public:
 
     // The kind, the number or address and its limits, the device code and
     // bit; the caller reads m_nValue (and m_nDeviceCode, m_nBit) after OK.
-    KeypadLogic m_logic;
+    CKeypadLogic m_logic;
     CStaticEdit m_display;
     // Background of the display: a window-colour brush of its own, or the
     // system's window-colour brush when that could not be made.
     HBRUSH m_pBkBrush;
 
 protected:
-    const MessageMap* GetMessageMap() const override;
+    const CMessageMap* GetMessageMap() const override;
     void DoDataExchange(CDataExchange* exchange) override;
     BOOL OnInitDialog() override;
     void OnOK() override;
@@ -56,7 +56,7 @@ private:
     void ShowKey(int id, bool shown);
     void SelectDisplay();
 
-    GdiObject<HBRUSH> m_ownBrush;
+    CGdiObject<HBRUSH> m_ownBrush;
     CComboBox m_deviceCombo;
     CButton m_decimalKey;
     CButton m_hexadecimalKey;

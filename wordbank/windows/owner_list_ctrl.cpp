@@ -7,7 +7,7 @@
 
 COwnerListCtrl::~COwnerListCtrl() = default;
 
-const MessageMap* COwnerListCtrl::GetMessageMap() const
+const CMessageMap* COwnerListCtrl::GetMessageMap() const
 {
     static const MessageEntry entries[] = {
         OnMessage<&COwnerListCtrl::OnLButtonDown>(WM_LBUTTONDOWN),
@@ -17,7 +17,7 @@ const MessageMap* COwnerListCtrl::GetMessageMap() const
         OnMessage<&COwnerListCtrl::OnMouseMove>(WM_MOUSEMOVE),
         OnMessage<&COwnerListCtrl::OnLButtonUp>(WM_LBUTTONUP),
     };
-    static const MessageMap map(entries, CListCtrl::GetMessageMap());
+    static const CMessageMap map(entries, CListCtrl::GetMessageMap());
     return &map;
 }
 
@@ -48,7 +48,7 @@ void COwnerListCtrl::DrawItem(DRAWITEMSTRUCT* item)
     const int row = static_cast<int>(item->itemID);
     const bool focused = ::GetFocus() == m_hWnd;
     CPen grey(PS_SOLID, 1, ::GetSysColor(COLOR_GRAYTEXT));
-    SelectedObject pen(item->hDC, grey);
+    CSelectedObject pen(item->hDC, grey);
     const int columns = GetColumnCount();
     for (int col = 0; col < columns; ++col)
         DrawCell(item->hDC, col, row, focused);

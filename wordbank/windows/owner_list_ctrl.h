@@ -27,7 +27,7 @@ public:
     int m_nPressedRow = -1;
 
 protected:
-    const MessageMap* GetMessageMap() const override;
+    const CMessageMap* GetMessageMap() const override;
     void DrawItem(DRAWITEMSTRUCT* item) override;
 
     // The cell's label rectangle in client coordinates; column 0 reaches

@@ -13,7 +13,7 @@ CRecipeListCtrl::~CRecipeListCtrl()
     delete m_pEdit;
 }
 
-const MessageMap* CRecipeListCtrl::GetMessageMap() const
+const CMessageMap* CRecipeListCtrl::GetMessageMap() const
 {
     static const MessageEntry entries[] = {
         OnMessage<&CRecipeListCtrl::OnLButtonUp>(WM_LBUTTONUP),
@@ -26,7 +26,7 @@ const MessageMap* CRecipeListCtrl::GetMessageMap() const
         OnMessage<&CRecipeListCtrl::OnScroll>(WM_HSCROLL),
         OnMessage<&CRecipeListCtrl::OnMouseWheel>(WM_MOUSEWHEEL),
     };
-    static const MessageMap map(entries, COwnerListCtrl::GetMessageMap());
+    static const CMessageMap map(entries, COwnerListCtrl::GetMessageMap());
     return &map;
 }
 

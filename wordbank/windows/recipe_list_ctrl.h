@@ -10,7 +10,7 @@
 class CFrameEdit;
 
 // What the list asks of its page.
-class ItemListPage {
+class IItemListPage {
 public:
     virtual int EditDeviceEntry(int row) = 0;
     virtual int EditDataFormat(int row) = 0;
@@ -20,12 +20,12 @@ public:
     virtual int GetItemDataFormat(int row) const = 0;
 
 protected:
-    ~ItemListPage() = default;
+    ~IItemListPage() = default;
 };
 
 class CRecipeListCtrl : public COwnerListCtrl {
 public:
-    explicit CRecipeListCtrl(ItemListPage& page) : m_page(page) {}
+    explicit CRecipeListCtrl(IItemListPage& page) : m_page(page) {}
     ~CRecipeListCtrl() override;
 
     // Opens the editor over the cursor cell when the cursor is in column 1:
@@ -42,7 +42,7 @@ public:
     CFrameEdit* m_pEdit = nullptr;
 
 protected:
-    const MessageMap* GetMessageMap() const override;
+    const CMessageMap* GetMessageMap() const override;
 
 private:
     LRESULT OnLButtonUp(WPARAM wParam, LPARAM lParam);
@@ -54,5 +54,5 @@ private:
     LRESULT OnScroll(WPARAM wParam, LPARAM lParam);
     LRESULT OnMouseWheel(WPARAM wParam, LPARAM lParam);
 
-    ItemListPage& m_page;
+    IItemListPage& m_page;
 };

@@ -6,17 +6,17 @@
 #include "wordbank/sheet/entry_checks.h"
 #include "wordbank/windows/numeric_dlg.h"
 
-CSheetEntryDlg::CSheetEntryDlg(MemoryEditorApp& app, CWnd* parent) : CDialog(IDD_SHEET_ENTRY, parent), m_app(app) {}
+CSheetEntryDlg::CSheetEntryDlg(IMemoryEditorApp& app, CWnd* parent) : CDialog(IDD_SHEET_ENTRY, parent), m_app(app) {}
 
 CSheetEntryDlg::~CSheetEntryDlg() = default;
 
-const MessageMap* CSheetEntryDlg::GetMessageMap() const
+const CMessageMap* CSheetEntryDlg::GetMessageMap() const
 {
     static const MessageEntry entries[] = {
         OnCommand<&CSheetEntryDlg::OnNumberKeypad>(IDC_SHEET_KEYPAD),
         OnMessage<&CSheetEntryDlg::OnHelp>(WM_HELP),
     };
-    static const MessageMap map(entries, CDialog::GetMessageMap());
+    static const CMessageMap map(entries, CDialog::GetMessageMap());
     return &map;
 }
 

@@ -9,7 +9,7 @@
 
 class CSheetEntryDlg : public CDialog {
 public:
-    CSheetEntryDlg(MemoryEditorApp& app, CWnd* parent = nullptr);
+    CSheetEntryDlg(IMemoryEditorApp& app, CWnd* parent = nullptr);
     ~CSheetEntryDlg() override;
 
     // Numbers of the existing sheets, ascending; filled before an addition.
@@ -21,7 +21,7 @@ public:
     BYTE m_bRename = 0;
 
 protected:
-    const MessageMap* GetMessageMap() const override;
+    const CMessageMap* GetMessageMap() const override;
     void DoDataExchange(CDataExchange* exchange) override;
     BOOL OnInitDialog() override;
     void OnOK() override;
@@ -30,5 +30,5 @@ private:
     void OnNumberKeypad();
     LRESULT OnHelp(WPARAM, LPARAM) { return TRUE; }
 
-    MemoryEditorApp& m_app;
+    IMemoryEditorApp& m_app;
 };

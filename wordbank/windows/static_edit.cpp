@@ -5,13 +5,13 @@
 
 CStaticEdit::~CStaticEdit() = default;
 
-const MessageMap* CStaticEdit::GetMessageMap() const
+const CMessageMap* CStaticEdit::GetMessageMap() const
 {
     static const MessageEntry entries[] = {
         OnMessage<&CStaticEdit::OnChar>(WM_CHAR),
         OnMessage<&CStaticEdit::OnKeyDown>(WM_KEYDOWN),
     };
-    static const MessageMap map(entries, CEdit::GetMessageMap());
+    static const CMessageMap map(entries, CEdit::GetMessageMap());
     return &map;
 }
 
@@ -24,7 +24,7 @@ void CStaticEdit::ClickKey(int id)
 
 LRESULT CStaticEdit::OnChar(WPARAM wParam, LPARAM)
 {
-    if (const UINT key = KeypadLogic::KeyOfChar(static_cast<wchar_t>(wParam), m_nDigitMode))
+    if (const UINT key = CKeypadLogic::KeyOfChar(static_cast<wchar_t>(wParam), m_nDigitMode))
         ClickKey(static_cast<int>(key));
     return 0;
 }

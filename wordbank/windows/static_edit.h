@@ -18,7 +18,7 @@ public:
     int m_nDigitMode = 0;
 
 protected:
-    const MessageMap* GetMessageMap() const override;
+    const CMessageMap* GetMessageMap() const override;
 
 private:
     LRESULT OnChar(WPARAM wParam, LPARAM lParam);

@@ -21,9 +21,9 @@ constexpr BYTE kLinkPlcType = 1;
 constexpr BYTE kDmCode = 0x10;
 
 // The PLC-file lookups of the test process, for the system-file writer.
-class SampleLookup : public IPlcFileLookup {
+class CSampleLookup : public IPlcFileLookup {
 public:
-    SampleLookup(const fs::path& programFolder, BYTE model) : m_family(ModelFamilyOf(model))
+    CSampleLookup(const fs::path& programFolder, BYTE model) : m_family(ModelFamilyOf(model))
     {
         BYTE defaultType = 0;
         m_list.Load(CString(programFolder.wstring() + L"\\"), 0, defaultType, kTrendSetupSettings.readPlcFileHeader);
@@ -64,7 +64,7 @@ std::wstring EnglishString(UINT id)
 std::vector<std::uint8_t> BuildSystemFile(const fs::path& program, BYTE model, BYTE dataType,
                                            BYTE channelCount, int address)
 {
-    SampleLookup lookup(program, model);
+    CSampleLookup lookup(program, model);
     SetPlcFileLookup(&lookup);
     CPlcInfo unit0;
     unit0.LoadDeviceTable(kLinkPlcType, model, lookup.FindPlcFilePath(kLinkPlcType, model).c_str(),

@@ -30,7 +30,7 @@ void PutSamplingBuffer(DisplayImage& image, unsigned address, const char* magic,
                        const std::vector<std::vector<WORD>>& records, WORD newest);
 
 // TrendSetup_V3 started from its installation.
-class RunningProgram : public ProgramProcess {
+class CRunningProgram : public CProgramProcess {
 public:
-    RunningProgram() : ProgramProcess(L"TrendSetup_V3.exe") {}
+    CRunningProgram() : CProgramProcess(L"TrendSetup_V3.exe") {}
 };

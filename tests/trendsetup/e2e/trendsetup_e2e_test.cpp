@@ -56,29 +56,29 @@ class TrendSetupEndToEnd : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        root_ = fs::temp_directory_path() / ("zd_trend_e2e_" + std::to_string(std::random_device{}()));
-        program_ = InstallProgram(root_);
-        port_ = 40000 + static_cast<int>(std::random_device{}() % 20000);
+        m_root = fs::temp_directory_path() / ("zd_trend_e2e_" + std::to_string(std::random_device{}()));
+        m_programFolder = InstallProgram(m_root);
+        m_port = 40000 + static_cast<int>(std::random_device{}() % 20000);
     }
     static void TearDownTestSuite()
     {
         std::error_code ignored;
-        fs::remove_all(root_, ignored);
+        fs::remove_all(m_root, ignored);
     }
     void SetUp() override { WriteLanguageSettings(L"English", {L"English", L"Japanese"}); }
 
     bool StartDisplay(const DisplayImage& image)
     {
-        display_.Stop();
-        return display_.Start(image, {"--port", std::to_string(port_)});
+        m_display.Stop();
+        return m_display.Start(image, {"--port", std::to_string(m_port)});
     }
-    std::string Address() const { return "127.0.0.1:" + std::to_string(port_); }
+    std::string Address() const { return "127.0.0.1:" + std::to_string(m_port); }
 
     // Starts the display with `image` and the program against it: the
     // program's main window, or null.
     HWND StartProgramOn(const DisplayImage& image)
     {
-        if (!StartDisplay(image) || !program.Start(program_, Address()))
+        if (!StartDisplay(image) || !program.Start(m_programFolder, Address()))
             return nullptr;
         return program.WaitForWindowWith(IDC_READ, kStartTimeoutMs);
     }
@@ -159,23 +159,23 @@ protected:
     {
         size_t count = 0;
         std::error_code ignored;
-        for (const auto& entry : fs::directory_iterator(program_ / EnglishString(IDS_WORK_FOLDER), ignored)) {
+        for (const auto& entry : fs::directory_iterator(m_programFolder / EnglishString(IDS_WORK_FOLDER), ignored)) {
             (void)entry;
             ++count;
         }
         return count;
     }
 
-    static fs::path root_;
-    static fs::path program_;
-    static int port_;
-    DisplaySimProcess display_;
-    RunningProgram program;
+    static fs::path m_root;
+    static fs::path m_programFolder;
+    static int m_port;
+    CDisplaySimProcess m_display;
+    CRunningProgram program;
 };
 
-fs::path TrendSetupEndToEnd::root_;
-fs::path TrendSetupEndToEnd::program_;
-int TrendSetupEndToEnd::port_ = 0;
+fs::path TrendSetupEndToEnd::m_root;
+fs::path TrendSetupEndToEnd::m_programFolder;
+int TrendSetupEndToEnd::m_port = 0;
 
 // A system file in the extended layout (16-byte lead-in, UTF-16 name, long
 // device records), which the project's writer does not produce: every device
@@ -274,7 +274,7 @@ TEST_F(TrendSetupEndToEnd, ReadListAndSaveForEachModelKind)
         image.modelCode = c.model;
         image.blockSize = 64;
         image.systemFile = c.extendedFile ? BuildExtendedSystemFile(c.model, 0x80, 3, 1000)
-                                          : BuildSystemFile(program_, c.model, 0x80, 3, 1000);
+                                          : BuildSystemFile(m_programFolder, c.model, 0x80, 3, 1000);
         ASSERT_FALSE(image.systemFile.empty());
         PutSamplingBuffer(image, 1000, c.magic, 0, BcdRecords(texts), 2);
         HWND main = StartProgramOn(image);
@@ -298,7 +298,7 @@ TEST_F(TrendSetupEndToEnd, ReadListAndSaveForEachModelKind)
             const auto& t = texts[order[row]];
             body += t[0] + "," + t[1] + "," + t[2] + "\n";
         }
-        const fs::path plain = root_ / ("plain_" + std::to_string(c.model) + ".csv");
+        const fs::path plain = m_root / ("plain_" + std::to_string(c.model) + ".csv");
         Save(main, plain);
         EXPECT_EQ(Narrow932(EnglishString(IDS_CSV_HEADING_0) + L"\n" + Formatted(IDS_CSV_CHANNEL_0, 0) + L"," +
                             Formatted(IDS_CSV_CHANNEL_0, 1) + L"," + Formatted(IDS_CSV_CHANNEL_0, 2) + L"\n") +
@@ -306,7 +306,7 @@ TEST_F(TrendSetupEndToEnd, ReadListAndSaveForEachModelKind)
                   ReadFileBytes(plain));
 
         ChooseHeadingSet(main, 1);
-        const fs::path named = root_ / ("named_" + std::to_string(c.model) + ".csv");
+        const fs::path named = m_root / ("named_" + std::to_string(c.model) + ".csv");
         Save(main, named);
         EXPECT_EQ(Narrow932(EnglishString(IDS_CSV_HEADING_1) + L"\n" + Formatted(IDS_CSV_CHANNEL_1, 0) + L"," +
                             Formatted(IDS_CSV_CHANNEL_1, 1) + L"," + Formatted(IDS_CSV_CHANNEL_1, 2) + L"\n") +
@@ -345,7 +345,7 @@ TEST_F(TrendSetupEndToEnd, ListCellsComeBackThroughTheListMessages)
         DisplayImage image;
         image.modelCode = 0x10;
         image.blockSize = 64;
-        image.systemFile = BuildSystemFile(program_, 0x10, 1, 2, 1000);
+        image.systemFile = BuildSystemFile(m_programFolder, 0x10, 1, 2, 1000);
         ASSERT_FALSE(image.systemFile.empty());
         PutSamplingBuffer(image, 1000, "trendset", 0, records, c.newest);
         HWND main = StartProgramOn(image);
@@ -386,13 +386,13 @@ TEST_F(TrendSetupEndToEnd, EachReadFailureShowsOneMessage)
         SCOPED_TRACE(c.name);
         DisplayImage image;
         image.modelCode = c.model;
-        image.systemFile = BuildSystemFile(program_, 0x10, 0x80, 3, 1000);
+        image.systemFile = BuildSystemFile(m_programFolder, 0x10, 0x80, 3, 1000);
         PutSamplingBuffer(image, 1000, c.magic, 0, BcdRecords(texts), 2);
         ASSERT_TRUE(StartDisplay(image));
         if (c.fault) {
-            ASSERT_EQ("ok", display_.Control(c.fault));
+            ASSERT_EQ("ok", m_display.Control(c.fault));
         }
-        ASSERT_TRUE(program.Start(program_, Address()));
+        ASSERT_TRUE(program.Start(m_programFolder, Address()));
         HWND main = program.WaitForWindowWith(IDC_READ, kStartTimeoutMs);
         ASSERT_TRUE(main);
         if (c.comboIndex != 0) {
@@ -406,7 +406,7 @@ TEST_F(TrendSetupEndToEnd, EachReadFailureShowsOneMessage)
         EXPECT_TRUE(WaitUntil([&] { return IsWindowEnabled(main) != 0; }, 5000)) << "the main window is enabled again";
         EXPECT_TRUE(WaitUntil([&] { return program.WaitForWindowWith(IDC_TRANSFER_MESSAGE, 0) == nullptr; }, 5000))
             << "the transfer dialog is closed";
-        EXPECT_EQ(c.endSent ? "ok 1" : "ok 0", display_.Control("count 0x20"));
+        EXPECT_EQ(c.endSent ? "ok 1" : "ok 0", m_display.Control("count 0x20"));
         EXPECT_FALSE(IsWindowEnabled(FindControl(main, IDC_SAVE_CSV))) << "nothing to save";
         EXPECT_EQ(0u, WorkFilesLeft());
         program.Close();
@@ -421,7 +421,7 @@ TEST_F(TrendSetupEndToEnd, DamagedPlcFileShowsOneMessageNamingIt)
 {
     DvcSample link = DvcSamples().at(1);
     ASSERT_EQ("ZD_LINK.DVC", link.fileName);
-    DvcBuilder withoutDm = link.builder;
+    CDvcBuilder withoutDm = link.builder;
     withoutDm.kinds.erase(withoutDm.kinds.begin());  // DM, the system file's devices
     withoutDm.kinds.back().partnerCode = 0;
     withoutDm.defaults = {{"11", "0"}, {"12", "0"}};
@@ -430,7 +430,7 @@ TEST_F(TrendSetupEndToEnd, DamagedPlcFileShowsOneMessageNamingIt)
     unreadable = unreadable.substr(0, unreadable.find(L"%s")) + L"ZD_LINK.DVC";
     const struct {
         const char* name;
-        const DvcBuilder& file;
+        const CDvcBuilder& file;
         bool cutInTheTable;  // the header is whole, so the file is listed
         std::wstring messageStart;
     } cases[] = {
@@ -439,7 +439,7 @@ TEST_F(TrendSetupEndToEnd, DamagedPlcFileShowsOneMessageNamingIt)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const fs::path program = InstallProgram(root_ / c.name);
+        const fs::path program = InstallProgram(m_root / c.name);
         DisplayImage image;
         image.modelCode = 0x10;
         image.systemFile = BuildSystemFile(program, 0x10, 0x80, 3, 1000);
@@ -467,7 +467,7 @@ TEST_F(TrendSetupEndToEnd, DamagedPlcFileShowsOneMessageNamingIt)
         std::wstring second;
         EXPECT_FALSE(this->program.WaitForMessageBox(1500, second)) << "a second message: " << Narrow932(second);
         EXPECT_TRUE(WaitUntil([&] { return IsWindowEnabled(main) != 0; }, 5000));
-        EXPECT_EQ("ok 1", display_.Control("count 0x20")) << "the session is ended";
+        EXPECT_EQ("ok 1", m_display.Control("count 0x20")) << "the session is ended";
 
         PostMessageW(main, WM_CLOSE, 0, 0);
         EXPECT_TRUE(this->program.WaitForExit(10000)) << "closed on the first request";
@@ -477,7 +477,7 @@ TEST_F(TrendSetupEndToEnd, DamagedPlcFileShowsOneMessageNamingIt)
 
 // Switches the automatic setting on for baud rate and parity in the
 // communication-settings dialog.
-void SwitchAutomaticSettingOn(RunningProgram& program, HWND main)
+void SwitchAutomaticSettingOn(CRunningProgram& program, HWND main)
 {
     ASSERT_EQ(ControlResult::Ok, ClickButton(main, IDC_COMM_SETTINGS));
     HWND settings = program.WaitForWindowWith(IDC_AUTO_BAUD, 10000);
@@ -496,21 +496,21 @@ TEST_F(TrendSetupEndToEnd, AutomaticSettingConnectsAndReads)
     std::vector<std::vector<std::string>> texts;
     DisplayImage image;
     image.modelCode = 0x10;
-    image.systemFile = BuildSystemFile(program_, 0x10, 0x80, 3, 1000);
+    image.systemFile = BuildSystemFile(m_programFolder, 0x10, 0x80, 3, 1000);
     PutSamplingBuffer(image, 1000, "trendset", 0, BcdRecords(texts), 2);
     ASSERT_TRUE(StartDisplay(image));
-    ASSERT_EQ("ok", display_.Control("serial 4,8,2"));
-    ASSERT_TRUE(program.Start(program_, Address()));
+    ASSERT_EQ("ok", m_display.Control("serial 4,8,2"));
+    ASSERT_TRUE(program.Start(m_programFolder, Address()));
     HWND main = program.WaitForWindowWith(IDC_READ, kStartTimeoutMs);
     ASSERT_TRUE(main);
     SwitchAutomaticSettingOn(program, main);
 
     const Rows rows = ReadRows(main);
     EXPECT_EQ(7u, rows.size());
-    const fs::path saved = root_ / "automatic.csv";
+    const fs::path saved = m_root / "automatic.csv";
     Save(main, saved);
     EXPECT_FALSE(ReadFileBytes(saved).empty());
-    EXPECT_EQ("ok 1", display_.Control("count 0x20")) << "the session was ended";
+    EXPECT_EQ("ok 1", m_display.Control("count 0x20")) << "the session was ended";
     program.Close();
 }
 
@@ -521,8 +521,8 @@ TEST_F(TrendSetupEndToEnd, AutomaticSettingCancelledShowsOneMessage)
     DisplayImage image;
     image.modelCode = 0x10;
     ASSERT_TRUE(StartDisplay(image));
-    ASSERT_EQ("ok", display_.Control("serial 9,9,9"));
-    ASSERT_TRUE(program.Start(program_, Address()));
+    ASSERT_EQ("ok", m_display.Control("serial 9,9,9"));
+    ASSERT_TRUE(program.Start(m_programFolder, Address()));
     HWND main = program.WaitForWindowWith(IDC_READ, kStartTimeoutMs);
     ASSERT_TRUE(main);
     SwitchAutomaticSettingOn(program, main);
@@ -537,19 +537,19 @@ TEST_F(TrendSetupEndToEnd, AutomaticSettingCancelledShowsOneMessage)
     EXPECT_TRUE(WaitUntil([&] { return IsWindowEnabled(main) != 0; }, 5000)) << "the main window is enabled again";
     EXPECT_TRUE(WaitUntil([&] { return program.WaitForWindowWith(IDC_TRANSFER_MESSAGE, 0) == nullptr; }, 5000))
         << "the transfer dialog is closed";
-    EXPECT_EQ("ok 0", display_.Control("count 0x12")) << "nothing reached the display";
+    EXPECT_EQ("ok 0", m_display.Control("count 0x12")) << "nothing reached the display";
     EXPECT_EQ(0u, WorkFilesLeft());
     program.Close();
 }
 
 TEST_F(TrendSetupEndToEnd, SecondInstanceBringsTheFirstForward)
 {
-    ASSERT_TRUE(program.Start(program_, Address()));
+    ASSERT_TRUE(program.Start(m_programFolder, Address()));
     HWND first = program.WaitForWindowWith(IDC_READ, kStartTimeoutMs);
     ASSERT_TRUE(first);
     ShowWindow(first, SW_MINIMIZE);
-    RunningProgram second;
-    ASSERT_TRUE(second.Start(program_, Address()));
+    CRunningProgram second;
+    ASSERT_TRUE(second.Start(m_programFolder, Address()));
     EXPECT_TRUE(second.WaitForExit(10000));
     // Restoring the minimised window shows that the second instance found
     // the first by its window property; which window ends up in the
@@ -572,7 +572,7 @@ TEST_F(TrendSetupEndToEnd, JapaneseWindowsAndMessage)
     WriteLanguageSettings(L"Japanese", {L"English", L"Japanese"});
     DisplayImage image;
     image.modelCode = 0x05;  // unsupported: the read ends with a message
-    image.systemFile = BuildSystemFile(program_, 0x10, 0x80, 3, 1000);
+    image.systemFile = BuildSystemFile(m_programFolder, 0x10, 0x80, 3, 1000);
     HWND main = StartProgramOn(image);
     ASSERT_TRUE(main);
     wchar_t caption[32] = {};
@@ -601,24 +601,24 @@ TEST_F(TrendSetupEndToEnd, LanguageFallbackAndStartFailures)
 {
     // German is not installed: English loads after it, with the notice.
     WriteLanguageSettings(L"German", {L"English", L"Japanese"});
-    ASSERT_TRUE(program.Start(program_, Address()));
+    ASSERT_TRUE(program.Start(m_programFolder, Address()));
     EXPECT_EQ(L"Can't find resource file for specified language.", TakeMessage(kStartTimeoutMs));
     EXPECT_TRUE(program.WaitForWindowWith(IDC_READ, kStartTimeoutMs));
     program.Close();
 
     // Nothing installed: no library after 13 tries.
     WriteLanguageSettings(L"English", {});
-    ASSERT_TRUE(program.Start(program_, Address()));
+    ASSERT_TRUE(program.Start(m_programFolder, Address()));
     EXPECT_EQ(L"Resource file cannot be read.", TakeMessage(kStartTimeoutMs));
     EXPECT_TRUE(program.WaitForExit(10000));
 
     // The work folder cannot be made: a file stands in its place.
     WriteLanguageSettings(L"English", {L"English"});
-    const fs::path blocker = program_ / EnglishString(IDS_WORK_FOLDER);
+    const fs::path blocker = m_programFolder / EnglishString(IDS_WORK_FOLDER);
     std::error_code ignored;
     fs::remove_all(blocker, ignored);
     std::ofstream(blocker) << "in the way";
-    ASSERT_TRUE(program.Start(program_, Address()));
+    ASSERT_TRUE(program.Start(m_programFolder, Address()));
     EXPECT_EQ(EnglishString(IDS_ERR_WORK_FOLDER), TakeMessage(kStartTimeoutMs));
     EXPECT_TRUE(program.WaitForExit(10000));
     fs::remove(blocker, ignored);

@@ -16,7 +16,7 @@
 namespace {
 
 // Answers "?01WMR" requests from a word memory.
-class WordMemoryLibrary : public FakeCommLibrary {
+class WordMemoryLibrary : public CFakeCommLibrary {
 public:
     std::map<long, WORD> words;
     std::string rawReply;
@@ -70,7 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (size_t i = 6; i + 1 < size; i += 2)
         library.words[address++] = static_cast<WORD>(data[i] << 8 | data[i + 1]);
 
-    FakeLinkHost host;
+    CFakeLinkHost host;
     BindDisplayLink(&library, &host);
     CSamplingData samples(setting.dataType, setting.channelCount);
     // Model 0x01 reads the magic with its text bytes swapped.

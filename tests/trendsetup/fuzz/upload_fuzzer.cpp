@@ -47,8 +47,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size < 2)
         return 0;
     const BYTE flags = data[0];
-    FakeCommLibrary library;
-    FakeLinkHost host;
+    CFakeCommLibrary library;
+    CFakeLinkHost host;
     host.retryCount = 0;
     // Basic or extended command set, two-byte or four-byte first header.
     static const BYTE kModels[] = {0x10, 0x31, 0x20, 0x6B};

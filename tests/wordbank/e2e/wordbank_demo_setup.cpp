@@ -22,11 +22,11 @@ int PrintWords(int port, const wchar_t* area, const wchar_t* address, const wcha
     for (const wchar_t* part : {area, L" ", address, L" ", count})
         for (const wchar_t* c = part; *c; ++c)
             text += static_cast<char>(*c & 0x7F);
-    DisplaySocket socket = ConnectDisplaySocket("127.0.0.1", port);
+    CDisplaySocket socket = ConnectDisplaySocket("127.0.0.1", port);
     if (!socket.IsValid() ||
         !SendWireMessage(socket, WireKind::Control, reinterpret_cast<const std::uint8_t*>(text.data()), text.size()))
         return 1;
-    WireReader reader;
+    CWireReader reader;
     WireMessage reply;
     if (ReceiveWireMessage(socket, &reader, &reply, 5000) != WireWait::Message || reply.kind != WireKind::Control)
         return 1;

@@ -74,20 +74,20 @@ class WordBankEndToEnd : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        root_ = fs::temp_directory_path() / ("zd_wbk_e2e_" + std::to_string(std::random_device{}()));
-        program_ = InstallWordBank(root_ / "main");
+        m_root = fs::temp_directory_path() / ("zd_wbk_e2e_" + std::to_string(std::random_device{}()));
+        m_programFolder = InstallWordBank(m_root / "main");
     }
     static void TearDownTestSuite()
     {
         std::error_code ignored;
-        fs::remove_all(root_, ignored);
+        fs::remove_all(m_root, ignored);
     }
     void SetUp() override { WriteLanguageSettings(L"English", {L"English", L"Japanese"}); }
 
     bool StartDisplay(const DisplayImage& image, const std::vector<std::string>& arguments = {})
     {
-        display_.Stop();
-        return display_.Start(image, arguments);
+        m_display.Stop();
+        return m_display.Start(image, arguments);
     }
     static DisplayImage Image()
     {
@@ -104,15 +104,15 @@ protected:
     {
         std::ostringstream control;
         control << "words " << area << " " << address << " " << count;
-        const std::string reply = display_.Control(control.str());
+        const std::string reply = m_display.Control(control.str());
         return reply.rfind("ok ", 0) == 0 ? reply.substr(3) : reply;
     }
     // Starts the program against the display and waits for its main window.
     HWND StartEditor(const fs::path& program)
     {
-        if (!editor_.Start(program, display_.Address()))
+        if (!m_editor.Start(program, m_display.Address()))
             return nullptr;
-        return editor_.WaitForMain();
+        return m_editor.WaitForMain();
     }
     // A sheet of four WD items in the four formats and two WR items.
     void BuildSheet(HWND main)
@@ -123,24 +123,24 @@ protected:
         } items[] = {{L"WD0100", kHex},   {L"WD0101", kDecimal}, {L"WD0102", kBinary},
                      {L"WD0103", kAscii}, {L"WH064", kHex},      {L"WH065", kDecimal}};
         for (int row = 0; row < 6; ++row)
-            ASSERT_TRUE(editor_.EnterDevice(main, row, items[row].device, items[row].format)) << "row " << row;
+            ASSERT_TRUE(m_editor.EnterDevice(main, row, items[row].device, items[row].format)) << "row " << row;
     }
     // A program folder of its own, for tests that change the installation.
-    static fs::path OwnInstallation(const char* name) { return InstallWordBank(root_ / name); }
+    static fs::path OwnInstallation(const char* name) { return InstallWordBank(m_root / name); }
 
-    static fs::path root_;
-    static fs::path program_;
-    DisplaySimProcess display_;
-    RunningEditor editor_;
+    static fs::path m_root;
+    static fs::path m_programFolder;
+    CDisplaySimProcess m_display;
+    CRunningEditor m_editor;
 };
 
-fs::path WordBankEndToEnd::root_;
-fs::path WordBankEndToEnd::program_;
+fs::path WordBankEndToEnd::m_root;
+fs::path WordBankEndToEnd::m_programFolder;
 
 TEST_F(WordBankEndToEnd, StartsWithOneSheetAndDeleteDisabled)
 {
     ASSERT_TRUE(StartDisplay(Image()));
-    HWND main = StartEditor(program_);
+    HWND main = StartEditor(m_programFolder);
     ASSERT_TRUE(main);
     EXPECT_EQ((std::vector<std::wstring>{Formatted(IDS_SHEET_NAME, L"0")}), TabNames(main));
     EXPECT_EQ(0, SelectedTab(main));
@@ -149,12 +149,12 @@ TEST_F(WordBankEndToEnd, StartsWithOneSheetAndDeleteDisabled)
     EXPECT_EQ(20u, ListRows(main, 100).size()) << "a new sheet's empty rows";
 
     // A second start brings this one forward and ends by itself.
-    RunningEditor second;
-    ASSERT_TRUE(second.Start(program_, display_.Address()));
+    CRunningEditor second;
+    ASSERT_TRUE(second.Start(m_programFolder, m_display.Address()));
     EXPECT_TRUE(second.WaitForExit(20000));
     EXPECT_TRUE(IsWindow(main));
-    editor_.Close();
-    EXPECT_FALSE(fs::exists(program_ / EditorString(IDS_WORK_FOLDER))) << "the empty work folder is removed";
+    m_editor.Close();
+    EXPECT_FALSE(fs::exists(m_programFolder / EditorString(IDS_WORK_FOLDER))) << "the empty work folder is removed";
 }
 
 TEST_F(WordBankEndToEnd, StartUpRefusals)
@@ -183,8 +183,8 @@ TEST_F(WordBankEndToEnd, StartUpRefusals)
             fs::remove(file);
         else
             ASSERT_TRUE(broken.builder.WriteFile(file));
-        RunningEditor editor;
-        ASSERT_TRUE(editor.Start(program, display_.Address()));
+        CRunningEditor editor;
+        ASSERT_TRUE(editor.Start(program, m_display.Address()));
         std::wstring text;
         HWND box = editor.WaitForMessageBox(20000, text);
         ASSERT_TRUE(box);
@@ -204,8 +204,8 @@ TEST_F(WordBankEndToEnd, StartUpRefusals)
         const fs::path program = OwnInstallation("french");
         fs::remove(program / L"RES_WBK_ENU.dll");
         fs::remove(program / L"RES_WBK_JPN.dll");
-        RunningEditor editor;
-        ASSERT_TRUE(editor.Start(program, display_.Address()));
+        CRunningEditor editor;
+        ASSERT_TRUE(editor.Start(program, m_display.Address()));
         std::wstring text;
         HWND box = editor.WaitForMessageBox(20000, text);
         ASSERT_TRUE(box);
@@ -221,8 +221,8 @@ TEST_F(WordBankEndToEnd, StartUpRefusals)
         FILE* blocker = _wfopen((program / EditorString(IDS_WORK_FOLDER)).c_str(), L"wb");
         ASSERT_TRUE(blocker);
         fclose(blocker);
-        RunningEditor editor;
-        ASSERT_TRUE(editor.Start(program, display_.Address()));
+        CRunningEditor editor;
+        ASSERT_TRUE(editor.Start(program, m_display.Address()));
         std::wstring text;
         HWND box = editor.WaitForMessageBox(20000, text);
         ASSERT_TRUE(box);
@@ -233,7 +233,7 @@ TEST_F(WordBankEndToEnd, StartUpRefusals)
 }
 
 // Adds a sheet through the sheet entry: its number and name.
-void AddSheet(RunningEditor& editor, HWND main, const wchar_t* number, const wchar_t* name)
+void AddSheet(CRunningEditor& editor, HWND main, const wchar_t* number, const wchar_t* name)
 {
     ASSERT_EQ(ControlResult::Ok, ClickButton(main, IDC_ADD_SHEET));
     HWND entry = editor.WaitForWindowWith(IDC_SHEET_NUMBER, 10000);
@@ -257,7 +257,7 @@ void AddSheet(RunningEditor& editor, HWND main, const wchar_t* number, const wch
 
 // Deletes the selected sheet, answering the confirmation with `button`;
 // the confirmation's text.
-std::wstring DeleteSheet(RunningEditor& editor, HWND main, int button)
+std::wstring DeleteSheet(CRunningEditor& editor, HWND main, int button)
 {
     ClickButton(main, IDC_DELETE_SHEET);
     std::wstring text;
@@ -272,20 +272,20 @@ std::wstring DeleteSheet(RunningEditor& editor, HWND main, int button)
 TEST_F(WordBankEndToEnd, SheetsAreAddedDeletedAndRenamed)
 {
     ASSERT_TRUE(StartDisplay(Image()));
-    HWND main = StartEditor(program_);
+    HWND main = StartEditor(m_programFolder);
     ASSERT_TRUE(main);
     const std::wstring first = TabNames(main).at(0);
 
-    AddSheet(editor_, main, L"7", L"Seven");
+    AddSheet(m_editor, main, L"7", L"Seven");
     EXPECT_EQ((std::vector<std::wstring>{first, L"Seven"}), TabNames(main));
     EXPECT_EQ(1, SelectedTab(main));
     EXPECT_TRUE(Enabled(main, IDC_DELETE_SHEET));
-    AddSheet(editor_, main, L"5", L"Five");
+    AddSheet(m_editor, main, L"5", L"Five");
     EXPECT_EQ((std::vector<std::wstring>{first, L"Five", L"Seven"}), TabNames(main)) << "in number order";
     EXPECT_EQ(1, SelectedTab(main));
 
     // Each sheet keeps its own items: one on "Five", none on the others.
-    ASSERT_TRUE(editor_.EnterDevice(main, 0, L"WD0100", kHex));
+    ASSERT_TRUE(m_editor.EnterDevice(main, 0, L"WD0100", kHex));
     EXPECT_EQ(L"WD0100", ListRows(main, 1).at(0).at(0));
     ASSERT_EQ(ControlResult::Ok, SelectTab(main, IDC_SHEET_TABS, 2));
     EXPECT_EQ(L"", ListRows(main, 1).at(0).at(0)) << "the page of the selected tab is the one shown";
@@ -294,7 +294,7 @@ TEST_F(WordBankEndToEnd, SheetsAreAddedDeletedAndRenamed)
 
     // Rename keeps the position (and the number: 6 still goes before it).
     ASSERT_EQ(ControlResult::Ok, ClickButton(main, IDC_RENAME_SHEET));
-    HWND entry = editor_.WaitForWindowWith(IDC_SHEET_NAME, 10000);
+    HWND entry = m_editor.WaitForWindowWith(IDC_SHEET_NAME, 10000);
     ASSERT_TRUE(entry);
     EXPECT_FALSE(IsWindowEnabled(FindControl(entry, IDC_SHEET_NUMBER)));
     ASSERT_EQ(ControlResult::Ok, SetControlText(entry, IDC_SHEET_NAME, L"Renamed"));
@@ -302,23 +302,23 @@ TEST_F(WordBankEndToEnd, SheetsAreAddedDeletedAndRenamed)
     ASSERT_TRUE(WaitUntil([&] { return !IsWindow(entry) && IsWindowEnabled(main); }, 10000));
     EXPECT_EQ((std::vector<std::wstring>{first, L"Renamed", L"Seven"}), TabNames(main));
     EXPECT_EQ(1, SelectedTab(main));
-    AddSheet(editor_, main, L"6", L"Six");
+    AddSheet(m_editor, main, L"6", L"Six");
     EXPECT_EQ((std::vector<std::wstring>{first, L"Renamed", L"Six", L"Seven"}), TabNames(main));
 
     // Cancel keeps the sheet; a middle tab's place goes to the next one, the
     // last tab's to the new last one.
-    EXPECT_EQ(Formatted(IDS_CONFIRM_DELETE, L"Six"), DeleteSheet(editor_, main, IDCANCEL));
+    EXPECT_EQ(Formatted(IDS_CONFIRM_DELETE, L"Six"), DeleteSheet(m_editor, main, IDCANCEL));
     EXPECT_EQ(4u, TabNames(main).size());
     ASSERT_EQ(ControlResult::Ok, SelectTab(main, IDC_SHEET_TABS, 1));
-    DeleteSheet(editor_, main, IDOK);
+    DeleteSheet(m_editor, main, IDOK);
     EXPECT_EQ((std::vector<std::wstring>{first, L"Six", L"Seven"}), TabNames(main));
     EXPECT_EQ(1, SelectedTab(main));
     EXPECT_EQ(L"", ListRows(main, 1).at(0).at(0)) << "the deleted sheet's items went with it";
     ASSERT_EQ(ControlResult::Ok, SelectTab(main, IDC_SHEET_TABS, 2));
-    DeleteSheet(editor_, main, IDOK);
+    DeleteSheet(m_editor, main, IDOK);
     EXPECT_EQ((std::vector<std::wstring>{first, L"Six"}), TabNames(main));
     EXPECT_EQ(1, SelectedTab(main));
-    DeleteSheet(editor_, main, IDOK);
+    DeleteSheet(m_editor, main, IDOK);
     EXPECT_EQ((std::vector<std::wstring>{first}), TabNames(main));
     EXPECT_FALSE(Enabled(main, IDC_DELETE_SHEET));
 }
@@ -326,16 +326,16 @@ TEST_F(WordBankEndToEnd, SheetsAreAddedDeletedAndRenamed)
 TEST_F(WordBankEndToEnd, ReadShowsEveryFormatAndWriteReachesTheDisplay)
 {
     ASSERT_TRUE(StartDisplay(Image()));
-    HWND main = StartEditor(program_);
+    HWND main = StartEditor(m_programFolder);
     ASSERT_TRUE(main);
 
     // An empty sheet still asks the display for its information.
-    EXPECT_EQ(L"", editor_.Transfer(main, false));
-    EXPECT_EQ("ok 1", display_.Control("count 0x12").substr(0, 4));
-    EXPECT_EQ("ok 0", display_.Control("count text"));
+    EXPECT_EQ(L"", m_editor.Transfer(main, false));
+    EXPECT_EQ("ok 1", m_display.Control("count 0x12").substr(0, 4));
+    EXPECT_EQ("ok 0", m_display.Control("count text"));
 
     BuildSheet(main);
-    EXPECT_EQ(L"", editor_.Transfer(main, true));
+    EXPECT_EQ(L"", m_editor.Transfer(main, true));
     const std::vector<std::vector<std::wstring>> read = {
         {L"WD0100", L"1234", L"HEX"},
         {L"WD0101", L"4617", L"DEC"},
@@ -346,13 +346,13 @@ TEST_F(WordBankEndToEnd, ReadShowsEveryFormatAndWriteReachesTheDisplay)
     };
     EXPECT_EQ(read, ListRows(main, 6));
 
-    ASSERT_TRUE(editor_.TypeValue(main, 0, L"BEEF"));
-    ASSERT_TRUE(editor_.TypeValue(main, 1, L"4660"));
-    ASSERT_TRUE(editor_.TypeValue(main, 5, L"7"));
-    EXPECT_EQ(L"", editor_.Transfer(main, false));
+    ASSERT_TRUE(m_editor.TypeValue(main, 0, L"BEEF"));
+    ASSERT_TRUE(m_editor.TypeValue(main, 1, L"4660"));
+    ASSERT_TRUE(m_editor.TypeValue(main, 5, L"7"));
+    EXPECT_EQ(L"", m_editor.Transfer(main, false));
     EXPECT_EQ("BEEF 1234 8001 4142", Words("wd", 100, 4));
     EXPECT_EQ("A5A5 0007", Words("wr", 100, 2));
-    EXPECT_TRUE(editor_.TransferDialogGone());
+    EXPECT_TRUE(m_editor.TransferDialogGone());
     EXPECT_TRUE(IsWindowEnabled(main));
 }
 
@@ -388,18 +388,18 @@ TEST_F(WordBankEndToEnd, EachTransferFailureShowsOneMessage)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(StartDisplay(Image()));
-        HWND main = StartEditor(program_);
+        HWND main = StartEditor(m_programFolder);
         ASSERT_TRUE(main);
         BuildSheet(main);
         if (!c.read) {
-            ASSERT_TRUE(editor_.TypeValue(main, 0, L"0"));
-            ASSERT_TRUE(editor_.TypeValue(main, 1, L"9"));
+            ASSERT_TRUE(m_editor.TypeValue(main, 0, L"0"));
+            ASSERT_TRUE(m_editor.TypeValue(main, 1, L"9"));
         }
-        ASSERT_EQ("ok", display_.Control(c.fault));
-        EXPECT_EQ(StoppedAfter(c.message, c.movedItems, 6), editor_.Transfer(main, c.read));
+        ASSERT_EQ("ok", m_display.Control(c.fault));
+        EXPECT_EQ(StoppedAfter(c.message, c.movedItems, 6), m_editor.Transfer(main, c.read));
         std::wstring more;
-        EXPECT_EQ(nullptr, editor_.WaitForMessageBox(500, more)) << "one message only";
-        EXPECT_TRUE(editor_.TransferDialogGone());
+        EXPECT_EQ(nullptr, m_editor.WaitForMessageBox(500, more)) << "one message only";
+        EXPECT_TRUE(m_editor.TransferDialogGone());
         EXPECT_TRUE(IsWindowEnabled(main));
         const auto rows = ListRows(main, 4);
         if (c.read) {
@@ -412,7 +412,7 @@ TEST_F(WordBankEndToEnd, EachTransferFailureShowsOneMessage)
         } else {
             EXPECT_EQ(c.displayWords, Words("wd", 100, 4));
         }
-        editor_.Close();
+        m_editor.Close();
     }
 }
 
@@ -420,23 +420,23 @@ TEST_F(WordBankEndToEnd, CancelStopsASlowWrite)
 {
     // Each reply comes late, well inside the library's time-out.
     ASSERT_TRUE(StartDisplay(Image(), {"--fault", "delay=250,command=text"}));
-    HWND main = StartEditor(program_);
+    HWND main = StartEditor(m_programFolder);
     ASSERT_TRUE(main);
     BuildSheet(main);
     ASSERT_EQ(ControlResult::Ok, ClickButton(main, IDC_WRITE_SHEET));
-    HWND transfer = editor_.WaitForWindowWith(IDC_TRANSFER_MESSAGE, 10000);
+    HWND transfer = m_editor.WaitForWindowWith(IDC_TRANSFER_MESSAGE, 10000);
     ASSERT_TRUE(transfer);
     ASSERT_EQ(ControlResult::Ok, ClickButton(transfer, IDCANCEL));
     std::wstring text;
-    HWND box = editor_.WaitForMessageBox(20000, text);
+    HWND box = m_editor.WaitForMessageBox(20000, text);
     ASSERT_TRUE(box);
     EXPECT_EQ(0u, text.rfind(EditorString(IDS_LINK_FAILED) + L"\n", 0)) << "then how far it got";
     PressMessageBoxButton(box, IDOK);
     EXPECT_TRUE(
-        WaitUntil([&] { return !IsWindow(box) && IsWindowEnabled(main) && editor_.TransferDialogGone(); }, 10000));
-    EXPECT_EQ(nullptr, editor_.WaitForMessageBox(500, text)) << "one message only";
+        WaitUntil([&] { return !IsWindow(box) && IsWindowEnabled(main) && m_editor.TransferDialogGone(); }, 10000));
+    EXPECT_EQ(nullptr, m_editor.WaitForMessageBox(500, text)) << "one message only";
 
-    const std::string count = display_.Control("count text");
+    const std::string count = m_display.Control("count text");
     ASSERT_EQ(0u, count.rfind("ok ", 0)) << count;
     EXPECT_LT(std::stoi(count.substr(3)), 6) << "fewer writes than items";
     EXPECT_EQ("0102", Words("wr", 101, 1)) << "the last item was not written";
@@ -445,16 +445,16 @@ TEST_F(WordBankEndToEnd, CancelStopsASlowWrite)
 TEST_F(WordBankEndToEnd, LinkFailuresBeforeAndOutsideTheCommands)
 {
     ASSERT_TRUE(StartDisplay(Image()));
-    HWND main = StartEditor(program_);
+    HWND main = StartEditor(m_programFolder);
     ASSERT_TRUE(main);
 
     // Nothing listening: the library's own text, not the editor's.
-    display_.Stop();
-    const std::wstring text = editor_.Transfer(main, true);
+    m_display.Stop();
+    const std::wstring text = m_editor.Transfer(main, true);
     EXPECT_FALSE(text.empty());
     EXPECT_NE(EditorString(IDS_LINK_FAILED), text);
     EXPECT_NE(EditorString(IDS_REPLY_CHECK_FAILED), text);
-    EXPECT_TRUE(editor_.TransferDialogGone());
+    EXPECT_TRUE(m_editor.TransferDialogGone());
     EXPECT_TRUE(IsWindowEnabled(main));
 }
 
@@ -467,15 +467,15 @@ TEST_F(WordBankEndToEnd, ItemPastTheCommandsAddressesIsRefusedAtEntry)
     for (const bool japanese : {false, true}) {
         SCOPED_TRACE(japanese ? "Japanese" : "English");
         WriteLanguageSettings(japanese ? L"Japanese" : L"English", {L"English", L"Japanese"});
-        HWND main = StartEditor(program_);
+        HWND main = StartEditor(m_programFolder);
         ASSERT_TRUE(main);
         ASSERT_EQ(ControlResult::Ok, ClickListCell(main, IDC_ITEM_LIST, 0, 0));
-        HWND entry = editor_.WaitForWindowWith(IDC_DEVICE_TEXT, 10000);
+        HWND entry = m_editor.WaitForWindowWith(IDC_DEVICE_TEXT, 10000);
         ASSERT_TRUE(entry);
         ASSERT_EQ(ControlResult::Ok, SetControlText(entry, IDC_DEVICE_TEXT, L"WL10000"));
         PostKey(FindControl(entry, IDC_DEVICE_TEXT), VK_RETURN);
         std::wstring text;
-        HWND box = editor_.WaitForMessageBox(10000, text);
+        HWND box = m_editor.WaitForMessageBox(10000, text);
         ASSERT_TRUE(box);
         EXPECT_EQ(EditorString(IDS_ITEM_PAST_ADDRESS_LIMIT, japanese), text);
         EXPECT_TRUE(SaveWindowImage(box, japanese ? L"wordbank_address_limit_jpn.png" : L"wordbank_address_limit_enu.png"));
@@ -486,7 +486,7 @@ TEST_F(WordBankEndToEnd, ItemPastTheCommandsAddressesIsRefusedAtEntry)
         ASSERT_TRUE(WaitUntil([&] { return !IsWindow(entry) && IsWindowEnabled(main); }, 10000));
         const auto rows = ListRows(main, 1);
         EXPECT_TRUE(rows.empty() || rows[0].empty() || rows[0][0].empty()) << "no item was made";
-        editor_.Close();
+        m_editor.Close();
     }
 }
 
@@ -498,17 +498,17 @@ TEST_F(WordBankEndToEnd, MainWindowPictures)
     for (const bool japanese : {false, true}) {
         SCOPED_TRACE(japanese ? "Japanese" : "English");
         WriteLanguageSettings(japanese ? L"Japanese" : L"English", {L"English", L"Japanese"});
-        HWND main = StartEditor(program_);
+        HWND main = StartEditor(m_programFolder);
         ASSERT_TRUE(main);
-        AddSheet(editor_, main, L"7", japanese ? L"\u30B7\u30FC\u30C8 7" : L"Sheet 7");
+        AddSheet(m_editor, main, L"7", japanese ? L"\u30B7\u30FC\u30C8 7" : L"Sheet 7");
         BuildSheet(main);
-        EXPECT_EQ(L"", editor_.Transfer(main, true));
+        EXPECT_EQ(L"", m_editor.Transfer(main, true));
         std::wstring caption;
         GetControlText(FindControl(main, IDC_READ_SHEET), caption);
         EXPECT_EQ(japanese, std::any_of(caption.begin(), caption.end(), [](wchar_t c) { return c > 0x7F; }))
             << "the Read button's text comes from the library of the language";
         EXPECT_TRUE(SaveWindowImage(main, japanese ? L"wordbank_main_jpn.png" : L"wordbank_main_enu.png"));
-        editor_.Close();
+        m_editor.Close();
     }
 }
 

@@ -23,7 +23,7 @@ std::wstring EditorString(UINT id, bool japanese)
     return LibraryString(japanese ? L"RES_WBK_JPN.dll" : L"RES_WBK_ENU.dll", id);
 }
 
-bool RunningEditor::EnterDevice(HWND main, int row, const std::wstring& device, int format)
+bool CRunningEditor::EnterDevice(HWND main, int row, const std::wstring& device, int format)
 {
     if (ClickListCell(main, IDC_ITEM_LIST, row, 0) != ControlResult::Ok)
         return false;
@@ -38,13 +38,13 @@ bool RunningEditor::EnterDevice(HWND main, int row, const std::wstring& device, 
     return WaitUntil([&] { return !IsWindow(entry) && IsWindowEnabled(main); }, 10000);
 }
 
-bool RunningEditor::TypeValue(HWND main, int row, const std::wstring& value)
+bool CRunningEditor::TypeValue(HWND main, int row, const std::wstring& value)
 {
     return ClickListCell(main, IDC_ITEM_LIST, row, 1) == ControlResult::Ok &&
            TypeText(main, IDC_ITEM_LIST, value) == ControlResult::Ok;
 }
 
-std::wstring RunningEditor::Transfer(HWND main, bool read, DWORD timeoutMs)
+std::wstring CRunningEditor::Transfer(HWND main, bool read, DWORD timeoutMs)
 {
     // Until the click is taken in, the main window is enabled and no
     // transfer dialog is up: the transfer would seem over before it began.
@@ -66,7 +66,7 @@ std::wstring RunningEditor::Transfer(HWND main, bool read, DWORD timeoutMs)
     return L"(transfer did not end)";
 }
 
-bool RunningEditor::TransferDialogGone()
+bool CRunningEditor::TransferDialogGone()
 {
     return WaitForWindowWith(IDC_TRANSFER_MESSAGE, 0) == nullptr;
 }

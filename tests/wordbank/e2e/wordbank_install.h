@@ -17,9 +17,9 @@ fs::path InstallWordBank(const fs::path& root);
 std::wstring EditorString(UINT id, bool japanese = false);
 
 // WordBank_V3 started from its installation.
-class RunningEditor : public ProgramProcess {
+class CRunningEditor : public CProgramProcess {
 public:
-    RunningEditor() : ProgramProcess(L"WordBank_V3.exe") {}
+    CRunningEditor() : CProgramProcess(L"WordBank_V3.exe") {}
 
     // The main window: the visible window with the sheet tabs.
     HWND WaitForMain(DWORD timeoutMs = 20000) { return WaitForWindowWith(1000, timeoutMs); }

@@ -20,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     info.plcType = data[0] & 1 ? 0x20 : 24;
     const int withBit = data[0] >> 1 & 1;
-    ByteCursor cursor(data + 1, size - 1);
+    CByteCursor cursor(data + 1, size - 1);
     for (;;) {
         const size_t at = cursor.Position();
         BYTE code, bit;

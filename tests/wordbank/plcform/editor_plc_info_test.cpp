@@ -209,7 +209,7 @@ protected:
 TEST_F(EditorRecords, HalvedCodeOfTheThirtyTwoBitRange)
 {
     const BYTE bytes[] = {0x86, 0x0A};
-    ByteCursor cursor(bytes, sizeof bytes);
+    CByteCursor cursor(bytes, sizeof bytes);
     BYTE code = 0, bit = 0;
     DWORD address = 0;
     EXPECT_EQ(2, info.DecodeDeviceRecord(cursor, code, address, bit, 0));
@@ -222,7 +222,7 @@ TEST_F(EditorRecords, HalvedCodeOfTheThirtyTwoBitRange)
     EXPECT_EQ(0x0A, out[1]);
 
     info.plcType = 0x22;
-    ByteCursor again(bytes, sizeof bytes);
+    CByteCursor again(bytes, sizeof bytes);
     EXPECT_EQ(wordbank::RECORD_UNKNOWN_CODE, info.DecodeDeviceRecord(again, code, address, bit, 0));
 }
 
@@ -251,19 +251,19 @@ TEST_F(EditorRecords, RoundTripsAndFailures)
     for (const Case& c : cases) {
         BYTE code, bit;
         DWORD address;
-        ByteCursor cursor(c.bytes.data(), c.bytes.size());
+        CByteCursor cursor(c.bytes.data(), c.bytes.size());
         EXPECT_EQ(c.result, info.DecodeDeviceRecord(cursor, code, address, bit, c.withBit))
             << testing::PrintToString(c.bytes);
     }
     BYTE code, bit;
     DWORD address;
-    ByteCursor bits(cases[1].bytes.data(), 3);
+    CByteCursor bits(cases[1].bytes.data(), 3);
     info.DecodeDeviceRecord(bits, code, address, bit, 1);
     EXPECT_EQ(0x30u, address) << "word 3 of a notation-5 kind";
 }
 
 // A record file over a byte vector that can refuse its writes.
-class MemoryRecordFile : public wordbank::IRecordFile {
+class CMemoryRecordFile : public wordbank::IRecordFile {
 public:
     std::vector<BYTE> bytes;
     size_t position = 0;
@@ -287,7 +287,7 @@ public:
 
 TEST_F(EditorRecords, FileFormsWriteAndReadBack)
 {
-    MemoryRecordFile file;
+    CMemoryRecordFile file;
     EXPECT_EQ(3, info.WriteDeviceRecord(file, 0x11, 0x0102, 255, 0));
     EXPECT_EQ(2, info.WriteDeviceRecord(file, 0x8A, 300, 255, 0));
     BYTE code, bit;

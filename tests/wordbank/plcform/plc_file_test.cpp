@@ -25,9 +25,9 @@ DvcKind Kind(BYTE code, const char* name, int notation, const char* first, const
     return k;
 }
 
-DvcBuilder DisplayFile()
+CDvcBuilder DisplayFile()
 {
-    DvcBuilder b;
+    CDvcBuilder b;
     b.version = 0x200;
     b.plcType = 24;
     b.modelLines = {"31", "32"};
@@ -47,23 +47,23 @@ struct Header {
     int error = 0;
 };
 
-Header ReadHeader(const DvcBuilder& b, int language = 0)
+Header ReadHeader(const CDvcBuilder& b, int language = 0)
 {
     Header h;
-    PlcFileStream file(b.Build());
+    CPlcFileStream file(b.Build());
     h.name = wordbank::ReadPlcFileHeader(file, &h.type, h.codes, &h.count, language, &h.error);
     return h;
 }
 
-int Load(const DvcBuilder& b, CPlcInfo& info, BYTE model = 0x31)
+int Load(const CDvcBuilder& b, CPlcInfo& info, BYTE model = 0x31)
 {
-    PlcFileStream file(b.Build());
+    CPlcFileStream file(b.Build());
     return wordbank::LoadDeviceTableFrom(info, 24, model, file, L"Display");
 }
 
 TEST(EditorPlcFile, HeaderReadsUpToTheNames)
 {
-    DvcBuilder b = DisplayFile();
+    CDvcBuilder b = DisplayFile();
     b.aliasTypes = {0x33};
     Header h = ReadHeader(b, 1);
     EXPECT_EQ(L"\u8868\u793A\u5668", std::wstring(h.name));
@@ -82,11 +82,11 @@ TEST(EditorPlcFile, HeaderRefusals)
 {
     struct Case {
         const char* what;
-        DvcBuilder file;
+        CDvcBuilder file;
         int error;
     };
     std::vector<Case> cases;
-    DvcBuilder b = DisplayFile();
+    CDvcBuilder b = DisplayFile();
     b.version = 0x204;
     cases.push_back({"version 0x204", b, -6});
     b = DisplayFile();
@@ -122,7 +122,7 @@ TEST(EditorPlcFile, HeaderRefusals)
 
 TEST(EditorPlcFile, HeaderKeeps255ModelCodesAndChecksTheRest)
 {
-    DvcBuilder b = DisplayFile();
+    CDvcBuilder b = DisplayFile();
     b.modelLines.clear();
     for (int i = 0; i < 300; ++i) {
         char line[8];
@@ -141,7 +141,7 @@ TEST(EditorPlcFile, HeaderKeeps255ModelCodesAndChecksTheRest)
 
 TEST(EditorPlcFile, LoaderSkipsSectionsOneToFour)
 {
-    DvcBuilder b = DisplayFile();
+    CDvcBuilder b = DisplayFile();
     b.versionLine = "not a version";
     b.modelLines = {"zz"};
     CPlcInfo info;
@@ -161,7 +161,7 @@ TEST(EditorPlcFile, LoaderSkipsSectionsOneToFour)
 
 TEST(EditorPlcFile, DeviceLinesHaveNineColumnsWhateverTheVersion)
 {
-    DvcBuilder b = DisplayFile();
+    CDvcBuilder b = DisplayFile();
     b.version = 0x201;  // the builder writes the word-base column
     b.kinds = {Kind(0xA6, "WD", 0, "0", "9999", 0x04)};
     b.kinds[0].wordBase = 7;
@@ -187,7 +187,7 @@ TEST(EditorPlcFile, DeviceLinesHaveNineColumnsWhateverTheVersion)
 
 TEST(EditorPlcFile, ModelBlockMissingOrUnended)
 {
-    DvcBuilder b = DisplayFile();
+    CDvcBuilder b = DisplayFile();
     CPlcInfo info;
     ASSERT_EQ(1, Load(b, info, 0x40));
     EXPECT_EQ(2u, info.deviceKinds.size()) << "no block for 0x40: section 14 all the same";
@@ -215,7 +215,7 @@ TEST(EditorPlcFile, DefaultDevicesRunToTheEndOfTheFile)
          {0xA6, 0xA7, 0xA6, 0, 0, 0, 0x31}},
     };
     for (const Case& c : cases) {
-        DvcBuilder b = DisplayFile();
+        CDvcBuilder b = DisplayFile();
         b.version = c.version;
         b.defaults = c.defaults;
         b.optionByte15 = "01";
@@ -234,7 +234,7 @@ TEST(EditorPlcFile, DefaultDevicesRunToTheEndOfTheFile)
 
 TEST(EditorPlcFile, SixteenDefaultSlotsOfTwentyLines)
 {
-    DvcBuilder b = DisplayFile();
+    CDvcBuilder b = DisplayFile();
     b.defaults.clear();
     for (int i = 0; i < 20; ++i)
         b.defaults.push_back({"A6", std::to_string(i)});
@@ -246,7 +246,7 @@ TEST(EditorPlcFile, SixteenDefaultSlotsOfTwentyLines)
 
 TEST(EditorPlcFile, Section5IsChecked)
 {
-    DvcBuilder b = DisplayFile();
+    CDvcBuilder b = DisplayFile();
     b.extraLines[5] = {"1G"};
     CPlcInfo info;
     info.lastError = 123;

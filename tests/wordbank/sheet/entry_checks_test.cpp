@@ -13,7 +13,7 @@ TEST(DeviceEntry, CountAcceptsTheWordsLeftInTheKind)
     wordbank::CPlcInfo info;
     FillDisplayKinds(info);
     info.deviceKinds[0].lastAddress = 99;
-    DeviceEntryFields fields(info);
+    CDeviceEntryFields fields(info);
     EXPECT_EQ(0xA6, fields.m_nDeviceCode);
     EXPECT_EQ(L"WD0000", std::wstring(fields.DeviceText()));
     ASSERT_EQ(0, fields.ValidateField(IDC_DEVICE_TEXT, L"WD90"));
@@ -66,7 +66,7 @@ TEST(DeviceEntry, WordsLeftAtTheEdgesOfAKind)
         EXPECT_EQ(c.words, WordsLeft(info, c.code, c.address)) << std::hex << int(c.code) << " at " << c.address;
 
     // The count field takes them: one word at the last address is valid.
-    DeviceEntryFields fields(info);
+    CDeviceEntryFields fields(info);
     fields.m_nDeviceCode = 0xB1;
     fields.m_nAddress = 10;
     EXPECT_EQ(0u, fields.ValidateField(IDC_COUNT_TEXT, L"1"));
@@ -83,7 +83,7 @@ TEST(DeviceEntry, RunPastTheCommandsLastAddressIsRefused)
     wordbank::CPlcInfo info;
     FillDisplayKinds(info);
     info.deviceKinds[1].lastAddress = 0xFFFF;
-    DeviceEntryFields fields(info);
+    CDeviceEntryFields fields(info);
     EXPECT_EQ(UINT{IDS_ITEM_PAST_ADDRESS_LIMIT}, fields.ValidateField(IDC_DEVICE_TEXT, L"WH2710")) << "10000";
     EXPECT_EQ(0u, fields.m_nAddress) << "nothing taken over";
     EXPECT_EQ(0u, fields.ValidateField(IDC_DEVICE_TEXT, L"WH270F")) << "9999";

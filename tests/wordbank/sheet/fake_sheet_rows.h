@@ -6,9 +6,9 @@
 
 #include "wordbank/sheet/memory_item.h"
 
-class FakeSheetRows : public ISheetRows {
+class CFakeSheetRows : public ISheetRows {
 public:
-    explicit FakeSheetRows(int rows = 20) : cells(static_cast<size_t>(rows)) {}
+    explicit CFakeSheetRows(int rows = 20) : cells(static_cast<size_t>(rows)) {}
 
     std::vector<std::array<CString, 3>> cells;
     std::vector<UINT> messages;

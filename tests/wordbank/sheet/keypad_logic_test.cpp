@@ -13,7 +13,7 @@ protected:
     void SetUp() override { FillDisplayKinds(info); }
 
     wordbank::CPlcInfo info;
-    KeypadLogic pad{info};
+    CKeypadLogic pad{info};
 };
 
 TEST_F(Keypad, SheetNumberAndCountEntries)
@@ -49,7 +49,7 @@ TEST_F(Keypad, SheetNumberAndCountEntries)
     EXPECT_FALSE(keys.point);
     EXPECT_FALSE(keys.switchKeys);
     EXPECT_FALSE(keys.deviceList);
-    EXPECT_EQ(IDC_KEY_A, KeypadLogic::KeyOfChar(L'A', DIGITS_HEXADECIMAL)) << "a number entry types letters";
+    EXPECT_EQ(IDC_KEY_A, CKeypadLogic::KeyOfChar(L'A', DIGITS_HEXADECIMAL)) << "a number entry types letters";
 }
 
 TEST_F(Keypad, NumberTextsByKind)
@@ -208,7 +208,7 @@ TEST_F(Keypad, DeviceEntryKeysAndList)
     EXPECT_FALSE(keys.keysAToF);
     EXPECT_FALSE(keys.minus);
     EXPECT_EQ(DIGITS_DECIMAL, pad.DigitsOfDevice().digitMode);
-    EXPECT_EQ(0u, KeypadLogic::KeyOfChar(L'B', pad.DigitsOfDevice().digitMode)) << "B is dropped";
+    EXPECT_EQ(0u, CKeypadLogic::KeyOfChar(L'B', pad.DigitsOfDevice().digitMode)) << "B is dropped";
 
     const std::vector<DeviceComboEntry> entries = pad.DeviceComboEntries();
     ASSERT_EQ(2u, entries.size()) << "only the visible common word kinds";
@@ -218,7 +218,7 @@ TEST_F(Keypad, DeviceEntryKeysAndList)
     pad.m_nDeviceCode = 0xA7;
     EXPECT_TRUE(pad.Keys().keysAToF);
     EXPECT_EQ(DIGITS_HEXADECIMAL, pad.DigitsOfDevice().digitMode);
-    EXPECT_EQ(IDC_KEY_A + 1, KeypadLogic::KeyOfChar(L'b', DIGITS_HEXADECIMAL));
+    EXPECT_EQ(IDC_KEY_A + 1, CKeypadLogic::KeyOfChar(L'b', DIGITS_HEXADECIMAL));
 
     struct Case {
         BYTE code;
@@ -263,7 +263,7 @@ TEST(KeypadKeyboard, CharactersByDigitMode)
         {L'\b', DIGITS_DECIMAL, IDC_KEY_BACKSPACE}, {L'x', DIGITS_HEXADECIMAL, 0},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(c.key, KeypadLogic::KeyOfChar(c.c, c.mode)) << int(c.c) << " mode " << c.mode;
+        EXPECT_EQ(c.key, CKeypadLogic::KeyOfChar(c.c, c.mode)) << int(c.c) << " mode " << c.mode;
 }
 
 }  // namespace

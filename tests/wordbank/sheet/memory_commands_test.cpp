@@ -32,8 +32,8 @@ protected:
     }
     void TearDown() override { BindDisplayLink(nullptr, nullptr); }
 
-    FakeCommLibrary library;
-    FakeLinkHost host;
+    CFakeCommLibrary library;
+    CFakeLinkHost host;
 };
 
 TEST_F(MemoryCommands, RequestsChooseTheAreaByDeviceCode)

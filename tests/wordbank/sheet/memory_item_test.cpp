@@ -48,7 +48,7 @@ protected:
 
     wordbank::CPlcInfo info;
     CMemoryItemList list{info};
-    FakeSheetRows rows;
+    CFakeSheetRows rows;
 };
 
 ItemEntry Entry(BYTE mode, WORD count, DWORD address = 500)

@@ -14,8 +14,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     const BYTE flags = data[0];
     const WORD count = static_cast<WORD>((data[1] << 8 | data[2]) % (MEMORY_MAX_READ_WORDS + 2));
-    FakeCommLibrary library;
-    FakeLinkHost host;
+    CFakeCommLibrary library;
+    CFakeLinkHost host;
     library.textReply.assign(reinterpret_cast<const char*>(data + 3), size - 3);
     // Half of the replies carry a right check, so the words behind it are
     // read too.

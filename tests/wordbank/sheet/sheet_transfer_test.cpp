@@ -15,7 +15,7 @@
 
 namespace {
 
-class RecordingTransferHost : public ISheetTransferHost {
+class CRecordingTransferHost : public ISheetTransferHost {
 public:
     bool openResult = true;
     std::vector<bool> opened;
@@ -96,9 +96,9 @@ protected:
         return std::wstring(TestString(id)) + L"\n" + std::to_wstring(moved) + L" of 5 items moved.";
     }
 
-    InProcessDisplay display{SheetImage()};
-    FakeLinkHost linkHost;
-    RecordingTransferHost host;
+    CInProcessDisplay display{SheetImage()};
+    CFakeLinkHost linkHost;
+    CRecordingTransferHost host;
     std::list<CMemoryItem> items;
 };
 

@@ -39,7 +39,7 @@ void ValueTexts(const CString& text, BYTE settings)
 
 void Keypad(const CString& text, BYTE settings)
 {
-    KeypadLogic keypad(EditorInfo());
+    CKeypadLogic keypad(EditorInfo());
     const int kind = settings % 4;
     keypad.InitText(kind, settings >> 2 & 1, settings >> 3 & 7, text, 0, (settings & 0x40) ? 0xFFFF : 0xFFFFFFFF,
                     settings >> 6);
@@ -47,7 +47,7 @@ void Keypad(const CString& text, BYTE settings)
     // The same text typed key by key into an empty display.
     KeypadEdit edit;
     for (wchar_t c : text) {
-        if (const UINT key = KeypadLogic::KeyOfChar(c, kind == KEYPAD_HEXADECIMAL ? DIGITS_HEXADECIMAL : 0))
+        if (const UINT key = CKeypadLogic::KeyOfChar(c, kind == KEYPAD_HEXADECIMAL ? DIGITS_HEXADECIMAL : 0))
             keypad.PressKey(key, edit);
         edit.start = edit.end = edit.text.GetLength();
     }
@@ -57,7 +57,7 @@ void Keypad(const CString& text, BYTE settings)
 
 void EntryFields(const CString& text, BYTE settings)
 {
-    DeviceEntryFields fields(EditorInfo());
+    CDeviceEntryFields fields(EditorInfo());
     fields.ValidateField((settings & 1) ? IDC_COUNT_TEXT : IDC_DEVICE_TEXT, text);
     fields.ValidateField((settings & 1) ? IDC_DEVICE_TEXT : IDC_COUNT_TEXT, text);
     WORD number = 0;

@@ -39,8 +39,8 @@ protected:
     static void Click(CDialog& dialog, int id) { ::PostMessageW(dialog.GetDlgItem(id), BM_CLICK, 0, 0); }
     static bool Shown(CDialog& dialog, int id) { return ::IsWindowVisible(dialog.GetDlgItem(id)) != FALSE; }
 
-    LanguageLibrary library;
-    MessageBoxRecorder boxes;
+    CLanguageLibrary library;
+    CMessageBoxRecorder boxes;
 };
 
 TEST_F(DialogTest, DataFormatShowsThePresetAndReturnsIt)
@@ -303,7 +303,7 @@ bool HasFocusWithAllSelected(HWND edit)
     return start == 0 && static_cast<int>(end) == ::GetWindowTextLengthW(edit) && ::GetFocus() == edit;
 }
 
-KeypadRun TypeAndOk(CNumericDlg& keypad, MessageBoxRecorder& boxes, const wchar_t* typed)
+KeypadRun TypeAndOk(CNumericDlg& keypad, CMessageBoxRecorder& boxes, const wchar_t* typed)
 {
     KeypadRun run;
     OnNextModal([&](CDialog& self) {
@@ -466,9 +466,9 @@ TEST_F(DialogTest, DeviceKeypadRefusesARunPastTheKindsEnd)
 }
 
 // PLC information of one common word kind WD (0xA6) with decimal addresses.
-class OneKindApp : public MemoryEditorApp {
+class COneKindApp : public IMemoryEditorApp {
 public:
-    OneKindApp(DWORD first, DWORD last)
+    COneKindApp(DWORD first, DWORD last)
     {
         wordbank::DeviceKindEntry kind;
         kind.code = 0xA6;
@@ -492,7 +492,7 @@ private:
 
 TEST_F(DialogTest, DeviceKeypadRaisesAnAddressBelowTheKindsFirst)
 {
-    OneKindApp app(100, 999);
+    COneKindApp app(100, 999);
     CNumericDlg keypad(app);
     keypad.InitDeviceAddress(14, 0xA6, 5, 255, 1);
     CString shown;
@@ -509,7 +509,7 @@ TEST_F(DialogTest, DeviceKeypadRaisesAnAddressBelowTheKindsFirst)
 // stops at 65535.
 TEST_F(DialogTest, CountKeypadStopsAtTheLargestCount)
 {
-    OneKindApp app(0, 99999);
+    COneKindApp app(0, 99999);
     CDeviceEntryDlg dialog(app);
     DWORD maximum = 0;
     std::vector<UINT> messages;

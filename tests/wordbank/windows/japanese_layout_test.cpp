@@ -37,7 +37,7 @@ TEST_F(PageTest, AHalfWidthKatakanaIsRefusedByAnAsciiItem)
     PumpPosted();
     ASSERT_NE(list().m_pEdit, nullptr);
     EXPECT_EQ(list().m_pEdit->GetWindowText(), L"\xFF71");
-    MessageBoxRecorder boxes;
+    CMessageBoxRecorder boxes;
     PostKey(::GetFocus(), VK_RETURN);
     PumpPosted();
     ASSERT_EQ(boxes.calls.size(), 1u);

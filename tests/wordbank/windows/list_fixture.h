@@ -16,9 +16,9 @@
 #include "wordbank/windows/frame_edit.h"
 #include "wordbank/windows/recipe_list_ctrl.h"
 
-class RecordingPage : public CDialog, public ItemListPage {
+class CRecordingPage : public CDialog, public IItemListPage {
 public:
-    explicit RecordingPage(CWnd* parent) : CDialog(IDD_MEMORY_PAGE, parent) {}
+    explicit CRecordingPage(CWnd* parent) : CDialog(IDD_MEMORY_PAGE, parent) {}
 
     int EditDeviceEntry(int row) override
     {
@@ -102,7 +102,7 @@ protected:
         return PixelAt({cell.right - 4, (cell.top + cell.bottom) / 2});
     }
 
-    LanguageLibrary library;
-    TestParent parent;
-    RecordingPage page{&parent};
+    CLanguageLibrary library;
+    CTestParent parent;
+    CRecordingPage page{&parent};
 };

@@ -36,7 +36,7 @@ TEST_F(ItemListTest, NavigationKeysMoveTheCursorByTheTable)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         list().SetCursorCell(c.col, c.row);
-        std::unique_ptr<HeldKey> control(c.control ? new HeldKey(VK_CONTROL) : nullptr);
+        std::unique_ptr<CHeldKey> control(c.control ? new CHeldKey(VK_CONTROL) : nullptr);
         PostKey(list(), c.key);
         PumpPosted();
         EXPECT_EQ(Cursor(), std::make_pair(c.wantCol, c.wantRow));
@@ -161,7 +161,7 @@ TEST_F(ItemListTest, CommitResultsDecideTheCellAndTheMessage)
         list().SetCursorCell(1, 1);
         page.storeResult = c.result;
         page.stored.clear();
-        MessageBoxRecorder boxes;
+        CMessageBoxRecorder boxes;
         PostChars(list(), L"4");
         PumpPosted();
         PostToFocus(L"2");

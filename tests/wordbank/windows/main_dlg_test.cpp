@@ -47,8 +47,8 @@ protected:
         dialog.RebuildSheetTabs(0);
     }
 
-    LanguageLibrary library;
-    MessageBoxRecorder boxes;
+    CLanguageLibrary library;
+    CMessageBoxRecorder boxes;
     CWordBankApp app;
     CWordBankDlg dialog;
 };

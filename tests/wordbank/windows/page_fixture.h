@@ -71,7 +71,7 @@ protected:
         });
     }
 
-    LanguageLibrary library;
-    TestParent parent;
+    CLanguageLibrary library;
+    CTestParent parent;
     std::unique_ptr<CMemoryDlg> page;
 };

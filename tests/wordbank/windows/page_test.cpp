@@ -76,7 +76,7 @@ TEST_F(PageTest, TheThousandthItemIsTheLast)
 {
     for (int row = 0; row < 999; ++row)
         page->m_items.Items().push_back(CMemoryItem{0xA6, static_cast<DWORD>(row), 0, 0, static_cast<WORD>(row)});
-    MessageBoxRecorder boxes;
+    CMessageBoxRecorder boxes;
     AnswerDeviceEntry(L"WD2000", L"5", IDC_MODE_APPEND);
     EXPECT_EQ(page->EditDeviceEntry(0), IDOK);
     EXPECT_EQ(page->m_items.Items().size(), 1000u);
@@ -111,7 +111,7 @@ TEST_F(PageTest, TypedValuesGoThroughTheItemsRules)
         SCOPED_TRACE(c.name);
         list().SetCursorCell(1, c.row);
         list().SetFocus();
-        MessageBoxRecorder boxes;
+        CMessageBoxRecorder boxes;
         if (*c.typed) {
             PostChars(list(), CString(1, c.typed[0]).c_str());
             PumpPosted();
@@ -148,7 +148,7 @@ TEST_F(PageTest, AnEnterWalkDownTheValueColumnChangesNothing)
     ASSERT_LT(perPage, 19);
     list().SetCursorCell(1, 0);
     list().SetFocus();
-    MessageBoxRecorder boxes;
+    CMessageBoxRecorder boxes;
     for (int row = 0; row < 19; ++row) {
         PostKey(::GetFocus(), VK_RETURN);
         PumpPosted();
@@ -248,15 +248,15 @@ TEST_F(PageTest, DoubleClickOnAFormatCellChangesTheFormatOnly)
 
 // The editor window is the list's: it goes exactly once, whether the page
 // object or its parent window goes first. Its last message is counted.
-class EditorDestroyCount {
+class CEditorDestroyCount {
 public:
-    explicit EditorDestroyCount(HWND editor)
+    explicit CEditorDestroyCount(HWND editor)
         : m_hook(::SetWindowsHookExW(WH_CALLWNDPROC, Hook, nullptr, ::GetCurrentThreadId()))
     {
         s_editor = editor;
         s_count = 0;
     }
-    ~EditorDestroyCount() { ::UnhookWindowsHookEx(m_hook); }
+    ~CEditorDestroyCount() { ::UnhookWindowsHookEx(m_hook); }
     int Count() const { return s_count; }
 
 private:
@@ -279,7 +279,7 @@ TEST_F(PageTest, DeletingThePageWithAnOpenEditorDestroysTheEditorOnce)
     PumpPosted();
     ASSERT_NE(list().m_pEdit, nullptr);
     HWND editor = list().m_pEdit->m_hWnd;
-    EditorDestroyCount destroyed(editor);
+    CEditorDestroyCount destroyed(editor);
     page.reset();
     EXPECT_EQ(destroyed.Count(), 1);
     EXPECT_FALSE(::IsWindow(editor));
@@ -287,8 +287,8 @@ TEST_F(PageTest, DeletingThePageWithAnOpenEditorDestroysTheEditorOnce)
 
 TEST(PageEditorOwnership, DestroyingTheParentFirstLeavesTheEditorToTheList)
 {
-    LanguageLibrary library;
-    auto parent = std::make_unique<TestParent>();
+    CLanguageLibrary library;
+    auto parent = std::make_unique<CTestParent>();
     auto page = std::make_unique<CMemoryDlg>(TheEditorApp(), parent.get());
     ASSERT_TRUE(page->Create(IDD_MEMORY_PAGE, parent.get()));
     page->ShowWindow(SW_SHOW);
@@ -298,7 +298,7 @@ TEST(PageEditorOwnership, DestroyingTheParentFirstLeavesTheEditorToTheList)
     PumpPosted();
     ASSERT_NE(page->m_list.m_pEdit, nullptr);
     HWND editor = page->m_list.m_pEdit->m_hWnd;
-    EditorDestroyCount destroyed(editor);
+    CEditorDestroyCount destroyed(editor);
     parent.reset();
     EXPECT_EQ(destroyed.Count(), 1);
     EXPECT_EQ(page->m_hWnd, nullptr);

@@ -33,12 +33,12 @@ TEST(WindowPictures, EveryWindowInTheLocalesLanguage)
         const bool japanese = PRIMARYLANGID(::GetUserDefaultLangID()) == LANG_JAPANESE;
         const std::wstring language = japanese ? L"JPN" : L"ENU";
         SCOPED_TRACE(language);
-        LanguageLibrary library(japanese);
+        CLanguageLibrary library(japanese);
         ASSERT_TRUE(library.Loaded());
         ASSERT_TRUE(TheEditorApp().Loaded());
 
         {
-            TestParent parent;
+            CTestParent parent;
             CMemoryDlg page(TheEditorApp(), &parent);
             ASSERT_TRUE(page.Create(IDD_MEMORY_PAGE, &parent));
             page.ShowWindow(SW_SHOW);

@@ -7,7 +7,7 @@
 #include "tests/dvcsamples/dvc_samples.h"
 #include "tests/support/program_folder.h"
 
-LanguageLibrary::LanguageLibrary(bool japanese)
+CLanguageLibrary::CLanguageLibrary(bool japanese)
     : m_module(::LoadLibraryExW((ProgramFolder() / (japanese ? L"RES_WBK_JPN.dll" : L"RES_WBK_ENU.dll")).c_str(),
                                 nullptr, LOAD_LIBRARY_AS_DATAFILE)),
       m_previous(GetResourceModule())
@@ -16,32 +16,32 @@ LanguageLibrary::LanguageLibrary(bool japanese)
         SetResourceModule(m_module);
 }
 
-LanguageLibrary::~LanguageLibrary()
+CLanguageLibrary::~CLanguageLibrary()
 {
     SetResourceModule(m_previous);
     if (m_module)
         ::FreeLibrary(m_module);
 }
 
-TestParent::TestParent()
+CTestParent::CTestParent()
 {
     HWND window = ::CreateWindowExW(0, L"STATIC", L"Memory editor test", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 20, 20, 700,
                                     560, nullptr, nullptr, ::GetModuleHandleW(nullptr), nullptr);
     SubclassWindow(window);
 }
 
-TestParent::~TestParent() = default;
+CTestParent::~CTestParent() = default;
 
-const MessageMap* TestParent::GetMessageMap() const
+const CMessageMap* CTestParent::GetMessageMap() const
 {
     static const MessageEntry entries[] = {
-        OnMessage<&TestParent::OnCommand>(WM_COMMAND),
+        OnMessage<&CTestParent::OnCommand>(WM_COMMAND),
     };
-    static const MessageMap map(entries, CWnd::GetMessageMap());
+    static const CMessageMap map(entries, CWnd::GetMessageMap());
     return &map;
 }
 
-LRESULT TestParent::OnCommand(WPARAM wParam, LPARAM)
+LRESULT CTestParent::OnCommand(WPARAM wParam, LPARAM)
 {
     commands.push_back(LOWORD(wParam));
     return 0;
@@ -82,7 +82,7 @@ void PostClick(HWND window, UINT downMessage, LPARAM point)
     ::PostMessageW(window, up, 0, point);
 }
 
-HeldKey::HeldKey(int key) : m_key(key)
+CHeldKey::CHeldKey(int key) : m_key(key)
 {
     BYTE state[256] = {};
     ::GetKeyboardState(state);
@@ -90,7 +90,7 @@ HeldKey::HeldKey(int key) : m_key(key)
     ::SetKeyboardState(state);
 }
 
-HeldKey::~HeldKey()
+CHeldKey::~CHeldKey()
 {
     BYTE state[256] = {};
     ::GetKeyboardState(state);
@@ -112,11 +112,11 @@ bool LoadSamplePlcInfo(wordbank::CPlcInfo& info)
     return loaded;
 }
 
-EditorTestApp::EditorTestApp() : m_loaded(LoadSamplePlcInfo(m_plcInfo)) {}
+CEditorTestApp::CEditorTestApp() : m_loaded(LoadSamplePlcInfo(m_plcInfo)) {}
 
-EditorTestApp& TheEditorApp()
+CEditorTestApp& TheEditorApp()
 {
-    static EditorTestApp app;
+    static CEditorTestApp app;
     return app;
 }
 

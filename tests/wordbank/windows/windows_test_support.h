@@ -17,12 +17,12 @@
 
 // Makes RES_WBK_ENU.dll (or the Japanese library) of the program's folder the
 // resource module while alive.
-class LanguageLibrary {
+class CLanguageLibrary {
 public:
-    explicit LanguageLibrary(bool japanese = false);
-    ~LanguageLibrary();
-    LanguageLibrary(const LanguageLibrary&) = delete;
-    LanguageLibrary& operator=(const LanguageLibrary&) = delete;
+    explicit CLanguageLibrary(bool japanese = false);
+    ~CLanguageLibrary();
+    CLanguageLibrary(const CLanguageLibrary&) = delete;
+    CLanguageLibrary& operator=(const CLanguageLibrary&) = delete;
     bool Loaded() const { return m_module != nullptr; }
 
 private:
@@ -32,14 +32,14 @@ private:
 
 // A shown top-level window for pages to live in; it records the command ids
 // it receives.
-class TestParent : public CWnd {
+class CTestParent : public CWnd {
 public:
-    TestParent();
-    ~TestParent() override;
+    CTestParent();
+    ~CTestParent() override;
     std::vector<UINT> commands;
 
 protected:
-    const MessageMap* GetMessageMap() const override;
+    const CMessageMap* GetMessageMap() const override;
 
 private:
     LRESULT OnCommand(WPARAM wParam, LPARAM lParam);
@@ -56,10 +56,10 @@ LPARAM CellPoint(const CListCtrl& list, int row, int col);
 void PostClick(HWND window, UINT downMessage, LPARAM point);
 
 // Holds Shift or Control in the thread's key state while alive.
-class HeldKey {
+class CHeldKey {
 public:
-    explicit HeldKey(int key);
-    ~HeldKey();
+    explicit CHeldKey(int key);
+    ~CHeldKey();
 
 private:
     int m_key;
@@ -72,9 +72,9 @@ bool LoadSamplePlcInfo(wordbank::CPlcInfo& info);
 
 // The application side of the windows: the sample's PLC information, help
 // off.
-class EditorTestApp : public MemoryEditorApp {
+class CEditorTestApp : public IMemoryEditorApp {
 public:
-    EditorTestApp();
+    CEditorTestApp();
     const wordbank::CPlcInfo& GetPlcInfo() const override { return m_plcInfo; }
     CString GetHelpPath() const override { return L""; }
     BOOL IsHtmlHelp() const override { return FALSE; }
@@ -85,7 +85,7 @@ private:
     bool m_loaded = false;
 };
 
-EditorTestApp& TheEditorApp();
+CEditorTestApp& TheEditorApp();
 
 // Runs `drive` once the next modal dialog is up (and only that one).
 void OnNextModal(std::function<void(CDialog& dialog)> drive);
