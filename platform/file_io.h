@@ -50,3 +50,8 @@ bool CloseFile(FilePtr& file);
 // Reads the rest of an open file. False on a read error or when memory runs
 // out; `out` then holds what was read.
 bool ReadWholeFile(std::FILE* file, std::vector<BYTE>& out);
+// Reads a whole file by its path, others free to read and write it
+// meanwhile, in as few system calls as the platform allows: readers that
+// open many small files pay for each call. False when the file cannot be
+// opened or read, or memory runs out; `out` then holds what was read.
+bool ReadWholeFile(const CString& path, std::string& out);

@@ -1,11 +1,13 @@
 #include "platform/file_io.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <new>
 
 std::string HostPath(const wchar_t* path)
 {
@@ -81,4 +83,34 @@ std::vector<CString> FindFilesByExtension(const CString& folder, const wchar_t* 
     }
     std::sort(paths.begin(), paths.end());
     return paths;
+}
+
+bool ReadWholeFile(const CString& path, std::string& out)
+{
+    out.clear();
+    const int fd = ::open(HostPath(path).c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat info {};
+    bool ok = ::fstat(fd, &info) == 0;
+    // One read of the size the file has and one byte more, then pieces for
+    // whatever it has grown by meanwhile, until a read finds the end.
+    size_t want = ok && info.st_size > 0 ? static_cast<size_t>(info.st_size) + 1 : 65536;
+    try {
+        while (ok) {
+            const size_t had = out.size();
+            out.resize(had + want);
+            const ssize_t got = ::read(fd, out.data() + had, want);
+            out.resize(had + static_cast<size_t>(std::max<ssize_t>(got, 0)));
+            if (got <= 0) {
+                ok = got == 0;
+                break;
+            }
+            want = 65536;
+        }
+    } catch (const std::bad_alloc&) {
+        ok = false;
+    }
+    ::close(fd);
+    return ok;
 }

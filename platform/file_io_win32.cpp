@@ -7,6 +7,9 @@
 #include <sys/stat.h>
 #include <windows.h>
 
+#include <algorithm>
+#include <new>
+
 namespace {
 
 int ShareFlag(FileSharing sharing)
@@ -65,4 +68,37 @@ std::vector<CString> FindFilesByExtension(const CString& folder, const wchar_t* 
             paths.push_back(folder + found.cFileName);
     } while (FindNextFileW(search.Get(), &found));
     return paths;
+}
+
+bool ReadWholeFile(const CString& path, std::string& out)
+{
+    out.clear();
+    const FileHandle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                      OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+    if (!file)
+        return false;
+    LARGE_INTEGER size{};
+    if (!GetFileSizeEx(file.Get(), &size) || static_cast<ULONGLONG>(size.QuadPart) >= out.max_size() / 2)
+        return false;
+    // One read of the size the file has and one byte more: a synchronous
+    // read of a disk file comes back short only at its end, so a file that
+    // has not grown meanwhile is read in one call.
+    size_t want = static_cast<size_t>(size.QuadPart) + 1;
+    try {
+        for (;;) {
+            const size_t had = out.size();
+            const DWORD ask = static_cast<DWORD>(std::min<size_t>(want, 1u << 30));
+            out.resize(had + ask);
+            DWORD got = 0;
+            const BOOL read = ReadFile(file.Get(), out.data() + had, ask, &got, nullptr);
+            out.resize(had + got);
+            if (!read)
+                return false;
+            if (got < ask)
+                return true;
+            want = 65536;
+        }
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
 }

@@ -1,6 +1,5 @@
 #include "plcinfo/plcfile/plc_file_stream.h"
 
-#include <cstdio>
 #include <cstring>
 
 #include "platform/file_io.h"
@@ -17,27 +16,9 @@ bool CPlcFileStream::Open(const wchar_t* path)
     m_holdsNul = false;
     if (!path || !*path)
         return false;
-    FilePtr file = OpenForRead(path);
-    if (!file)
-        return false;
-    // One read of the size the file has, then pieces for whatever it has
-    // grown by meanwhile (or all of it where the size cannot be told).
-    std::FILE* const stream = file.get();
-    if (std::fseek(stream, 0, SEEK_END) == 0) {
-        const long size = std::ftell(stream);
-        if (std::fseek(stream, 0, SEEK_SET) != 0)
-            return false;
-        if (size > 0) {
-            m_bytes.resize(static_cast<size_t>(size));
-            m_bytes.resize(std::fread(m_bytes.data(), 1, m_bytes.size(), stream));
-        }
-    }
-    char buffer[4096];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, stream)) > 0)
-        m_bytes.append(buffer, n);
+    const bool read = ReadWholeFile(path, m_bytes);
     m_holdsNul = std::memchr(m_bytes.data(), '\0', m_bytes.size()) != nullptr;
-    return !std::ferror(stream);
+    return read;
 }
 
 bool CPlcFileStream::ReadBytes(std::string& line, size_t capacity)
