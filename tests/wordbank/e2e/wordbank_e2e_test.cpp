@@ -114,6 +114,12 @@ protected:
             return nullptr;
         return m_editor.WaitForMain();
     }
+    // The editor of the installation started in English or Japanese.
+    HWND StartEditorIn(bool japanese)
+    {
+        WriteLanguageSettings(japanese ? L"Japanese" : L"English", {L"English", L"Japanese"});
+        return StartEditor(m_programFolder);
+    }
     // A sheet of four WD items in the four formats and two WR items.
     void BuildSheet(HWND main)
     {
@@ -466,8 +472,7 @@ TEST_F(WordBankEndToEnd, ItemPastTheCommandsAddressesIsRefusedAtEntry)
     ASSERT_TRUE(StartDisplay(Image()));
     for (const bool japanese : {false, true}) {
         SCOPED_TRACE(japanese ? "Japanese" : "English");
-        WriteLanguageSettings(japanese ? L"Japanese" : L"English", {L"English", L"Japanese"});
-        HWND main = StartEditor(m_programFolder);
+        HWND main = StartEditorIn(japanese);
         ASSERT_TRUE(main);
         ASSERT_EQ(ControlResult::Ok, ClickListCell(main, IDC_ITEM_LIST, 0, 0));
         HWND entry = m_editor.WaitForWindowWith(IDC_DEVICE_TEXT, 10000);
@@ -497,8 +502,7 @@ TEST_F(WordBankEndToEnd, MainWindowPictures)
     ASSERT_TRUE(StartDisplay(Image()));
     for (const bool japanese : {false, true}) {
         SCOPED_TRACE(japanese ? "Japanese" : "English");
-        WriteLanguageSettings(japanese ? L"Japanese" : L"English", {L"English", L"Japanese"});
-        HWND main = StartEditor(m_programFolder);
+        HWND main = StartEditorIn(japanese);
         ASSERT_TRUE(main);
         AddSheet(m_editor, main, L"7", japanese ? L"\u30B7\u30FC\u30C8 7" : L"Sheet 7");
         BuildSheet(main);
