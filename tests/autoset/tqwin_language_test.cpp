@@ -68,7 +68,7 @@ TEST(TqWinSystemLanguage, MissingLibraryFallsBackBySystemLanguageThenEnglish)
         HWND dialog = WaitForTopWindow(c.title, 20000);
         EXPECT_TRUE(dialog) << c.resources.size() << " libraries";
         if (dialog) {
-            EXPECT_EQ(ClickButton(dialog, IDCANCEL), ControlResult::Ok);
+            EXPECT_TRUE(ClickCancelWhenReady(dialog));
         }
         EXPECT_EQ(result.get(), -10053);
         session.Close();

@@ -211,7 +211,11 @@ TEST(TqWinProcesses, SecondCallerWaitsOutASlowSearch)
     EXPECT_EQ(one.result, UIF_ERR_AUTOSET_FAILED) << one.output;
     EXPECT_EQ(Count(LoggedOrdinals(log), "180"), 29u) << "every probe of the search went unanswered";
     EXPECT_EQ(two.result, 0) << two.output;
-    EXPECT_GE(two.leave, one.leave) << "the second caller probed once the first had ended";
+    // The second was started during the first's first probe, so it could
+    // probe only after the other 28 probes of the first had timed out. (The
+    // two leave stamps themselves are taken after each call returns, in two
+    // processes: their order says nothing.)
+    EXPECT_GE(two.leave - two.enter, 28 * 2000ull - 1000) << "enter " << two.enter << " leave " << two.leave;
     std::error_code ignored;
     fs::remove_all(folder, ignored);
 }

@@ -21,3 +21,8 @@ std::wstring ControlText(HWND window, int id)
         return L"(no answer)";
     return text;
 }
+
+bool ClickCancelWhenReady(HWND dialog)
+{
+    return WaitUntil([&] { return ClickButton(dialog, IDCANCEL) == ControlResult::Ok; }, 20000);
+}

@@ -23,3 +23,7 @@ fs::path InstallTqWin(const std::string& name, const ResourceCopies& resources);
 
 // A control's text, or "(no answer)".
 std::wstring ControlText(HWND window, int id);
+
+// Clicks the status dialog's Cancel once the button takes clicks: its window
+// can be found by its title a moment before the button is shown.
+bool ClickCancelWhenReady(HWND dialog);

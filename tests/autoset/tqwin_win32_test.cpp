@@ -245,7 +245,7 @@ TEST_F(TqWinTest, CancelGivesUp)
     std::future<int> result = StartAutoSet();
     HWND dialog = WaitForTopWindow(kEnglishTitle, kWindowTimeoutMs);
     ASSERT_TRUE(dialog);
-    EXPECT_EQ(ClickButton(dialog, IDCANCEL), ControlResult::Ok);
+    EXPECT_TRUE(ClickCancelWhenReady(dialog));
     EXPECT_EQ(result.get(), UIF_ERR_AUTOSET_FAILED);
     EXPECT_TRUE(WaitForWindowGone(kEnglishTitle, 5000));
     const std::string calls = Calls();
@@ -261,7 +261,7 @@ TEST_F(TqWinTest, JapaneseLibraryFromTheLibraryFolder)
     HWND dialog = WaitForTopWindow(kJapaneseTitle, kWindowTimeoutMs);
     ASSERT_TRUE(dialog);
     EXPECT_EQ(ControlText(dialog, IDC_TQ_WAIT), L"表示器と接続中です。しばらくお待ちください...");
-    EXPECT_EQ(ClickButton(dialog, IDCANCEL), ControlResult::Ok);
+    EXPECT_TRUE(ClickCancelWhenReady(dialog));
     EXPECT_EQ(result.get(), UIF_ERR_AUTOSET_FAILED);
 }
 
@@ -292,7 +292,7 @@ TEST_F(TqWinTest, WithoutResourceLibrariesTheBuiltInDialogIsUsed)
     EXPECT_EQ(ControlText(dialog, IDC_TQ_WAIT), L"") << "no strings without a library";
     EXPECT_EQ(ControlText(dialog, IDC_TQ_TYPE), L"RS232C");
     SaveWindowImage(dialog, L"tqwin_status_builtin.png");
-    EXPECT_EQ(ClickButton(dialog, IDCANCEL), ControlResult::Ok);
+    EXPECT_TRUE(ClickCancelWhenReady(dialog));
     EXPECT_EQ(result.get(), UIF_ERR_AUTOSET_FAILED);
 }
 
