@@ -153,9 +153,12 @@ void BM_Read(benchmark::State& state)
 void Figures(const CBenchResults& r)
 {
     // Per 4 KiB chunk of a 1 MiB write, against a plain copy of the same
-    // 1 MiB cut into the same chunks: the chunk counts cancel.
+    // 1 MiB cut into the same chunks: the chunk counts cancel. Nothing
+    // bounds the stand-in's handling of a request from below, so the goal
+    // only guards against a slowdown: the 4.1 to 5.0 measured on this
+    // machine, and about a third more for noise.
     PrintFigure("dispusb_write_chunk_vs_copy", r.Seconds("BM_Write/1048576") / r.Seconds("BM_Copy/1048576"), "x",
-                "<=10");
+                "<=6.5");
     // Exactly the chunks: a block too many is a round trip more, one too
     // few a chunk (or the closing zero-length packet) not sent.
     double worst = 0;
@@ -165,7 +168,8 @@ void Figures(const CBenchResults& r)
             worst = std::fabs(extra);
             worstCase = name;
         }
-    PrintFigure("dispusb_urbs_off_chunks", worst, "urbs", "<=0", "(the most request blocks a request sent more or fewer than its chunks: " + worstCase + ")");
+    PrintFigure("dispusb_urbs_off_chunks", worst, "urbs", "<=0",
+                "(the most request blocks a request sent more or fewer than its chunks: " + worstCase + ")");
 }
 
 } // namespace

@@ -16,6 +16,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -104,9 +105,10 @@ void Figures(const CBenchResults& r)
     PrintFigure("zdusb_open_cost_128_vs_16", per128 / per16, "x", "<=10");
     const double perDisplay = (per128 - per16) / (128 - 16);
     const double look = r.Seconds("BM_LookAtOneDisplay");
-    PrintFigure("zdusb_open_cost_per_display_vs_look", perDisplay / look, "x", "<=1.3",
-                "(" + std::to_string(perDisplay * 1e6) + " us a display present, " + std::to_string(look * 1e6) +
-                    " us to open one, ask its descriptor and close it)");
+    char note[160];
+    std::snprintf(note, sizeof note, "(%.2f us a display present, %.2f us to open one, ask its descriptor and close it)",
+                  perDisplay * 1e6, look * 1e6);
+    PrintFigure("zdusb_open_cost_per_display_vs_look", perDisplay / look, "x", "<=1", note);
     PrintFigure("zdusb_lists_per_search", g_listsPerSearch, "x", "<=1");
 }
 

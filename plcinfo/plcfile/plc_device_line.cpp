@@ -156,14 +156,14 @@ int ParseAddressBytes(std::string_view text, int notation, int unitNumber, DWORD
 }  // namespace
 
 bool ParsePlcDeviceLine(std::string_view line, bool withWordBase, int unitNumber, PlcDeviceLine& out,
-                        CAddressMemo* memo)
+                        DeviceLineMemo* memo)
 {
     Columns c;
     if (!ReadPlainColumns(line, withWordBase, c) && !ReadColumns(line, withWordBase, c))
         return false;
     out.notation = static_cast<BYTE>(c.notation);
-    if (ParseAddressBytes(c.firstText, out.notation, unitNumber, out.firstAddress, memo) != 0 ||
-        ParseAddressBytes(c.lastText, out.notation, unitNumber, out.lastAddress, memo) != 0)
+    if (ParseAddressBytes(c.firstText, out.notation, unitNumber, out.firstAddress, memo ? &memo->first : nullptr) != 0 ||
+        ParseAddressBytes(c.lastText, out.notation, unitNumber, out.lastAddress, memo ? &memo->last : nullptr) != 0)
         return false;
     out.code = static_cast<BYTE>(c.code);
     out.partnerCode = static_cast<BYTE>(c.typeWord >> 8);

@@ -29,9 +29,7 @@ struct PlcDeviceLine {
     BYTE flags = 0;
 };
 
-// The address text read last, with its notation and the address it gave:
-// the lines of a table often start at the same address, and a loader that
-// keeps one for its lines reads such a text by its grammar once.
+// An address text read before, with its notation and the address it gave.
 class CAddressMemo {
 public:
     bool Find(std::string_view text, int notation, DWORD& address) const
@@ -58,18 +56,26 @@ private:
     DWORD m_address = 0;
 };
 
+// The address texts of the device line read last, a column each: the lines
+// of a table often share a first or a last address, and a loader that
+// keeps one for its lines reads such a text by its grammar once.
+struct DeviceLineMemo {
+    CAddressMemo first;
+    CAddressMemo last;
+};
+
 // False when the line lacks a column of its layout or a column does not
 // parse. unitNumber as for ParseNotationAddress; `memo`, when given, the
 // same for every line of one unit's table.
 bool ParsePlcDeviceLine(std::string_view line, bool withWordBase, int unitNumber, PlcDeviceLine& out,
-                        CAddressMemo* memo = nullptr);
+                        DeviceLineMemo* memo = nullptr);
 
 // A device line into a kind entry of either PLC information object (the
 // editor's has no word base); false, the entry left to be dropped, when the
 // line does not parse.
 template <class Kind>
 bool ReadPlcDeviceKind(std::string_view line, bool withWordBase, int unitNumber, Kind& kind,
-                       CAddressMemo* memo = nullptr)
+                       DeviceLineMemo* memo = nullptr)
 {
     PlcDeviceLine fields;
     if (!ParsePlcDeviceLine(line, withWordBase, unitNumber, fields, memo))

@@ -99,7 +99,7 @@ private:
     BYTE m_model;
     CPlcSectionReader m_sections;
     int m_version = 0;
-    CAddressMemo m_addresses;
+    DeviceLineMemo m_addresses;
 };
 
 bool CDeviceTableLoader::Load()

@@ -173,7 +173,7 @@ private:
     CPlcInfo& m_info;
     BYTE m_model;
     CPlcSectionReader m_sections;
-    CAddressMemo m_addresses;
+    DeviceLineMemo m_addresses;
 };
 
 // The object empties before the file is read.
