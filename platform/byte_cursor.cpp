@@ -5,7 +5,7 @@
 bool CByteCursor::Bytes(std::uint8_t* out, size_t n)
 {
     const std::uint8_t* p = Block(n);
-    if (!p) {
+    if (!Ok()) {
         if (n)
             std::memset(out, 0, n);
         return false;

@@ -46,8 +46,13 @@ public:
     std::uint32_t U32LE() { return Read<4>(std::uint32_t(0), LoadU32LE); }
     // Copies n bytes; on failure the destination is zero-filled.
     bool Bytes(std::uint8_t* out, size_t n);
-    bool Skip(size_t n) { return Block(n) != nullptr; }
-    // The next n bytes, taken; null (and failed) when fewer remain.
+    bool Skip(size_t n)
+    {
+        Block(n);
+        return Ok();
+    }
+    // The next n bytes, taken; null when fewer remain (the cursor then
+    // fails), or when n is 0 and there are no bytes at all.
     const std::uint8_t* Block(size_t n)
     {
         if (m_failed || n > m_size - m_pos) {

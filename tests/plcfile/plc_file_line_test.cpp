@@ -60,8 +60,8 @@ TEST(PlcFileLine, StartOfTheFileReadsOnAsTheWholeFile)
     CPlcFileStream whole;
     ASSERT_TRUE(whole.Open(wide.c_str()));
     const std::vector<std::string> expected = lines(whole);
-    ASSERT_EQ(5u, expected.size());
-    EXPECT_EQ("cd", expected[3]) << "a NUL ends its line";
+    ASSERT_EQ(6u, expected.size()) << "the long line in two pieces";
+    EXPECT_EQ("cd", expected[4]) << "a NUL ends its line";
     for (const size_t head : {size_t(1), size_t(6), size_t(7), size_t(600), size_t(1510), bytes.size() - 1,
                               bytes.size(), bytes.size() + 1}) {
         SCOPED_TRACE(head);
