@@ -17,9 +17,9 @@
 #          ending the session: the time from the click until the display
 #          heard the end of the session. Cancel is seen between exchanges,
 #          so the limit is the wire time of one buffer exchange (the one
-#          under way) and of the end-session exchange, measured on the
-#          display's line in the same run; the goal is that limit and a
-#          margin of CANCEL_MARGIN_MS for the click and the window
+#          under way; its size measured on the display's line during the
+#          read) and of the end-session exchange; the goal is that limit and
+#          a margin of CANCEL_MARGIN_MS for the click and the window
 #   start  the start-up time 500 .DVC files in PLCFiles add (start-up with
 #          them less start-up with none) against the time a bare program
 #          takes to open, read and close the same 500 files
@@ -35,6 +35,9 @@ END_SESSION=0x20
 # The click reaching the dialog and the main window being enabled again,
 # beyond the wire.
 CANCEL_MARGIN_MS=10
+# The end-session exchange on the line: a frame request without parameters
+# (8 bytes) and its answer without data (9 bytes).
+END_SESSION_BYTES=17
 MAIN="TrendSetup_V3"
 TRANSFER="Read from Display"
 CANCEL=2
@@ -89,31 +92,25 @@ read_once() {
 
 # Cancel, a few seconds into the buffer read. Prints "<ms from the click to
 # the display hearing the end of the session> <limit in ms> <bytes of a
-# buffer exchange> <bytes of the end>"; "never" when the program does not
-# answer during the read.
+# buffer exchange>"; "never" when the program does not answer during the
+# read.
 cancel_once() {
   start_display "$WORK/display.img" --baud "$BAUD" --lifetime 900
   start_program
-  local program=$! b0 x0 b1 x1 before texts timed
+  local program=$! b0 x0 timed
   zd wait "$MAIN" 30000 >/dev/null
   zd click "$MAIN" 1000
   sleep 7
   if zd wait "$TRANSFER" 5000 >/dev/null 2>&1; then
-    # The size of one buffer exchange: the bytes over the exchanges of a
+    # The size of a buffer exchange: the bytes over the exchanges of a
     # second of the read.
     b0=$(line_bytes); x0=$(display_count text)
     sleep 1
-    b1=$(line_bytes); x1=$(display_count text)
-    before=$(line_bytes); texts=$(display_count text)
+    local per=$(( ($(line_bytes) - b0) / ($(display_count text) - x0) ))
     timed=$(timed_click_to_end "$TRANSFER" "$CANCEL" 0)
-    # What crossed the line after the click beyond whole buffer exchanges:
-    # the end of the session.
-    awk -v timed="$timed" -v per="$(( (b1 - b0) / (x1 - x0) ))" -v after="$(line_bytes)" -v before="$before" \
-        -v texts="$(( $(display_count text) - texts ))" -v baud="$BAUD" 'BEGIN {
+    awk -v timed="$timed" -v per="$per" -v end="$END_SESSION_BYTES" -v baud="$BAUD" 'BEGIN {
       split(timed, t, " ")
-      rest = after - before - texts * per
-      if (rest < 0) rest = 0
-      printf "%.1f %.1f %d %d\n", (t[1] - t[2]) * 1000, (per + rest) * 10 / baud * 1000, per, rest
+      printf "%.1f %.1f %d\n", (t[1] - t[2]) * 1000, (per + end) * 10 / baud * 1000, per
       printf "cancel: %.4f s less a pause of %.4f s\n", t[1], t[2] > "/dev/stderr" }'
   else
     echo never
@@ -140,10 +137,10 @@ if [ "$WHAT" = all ] || [ "$WHAT" = cancel ]; then
   else
     # The goal from the median limit: the exchanges were the same each run.
     awk -v ms="$(cut -d' ' -f1 "$WORK/cancel.txt" | median)" -v limit="$(cut -d' ' -f2 "$WORK/cancel.txt" | median)" \
-        -v per="$(cut -d' ' -f3 "$WORK/cancel.txt" | median)" -v rest="$(cut -d' ' -f4 "$WORK/cancel.txt" | median)" \
+        -v per="$(cut -d' ' -f3 "$WORK/cancel.txt" | median)" -v end="$END_SESSION_BYTES" \
         -v margin="$CANCEL_MARGIN_MS" 'BEGIN {
-      printf "bench cancel_to_end %.1f ms goal <=%.1f (limit %.1f ms: a buffer exchange of %d bytes and %d bytes" \
-        " of ending the session on the wire; margin %d ms)\n", ms, limit + margin, limit, per, rest, margin }'
+      printf "bench cancel_to_end %.1f ms goal <=%.1f (limit %.1f ms: a buffer exchange of %d bytes and the %d bytes" \
+        " of ending the session on the wire; margin %d ms)\n", ms, limit + margin, limit, per, end, margin }'
   fi
 fi
 
