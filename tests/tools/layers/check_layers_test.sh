@@ -8,15 +8,24 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failures=0
 
-# put TREE PATH INCLUDE...: a source file with those includes.
+# put TREE PATH INCLUDE...: a source file with those includes; an include
+# that starts with # is written as it stands, to try the other forms.
 put() {
   local tree=$1 path=$2
   shift 2
   mkdir -p "$tree/$(dirname "$path")"
   : >"$tree/$path"
   for include in "$@"; do
-    echo "#include \"$include\"" >>"$tree/$path"
+    if [[ $include == '#'* ]]; then
+      echo "$include" >>"$tree/$path"
+    else
+      echo "#include \"$include\"" >>"$tree/$path"
+    fi
   done
+}
+
+trim() {
+  sed -E 's/^[[:space:]]+|[[:space:]]+$//g' <<<"$1"
 }
 
 clean_tree() {
@@ -35,8 +44,11 @@ clean_tree() {
   put "$tree" simulation/display/responder.cpp core/display_model.h platform/byte_cursor.h
   put "$tree" addons/autoset/tq_auto.cpp platform/tqwin_autoset.h addons/autoset/resource.h
   put "$tree" addons/filecopy/file_copy.cpp addons/filecopy/file_copy.h
-  put "$tree" driver/bulk.cpp platform/driverfw/wdf.h driver/dispusb.h
-  put "$tree" usbaccess/device_search.cpp driver/dispusb_requests.h platform/handles.h
+  put "$tree" driver/bulk.cpp platform/driverfw/wdf.h driver/dispusb.h usbrequests/dispusb_requests.h
+  put "$tree" usbrequests/dispusb_requests.h platform/byte_cursor.h
+  put "$tree" usbaccess/device_search.cpp usbrequests/dispusb_requests.h platform/handles.h \
+      '#include <windows.h>' '#include<platform/registry.h>' '#  include "usbaccess/zdusb.h"'
+  put "$tree" core/number_table.inc platform/byte_cursor.h
   put "$tree" cardres/app.cpp cardres/resource.h platform/ui/app.h
   put "$tree" tools/automation/zdauto.cpp tools/automation/find_window.h
   put "$tree" tests/wordbank/memory_item_test.cpp wordbank/sheet/memory_item.h tools/automation/zdauto.h
@@ -58,6 +70,12 @@ simulation on the link       | simulation/display/server.cpp    | shell/frame_pr
 a library on the link        | addons/autoset/auto_set.cpp      | shell/comm_library.h
 driver on its caller         | driver/ioctl.cpp                 | usbaccess/zdusb.h
 usbaccess past the records   | usbaccess/usb_requests.cpp       | driver/dispusb.h
+the records on the driver    | usbrequests/dispusb_requests.h   | driver/dispusb.h
+an include with no space     | shell/transfer_dlg.cpp           | #include"app/tool_app.h"
+an include in angle brackets | plcinfo/sysfile/system_data.cpp  | #include <shell/display_link.h>
+an include from a fragment   | core/number_table.inc            | app/tool_app.h
+an include from a .hpp       | core/value_table.hpp             | plcinfo/devices/plc_info.h
+a fragment without a rule    | newroom/table.inc                | platform/byte_cursor.h
 a climb out of the folder    | core/display_model.cpp           | ../shell/display_link.h
 a room without a rule        | newroom/thing.cpp                | platform/byte_cursor.h
 '
@@ -80,10 +98,10 @@ fi
 
 n=0
 while IFS='|' read -r name file include; do
-  name=$(echo "$name" | xargs)
+  name=$(trim "$name")
   [ -n "$name" ] || continue
-  file=$(echo "$file" | xargs)
-  include=$(echo "$include" | xargs)
+  file=$(trim "$file")
+  include=$(trim "$include")
   n=$((n + 1))
   tree=$work/case$n
   clean_tree "$tree"

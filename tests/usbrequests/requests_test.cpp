@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "driver/dispusb_requests.h"
+#include "usbrequests/dispusb_requests.h"
 
 namespace {
 
