@@ -17,7 +17,7 @@
 #include "plcinfo/sysfile/system_data.h"
 #include "plcinfo/sysfile/value_table.h"
 #include "tests/support/sysfile_builder.h"
-#include "tests/sysfile/display_info_fixture.h"
+#include "tests/plcinfo/sysfile/display_info_fixture.h"
 
 namespace {
 
