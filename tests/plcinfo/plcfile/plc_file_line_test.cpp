@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/plcfile/temp_folder.h"
+#include "tests/plcinfo/plcfile/temp_folder.h"
 
 namespace {
 
