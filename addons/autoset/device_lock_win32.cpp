@@ -27,7 +27,7 @@ void Store(volatile LONG64* field, LONG64 value)
 
 // Shared by every process that has the record open; each field is read and
 // written whole.
-struct DeviceLock::Record {
+struct CDeviceLock::Record {
     volatile LONG64 holder;             // process id; 0 when nobody holds the lock
     volatile LONG64 takenAt;            // GetTickCount64 when it was taken
     volatile LONG64 longestExchangeMs;  // the holder's longest exchange so far
@@ -40,32 +40,32 @@ DeviceLockNames::DeviceLockNames(short deviceNumber)
     std::snprintf(holder, sizeof holder, "%s%d-holder", kLockPrefix, static_cast<int>(deviceNumber));
 }
 
-DeviceLock::RecordView::RecordView(const char* name)
+CDeviceLock::CRecordView::CRecordView(const char* name)
     : m_mapping(::CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, sizeof(Record), name))
 {
     if (m_mapping)
         m_record = static_cast<Record*>(::MapViewOfFile(m_mapping.Get(), FILE_MAP_WRITE, 0, 0, sizeof(Record)));
 }
 
-DeviceLock::RecordView::~RecordView()
+CDeviceLock::CRecordView::~CRecordView()
 {
     if (m_record)
         ::UnmapViewOfFile(const_cast<Record*>(m_record));
 }
 
-DeviceLock::RecordView::RecordView(RecordView&& other) noexcept
+CDeviceLock::CRecordView::CRecordView(CRecordView&& other) noexcept
     : m_mapping(std::move(other.m_mapping)), m_record(std::exchange(other.m_record, nullptr))
 {
 }
 
-DeviceLock::RecordView& DeviceLock::RecordView::operator=(RecordView&& other) noexcept
+CDeviceLock::CRecordView& CDeviceLock::CRecordView::operator=(CRecordView&& other) noexcept
 {
     std::swap(m_mapping, other.m_mapping);
     std::swap(m_record, other.m_record);
     return *this;
 }
 
-IDeviceLock::Wait DeviceLock::Take(short deviceNumber)
+IDeviceLock::Wait CDeviceLock::Take(short deviceNumber)
 {
     Release();
     const DeviceLockNames names(deviceNumber);
@@ -75,7 +75,7 @@ IDeviceLock::Wait DeviceLock::Take(short deviceNumber)
     // Without the companion the take is the plain wait-then-reset; without
     // the record every holder is waited for as one that keeps none.
     KernelHandle take(::CreateMutexA(nullptr, FALSE, names.take));
-    RecordView record(names.holder);
+    CRecordView record(names.holder);
 
     const ULONGLONG start = ::GetTickCount64();
     for (;;) {
@@ -111,7 +111,7 @@ IDeviceLock::Wait DeviceLock::Take(short deviceNumber)
     }
 }
 
-bool DeviceLock::TakeIfFree(const KernelHandle& event, const KernelHandle& take, const RecordView& record,
+bool CDeviceLock::TakeIfFree(const KernelHandle& event, const KernelHandle& take, const CRecordView& record,
                             DWORD deadHolder)
 {
     bool holdingTake = false;
@@ -139,7 +139,7 @@ bool DeviceLock::TakeIfFree(const KernelHandle& event, const KernelHandle& take,
     return free || takenFromTheDead;
 }
 
-void DeviceLock::Release()
+void CDeviceLock::Release()
 {
     if (!m_event)
         return;
@@ -149,10 +149,10 @@ void DeviceLock::Release()
         Store(&m_record->holder, 0);
     ::SetEvent(m_event.Get());
     m_event.Reset();
-    m_record = RecordView();
+    m_record = CRecordView();
 }
 
-void DeviceLock::NoteExchange(DWORD elapsedMs)
+void CDeviceLock::NoteExchange(DWORD elapsedMs)
 {
     if (!m_event || !m_record)
         return;

@@ -47,14 +47,14 @@ struct DeviceLockNames {
     char holder[32];
 };
 
-class DeviceLock : public IDeviceLock {
+class CDeviceLock : public IDeviceLock {
 public:
     // answerTimeoutMs: this caller's answer time-out, which bounds the wait
     // for a holder that keeps no record.
-    explicit DeviceLock(DWORD answerTimeoutMs = kAssumedAnswerTimeoutMs) : m_answerTimeoutMs(answerTimeoutMs) {}
-    ~DeviceLock() override { Release(); }
-    DeviceLock(const DeviceLock&) = delete;
-    DeviceLock& operator=(const DeviceLock&) = delete;
+    explicit CDeviceLock(DWORD answerTimeoutMs = kAssumedAnswerTimeoutMs) : m_answerTimeoutMs(answerTimeoutMs) {}
+    ~CDeviceLock() override { Release(); }
+    CDeviceLock(const CDeviceLock&) = delete;
+    CDeviceLock& operator=(const CDeviceLock&) = delete;
 
     Wait Take(short deviceNumber) override;
     void Release() override;
@@ -64,15 +64,15 @@ public:
 
 private:
     struct Record;
-    class RecordView {
+    class CRecordView {
     public:
-        RecordView() = default;
-        explicit RecordView(const char* name);
-        ~RecordView();
-        RecordView(RecordView&& other) noexcept;
-        RecordView& operator=(RecordView&& other) noexcept;
-        RecordView(const RecordView&) = delete;
-        RecordView& operator=(const RecordView&) = delete;
+        CRecordView() = default;
+        explicit CRecordView(const char* name);
+        ~CRecordView();
+        CRecordView(CRecordView&& other) noexcept;
+        CRecordView& operator=(CRecordView&& other) noexcept;
+        CRecordView(const CRecordView&) = delete;
+        CRecordView& operator=(const CRecordView&) = delete;
         Record* operator->() const { return m_record; }
         explicit operator bool() const { return m_record != nullptr; }
 
@@ -83,9 +83,9 @@ private:
 
     // Takes the lock when it is free, or when its holder `deadHolder`
     // (0: none) has ended and still holds it; under the companion mutex.
-    bool TakeIfFree(const KernelHandle& event, const KernelHandle& take, const RecordView& record, DWORD deadHolder);
+    bool TakeIfFree(const KernelHandle& event, const KernelHandle& take, const CRecordView& record, DWORD deadHolder);
 
     DWORD m_answerTimeoutMs;
     KernelHandle m_event;
-    RecordView m_record;
+    CRecordView m_record;
 };

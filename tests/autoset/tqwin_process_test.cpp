@@ -240,7 +240,7 @@ TEST(TqWinProcesses, LockOfAHolderThatEndedIsTaken)
     KernelHandle event(OpenEventA(SYNCHRONIZE, FALSE, names.event));
     KernelHandle record(OpenFileMappingA(FILE_MAP_READ, FALSE, names.holder));
     ASSERT_TRUE(event && record);
-    std::future<IDeviceLock::Wait> taken = std::async(std::launch::async, [] { return DeviceLock().Take(9); });
+    std::future<IDeviceLock::Wait> taken = std::async(std::launch::async, [] { return CDeviceLock().Take(9); });
     EXPECT_EQ(taken.wait_for(std::chrono::milliseconds(1000)), std::future_status::timeout) << "held while it lives";
     holder.Kill();
     EXPECT_EQ(taken.get(), IDeviceLock::Wait::Taken);

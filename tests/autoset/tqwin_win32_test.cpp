@@ -297,7 +297,7 @@ TEST_F(TqWinTest, WithoutResourceLibrariesTheBuiltInDialogIsUsed)
 }
 
 // The lock itself, between threads of this process.
-TEST(DeviceLock, WaitFollowsTheHolder)
+TEST(CDeviceLock, WaitFollowsTheHolder)
 {
     constexpr DWORD kOwnAnswerMs = 10;
     // A holder that keeps no record is waited for as long as the waiter's
@@ -306,7 +306,7 @@ TEST(DeviceLock, WaitFollowsTheHolder)
     ASSERT_TRUE(event);
     ResetEvent(event);
     {
-        DeviceLock lock(kOwnAnswerMs);
+        CDeviceLock lock(kOwnAnswerMs);
         const ULONGLONG start = GetTickCount64();
         EXPECT_EQ(lock.Take(77), IDeviceLock::Wait::TimedOut);
         EXPECT_GE(GetTickCount64() - start, LongestHoldMs(kOwnAnswerMs) - 20);
@@ -317,12 +317,12 @@ TEST(DeviceLock, WaitFollowsTheHolder)
     // A holder that never lets go, whose exchanges take 100 ms, is waited
     // for as long as its own longest search, then the wait times out.
     constexpr DWORD kHolderAnswerMs = 100;
-    DeviceLock holder(kOwnAnswerMs);
+    CDeviceLock holder(kOwnAnswerMs);
     ASSERT_EQ(holder.Take(77), IDeviceLock::Wait::Taken);
     const ULONGLONG taken = GetTickCount64();
     holder.NoteExchange(kHolderAnswerMs);
     {
-        DeviceLock lock(kOwnAnswerMs);
+        CDeviceLock lock(kOwnAnswerMs);
         EXPECT_EQ(lock.Take(77), IDeviceLock::Wait::TimedOut);
         EXPECT_GE(GetTickCount64() - taken, LongestHoldMs(kHolderAnswerMs) - 20);
     }
@@ -333,7 +333,7 @@ TEST(DeviceLock, WaitFollowsTheHolder)
     // other's wait ends when the taker has held it past its longest search.
     ASSERT_EQ(holder.Take(77), IDeviceLock::Wait::Taken);
     const auto waiter = [] {
-        DeviceLock lock(kOwnAnswerMs);
+        CDeviceLock lock(kOwnAnswerMs);
         const IDeviceLock::Wait wait = lock.Take(77);
         if (wait == IDeviceLock::Wait::Taken)
             Sleep(static_cast<DWORD>(LongestHoldMs(kOwnAnswerMs)) + 2000);
