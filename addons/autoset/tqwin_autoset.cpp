@@ -69,9 +69,8 @@ extern "C" int __stdcall TqWinAutoSet(int, CommContext* context)
     if (!context)
         return TQ_ERR_AUTOSET_FAILED;
     try {
-        // The lock learns the holder's answer time-out from its exchanges.
         CDeviceLock lock;
-        CImportedAutoSetLibrary library([&lock](DWORD elapsedMs) { lock.NoteExchange(elapsedMs); });
+        CImportedAutoSetLibrary library;
         CWin32ResourceDllSystem system(library);
         CResourceDllLoader loader(system);
         CCallResources resources(loader);
