@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "addons/autoset/device_lock_win32.h"
-#include "tools/automation/remote_control.h"
 
 namespace {
 
@@ -27,19 +26,47 @@ struct TimedTake {
     ULONGLONG at = 0;  // GetTickCount64 when Take returned
 };
 
-// A thread that takes the device's lock, holds it until `release` is
-// signalled and then gives it back.
-std::future<TimedTake> HoldOnAThread(short device, HANDLE release, DWORD unidentifiedMs = kUnidentifiedMs)
-{
-    return std::async(std::launch::async, [=] {
-        CDeviceLock lock(unidentifiedMs);
-        TimedTake taken{lock.Take(device), 0};
-        taken.at = GetTickCount64();
-        if (taken.wait == IDeviceLock::Wait::Taken)
-            WaitForSingleObject(release, INFINITE);
-        return taken;
-    });
-}
+// A thread that takes the device's lock, holds it until Release() and then
+// gives it back. Going out of scope lets it go, so a failed check never
+// leaves a thread holding on.
+class CHolderThread {
+public:
+    explicit CHolderThread(short device, DWORD unidentifiedMs = kUnidentifiedMs)
+        : m_release(CreateEventA(nullptr, TRUE, FALSE, nullptr)), m_took(CreateEventA(nullptr, TRUE, FALSE, nullptr))
+    {
+        const HANDLE release = m_release.Get();
+        const HANDLE took = m_took.Get();
+        m_taken = std::async(std::launch::async, [=] {
+            CDeviceLock lock(unidentifiedMs);
+            TimedTake taken{lock.Take(device), 0};
+            taken.at = GetTickCount64();
+            SetEvent(took);
+            if (taken.wait == IDeviceLock::Wait::Taken)
+                WaitForSingleObject(release, INFINITE);
+            return taken;
+        });
+    }
+    ~CHolderThread() { Release(); }
+    CHolderThread(const CHolderThread&) = delete;
+    CHolderThread& operator=(const CHolderThread&) = delete;
+
+    void Release() { SetEvent(m_release.Get()); }
+    // Whether its Take has returned within the wait given.
+    bool Took(DWORD waitMs) const { return WaitForSingleObject(m_took.Get(), waitMs) == WAIT_OBJECT_0; }
+    // Lets go and tells how the take went; only a hang makes this wait long.
+    TimedTake Finish()
+    {
+        Release();
+        if (m_taken.wait_for(kHang) != std::future_status::ready)
+            return {};
+        return m_taken.get();
+    }
+
+private:
+    KernelHandle m_release;
+    KernelHandle m_took;
+    std::future<TimedTake> m_taken;
+};
 
 bool IsFree(short device)
 {
@@ -73,29 +100,21 @@ TEST(DeviceLock, ForgedSharedValuesNeitherLetInNorEndTheWait)
         KernelHandle mapping(
             CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, sizeof forgery.fields, names.holder));
         ASSERT_TRUE(mapping);
-        KernelHandle release(CreateEventA(nullptr, TRUE, FALSE, nullptr));
-        std::future<TimedTake> holder = HoldOnAThread(device, release.Get());
-        ASSERT_TRUE(WaitUntil([&] { return !IsFree(device); }, 20000));
+        CHolderThread holder(device);
+        ASSERT_TRUE(holder.Took(20000));
 
         auto* fields = static_cast<volatile LONG64*>(MapViewOfFile(mapping.Get(), FILE_MAP_WRITE, 0, 0, 0));
         ASSERT_TRUE(fields);
-        for (int i = 0; i < 3; ++i) {
-            LONG64 value = forgery.fields[i];
-            if (i == 0 && value == 0)
-                value = GetCurrentProcessId();
-            fields[i] = value;
-        }
+        for (int i = 0; i < 3; ++i)
+            fields[i] = i == 0 && forgery.fields[0] == 0 ? GetCurrentProcessId() : forgery.fields[i];
         UnmapViewOfFile(const_cast<LONG64*>(fields));
 
-        std::future<TimedTake> waiter = HoldOnAThread(device, release.Get(), INFINITE);
+        CHolderThread waiter(device, INFINITE);
         // The waiter has had time to look at the forged values more than once.
-        EXPECT_EQ(waiter.wait_for(std::chrono::milliseconds(1500)), std::future_status::timeout)
-            << "a waiter got past a live holder";
+        EXPECT_FALSE(waiter.Took(1500)) << "a waiter got past a live holder, or gave up on it";
         const ULONGLONG released = GetTickCount64();
-        SetEvent(release.Get());
-        ASSERT_EQ(holder.wait_for(kHang), std::future_status::ready);
-        ASSERT_EQ(waiter.wait_for(kHang), std::future_status::ready);
-        const TimedTake taken = waiter.get();
+        EXPECT_EQ(holder.Finish().wait, IDeviceLock::Wait::Taken);
+        const TimedTake taken = waiter.Finish();
         EXPECT_EQ(taken.wait, IDeviceLock::Wait::Taken);
         EXPECT_GE(taken.at, released) << "taken before the holder let go";
         EXPECT_TRUE(IsFree(device));
@@ -169,13 +188,11 @@ TEST(DeviceLock, EventAloneHolderIsWaitedForWithTheBound)
     }
     EXPECT_FALSE(IsFree(kDevice)) << "its lock is left alone";
 
-    KernelHandle release(CreateEventA(nullptr, TRUE, FALSE, nullptr));
-    std::future<TimedTake> waiter = HoldOnAThread(kDevice, release.Get(), INFINITE);
-    EXPECT_EQ(waiter.wait_for(std::chrono::milliseconds(300)), std::future_status::timeout);
+    CHolderThread waiter(kDevice, INFINITE);
+    EXPECT_FALSE(waiter.Took(300));
     SetEvent(event.Get());
-    ASSERT_EQ(waiter.wait_for(kHang), std::future_status::ready) << "taken once the event is set";
-    SetEvent(release.Get());
-    EXPECT_EQ(waiter.get().wait, IDeviceLock::Wait::Taken);
+    EXPECT_TRUE(waiter.Took(120000)) << "taken once the event is set";
+    EXPECT_EQ(waiter.Finish().wait, IDeviceLock::Wait::Taken);
     EXPECT_TRUE(IsFree(kDevice));
 }
 
@@ -195,15 +212,14 @@ TEST(DeviceLock, MutexOwnedOverAFreeLockIsWaitedFor)
         ReleaseMutex(mutex.Get());
     });
     WaitForSingleObject(owned.Get(), INFINITE);
-    KernelHandle release(CreateEventA(nullptr, TRUE, TRUE, nullptr));
-    std::future<TimedTake> waiter = HoldOnAThread(kDevice, release.Get());
+    CHolderThread waiter(kDevice);
     // Longer than the bound for unidentified holders, and longer than the
     // five seconds a waiter once gave the mutex.
-    EXPECT_EQ(waiter.wait_for(std::chrono::milliseconds(6000)), std::future_status::timeout);
+    EXPECT_FALSE(waiter.Took(6000));
     SetEvent(letGo.Get());
     owner.join();
-    ASSERT_EQ(waiter.wait_for(kHang), std::future_status::ready);
-    EXPECT_EQ(waiter.get().wait, IDeviceLock::Wait::Taken);
+    EXPECT_EQ(waiter.Finish().wait, IDeviceLock::Wait::Taken);
+    EXPECT_TRUE(IsFree(kDevice));
 }
 
 // Callers that wait together get in one at a time, each after the one
@@ -215,9 +231,8 @@ TEST(DeviceLock, WaitersTakeTurns)
     std::atomic<int> holding{0};
     std::atomic<int> most{0};
     std::atomic<int> taken{0};
-    KernelHandle release(CreateEventA(nullptr, TRUE, FALSE, nullptr));
-    std::future<TimedTake> first = HoldOnAThread(kDevice, release.Get());
-    ASSERT_TRUE(WaitUntil([&] { return !IsFree(kDevice); }, 20000));
+    CHolderThread first(kDevice);
+    ASSERT_TRUE(first.Took(20000));
     std::vector<std::thread> callers;
     for (int i = 0; i < kCallers; ++i) {
         callers.emplace_back([&] {
@@ -232,10 +247,9 @@ TEST(DeviceLock, WaitersTakeTurns)
             lock.Release();
         });
     }
-    SetEvent(release.Get());
+    EXPECT_EQ(first.Finish().wait, IDeviceLock::Wait::Taken);
     for (std::thread& caller : callers)
         caller.join();
-    EXPECT_EQ(first.get().wait, IDeviceLock::Wait::Taken);
     EXPECT_EQ(taken.load(), kCallers) << "no caller timed out behind a live holder";
     EXPECT_EQ(most.load(), 1);
     EXPECT_TRUE(IsFree(kDevice));
