@@ -109,7 +109,7 @@ TEST(DeviceLock, ForgedSharedValuesNeitherLetInNorEndTheWait)
             fields[i] = i == 0 && forgery.fields[0] == 0 ? GetCurrentProcessId() : forgery.fields[i];
         UnmapViewOfFile(const_cast<LONG64*>(fields));
 
-        CHolderThread waiter(device, INFINITE);
+        CHolderThread waiter(device);
         // The waiter has had time to look at the forged values more than once.
         EXPECT_FALSE(waiter.Took(1500)) << "a waiter got past a live holder, or gave up on it";
         const ULONGLONG released = GetTickCount64();
@@ -212,9 +212,9 @@ TEST(DeviceLock, MutexOwnedOverAFreeLockIsWaitedFor)
         ReleaseMutex(mutex.Get());
     });
     WaitForSingleObject(owned.Get(), INFINITE);
-    CHolderThread waiter(kDevice);
-    // Longer than the bound for unidentified holders, and longer than the
-    // five seconds a waiter once gave the mutex.
+    // However short the bound for unidentified holders, it is not this one.
+    CHolderThread waiter(kDevice, 10);
+    // Longer than the five seconds a waiter once gave the mutex.
     EXPECT_FALSE(waiter.Took(6000));
     SetEvent(letGo.Get());
     owner.join();
