@@ -128,6 +128,13 @@ size_t Count(const std::string& ordinals, const std::string& ordinal)
 
 constexpr WORD kBaudAndParity = AUTOSET_VARY_BAUD | AUTOSET_VARY_PARITY;
 
+unsigned long long NowMs()
+{
+    FILETIME now;
+    GetSystemTimePreciseAsFileTime(&now);
+    return ((static_cast<unsigned long long>(now.dwHighDateTime) << 32) | now.dwLowDateTime) / 10000;
+}
+
 TEST(TqWinProcesses, HeldLockKeepsTheProbeBackUntilReleased)
 {
     CDisplaySimProcess display;
@@ -156,9 +163,11 @@ TEST(TqWinProcesses, HeldLockKeepsTheProbeBackUntilReleased)
     fs::remove_all(folder, ignored);
 }
 
-// Each process has a display of its own that answers after 600 ms, so the
-// lock is held that long. Started together, the second can only probe once
-// the first has released: their hold times never overlap.
+// Each process has a display of its own that answers after 600 ms. The
+// first is stopped while it holds the lock until the second has reached
+// the lock, however slowly the machine starts them; the second can probe
+// only once the first has gone on and let go, so it leaves at least one
+// answer time after that.
 TEST(TqWinProcesses, TwoCallersForOneDeviceTakeTurns)
 {
     constexpr unsigned long long kAnswerDelayMs = 600;
@@ -166,27 +175,32 @@ TEST(TqWinProcesses, TwoCallersForOneDeviceTakeTurns)
     ASSERT_TRUE(first.Start(Image(), {"--fault", "delay=600"}));
     ASSERT_TRUE(second.Start(Image(), {"--fault", "delay=600"}));
     const fs::path folder = InstallTqWin("call", {{L"QzTqWinEnu.dll", L"QzTqWinEnu.dll"}});
-    const std::vector<std::pair<const char*, std::string>> common = {{"ZD_DISPLAY_TIMEOUT_MS", "5000"},
-                                                                     {"ZD_UIF_LOG", ""}};
-    auto environment = [&](const CDisplaySimProcess& display) {
-        auto values = common;
-        values.emplace_back("ZD_DISPLAY", display.Address());
-        return values;
-    };
-    CTqWinCall a(folder, 0, kBaudAndParity, 6, environment(first));
-    CTqWinCall b(folder, 0, kBaudAndParity, 6, environment(second));
-    ASSERT_TRUE(a.Started() && b.Started());
+    const std::string secondLog = TempPath("zd_tqwin_turns.log");
+    DeleteFileA(secondLog.c_str());
+    CTqWinCall a(folder, 0, kBaudAndParity, 6,
+                {{"ZD_DISPLAY", first.Address()}, {"ZD_DISPLAY_TIMEOUT_MS", "5000"}, {"ZD_UIF_LOG", ""}});
+    ASSERT_TRUE(a.Started());
+    const DeviceLockNames names = DeviceLockNamesOf(6);
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            KernelHandle lock(OpenEventA(SYNCHRONIZE, FALSE, names.event));
+            return lock && WaitForSingleObject(lock.Get(), 0) == WAIT_TIMEOUT;
+        },
+        60000))
+        << "the first holds the lock";
+    ASSERT_TRUE(a.Suspend());
+    CTqWinCall b(folder, 0, kBaudAndParity, 6,
+                {{"ZD_DISPLAY", second.Address()}, {"ZD_DISPLAY_TIMEOUT_MS", "5000"}, {"ZD_UIF_LOG", secondLog}});
+    ASSERT_TRUE(b.Started());
+    ASSERT_TRUE(WaitUntil([&] { return Count(LoggedOrdinals(secondLog), "59") == 2; }, 60000))
+        << LoggedOrdinals(secondLog);
+    const unsigned long long resumed = NowMs();
+    ASSERT_TRUE(a.Resume());
     const CallOutcome one = a.Finish();
     const CallOutcome two = b.Finish();
-    ASSERT_EQ(one.result, 0) << one.output;
-    ASSERT_EQ(two.result, 0) << two.output;
-    const CallOutcome& earlier = one.leave <= two.leave ? one : two;
-    const CallOutcome& later = one.leave <= two.leave ? two : one;
-    // Each held the lock for at least its probe's answer time, ending about
-    // when it left; the later one's hold began after the earlier one left.
-    EXPECT_GE(later.leave - earlier.leave, kAnswerDelayMs - 50)
-        << "enter " << one.enter << "/" << two.enter << " leave " << one.leave << "/" << two.leave;
-    EXPECT_LT(later.enter, earlier.leave) << "both were started together";
+    EXPECT_EQ(one.result, 0) << one.output;
+    EXPECT_EQ(two.result, 0) << two.output;
+    EXPECT_GE(two.leave, resumed + kAnswerDelayMs - 50) << "resumed " << resumed << " leave " << two.leave;
     std::error_code ignored;
     fs::remove_all(folder, ignored);
 }
@@ -225,12 +239,6 @@ TEST(TqWinProcesses, SecondCallerWaitsOutASlowSearch)
     fs::remove_all(folder, ignored);
 }
 
-unsigned long long NowMs()
-{
-    FILETIME now;
-    GetSystemTimePreciseAsFileTime(&now);
-    return ((static_cast<unsigned long long>(now.dwHighDateTime) << 32) | now.dwLowDateTime) / 10000;
-}
 
 // A search at a 200 ms answer time-out that nothing answers holds the lock
 // for about 15 s. Stalled while it holds for longer than the 40 s a waiter
