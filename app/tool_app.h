@@ -51,6 +51,7 @@ public:
     int RetryCount() const override { return m_nRetryCount; }
     int RetryWait() const override { return m_nRetryWait; }
     BYTE ModelCode() const override { return m_nModelCode; }
+    void SetDisplayModel(BYTE modelCode, BYTE modelFamily) override;
     bool TakeCancel() override;
     int HandleResumeRequest(int* detail) override;
     void ShowDisplayBusyNotice(int state) override;

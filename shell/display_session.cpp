@@ -1,6 +1,5 @@
 #include "shell/display_session.h"
 
-#include "shell/display_link.h"
 #include "shell/frame_protocol.h"
 
 namespace {
@@ -19,7 +18,7 @@ int ExchangeSessionCommand(BYTE command, const BYTE* parameters, int parameterCo
     BYTE request[16];
     const int length = BuildFrame(request, sizeof request, command, 1, parameters, parameterCount);
     short answerLength = kSessionAnswerSize;
-    return ExchangeFrame(request, length, answer, &answerLength, command, 1, detail);
+    return ExchangeFrameWithRetries(request, length, answer, &answerLength, command, 1, detail);
 }
 
 } // namespace

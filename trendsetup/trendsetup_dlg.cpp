@@ -36,7 +36,7 @@ CTrendSetupDlg::~CTrendSetupDlg() = default;
 const CMessageMap* CTrendSetupDlg::GetMessageMap() const
 {
     static const MessageEntry entries[] = {
-        OnCommand<&CTrendSetupDlg::ReadFromDisplay>(IDC_READ),
+        OnCommand<&CTrendSetupDlg::OnRead>(IDC_READ),
         OnCommand<&CTrendSetupDlg::SaveCsvFile>(IDC_SAVE_CSV),
         OnCommand<&CTrendSetupDlg::OnOptions>(IDC_OPTIONS),
         OnCommand<&CTrendSetupDlg::OnCommSettings>(IDC_COMM_SETTINGS),
@@ -66,13 +66,13 @@ BOOL CTrendSetupDlg::OnInitDialog()
     return TRUE;
 }
 
-void CTrendSetupDlg::ReadFromDisplay()
+void CTrendSetupDlg::OnRead()
 {
     const int selection = m_settingCombo.GetCurSel();
     CSystemDataSource systemData;
     // The samples of a failed read are never shown: the list, the count
     // and Save keep agreeing on the previous samples.
-    std::unique_ptr<CSamplingData> data = ::ReadFromDisplay(*this, systemData, static_cast<BYTE>(selection & 0xFF));
+    std::unique_ptr<CSamplingData> data = RunReadCommand(*this, systemData, static_cast<BYTE>(selection & 0xFF));
     if (!data)
         return;
     m_pSamplingData = std::move(data);
@@ -185,11 +185,4 @@ void CTrendSetupDlg::ShowMessageId(UINT stringId)
 CString CTrendSetupDlg::CreateTempFileName()
 {
     return TheApp().CreateTempFileName();
-}
-
-void CTrendSetupDlg::SetDisplayModel(BYTE modelCode, BYTE modelFamily)
-{
-    CTrendSetupApp& app = TheApp();
-    app.m_nModelCode = modelCode;
-    app.m_nModelFamily = modelFamily;
 }

@@ -109,7 +109,10 @@ int ExchangeInAccess(CommContext* context, WireKind kind, const BYTE* request, s
     return link->Exchange(kind, request, length, LineSettings(context), &answer);
 }
 
-int ExchangeFrame(CommContext* context, const BYTE* request, int length, BYTE* answer, short* answerLength)
+// Ordinal 180: the frame goes to the display as it stands and whatever
+// comes back is copied out unchecked; checking it is the caller's business.
+int RelayFrameToDisplay(CommContext* context, const BYTE* request, int length, BYTE* answer,
+                        short* answerLength)
 {
     if (!context || !request || length <= 0 || !answer || !answerLength || *answerLength <= 0)
         return UIF_ERR_INVALID_ARGUMENT;
@@ -128,7 +131,9 @@ int ExchangeFrame(CommContext* context, const BYTE* request, int length, BYTE* a
 // refused rather than searched further.
 constexpr std::size_t kMaxTextRequest = 4096;
 
-int ExchangeText(CommContext* context, const char* request, char* reply, int size)
+// Ordinal 63: a text request up to its CR goes to the display, the reply
+// comes back as text.
+int RelayTextToDisplay(CommContext* context, const char* request, char* reply, int size)
 {
     if (!context || !request || !reply || size <= 0)
         return UIF_ERR_INVALID_ARGUMENT;
@@ -153,6 +158,20 @@ int ExchangeText(CommContext* context, const char* request, char* reply, int siz
     answer.push_back(0);
     return CopyBoundedText(reinterpret_cast<const char*>(answer.data()), reply, size) ? UIF_OK
                                                                                       : UIF_ERR_BUFFER_TOO_SMALL;
+}
+
+// One access more (+1) or one less (-1) on the context's open connection.
+// Accesses nest; ending one that was never begun is refused.
+int ChangeAccessDepth(CommContext* context, int change)
+{
+    std::lock_guard<std::mutex> lock(g_linksLock);
+    CDisplayLink* link = FindLink(context);
+    if (!link)
+        return UIF_ERR_NOT_OPEN;
+    if (link->m_accessDepth + change < 0)
+        return UIF_ERR_NO_ACCESS;
+    link->m_accessDepth += change;
+    return UIF_OK;
 }
 
 std::string EnvironmentFlag(const char* name)
@@ -232,28 +251,12 @@ int UIF_API UifOpen(HWND, CommContext* context)
 
 int UIF_API UifBeginAccess(CommContext* context)
 {
-    return Call(59, "UifBeginAccess", UIF_ERR_INVALID_ARGUMENT, [&] {
-        std::lock_guard<std::mutex> lock(g_linksLock);
-        CDisplayLink* link = FindLink(context);
-        if (!link)
-            return UIF_ERR_NOT_OPEN;
-        ++link->m_accessDepth;
-        return UIF_OK;
-    });
+    return Call(59, "UifBeginAccess", UIF_ERR_INVALID_ARGUMENT, [&] { return ChangeAccessDepth(context, +1); });
 }
 
 int UIF_API UifEndAccess(CommContext* context)
 {
-    return Call(61, "UifEndAccess", UIF_ERR_INVALID_ARGUMENT, [&] {
-        std::lock_guard<std::mutex> lock(g_linksLock);
-        CDisplayLink* link = FindLink(context);
-        if (!link)
-            return UIF_ERR_NOT_OPEN;
-        if (link->m_accessDepth == 0)
-            return UIF_ERR_NO_ACCESS;
-        --link->m_accessDepth;
-        return UIF_OK;
-    });
+    return Call(61, "UifEndAccess", UIF_ERR_INVALID_ARGUMENT, [&] { return ChangeAccessDepth(context, -1); });
 }
 
 int UIF_API UifClose(CommContext* context)
@@ -280,13 +283,13 @@ int UIF_API UifExchangeFrame(CommContext* context, const BYTE* request, int leng
                              short* answerLength)
 {
     return Call(180, "UifExchangeFrame", UIF_ERR_INVALID_ARGUMENT,
-                [&] { return ExchangeFrame(context, request, length, answer, answerLength); });
+                [&] { return RelayFrameToDisplay(context, request, length, answer, answerLength); });
 }
 
 int UIF_API UifExchangeText(CommContext* context, int, const char* request, char* reply, int size)
 {
     return Call(63, "UifExchangeText", UIF_ERR_INVALID_ARGUMENT,
-                [&] { return ExchangeText(context, request, reply, size); });
+                [&] { return RelayTextToDisplay(context, request, reply, size); });
 }
 
 int UIF_API UifGetErrorText(int code, char* text, int size)

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "shell/busy_state.h"
 #include "shell/display_link.h"
 #include "shell/frame_protocol.h"
 #include "tests/link/link_fakes.h"
@@ -29,7 +30,6 @@ public:
     void CloseTransferDialog() override {}
     void ShowMessageId(UINT) override {}
     CString CreateTempFileName() override { return CString(m_path.wstring()); }
-    void SetDisplayModel(BYTE, BYTE) override {}
 
 private:
     std::filesystem::path m_path;
