@@ -14,11 +14,11 @@ namespace {
 
 // OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY | OFN_EXTENSIONDIFFERENT |
 // OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST
-constexpr DWORD kSaveDialogFlags = 0x1C06;
-constexpr int kRowColumnWidth = 40;
-constexpr int kChannelColumnWidth = 80;
+constexpr DWORD SAVE_DIALOG_FLAGS = 0x1C06;
+constexpr int ROW_COLUMN_WIDTH = 40;
+constexpr int CHANNEL_COLUMN_WIDTH = 80;
 
-const ToolMainDialogIds kMainDialogIds = {IDD_TRENDSETUP_DIALOG, IDR_MAINFRAME, IDS_ABOUTBOX, 1200};
+const ToolMainDialogIds MAIN_DIALOG_IDS = {IDD_TRENDSETUP_DIALOG, IDR_MAINFRAME, IDS_ABOUTBOX, 1200};
 
 CString FormatText(UINT id, int value)
 {
@@ -29,7 +29,7 @@ CString FormatText(UINT id, int value)
 
 }  // namespace
 
-CTrendSetupDlg::CTrendSetupDlg(CWnd* parent) : CToolMainDlg(kMainDialogIds, parent) {}
+CTrendSetupDlg::CTrendSetupDlg(CWnd* parent) : CToolMainDlg(MAIN_DIALOG_IDS, parent) {}
 
 CTrendSetupDlg::~CTrendSetupDlg() = default;
 
@@ -62,7 +62,7 @@ BOOL CTrendSetupDlg::OnInitDialog()
     m_saveButton.EnableWindow(FALSE);
     m_recordCount.EnableWindow(FALSE);
     m_list.EnableWindow(FALSE);
-    m_list.InsertColumn(0, LoadText(IDS_ROW_COLUMN).c_str(), LVCFMT_LEFT, kRowColumnWidth);
+    m_list.InsertColumn(0, LoadText(IDS_ROW_COLUMN).c_str(), LVCFMT_LEFT, ROW_COLUMN_WIDTH);
     return TRUE;
 }
 
@@ -83,7 +83,7 @@ void CTrendSetupDlg::SaveCsvFile()
 {
     if (!m_pSamplingData)
         return;
-    CFileDialog dialog(L"CSV", L"*.CSV", kSaveDialogFlags, LoadText(IDS_CSV_FILTER).c_str(), nullptr);
+    CFileDialog dialog(L"CSV", L"*.CSV", SAVE_DIALOG_FLAGS, LoadText(IDS_CSV_FILTER).c_str(), nullptr);
     dialog.m_title = LoadText(IDS_CSV_SAVE_TITLE);
     if (dialog.DoModal() != IDOK)
         return;
@@ -104,7 +104,7 @@ void CTrendSetupDlg::ShowSamplingData()
     for (int column = m_list.GetColumnCount() - 1; column > 0; --column)
         m_list.DeleteColumn(column);
     for (int i = 0; i < data.channelCount; ++i)
-        m_list.InsertColumn(i + 1, FormatText(IDS_CHANNEL_COLUMN, i).c_str(), LVCFMT_LEFT, kChannelColumnWidth);
+        m_list.InsertColumn(i + 1, FormatText(IDS_CHANNEL_COLUMN, i).c_str(), LVCFMT_LEFT, CHANNEL_COLUMN_WIDTH);
     const int count = data.RecordCount();
     m_list.SetItemCountEx(count);
     m_list.SendMessage(WM_SETREDRAW, TRUE);
