@@ -12,7 +12,7 @@
 #include "shell/busy_state.h"
 #include "shell/display_link.h"
 #include "shell/frame_protocol.h"
-#include "tests/link/link_fakes.h"
+#include "tests/shell/link_fakes.h"
 #include "trendsetup/read_command.h"
 
 namespace {
