@@ -11,7 +11,7 @@ using ::testing::IsEmpty;
 using usbdevice::DisplayConfig;
 using usbdevice::Malformation;
 
-std::vector<std::uint32_t> ConfigurationRequestLengths(const usbdevice::SimulatedUsbDisplay& display)
+std::vector<std::uint32_t> ConfigurationRequestLengths(const usbdevice::CSimulatedUsbDisplay& display)
 {
     std::vector<std::uint32_t> lengths;
     for (const auto& r : display.DescriptorRequests())
@@ -149,14 +149,14 @@ TEST(DriverStart, DeviceAddFailuresReturnTheirStatus)
 {
     for (const char* key : {"device", "spinlock", "queue", "interface"}) {
         SCOPED_TRACE(key);
-        driverfw::Framework fw;
-        usbdevice::SimulatedUsbDisplay display(fw);
+        driverfw::CFramework fw;
+        usbdevice::CSimulatedUsbDisplay display(fw);
         ASSERT_EQ(fw.LoadDriver(DriverEntry), STATUS_SUCCESS);
         fw.FailAllocation(key, 1);
         EXPECT_EQ(fw.AddDevice(display), STATUS_INSUFFICIENT_RESOURCES);
         EXPECT_EQ(fw.DeviceCount(), 0u);
     }
-    driverfw::Framework fw;
+    driverfw::CFramework fw;
     fw.FailAllocation("driver", 1);
     EXPECT_EQ(fw.LoadDriver(DriverEntry), STATUS_UNSUCCESSFUL);
 }
@@ -195,12 +195,12 @@ TEST(DriverStart, PoolTypeAndZeroingFollowTheSystem)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.major << "." << c.minor << " zeroing " << c.zeroing);
-        driverfw::Framework fw;
+        driverfw::CFramework fw;
         fw.SetSystemVersion(c.major, c.minor);
         fw.SetPoolZeroing(c.zeroing);
         fw.SetQueryRoutinePresent(c.routine);
-        usbdevice::SimulatedUsbDisplay display(fw);
-        iomgr::IoManager io(fw);
+        usbdevice::CSimulatedUsbDisplay display(fw);
+        iomgr::CIoManager io(fw);
         ASSERT_EQ(fw.LoadDriver(DriverEntry), STATUS_SUCCESS);
         EXPECT_EQ(g_PoolType, c.type);
         EXPECT_EQ(g_PoolZeroedBySystem, c.zeroedBySystem);

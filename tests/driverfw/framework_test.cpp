@@ -55,9 +55,9 @@ struct Rig {
         return m_io.Control(m_handle, code, in.data(), 4, nullptr, 0, returned != nullptr ? returned : &got);
     }
 
-    driverfw::Framework m_fw;
-    usbdevice::SimulatedUsbDisplay m_display;
-    iomgr::IoManager m_io;
+    driverfw::CFramework m_fw;
+    usbdevice::CSimulatedUsbDisplay m_display;
+    iomgr::CIoManager m_io;
     std::string m_path;
     iomgr::Handle m_handle;
 };
@@ -203,7 +203,7 @@ TEST(Pool, BlocksAreDirtyUnlessAskedForZeroed)
 {
     for (const bool zeroes : {true, false}) {
         SCOPED_TRACE(zeroes);
-        driverfw::Framework fw;
+        driverfw::CFramework fw;
         fw.SetPoolZeroing(zeroes);
         auto* dirty = static_cast<std::uint8_t*>(ExAllocatePoolWithTag(NonPagedPoolNx, 16, 0x74736554));
         auto* clean = static_cast<std::uint8_t*>(ExAllocatePoolZero(NonPagedPoolNx, 16, 0x74736554));
@@ -219,7 +219,7 @@ TEST(Pool, BlocksAreDirtyUnlessAskedForZeroed)
 // deferred procedure calls do on two processors.
 TEST(Threaded, CompletionsOverlapOnDifferentThreads)
 {
-    driverfw::Scheduler scheduler(driverfw::Mode::Threaded);
+    driverfw::CScheduler scheduler(driverfw::Mode::Threaded);
     std::mutex mutex;
     std::condition_variable changed;
     int inside = 0;
