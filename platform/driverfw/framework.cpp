@@ -158,9 +158,10 @@ void CFramework::Sleep(std::size_t index)
     Node& node = NodeAt(index);
     if (node.power != PowerState::D0)
         return;
-    // The power-managed queue holds new requests from here on and the
-    // framework waits for the ones the driver owns before leaving D0.
+    // The power-managed queue holds new requests from here on, stops the
+    // ones the driver owns and waits for them before leaving D0.
     node.power = PowerState::D3;
+    StopOwned(node, WdfRequestStopActionSuspend);
     if (!WaitForInFlight(node)) {
         std::lock_guard<std::recursive_mutex> guard(m_lock);
         for (CRequest* request : node.inFlight)
@@ -213,7 +214,7 @@ void CFramework::PowerDown(Node& node, WDF_POWER_DEVICE_STATE target, bool purge
     node.started = false;
     if (purge)
         CancelCancellable(node);
-    StopOwned(node);
+    StopOwned(node, purge ? WdfRequestStopActionPurge : WdfRequestStopActionSuspend);
     if (!WaitForInFlight(node)) {
         std::vector<CRequest*> stuck;
         {
@@ -236,8 +237,11 @@ void CFramework::PowerDown(Node& node, WDF_POWER_DEVICE_STATE target, bool purge
         node.device->m_init.m_pnp.EvtDeviceReleaseHardware(node.device, nullptr);
 }
 
-// The queue's stop callback for each request the driver owns.
-void CFramework::StopOwned(Node& node)
+// The queue's stop callback for each request the driver owns, with the
+// cancellable flag where the request is marked so. The framework holds the
+// request through the call, so the callback may read it even when a
+// completion on another processor ends it meanwhile.
+void CFramework::StopOwned(Node& node, ULONG action)
 {
     CQueue* queue = node.device->m_defaultQueue;
     if (queue == nullptr || queue->m_config.EvtIoStop == nullptr)
@@ -248,10 +252,20 @@ void CFramework::StopOwned(Node& node)
         owned = node.inFlight;
     }
     for (CRequest* request : owned) {
-        if (request->m_completed)
-            continue;
-        CIrqlScope dispatch(DISPATCH_LEVEL);
-        queue->m_config.EvtIoStop(queue, request, WdfRequestStopActionSuspend);
+        ULONG flags = action;
+        {
+            std::lock_guard<std::recursive_mutex> guard(m_lock);
+            if (request->m_completed)
+                continue;
+            ++request->m_frameworkHolds;
+            if (request->m_cancelRoutine != nullptr)
+                flags |= WdfRequestStopRequestCancelable;
+        }
+        {
+            CIrqlScope dispatch(DISPATCH_LEVEL);
+            queue->m_config.EvtIoStop(queue, request, flags);
+        }
+        --request->m_frameworkHolds;
     }
 }
 
@@ -549,6 +563,7 @@ void CFramework::CallCancelRoutine(CRequest* request, EVT_WDF_REQUEST_CANCEL* ro
             m_deferredCancels.emplace_back(request, routine);
             return;
         }
+        request->m_cancelRoutineCalled = true;
     }
     CIrqlScope dispatch(DISPATCH_LEVEL);
     routine(request);
@@ -562,6 +577,10 @@ std::size_t CFramework::RunDeferredCancels()
         due.swap(m_deferredCancels);
     }
     for (const auto& [request, routine] : due) {
+        {
+            std::lock_guard<std::recursive_mutex> guard(m_lock);
+            request->m_cancelRoutineCalled = true;
+        }
         CIrqlScope dispatch(DISPATCH_LEVEL);
         routine(request);
     }
@@ -696,6 +715,17 @@ void CFramework::CompletePacket(const std::shared_ptr<BusPacket>& packet, NTSTAT
         packet->Status = status;
         done(*packet);
     });
+}
+
+void CFramework::CompletePacketNow(const std::shared_ptr<BusPacket>& packet, NTSTATUS status)
+{
+    auto done = std::move(packet->OnComplete);
+    packet->OnComplete = nullptr;
+    if (!done)
+        return;
+    packet->Status = status;
+    CIrqlScope dispatch(DISPATCH_LEVEL);
+    done(*packet);
 }
 
 } // namespace driverfw

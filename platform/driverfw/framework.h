@@ -19,11 +19,15 @@
 // the device object goes; a spin lock taken twice by its holder or
 // released by another thread; a synchronous send, a wait or paged pool at
 // dispatch level (under a spin lock included); a buffered request
-// completed with more information than its output length.
+// completed with more information than its output length; a request's
+// context touched after its completion; a request completed while its
+// claimed cancel routine has yet to run (unmarking answered
+// STATUS_CANCELLED); a request marked cancellable twice.
 //
 // It is never kinder than the system: pool and memory objects come back
-// dirty, threaded completions overlap, stop and removal follow the
-// framework's order, closing a handle leaves the driver's requests to its
+// dirty, threaded completions overlap, sleep, stop and removal follow the
+// framework's order (the queue's stop callback before the device leaves
+// D0), a bus may complete a cancelled request inside the cancel call, closing a handle leaves the driver's requests to its
 // cleanup callback, and a device object outlives its removal until its
 // last handle is closed.
 #pragma once
@@ -167,11 +171,14 @@ public:
     std::size_t DeviceCount() const { return m_nodes.size(); }
     // Plug and Play and power, in the system's order.
     NTSTATUS Start(std::size_t device = 0);   // prepare hardware, D0 entry, interface on
-    void Sleep(std::size_t device = 0);       // hold new I/O, wait for I/O in flight, D0 exit (D3)
+    // Hold new I/O, the queue's stop callback (suspend) for each request the
+    // driver owns, wait for them, D0 exit (D3).
+    void Sleep(std::size_t device = 0);
     NTSTATUS Wake(std::size_t device = 0);    // D0 entry, held I/O delivered
     // Stop and removal in the framework's order for a power-managed queue:
-    // new requests are held, the requests the driver owns are waited for
-    // (at removal its cancellable ones are cancelled first), and only then
+    // new requests are held, the requests the driver owns get the queue's
+    // stop callback (suspend for a stop, purge at removal, where its
+    // cancellable ones are cancelled first) and are waited for; only then
     // does the device leave D0 (D3 final) and release its hardware.
     void Stop(std::size_t device = 0);
     // Stop when started, then the removal checks. The device object itself
@@ -215,6 +222,9 @@ public:
     static CFramework& Current();
     std::recursive_mutex& Lock() { return m_lock; }
     void CompletePacket(const std::shared_ptr<BusPacket>& packet, NTSTATUS status);
+    // Completes the packet on the calling thread, at once: a lower driver's
+    // cancel routine may complete the request inside its sender's cancel.
+    void CompletePacketNow(const std::shared_ptr<BusPacket>& packet, NTSTATUS status);
     bool ConsumeAllocation(const std::string& key);
     bool ConsumeSend(NTSTATUS* status);
     void CountLive(const std::string& key, int delta);
@@ -263,7 +273,7 @@ private:
     void FailHeld(Node& node, NTSTATUS status);
     bool WaitForInFlight(Node& node);
     void PowerDown(Node& node, WDF_POWER_DEVICE_STATE target, bool purge);
-    void StopOwned(Node& node);
+    void StopOwned(Node& node, ULONG action);
     void ReleaseAndRemove(Node& node);
     void RemovalChecks(Node& node);
     void CancelCancellable(Node& node);

@@ -66,8 +66,13 @@ void* ObjectContext(WDFOBJECT handle, const ContextTypeInfo* type)
         fw.ReportMisdeed(std::string("context ") + type->ContextName + " asked of a null handle");
         return nullptr;
     }
-    if (object->Deleted() && object->Kind() != ObjectKind::Request)
+    if (object->Kind() == ObjectKind::Request && static_cast<CRequest*>(object)->m_origin == RequestOrigin::FromAbove) {
+        const auto* request = static_cast<CRequest*>(object);
+        if (request->m_completed && request->m_frameworkHolds == 0)
+            fw.ReportMisdeed(object->Name() + " touched after completion (its " + type->ContextName + ")");
+    } else if (object->Deleted()) {
         fw.ReportMisdeed(object->Name() + " touched after deletion (its " + type->ContextName + ")");
+    }
     if (object->m_contextType != type) {
         fw.ReportMisdeed(object->Name() + " has no context of type " + type->ContextName);
         return nullptr;

@@ -167,6 +167,12 @@ public:
     EVT_WDF_REQUEST_CANCEL* m_cancelRoutine = nullptr;
     // The cancel took the routine: it has been or is about to be called.
     bool m_cancelClaimed = false;
+    // The claimed routine has been called; until then the request is the
+    // routine's to end, not the completing path's.
+    bool m_cancelRoutineCalled = false;
+    // The framework holds the request through a callback (the queue's stop
+    // callback), so reading it stays valid while it completes elsewhere.
+    std::atomic<int> m_frameworkHolds{0};
 
     // Sending to a target.
     bool m_formatted = false;

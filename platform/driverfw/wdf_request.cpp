@@ -214,6 +214,10 @@ void WdfRequestCompleteWithInformation(WDFREQUEST request, NTSTATUS status, ULON
         // The verifier's rule: a cancel could run on a completed request.
         if (request->m_cancelRoutine != nullptr)
             fw.ReportMisdeed(request->Name() + " completed while still marked cancellable");
+        // Unmarking answered STATUS_CANCELLED: the routine is on its way and
+        // will find the request gone.
+        if (request->m_cancelClaimed && !request->m_cancelRoutineCalled)
+            fw.ReportMisdeed(request->Name() + " completed before its claimed cancel routine ran");
     }
     CompleteFromAbove(request, status, information);
 }
@@ -262,6 +266,10 @@ NTSTATUS WdfRequestMarkCancelableEx(WDFREQUEST request, EVT_WDF_REQUEST_CANCEL* 
     if (!request->Usable("WdfRequestMarkCancelableEx"))
         return STATUS_INVALID_DEVICE_REQUEST;
     std::lock_guard<std::recursive_mutex> guard(FrameworkOf().Lock());
+    if (request->m_cancelRoutine != nullptr) {
+        FrameworkOf().ReportMisdeed(request->Name() + " marked cancellable twice");
+        return STATUS_INVALID_DEVICE_REQUEST;
+    }
     if (request->m_cancelled)
         return STATUS_CANCELLED;
     request->m_cancelRoutine = cancel;
@@ -309,6 +317,7 @@ NTSTATUS WdfRequestReuse(WDFREQUEST request, PWDF_REQUEST_REUSE_PARAMS params)
     }
     request->m_status = params != nullptr ? params->Status : STATUS_SUCCESS;
     request->m_cancelClaimed = false;
+    request->m_cancelRoutineCalled = false;
     request->m_formatted = false;
     request->m_timedOut = false;
     request->m_cancelled = false;

@@ -295,7 +295,8 @@ bool CIoManager::Submit(Handle handle, Kind kind, std::uint32_t code, const void
 
     auto operation = std::make_shared<Operation>();
     operation->request = r;
-    r->m_onComplete = [operation, system, output, outputLength, this](CRequest& done) {
+    std::function<void()> whenDone = overlapped != nullptr ? overlapped->whenDone : nullptr;
+    r->m_onComplete = [operation, system, output, outputLength, whenDone, this](CRequest& done) {
         std::uint32_t information = 0;
         if (!IsError(done.m_status)) {
             information = static_cast<std::uint32_t>(done.m_information);
@@ -305,11 +306,15 @@ bool CIoManager::Submit(Handle handle, Kind kind, std::uint32_t code, const void
                 std::memcpy(output, system, copy);
         }
         delete[] system;
-        std::lock_guard<std::recursive_mutex> guard(m_framework.Lock());
-        operation->status = done.m_status;
-        operation->information = information;
-        operation->request = nullptr;
-        operation->done = true;
+        {
+            std::lock_guard<std::recursive_mutex> guard(m_framework.Lock());
+            operation->status = done.m_status;
+            operation->information = information;
+            operation->request = nullptr;
+            operation->done = true;
+        }
+        if (whenDone)
+            whenDone();
     };
     {
         std::lock_guard<std::recursive_mutex> guard(m_framework.Lock());

@@ -34,6 +34,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -86,6 +87,10 @@ struct Operation;
 // The overlapped record of one asynchronous call: its event and result.
 struct Overlapped {
     std::shared_ptr<Operation> operation;
+    // Runs the moment the call ends, inside the driver's completion, as a
+    // thread waiting for the call on another processor may: a caller that
+    // sends its next request from here sees the driver as it is then.
+    std::function<void()> whenDone;
 };
 
 class CIoManager {

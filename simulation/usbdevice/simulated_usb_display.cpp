@@ -481,24 +481,37 @@ void CSimulatedUsbDisplay::EndpointStatus(const PacketPtr& packet)
 
 void CSimulatedUsbDisplay::Cancel(const PacketPtr& packet)
 {
-    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    std::unique_lock<std::recursive_mutex> lock(m_mutex);
+    if (!TakePending(packet))
+        return;
+    packet->Urb->UrbHeader.Status = USBD_STATUS_CANCELED;
+    if (!m_config.cancelCompletesAtOnce) {
+        m_framework.CompletePacket(packet, STATUS_CANCELLED);
+        return;
+    }
+    lock.unlock();
+    m_framework.CompletePacketNow(packet, STATUS_CANCELLED);
+}
+
+// Takes the packet off its pipe or the control endpoint, its byte count
+// set to what had arrived; false when it is no longer pending.
+bool CSimulatedUsbDisplay::TakePending(const PacketPtr& packet)
+{
     for (auto& [address, pipe] : m_pipes) {
         for (auto it = pipe.pending.begin(); it != pipe.pending.end(); ++it) {
             if (it->packet != packet)
                 continue;
-            Transfer t = std::move(*it);
+            packet->Urb->UrbBulkOrInterruptTransfer.TransferBufferLength = it->received;
             pipe.pending.erase(it);
-            t.packet->Urb->UrbBulkOrInterruptTransfer.TransferBufferLength = t.received;
-            Finish(t.packet, STATUS_CANCELLED, USBD_STATUS_CANCELED);
-            return;
+            return true;
         }
     }
     const auto it = std::find(m_controlPending.begin(), m_controlPending.end(), packet);
-    if (it != m_controlPending.end()) {
-        m_controlPending.erase(it);
-        packet->Urb->UrbControlVendorClassRequest.TransferBufferLength = 0;
-        Finish(packet, STATUS_CANCELLED, USBD_STATUS_CANCELED);
-    }
+    if (it == m_controlPending.end())
+        return false;
+    m_controlPending.erase(it);
+    packet->Urb->UrbControlVendorClassRequest.TransferBufferLength = 0;
+    return true;
 }
 
 void CSimulatedUsbDisplay::Unplug()

@@ -125,6 +125,7 @@ private:
 
     void Finish(const std::shared_ptr<driverfw::BusPacket>& packet, NTSTATUS io, USBD_STATUS urb);
     void FinishTransfer(Pipe& pipe, NTSTATUS io, USBD_STATUS urb);
+    bool TakePending(const std::shared_ptr<driverfw::BusPacket>& packet);
     enum class Step { Next, Stop, Transfer };
     Step ScriptStep(Pipe& pipe, void (CSimulatedUsbDisplay::*resume)(Pipe&));
     void ProcessIn(Pipe& pipe);
