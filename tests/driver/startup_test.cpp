@@ -236,28 +236,49 @@ TEST(DriverStart, AMalformedDeviceDescriptorFailsTheStart)
     }
 }
 
-// A started device hands out its 18 bytes, never more of the context.
+// A started device hands out its 18 bytes, never more of the context, even
+// when the context's copy claims 255 (as it would after a start that took
+// a descriptor's bLength on trust).
 TEST(DriverStart, TheDescriptorRequestAnswersEighteenBytes)
 {
     DriverRig rig;
+    Context(rig)->UsbDeviceDescriptor.bLength = 255;
+    Bytes expected = rig.m_display.Descriptors().device;
+    expected[0] = 255;
     const iomgr::Handle control = rig.OpenBare();
     const auto r = rig.Control(control, IOCTL_ZDUSB_GETDESCRIPTOR, {}, 255);
     ASSERT_TRUE(r.ok);
     EXPECT_EQ(r.returned, 18u);
-    EXPECT_EQ(Bytes(r.output.begin(), r.output.begin() + 18), rig.m_display.Descriptors().device);
+    EXPECT_EQ(Bytes(r.output.begin(), r.output.begin() + 18), expected);
+    EXPECT_EQ(r.output[18], 0xFF);
     rig.m_io.Close(control);
     rig.ExpectClean();
 }
 
 // The bus takes the select-configuration request but refuses the
-// configuration in the request block's own status.
+// configuration in the request block's own status: the start fails with a
+// status of the system's, never the USB status read as one.
 TEST(DriverStart, ARefusedConfigurationFailsTheStart)
 {
-    DriverRig rig({}, driverfw::Mode::Deterministic, false);
-    rig.m_display.FailSelectConfiguration(STATUS_SUCCESS, USBD_STATUS_DEV_NOT_RESPONDING);
-    EXPECT_EQ(rig.m_fw.Start(), static_cast<NTSTATUS>(USBD_STATUS_DEV_NOT_RESPONDING));
-    EXPECT_FALSE(rig.m_fw.Started());
-    rig.ExpectClean();
+    const struct {
+        USBD_STATUS urb;
+        NTSTATUS start;
+    } cases[] = {
+        {USBD_STATUS_DEV_NOT_RESPONDING, STATUS_DEVICE_DATA_ERROR},
+        {USBD_STATUS_STALL_PID, STATUS_DEVICE_DATA_ERROR},
+        {USBD_STATUS_DEVICE_GONE, STATUS_NO_SUCH_DEVICE},
+        {USBD_STATUS_INSUFFICIENT_RESOURCES, STATUS_INSUFFICIENT_RESOURCES},
+        {USBD_STATUS_INVALID_PARAMETER, STATUS_INVALID_PARAMETER},
+        {static_cast<USBD_STATUS>(0xC0000000), STATUS_UNSUCCESSFUL},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << std::hex << c.urb);
+        DriverRig rig({}, driverfw::Mode::Deterministic, false);
+        rig.m_display.FailSelectConfiguration(STATUS_SUCCESS, c.urb);
+        EXPECT_EQ(rig.m_fw.Start(), c.start);
+        EXPECT_FALSE(rig.m_fw.Started());
+        rig.ExpectClean();
+    }
 }
 
 // A descriptor that keeps growing is read twice, then refused.

@@ -95,6 +95,28 @@ TEST(DriverWrite, CancelBetweenChunks)
     rig.ExpectClean();
 }
 
+// A chunk the device never answers is cancelled below, on either bus.
+TEST(DriverWrite, CancelOfAChunkTheDeviceHolds)
+{
+    for (const bool atOnce : {false, true}) {
+        SCOPED_TRACE(atOnce);
+        usbdevice::DisplayConfig config;
+        config.cancelCompletesAtOnce = atOnce;
+        DriverRig rig(config);
+        rig.m_display.ScriptOut(0x02, Answer::NoAnswer());
+        const iomgr::Handle pipe = rig.OpenPipe(0, 1, true);
+        const Bytes data = Pattern(100);
+        iomgr::Overlapped ov;
+        EXPECT_FALSE(rig.m_io.Write(pipe, data.data(), 100, nullptr, &ov));
+        rig.m_fw.Clock().RunPending();
+        EXPECT_TRUE(rig.m_io.CancelIo(pipe));
+        EXPECT_FALSE(rig.m_io.Result(pipe, ov, nullptr, true));
+        EXPECT_EQ(rig.m_io.LastError(), iomgr::kErrorOperationAborted);
+        rig.m_io.Close(pipe);
+        rig.ExpectClean();
+    }
+}
+
 TEST(DriverWrite, AChunkEndingBadly)
 {
     const struct {
