@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/qzzoruserif/display_wire.h"
-#include "tests/link/link_fakes.h"
+#include "tests/shell/link_fakes.h"
 #include "tests/support/sysfile_builder.h"
 
 namespace {
