@@ -24,9 +24,9 @@ constexpr std::uint32_t kChunk = 4096;
 constexpr std::uint32_t kPacket = 512;
 
 // The simulated display, with the request blocks it was sent counted.
-class CCountingBus : public driverfw::LowerDevice {
+class CCountingBus : public driverfw::ILowerDevice {
 public:
-    explicit CCountingBus(driverfw::Framework& fw) : m_display(fw) {}
+    explicit CCountingBus(driverfw::CFramework& fw) : m_display(fw) {}
     void Submit(const std::shared_ptr<driverfw::BusPacket>& packet) override
     {
         {
@@ -45,7 +45,7 @@ public:
         return m_urbs;
     }
 
-    usbdevice::SimulatedUsbDisplay m_display;
+    usbdevice::CSimulatedUsbDisplay m_display;
     std::mutex m_mutex;
     std::size_t m_urbs = 0;
 };
@@ -68,9 +68,9 @@ public:
     }
     double UrbsPer(std::int64_t requests) { return double(m_bus.Urbs() - m_urbsBefore) / double(requests); }
 
-    driverfw::Framework m_fw;
+    driverfw::CFramework m_fw;
     CCountingBus m_bus;
-    iomgr::IoManager m_io;
+    iomgr::CIoManager m_io;
     iomgr::Handle m_pipe;
     std::size_t m_urbsBefore = 0;
 };
