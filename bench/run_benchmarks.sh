@@ -5,7 +5,9 @@
 #   met     NAME VALUE UNIT  goal GOAL  [note]
 #   MISSED  NAME VALUE UNIT  goal GOAL  [note]
 # A figure is missed when its value is not a number (a check of the
-# benchmark failed) or its goal has no direction ("<=N" or ">=N"). Ends with
+# benchmark failed), its goal has no direction ("<=N" or ">=N"), or it is
+# not among the figures bench/list gives its benchmark; a listed figure
+# that was not printed is missed as well. Ends with
 # "N met, N missed" (and the benchmarks that failed); fails unless nothing
 # was missed or failed.
 # Usage: bench/run_benchmarks.sh [PATTERN]  runs only the lines of bench/list
@@ -33,8 +35,10 @@ trap 'WINEPREFIX=$ZD_WINEPREFIX wineserver -k 2>/dev/null || true' EXIT
 # line as it comes.
 AWK_LINES=()
 awk -W version 2>&1 | grep -q mawk && AWK_LINES=(-W interactive)
+# The argument: the figures the benchmark must print.
 judge() {
-  awk "${AWK_LINES[@]}" -v figures="$LOGS/figures" -v verdicts="$LOGS/verdicts" -f "$ROOT/bench/judge_figures.awk"
+  awk "${AWK_LINES[@]}" -v figures="$LOGS/figures" -v verdicts="$LOGS/verdicts" -v expected="$1" \
+      -f "$ROOT/bench/judge_figures.awk"
 }
 
 run_one() {
@@ -52,7 +56,15 @@ run_one() {
 last_duration() { awk -v what="$1" '$1 == what { s = $2 } END { print s }' "$DURATIONS"; }
 
 failed=0
-while read -r kind what args <&3; do
+while read -r kind what rest <&3; do
+  if [[ $rest != *:* ]]; then
+    echo "!! bench/list gives $what no figures"
+    failed=$((failed + 1))
+    continue
+  fi
+  args=${rest%%:*}
+  args=${args% }
+  expected=${rest#*:}
   # Named by the whole path: both program benchmarks are program_bench.sh.
   log="$LOGS/${what//\//_}${args:+-${args// /-}}.log"
   took=$(last_duration "$what")
@@ -63,7 +75,7 @@ while read -r kind what args <&3; do
   start=$SECONDS
   set +e
   # Every stage passes each line on at once: a figure shows as it comes.
-  run_one "$kind" "$what" "$args" 2>&1 | tee "$log" | grep --line-buffered '^bench ' | judge
+  run_one "$kind" "$what" "$args" 2>&1 | tee "$log" | grep --line-buffered '^bench ' | judge "$expected"
   status=${PIPESTATUS[0]}
   set -e
   if [ "$status" -ne 0 ] || ! grep -q '^bench ' "$log"; then

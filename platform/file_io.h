@@ -47,11 +47,14 @@ std::vector<CString> FindFilesByExtension(const CString& folder, const wchar_t* 
 // Closes the stream now; false when the close failed (data may be lost).
 // The owner is empty afterwards either way.
 bool CloseFile(FilePtr& file);
-// Reads the rest of an open file. False on a read error or when memory runs
-// out; `out` then holds what was read.
-bool ReadWholeFile(std::FILE* file, std::vector<BYTE>& out);
-// Reads a whole file by its path, others free to read and write it
-// meanwhile, in as few system calls as the platform allows: readers that
-// open many small files pay for each call. False when the file cannot be
-// opened or read, or memory runs out; `out` then holds what was read.
-bool ReadWholeFile(const CString& path, std::string& out);
+// Reads a whole file by its path in as few system calls as the platform
+// allows: readers that open many small files pay for each call. `sharing`
+// says what others may do with the file meanwhile. False when the file
+// cannot be opened or read, or memory runs out; `out` then holds what was
+// read.
+bool ReadWholeFile(const CString& path, std::string& out, FileSharing sharing = FileSharing::Any);
+// Reads at most the first `count` bytes of a file with one open and one
+// read, asking nothing else of the file: a reader that needs only the start
+// of many files pays for no more. Fewer bytes than `count` means the whole
+// file. False as ReadWholeFile.
+bool ReadFileStart(const CString& path, size_t count, std::string& out, FileSharing sharing = FileSharing::Any);

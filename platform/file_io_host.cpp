@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <new>
@@ -85,30 +86,64 @@ std::vector<CString> FindFilesByExtension(const CString& folder, const wchar_t* 
     return paths;
 }
 
-bool ReadWholeFile(const CString& path, std::string& out)
+bool ReadWholeFile(const CString& path, std::string& out, FileSharing)
 {
     out.clear();
     const int fd = ::open(HostPath(path).c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return false;
     struct stat info {};
-    bool ok = ::fstat(fd, &info) == 0;
-    // One read of the size the file has and one byte more, then pieces for
-    // whatever it has grown by meanwhile, until a read finds the end.
-    size_t want = ok && info.st_size > 0 ? static_cast<size_t>(info.st_size) + 1 : 65536;
+    bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+    // One read of the size the file has and one byte more: a read of a
+    // regular file comes back short only at its end, so a file that has not
+    // grown meanwhile is read in one call, with no second read to find the
+    // end. One that has grown is read on in pieces.
+    size_t want = ok ? static_cast<size_t>(info.st_size) + 1 : 0;
     try {
         while (ok) {
             const size_t had = out.size();
             out.resize(had + want);
-            const ssize_t got = ::read(fd, out.data() + had, want);
+            ssize_t got;
+            do
+                got = ::read(fd, out.data() + had, want);
+            while (got < 0 && errno == EINTR);
             out.resize(had + static_cast<size_t>(std::max<ssize_t>(got, 0)));
+            if (got < 0)
+                ok = false;
+            else if (static_cast<size_t>(got) < want)
+                break;
+            want = 65536;
+        }
+    } catch (const std::bad_alloc&) {
+        ok = false;
+    }
+    ::close(fd);
+    return ok;
+}
+
+bool ReadFileStart(const CString& path, size_t count, std::string& out, FileSharing)
+{
+    out.clear();
+    const int fd = ::open(HostPath(path).c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    bool ok = true;
+    try {
+        out.resize(count);
+        size_t had = 0;
+        while (had < count) {
+            const ssize_t got = ::read(fd, out.data() + had, count - had);
+            if (got < 0 && errno == EINTR)
+                continue;
             if (got <= 0) {
                 ok = got == 0;
                 break;
             }
-            want = 65536;
+            had += static_cast<size_t>(got);
         }
+        out.resize(had);
     } catch (const std::bad_alloc&) {
+        out.clear();
         ok = false;
     }
     ::close(fd);

@@ -70,11 +70,21 @@ std::vector<CString> FindFilesByExtension(const CString& folder, const wchar_t* 
     return paths;
 }
 
-bool ReadWholeFile(const CString& path, std::string& out)
+namespace {
+
+HANDLE OpenToRead(const CString& path, FileSharing sharing)
+{
+    const DWORD share = sharing == FileSharing::ReadOnly ? FILE_SHARE_READ : FILE_SHARE_READ | FILE_SHARE_WRITE;
+    return CreateFileW(path.c_str(), GENERIC_READ, share, nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN,
+                       nullptr);
+}
+
+}  // namespace
+
+bool ReadWholeFile(const CString& path, std::string& out, FileSharing sharing)
 {
     out.clear();
-    const FileHandle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                      OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+    const FileHandle file(OpenToRead(path, sharing));
     if (!file)
         return false;
     LARGE_INTEGER size{};
@@ -101,4 +111,22 @@ bool ReadWholeFile(const CString& path, std::string& out)
     } catch (const std::bad_alloc&) {
         return false;
     }
+}
+
+bool ReadFileStart(const CString& path, size_t count, std::string& out, FileSharing sharing)
+{
+    out.clear();
+    const FileHandle file(OpenToRead(path, sharing));
+    if (!file)
+        return false;
+    try {
+        out.resize(std::min<size_t>(count, 1u << 30));
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    // A synchronous read of a disk file comes back short only at its end.
+    DWORD got = 0;
+    const BOOL read = ReadFile(file.Get(), out.data(), static_cast<DWORD>(out.size()), &got, nullptr);
+    out.resize(got);
+    return read != FALSE;
 }

@@ -7,6 +7,7 @@
 // each request sends against the chunks the transfer rules give it.
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -23,9 +24,9 @@ constexpr std::uint32_t kChunk = 4096;
 constexpr std::uint32_t kPacket = 512;
 
 // The simulated display, with the request blocks it was sent counted.
-class CountingBus : public driverfw::ILowerDevice {
+class CCountingBus : public driverfw::ILowerDevice {
 public:
-    explicit CountingBus(driverfw::CFramework& fw) : m_display(fw) {}
+    explicit CCountingBus(driverfw::CFramework& fw) : m_display(fw) {}
     void Submit(const std::shared_ptr<driverfw::BusPacket>& packet) override
     {
         {
@@ -49,8 +50,9 @@ public:
     std::size_t m_urbs = 0;
 };
 
-struct Setup {
-    explicit Setup(driverfw::Mode mode) : m_fw(mode), m_bus(m_fw), m_io(m_fw)
+class CSetup {
+public:
+    explicit CSetup(driverfw::Mode mode) : m_fw(mode), m_bus(m_fw), m_io(m_fw)
     {
         m_bus.m_display.RecordOutTransfers(false);
         m_fw.LoadDriver(DriverEntry);
@@ -59,7 +61,7 @@ struct Setup {
         m_pipe = m_io.Open(m_io.DeviceInterfaces(GUID_DEVINTERFACE_DISPLAY_USB).at(0) + "\\if000pipe001");
         m_urbsBefore = m_bus.Urbs();
     }
-    ~Setup()
+    ~CSetup()
     {
         m_io.Close(m_pipe);
         m_fw.Remove();
@@ -67,7 +69,7 @@ struct Setup {
     double UrbsPer(std::int64_t requests) { return double(m_bus.Urbs() - m_urbsBefore) / double(requests); }
 
     driverfw::CFramework m_fw;
-    CountingBus m_bus;
+    CCountingBus m_bus;
     iomgr::CIoManager m_io;
     iomgr::Handle m_pipe;
     std::size_t m_urbsBefore = 0;
@@ -81,12 +83,12 @@ double ChunksOfWrite(std::uint32_t length)
     return double(length / chunk + (length % chunk ? 1 : 0) + (length % kPacket == 0 ? 1 : 0));
 }
 
-// Request blocks per request, over the chunks it should take, by case.
-std::map<std::string, double> g_urbsPerChunk;
+// Request blocks per request less the chunks it should take, by case.
+std::map<std::string, double> g_extraUrbsPerRequest;
 
 void Write(benchmark::State& state, driverfw::Mode mode)
 {
-    Setup s(mode);
+    CSetup s(mode);
     const auto length = static_cast<std::uint32_t>(state.range(0));
     const std::vector<std::uint8_t> data(length, 0x5A);
     std::int64_t requests = 0;
@@ -99,7 +101,7 @@ void Write(benchmark::State& state, driverfw::Mode mode)
     state.SetItemsProcessed(requests);
     state.SetBytesProcessed(requests * length);
     state.counters["urbs_per_request"] = s.UrbsPer(requests);
-    g_urbsPerChunk["write/" + std::to_string(length)] = s.UrbsPer(requests) / ChunksOfWrite(length);
+    g_extraUrbsPerRequest["write/" + std::to_string(length)] = s.UrbsPer(requests) - ChunksOfWrite(length);
 }
 
 // The limit: a plain copy of the bytes a write moves.
@@ -123,7 +125,7 @@ void BM_WriteThreaded(benchmark::State& state) { Write(state, driverfw::Mode::Th
 // loop: the figures are per read request.
 void BM_Read(benchmark::State& state)
 {
-    Setup s(driverfw::Mode::Deterministic);
+    CSetup s(driverfw::Mode::Deterministic);
     const auto length = static_cast<std::uint32_t>(state.range(0));
     const std::uint32_t chunk = length < kChunk ? length : kChunk;
     const usbdevice::Bytes answer(chunk, 0xA5);
@@ -145,19 +147,29 @@ void BM_Read(benchmark::State& state)
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * length);
     state.counters["urbs_per_request"] = s.UrbsPer(requests);
     // A read takes one transfer of at most one chunk.
-    g_urbsPerChunk["read/" + std::to_string(length)] = s.UrbsPer(requests);
+    g_extraUrbsPerRequest["read/" + std::to_string(length)] = s.UrbsPer(requests) - 1;
 }
 
 void Figures(const CBenchResults& r)
 {
     // Per 4 KiB chunk of a 1 MiB write, against a plain copy of the same
-    // 1 MiB cut into the same chunks: the chunk counts cancel.
+    // 1 MiB cut into the same chunks: the chunk counts cancel. Nothing
+    // bounds the stand-in's handling of a request from below, so the goal
+    // only guards against a slowdown: the 4.1 to 5.0 measured on this
+    // machine, and about a third more for noise.
     PrintFigure("dispusb_write_chunk_vs_copy", r.Seconds("BM_Write/1048576") / r.Seconds("BM_Copy/1048576"), "x",
-                "<=10");
+                "<=6.5");
+    // Exactly the chunks: a block too many is a round trip more, one too
+    // few a chunk (or the closing zero-length packet) not sent.
     double worst = 0;
-    for (const auto& [name, ratio] : g_urbsPerChunk)
-        worst = ratio > worst ? ratio : worst;
-    PrintFigure("dispusb_urbs_per_chunk", worst, "x", "<=1");
+    std::string worstCase = "every case";
+    for (const auto& [name, extra] : g_extraUrbsPerRequest)
+        if (std::fabs(extra) > worst) {
+            worst = std::fabs(extra);
+            worstCase = name;
+        }
+    PrintFigure("dispusb_urbs_off_chunks", worst, "urbs", "<=0",
+                "(the most request blocks a request sent more or fewer than its chunks: " + worstCase + ")");
 }
 
 } // namespace

@@ -62,9 +62,9 @@ CDvcBuilder LargeFile(bool displayFile = false)
     return b;
 }
 
-class LargeFileFixture {
+class CLargeFileFixture {
 public:
-    explicit LargeFileFixture(bool displayFile = false)
+    explicit CLargeFileFixture(bool displayFile = false)
     {
         m_path = std::filesystem::temp_directory_path() /
                  (displayFile ? "zd_plcfile_bench_display.dvc" : "zd_plcfile_bench.dvc");
@@ -72,7 +72,7 @@ public:
         builder.WriteFile(m_path);
         m_bytes = builder.Build();
     }
-    ~LargeFileFixture() { std::filesystem::remove(m_path); }
+    ~CLargeFileFixture() { std::filesystem::remove(m_path); }
 
     std::wstring Path() const { return m_path.wstring(); }
     std::string NarrowPath() const { return m_path.string(); }
@@ -102,7 +102,7 @@ std::size_t BytesLeft(CPlcFileStream& stream)
 // How many leading bytes of the file a header reader takes in before it
 // stops, found by reading the header from a stream and counting what is left.
 template <typename ReadHeader>
-int64_t HeaderBytes(const LargeFileFixture& file, ReadHeader readHeader)
+int64_t HeaderBytes(const CLargeFileFixture& file, ReadHeader readHeader)
 {
     CPlcFileStream stream(file.Bytes());
     if (readHeader(stream).empty())
@@ -110,7 +110,7 @@ int64_t HeaderBytes(const LargeFileFixture& file, ReadHeader readHeader)
     return file.Size() - static_cast<int64_t>(BytesLeft(stream));
 }
 
-int64_t SharedHeaderBytes(const LargeFileFixture& file)
+int64_t SharedHeaderBytes(const CLargeFileFixture& file)
 {
     return HeaderBytes(file, [](CPlcFileStream& stream) {
         BYTE type, option, pbs;
@@ -119,7 +119,7 @@ int64_t SharedHeaderBytes(const LargeFileFixture& file)
     });
 }
 
-int64_t EditorHeaderBytes(const LargeFileFixture& file)
+int64_t EditorHeaderBytes(const CLargeFileFixture& file)
 {
     return HeaderBytes(file, [](CPlcFileStream& stream) {
         BYTE type, count, codes[wordbank::kModelCodeBufferSize];
@@ -129,7 +129,7 @@ int64_t EditorHeaderBytes(const LargeFileFixture& file)
 
 void BM_ReadPlcFileHeader(benchmark::State& state)
 {
-    LargeFileFixture file;
+    CLargeFileFixture file;
     std::wstring path = file.Path();
     for (auto _ : state) {
         BYTE type, option, pbs;
@@ -146,7 +146,7 @@ BENCHMARK(BM_ReadPlcFileHeader);
 
 void BM_LoadDeviceTable(benchmark::State& state)
 {
-    LargeFileFixture file;
+    CLargeFileFixture file;
     std::wstring path = file.Path();
     for (auto _ : state) {
         CPlcInfo info;
@@ -161,7 +161,7 @@ BENCHMARK(BM_LoadDeviceTable);
 
 void BM_EditorReadPlcFileHeader(benchmark::State& state)
 {
-    LargeFileFixture file(true);
+    CLargeFileFixture file(true);
     std::wstring path = file.Path();
     for (auto _ : state) {
         BYTE type, count, codes[wordbank::kModelCodeBufferSize];
@@ -177,7 +177,7 @@ BENCHMARK(BM_EditorReadPlcFileHeader);
 
 void BM_EditorLoadDeviceTable(benchmark::State& state)
 {
-    LargeFileFixture file(true);
+    CLargeFileFixture file(true);
     std::wstring path = file.Path();
     for (auto _ : state) {
         wordbank::CPlcInfo info;
@@ -193,9 +193,9 @@ BENCHMARK(BM_EditorLoadDeviceTable);
 // The limits: the bytes each reader needs read in 64 KiB pieces, counting
 // line ends. The editor reads a file of its own layout, so each reader is
 // measured against a scan of the file it reads.
-void ScanPlcFile(benchmark::State& state, bool displayFile, int64_t (*neededBytes)(const LargeFileFixture&))
+void ScanPlcFile(benchmark::State& state, bool displayFile, int64_t (*neededBytes)(const CLargeFileFixture&))
 {
-    LargeFileFixture file(displayFile);
+    CLargeFileFixture file(displayFile);
     const std::string path = file.NarrowPath();
     const int64_t needed = neededBytes ? neededBytes(file) : file.Size();
     if (needed <= 0) {

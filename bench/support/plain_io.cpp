@@ -1,6 +1,7 @@
 #include "bench/support/plain_io.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -35,6 +36,21 @@ long long ScanFileLineEnds(const std::string& path, std::size_t limit)
     }
     ::close(fd);
     return got < 0 ? -1 : count;
+}
+
+bool ReadFileOnce(const std::string& path, std::string& out)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY);
+    if (fd < 0)
+        return false;
+    struct stat info {};
+    bool read = ::fstat(fd, &info) == 0;
+    if (read) {
+        out.resize(static_cast<std::size_t>(info.st_size));
+        read = ::read(fd, out.data(), out.size()) == static_cast<ssize_t>(out.size());
+    }
+    ::close(fd);
+    return read;
 }
 
 bool WriteWholeFile(const std::string& path, const void* data, std::size_t size)

@@ -11,5 +11,8 @@ std::size_t CountLineEnds(const void* data, std::size_t size);
 // Reads at most the first `limit` bytes of the file in 64 KiB pieces,
 // counting line ends; -1 when unreadable.
 long long ScanFileLineEnds(const std::string& path, std::size_t limit = static_cast<std::size_t>(-1));
+// Reads the whole file into `out` as plainly as it can be done: one open,
+// one size query, one read of that size; false on failure.
+bool ReadFileOnce(const std::string& path, std::string& out);
 // Writes the bytes to the file with one write call; false on failure.
 bool WriteWholeFile(const std::string& path, const void* data, std::size_t size);

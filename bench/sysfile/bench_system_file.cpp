@@ -1,13 +1,21 @@
 // Reading a large display system file: a long-layout file with a full value
 // table, both auxiliary settings and five sampling settings, from disk and
-// from memory.
+// from memory. The value table is most of the file (65,537 of its bytes) and
+// of the reader's output, so the limit is a plain loop that decodes the
+// table's records into the same entries, with no check of any kind; from
+// disk, after one plain read of the whole file.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "bench/support/bench_figures.h"
 #include "bench/support/plain_io.h"
 #include "plcinfo/sysfile/system_data.h"
+#include "plcinfo/sysfile/value_table.h"
 #include "tests/support/sysfile_builder.h"
 #include "tests/plcinfo/sysfile/display_info_fixture.h"
 
@@ -16,6 +24,14 @@ namespace {
 Bytes Dev(unsigned word)
 {
     return LongRecord(0, 1, kWordCode, word);
+}
+
+SysValueTable FullValueTable()
+{
+    SysValueTable table;
+    for (unsigned key = 0; key < 65535 / 5; ++key)
+        table.entries.push_back({static_cast<std::uint16_t>(key), key * 7});
+    return table;
 }
 
 Bytes LargeSystemFile()
@@ -27,8 +43,7 @@ Bytes LargeSystemFile()
     SysLongBlock b;
     b.systemDevice1 = Dev(1);
     b.systemDevice2 = Dev(2);
-    for (unsigned key = 0; key < 65535 / 5; ++key)
-        b.valueTable.entries.push_back({static_cast<std::uint16_t>(key), key * 7});
+    b.valueTable = FullValueTable();
     b.table1Byte = 0;
     b.table2Mode = 1;
     for (unsigned i = 0; i < 6; ++i) {
@@ -78,14 +93,39 @@ void ReadFromMemory(benchmark::State& state)
 }
 BENCHMARK(ReadFromMemory);
 
-void ScanMemory(benchmark::State& state)
+// Where the value table stands in the file: its length field and records.
+std::size_t ValueTableOffset(const Bytes& file)
+{
+    const Bytes table = FullValueTable().Build();
+    const auto at = std::search(file.begin(), file.end(), table.begin(), table.end());
+    if (at == file.end())
+        throw std::runtime_error("the value table is not in the file");
+    return static_cast<std::size_t>(at - file.begin());
+}
+
+// The limit's decode: the table's length, then each 5-byte record into a
+// key and a value.
+std::size_t DecodeValueTable(const std::uint8_t* table, std::vector<CValueTable::Entry>& out)
+{
+    const std::size_t entries = ((std::size_t(table[0]) << 8) | table[1]) / 5;
+    out.clear();
+    out.reserve(entries);
+    for (const std::uint8_t* p = table + 2; p < table + 2 + entries * 5; p += 5)
+        out.emplace_back(static_cast<WORD>((p[0] << 8) | p[1]), (DWORD(p[2]) << 16) | (DWORD(p[3]) << 8) | p[4]);
+    return out.size();
+}
+
+void DecodeMemory(benchmark::State& state)
 {
     const Bytes bytes = LargeSystemFile();
-    for (auto _ : state)
-        benchmark::DoNotOptimize(CountLineEnds(bytes.data(), bytes.size()));
+    const std::size_t offset = ValueTableOffset(bytes);
+    for (auto _ : state) {
+        std::vector<CValueTable::Entry> entries;
+        benchmark::DoNotOptimize(DecodeValueTable(bytes.data() + offset, entries));
+    }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bytes.size()));
 }
-BENCHMARK(ScanMemory);
+BENCHMARK(DecodeMemory);
 
 class CSystemFileOnDisk {
 public:
@@ -117,19 +157,29 @@ void ReadFromFile(benchmark::State& state)
 }
 BENCHMARK(ReadFromFile);
 
-void ScanFile(benchmark::State& state)
+void DecodeFile(benchmark::State& state)
 {
     CSystemFileOnDisk file;
-    for (auto _ : state)
-        benchmark::DoNotOptimize(ScanFileLineEnds(file.Path().string()));
+    const std::size_t offset = ValueTableOffset(LargeSystemFile());
+    for (auto _ : state) {
+        std::string bytes;
+        std::vector<CValueTable::Entry> entries;
+        if (!ReadFileOnce(file.Path().string(), bytes) || bytes.size() <= offset) {
+            state.SkipWithError("file not read");
+            break;
+        }
+        benchmark::DoNotOptimize(DecodeValueTable(reinterpret_cast<const std::uint8_t*>(bytes.data()) + offset, entries));
+    }
     state.SetBytesProcessed(state.iterations() * file.Size());
 }
-BENCHMARK(ScanFile);
+BENCHMARK(DecodeFile);
 
+// The reader adds its checks and the rest of the file's fields to the
+// limit's decode: at least half its speed.
 void Figures(const CBenchResults& r)
 {
-    PrintFigure("sysfile_memory_vs_scan", r.Seconds("ScanMemory") / r.Seconds("ReadFromMemory"), "ratio", ">=0.2");
-    PrintFigure("sysfile_file_vs_scan", r.Seconds("ScanFile") / r.Seconds("ReadFromFile"), "ratio", ">=0.2");
+    PrintFigure("sysfile_memory_vs_decode", r.Seconds("DecodeMemory") / r.Seconds("ReadFromMemory"), "ratio", ">=0.5");
+    PrintFigure("sysfile_file_vs_decode", r.Seconds("DecodeFile") / r.Seconds("ReadFromFile"), "ratio", ">=0.5");
 }
 
 } // namespace

@@ -9,19 +9,23 @@
 #include "tests/usbaccess/bound_library.h"
 #include "tests/usbaccess/io_manager_port.h"
 #include "bench/support/bench_figures.h"
+#include "usbaccess/device_search.h"
+#include "usbaccess/usb_requests.h"
 #include "usbaccess/zdusb.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace {
 
-struct Stack {
-    explicit Stack(int displays) : m_io(m_fw), m_port(m_io)
+class CStack {
+public:
+    explicit CStack(int displays) : m_io(m_fw), m_port(m_io)
     {
         m_fw.LoadDriver(DriverEntry);
         for (int n = 0; n < displays; ++n) {
@@ -31,7 +35,7 @@ struct Stack {
             m_fw.Start(static_cast<std::size_t>(n));
         }
     }
-    ~Stack()
+    ~CStack()
     {
         m_library.reset();
         for (std::size_t i = 0; i < m_fw.DeviceCount(); ++i)
@@ -52,7 +56,7 @@ double g_listsPerSearch = 0;
 void BM_OpenEveryDisplay(benchmark::State& state)
 {
     const int displays = static_cast<int>(state.range(0));
-    Stack stack(displays);
+    CStack stack(displays);
     const int listsBefore = stack.m_port.ListsBuilt();
     for (auto _ : state) {
         for (int n = 0; n < displays; ++n)
@@ -71,15 +75,40 @@ void BM_OpenEveryDisplay(benchmark::State& state)
 }
 BENCHMARK(BM_OpenEveryDisplay)->Arg(1)->Arg(16)->Arg(128)->Unit(benchmark::kMillisecond);
 
+// The limit of what a search pays for each display present: any search
+// that does not remember devices opens it, asks its descriptor and closes
+// it again, through the same stand-in stack.
+void BM_LookAtOneDisplay(benchmark::State& state)
+{
+    CStack stack(1);
+    const std::string path = stack.m_io.DeviceInterfaces(GUID_DEVINTERFACE_DISPLAY_USB).at(0);
+    std::uint8_t descriptor[kDeviceDescriptorSize];
+    for (auto _ : state) {
+        const UsbHandle device = OpenDevicePath(stack.m_port, path);
+        if (device == InvalidUsbHandle() || !IoctlGetDeviceDescriptor(stack.m_port, device, descriptor))
+            state.SkipWithError("the display did not answer");
+        stack.m_port.CloseHandle(device);
+    }
+}
+BENCHMARK(BM_LookAtOneDisplay);
+
 // The cost of one open at 128 displays against one at 16: 8 where a search
 // cost grows with the count (each search passes over the displays already
-// open), 64 where it grows with its square. And the interface lists each
-// search builds: one.
+// open), 64 where it grows with its square. What one more display present
+// adds to an open (the growth from 16 to 128, per display), against the
+// look at one display that no search can do without. And the interface
+// lists each search builds: one.
 void Figures(const CBenchResults& r)
 {
     const double per16 = r.Seconds("BM_OpenEveryDisplay/16") / 16;
     const double per128 = r.Seconds("BM_OpenEveryDisplay/128") / 128;
     PrintFigure("zdusb_open_cost_128_vs_16", per128 / per16, "x", "<=10");
+    const double perDisplay = (per128 - per16) / (128 - 16);
+    const double look = r.Seconds("BM_LookAtOneDisplay");
+    char note[160];
+    std::snprintf(note, sizeof note, "(%.2f us a display present, %.2f us to open one, ask its descriptor and close it)",
+                  perDisplay * 1e6, look * 1e6);
+    PrintFigure("zdusb_open_cost_per_display_vs_look", perDisplay / look, "x", "<=1", note);
     PrintFigure("zdusb_lists_per_search", g_listsPerSearch, "x", "<=1");
 }
 

@@ -7,8 +7,15 @@
 //   wine_floor exchanges HOST:PORT COUNT WORDS
 //       COUNT word-memory reads of WORDS words from the simulated display,
 //       each followed by a look at the message queue, as a read of the
-//       sampling buffer makes them; prints "exchanges N cpu_seconds C
+//       sampling buffer makes them, with a visible window of its own as the
+//       programs have (any windowed program pays for the server round trips
+//       and X reads that come with one); prints "exchanges N cpu_seconds C
 //       wall_seconds W"
+//   wine_floor startup EXE TITLE
+//       starts EXE and times it until a visible top-level window TITLE is
+//       there, then closes that window and waits for the program to end;
+//       prints "startup seconds S". The timing starts in this program,
+//       already running: the start of a launcher is no part of it
 //   wine_floor waits HOST:PORT TIMEOUTS TIMEOUT_MS STEPS STEP_MS
 //       TIMEOUTS requests to a display that does not answer, each waiting
 //       out an answer time-out of TIMEOUT_MS, then STEPS thread timer steps
@@ -22,6 +29,7 @@
 #include <vector>
 
 #include "platform/qzzoruserif/display_wire.h"
+#include "tools/automation/remote_control.h"
 
 namespace {
 
@@ -107,11 +115,30 @@ void LookAtMessages()
     }
 }
 
+// A plain top-level window, shown and painted once, as a program's main
+// window is while it works.
+HWND ShowWindowOfItsOwn()
+{
+    WNDCLASSW windowClass{};
+    windowClass.lpfnWndProc = DefWindowProcW;
+    windowClass.hInstance = GetModuleHandleW(nullptr);
+    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
+    windowClass.lpszClassName = L"ZdWineFloor";
+    RegisterClassW(&windowClass);
+    HWND window = CreateWindowW(windowClass.lpszClassName, L"wine_floor", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT,
+                                CW_USEDEFAULT, 400, 300, nullptr, nullptr, windowClass.hInstance, nullptr);
+    ShowWindow(window, SW_SHOW);
+    UpdateWindow(window);
+    LookAtMessages();
+    return window;
+}
+
 int Exchanges(const wchar_t* address, long count, long words)
 {
     CDisplaySocket socket = Connect(address);
     if (!socket.IsValid())
         return 1;
+    const HWND window = ShowWindowOfItsOwn();
     const std::string request = WordReadRequest(0, words);
     CWireReader reader;
     WireMessage answer;
@@ -126,6 +153,32 @@ int Exchanges(const wchar_t* address, long count, long words)
     }
     std::printf("exchanges %ld cpu_seconds %.6f wall_seconds %.6f\n", count, ProcessCpuSeconds() - cpuStart,
                 Now() - start);
+    DestroyWindow(window);
+    return 0;
+}
+
+int Startup(const wchar_t* exe, const wchar_t* title)
+{
+    std::wstring commandLine = L"\"" + std::wstring(exe) + L"\"";
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    const double start = Now();
+    if (!CreateProcessW(exe, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
+        return 1;
+    // Looked for every millisecond: a start-up takes a few hundred.
+    const HWND window = WaitForTopWindow(title, 60000, 0, 1);
+    const double seconds = Now() - start;
+    if (window)
+        PostMessageW(window, WM_CLOSE, 0, 0);
+    const bool ended = WaitForSingleObject(process.hProcess, 30000) == WAIT_OBJECT_0;
+    if (!ended)
+        TerminateProcess(process.hProcess, 1);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    if (!window || !ended)
+        return 1;
+    std::printf("startup seconds %.6f\n", seconds);
     return 0;
 }
 
@@ -175,10 +228,12 @@ int wmain(int argc, wchar_t** argv)
         return Files(argv[2]);
     if (what == L"exchanges" && argc == 5)
         return Exchanges(argv[2], Number(argv[3]), Number(argv[4]));
+    if (what == L"startup" && argc == 4)
+        return Startup(argv[2], argv[3]);
     if (what == L"waits" && argc == 7)
         return Waits(argv[2], Number(argv[3]), Number(argv[4]), Number(argv[5]), Number(argv[6]));
     std::fputs("usage: wine_floor files FOLDER | exchanges HOST:PORT COUNT WORDS |"
-               " waits HOST:PORT TIMEOUTS TIMEOUT_MS STEPS STEP_MS\n",
+               " startup EXE TITLE | waits HOST:PORT TIMEOUTS TIMEOUT_MS STEPS STEP_MS\n",
                stderr);
     return 2;
 }

@@ -2,11 +2,12 @@
 # Benchmarks of WordBank_V3 itself under Wine, against the native simulated
 # display:
 #   transfer  a sheet of 1000 WD items read, then written, against a display
-#             paced at 115200 bit/s; each against the pure wire time of every
-#             byte both ways as the display counted them. Beside them, what
-#             a bare program (bench/wine/wine_floor.cpp) making 1000 one-word
-#             reads from the same display takes against its wire time: the
-#             part of the time over the wire that Wine and the link take
+#             paced at 115200 bit/s; each over its wire time (every byte
+#             both ways as the display counted them), against the same for
+#             a bare program (bench/wine/wine_floor.cpp) making 1000
+#             one-word reads from the same display in the same run: the
+#             program's own cost over what Wine and the link take from any
+#             program
 #   start     the start-up time 500 .DVC files in PLCFiles add (start-up
 #             with them less start-up with the three sample files alone:
 #             the editor does not open without its type-24 file) against the
@@ -53,7 +54,8 @@ transfer_ratio() {
     printf "%.2f s, %d bytes on the line = %.2f s of wire time\n", t, b, wire > "/dev/stderr" }'
 }
 
-# One run: prints "<read ratio> <write ratio> <bare program's ratio>".
+# One run: prints "<read over wire> <write over wire> <bare program's over
+# wire>".
 transfer_once() {
   start_display "$WORK/display.img" --baud "$BAUD" --lifetime 900
   start_program
@@ -65,29 +67,20 @@ transfer_once() {
     [ "$(zd list "$MAIN" $LIST 2>/dev/null | sed -n "${ITEMS}p" | cut -f1)" = WD0999 ] && break
     sleep 0.2
   done
-  echo "$(transfer_ratio 1002) $(transfer_ratio 1001) $(bare_ratio)"
+  echo "$(transfer_ratio 1002) $(transfer_ratio 1001) $(bare_exchanges "$ITEMS" 1 | cut -d' ' -f1)"
   zd close "$MAIN" || true
   wait "$program" 2>/dev/null || true
   stop_display
 }
 
-# The bare program's time for as many one-word reads as the sheet has items,
-# over their wire time.
-bare_ratio() {
-  local before after floor
-  before=$(line_bytes)
-  floor=$(wine_run "$BIN/wine_floor.exe" exchanges "$ZD_DISPLAY" "$ITEMS" 1 | tr -d '\r')
-  after=$(line_bytes)
-  awk -v floor="$floor" -v wire="$(wire_seconds "$((after - before))")" 'BEGIN {
-    split(floor, f, " "); printf "%.4f\n", f[6] / wire
-    printf "bare program: %.2f s against %.2f s of wire time\n", f[6], wire > "/dev/stderr" }'
-}
-
 if [ "$WHAT" = all ] || [ "$WHAT" = transfer ]; then
   for _ in $(seq "$RUNS"); do transfer_once; done >"$WORK/transfer.txt"
-  bare="(a bare program's $ITEMS exchanges: $(cut -d' ' -f3 "$WORK/transfer.txt" | median) x their wire time)"
-  echo "bench wordbank_read_vs_wire $(cut -d' ' -f1 "$WORK/transfer.txt" | median) ratio goal <=1.15 $bare"
-  echo "bench wordbank_write_vs_wire $(cut -d' ' -f2 "$WORK/transfer.txt" | median) ratio goal <=1.15 $bare"
+  # Each run's program against the bare program of that run.
+  awk '{ print $1 / $3, $2 / $3, $1, $2, $3 }' "$WORK/transfer.txt" >"$WORK/transfer_vs_bare.txt"
+  column() { cut -d' ' -f"$1" "$WORK/transfer_vs_bare.txt" | median; }
+  bare=$(column 5)
+  echo "bench wordbank_read_vs_bare $(column 1) ratio goal <=1.05 (over wire time: the program $(column 3), a bare program $bare)"
+  echo "bench wordbank_write_vs_bare $(column 2) ratio goal <=1.05 (over wire time: the program $(column 4), a bare program $bare)"
 fi
 
 if [ "$WHAT" = all ] || [ "$WHAT" = start ]; then

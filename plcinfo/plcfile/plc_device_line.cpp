@@ -129,7 +129,7 @@ bool ReadColumns(std::string_view line, bool withWordBase, Columns& c)
 
 // An address text, its bytes widened as a line's are. Address texts are
 // short; a longer one is widened on the heap.
-int ParseAddressBytes(std::string_view text, int notation, int unitNumber, DWORD& address)
+int ParseAddressText(std::string_view text, int notation, int unitNumber, DWORD& address)
 {
     BYTE bit;
     wchar_t wide[32];
@@ -143,16 +143,27 @@ int ParseAddressBytes(std::string_view text, int notation, int unitNumber, DWORD
     return ParseNotationAddress(std::wstring_view(wide, text.size()), notation, unitNumber, address, bit);
 }
 
+int ParseAddressBytes(std::string_view text, int notation, int unitNumber, DWORD& address, CAddressMemo* memo)
+{
+    if (memo && memo->Find(text, notation, address))
+        return 0;
+    const int result = ParseAddressText(text, notation, unitNumber, address);
+    if (memo && result == 0)
+        memo->Keep(text, notation, address);
+    return result;
+}
+
 }  // namespace
 
-bool ParsePlcDeviceLine(std::string_view line, bool withWordBase, int unitNumber, PlcDeviceLine& out)
+bool ParsePlcDeviceLine(std::string_view line, bool withWordBase, int unitNumber, PlcDeviceLine& out,
+                        DeviceLineMemo* memo)
 {
     Columns c;
     if (!ReadPlainColumns(line, withWordBase, c) && !ReadColumns(line, withWordBase, c))
         return false;
     out.notation = static_cast<BYTE>(c.notation);
-    if (ParseAddressBytes(c.firstText, out.notation, unitNumber, out.firstAddress) != 0 ||
-        ParseAddressBytes(c.lastText, out.notation, unitNumber, out.lastAddress) != 0)
+    if (ParseAddressBytes(c.firstText, out.notation, unitNumber, out.firstAddress, memo ? &memo->first : nullptr) != 0 ||
+        ParseAddressBytes(c.lastText, out.notation, unitNumber, out.lastAddress, memo ? &memo->last : nullptr) != 0)
         return false;
     out.code = static_cast<BYTE>(c.code);
     out.partnerCode = static_cast<BYTE>(c.typeWord >> 8);

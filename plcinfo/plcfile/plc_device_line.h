@@ -29,18 +29,56 @@ struct PlcDeviceLine {
     BYTE flags = 0;
 };
 
+// An address text read before, with its notation and the address it gave.
+class CAddressMemo {
+public:
+    bool Find(std::string_view text, int notation, DWORD& address) const
+    {
+        if (notation != m_notation || text.size() != m_size || text.compare(0, m_size, m_text, m_size) != 0)
+            return false;
+        address = m_address;
+        return true;
+    }
+    void Keep(std::string_view text, int notation, DWORD address)
+    {
+        if (text.size() > sizeof m_text)
+            return;
+        text.copy(m_text, text.size());
+        m_size = text.size();
+        m_notation = notation;
+        m_address = address;
+    }
+
+private:
+    char m_text[16] = {};
+    size_t m_size = 0;
+    int m_notation = -1;
+    DWORD m_address = 0;
+};
+
+// The address texts of the device line read last, a column each: the lines
+// of a table often share a first or a last address, and a loader that
+// keeps one for its lines reads such a text by its grammar once.
+struct DeviceLineMemo {
+    CAddressMemo first;
+    CAddressMemo last;
+};
+
 // False when the line lacks a column of its layout or a column does not
-// parse. unitNumber as for ParseNotationAddress.
-bool ParsePlcDeviceLine(std::string_view line, bool withWordBase, int unitNumber, PlcDeviceLine& out);
+// parse. unitNumber as for ParseNotationAddress; `memo`, when given, the
+// same for every line of one unit's table.
+bool ParsePlcDeviceLine(std::string_view line, bool withWordBase, int unitNumber, PlcDeviceLine& out,
+                        DeviceLineMemo* memo = nullptr);
 
 // A device line into a kind entry of either PLC information object (the
 // editor's has no word base); false, the entry left to be dropped, when the
 // line does not parse.
 template <class Kind>
-bool ReadPlcDeviceKind(std::string_view line, bool withWordBase, int unitNumber, Kind& kind)
+bool ReadPlcDeviceKind(std::string_view line, bool withWordBase, int unitNumber, Kind& kind,
+                       DeviceLineMemo* memo = nullptr)
 {
     PlcDeviceLine fields;
-    if (!ParsePlcDeviceLine(line, withWordBase, unitNumber, fields))
+    if (!ParsePlcDeviceLine(line, withWordBase, unitNumber, fields, memo))
         return false;
     kind.code = fields.code;
     kind.dataType = fields.dataType;

@@ -15,6 +15,11 @@ const wchar_t* const kLanguageKeywords[] = {
     L"Turkish", L"German", L"Italian", L"Spanish", L"French",
 };
 
+// The header's option sections stand after the device table, so this
+// reader goes through the file: the bytes of most files are taken in with
+// one read.
+constexpr size_t kHeaderReadBytes = 32 * 1024;
+
 // Names lines are read as raw bytes through a buffer of this size, so that
 // each can be decoded in its own language's code page.
 constexpr size_t kNamesLineCapacity = 600;
@@ -216,9 +221,9 @@ CString ReadPlcFileHeader(CPlcFileStream& file, BYTE* plcTypeCode, std::vector<B
                        uiLanguage);
 }
 
-bool OpenPlcFileForHeader(const wchar_t* path, bool outputsGiven, CPlcFileStream& file, int* error)
+bool OpenPlcFileForHeader(const wchar_t* path, bool outputsGiven, size_t head, CPlcFileStream& file, int* error)
 {
-    const int reason = !path || !*path ? -3 : !outputsGiven ? -7 : !file.Open(path) ? -2 : 0;
+    const int reason = !path || !*path ? -3 : !outputsGiven ? -7 : !file.OpenStart(path, head) ? -2 : 0;
     if (reason != 0 && error)
         *error = reason;
     return reason == 0;
@@ -229,7 +234,7 @@ CString ReadPlcFileHeader(const wchar_t* path, BYTE* plcTypeCode, std::vector<BY
                           BYTE* optionByte15, BYTE* pbsEnabled, int uiLanguage, int* error)
 {
     CPlcFileStream file;
-    if (!OpenPlcFileForHeader(path, plcTypeCode && modelCodes && extraCodes, file, error))
+    if (!OpenPlcFileForHeader(path, plcTypeCode && modelCodes && extraCodes, kHeaderReadBytes, file, error))
         return CString();
     return ReadPlcFileHeader(file, plcTypeCode, modelCodes, extraCodes, aliasTypeCodes, optionByte15, pbsEnabled,
                              uiLanguage, error);

@@ -28,8 +28,10 @@ CString ReadPlcFileHeader(CPlcFileStream& file, BYTE* plcTypeCode, std::vector<B
 // The steps before a header is read from a path, shared by every header
 // reader that takes one: -3 without a path, -7 when `outputsGiven` is false
 // (a required output missing), -2 when the file cannot be opened; each stored
-// in `error` when given.
-bool OpenPlcFileForHeader(const wchar_t* path, bool outputsGiven, CPlcFileStream& file, int* error);
+// in `error` when given. The first `head` bytes are read, the rest only if
+// the reader goes past them: a program's PLC-file list reads the header of
+// every file there at start-up.
+bool OpenPlcFileForHeader(const wchar_t* path, bool outputsGiven, size_t head, CPlcFileStream& file, int* error);
 
 // The first line of every PLC information file.
 extern const wchar_t* const kPlcFileTitle;

@@ -11,14 +11,32 @@ CPlcFileStream::CPlcFileStream(std::string_view bytes)
 
 bool CPlcFileStream::Open(const wchar_t* path)
 {
+    return OpenStart(path, 0);
+}
+
+bool CPlcFileStream::OpenStart(const wchar_t* path, size_t head)
+{
     m_bytes.clear();
     m_pos = 0;
     m_holdsNul = false;
+    m_restPath.clear();
     if (!path || !*path)
         return false;
-    const bool read = ReadWholeFile(path, m_bytes);
+    const bool read = head > 0 ? ReadFileStart(path, head, m_bytes) : ReadWholeFile(path, m_bytes);
+    if (read && head > 0 && m_bytes.size() == head)
+        m_restPath = path;
     m_holdsNul = std::memchr(m_bytes.data(), '\0', m_bytes.size()) != nullptr;
     return read;
+}
+
+void CPlcFileStream::ReadRest()
+{
+    std::string whole;
+    if (ReadWholeFile(m_restPath, whole) && whole.size() > m_bytes.size()) {
+        m_bytes = std::move(whole);
+        m_holdsNul = std::memchr(m_bytes.data(), '\0', m_bytes.size()) != nullptr;
+    }
+    m_restPath.clear();
 }
 
 bool CPlcFileStream::ReadBytes(std::string& line, size_t capacity)

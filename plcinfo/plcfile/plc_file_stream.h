@@ -1,7 +1,9 @@
 // Reading a PLC information file (.DVC) as the C runtime's text mode reads
 // an 8-bit file: a CR LF pair is one line end (LF); every other byte is
-// delivered as it stands. The whole file is taken into memory when it is
-// opened, so a reader never holds a file handle across its own returns.
+// delivered as it stands. The file is taken into memory when it is opened,
+// so a reader never holds a file handle across its own returns: the whole
+// of it, or only its start for a reader that stops early, the rest then
+// taken in if the reader goes on past it.
 #pragma once
 
 #include <algorithm>
@@ -18,6 +20,11 @@ public:
 
     // Reads the whole file; false when it cannot be opened or read.
     bool Open(const wchar_t* path);
+    // Reads the first `head` bytes of the file, and the rest when a piece
+    // reaches past them (a header reader seldom does): one read of what a
+    // header needs, with no size query. False as Open. The views earlier
+    // pieces gave are no longer valid once the rest is read.
+    bool OpenStart(const wchar_t* path, size_t head);
 
     // The next piece of a line as line input with a buffer of `capacity`
     // units gives it: at most capacity - 1 units, a CR LF pair being one
@@ -33,9 +40,15 @@ public:
     bool HoldsNul() const { return m_holdsNul; }
 
 private:
+    // Takes in the whole file after only its start was read. A file that
+    // cannot be read again, or that has shrunk, ends where the start did.
+    void ReadRest();
+
     std::string m_bytes;
     size_t m_pos = 0;
     bool m_holdsNul = false;
+    // The path while only the start of the file is held.
+    CString m_restPath;
 };
 
 // Buffer of the wide line input: a longer physical line arrives in pieces
@@ -63,6 +76,9 @@ void WidenPlcBytes(std::string_view bytes, std::wstring& out);
 inline bool CPlcFileStream::NextPiece(std::string_view& content, bool& lineEnd, size_t capacity)
 {
     const size_t limit = capacity > 0 ? capacity - 1 : 0;
+    // A piece is decided by at most limit + 1 bytes.
+    if (!m_restPath.empty() && m_bytes.size() - m_pos <= limit)
+        ReadRest();
     if (m_pos >= m_bytes.size() || limit == 0)
         return false;
     const char* const start = m_bytes.data() + m_pos;

@@ -90,7 +90,7 @@ private:
     bool ReadOptions();
 
     // False when the line is not a device line of this file's version.
-    bool ParseDeviceLine(std::string_view line, DeviceKindEntry& kind) const;
+    bool ParseDeviceLine(std::string_view line, DeviceKindEntry& kind);
     bool ModelLineMatches(std::string_view line) const;
     void ApplyPbsRange(DeviceKindEntry& kind) const;
     void ApplyPrefixLine(const DeviceKindEntry& line);
@@ -99,24 +99,14 @@ private:
     BYTE m_model;
     CPlcSectionReader m_sections;
     int m_version = 0;
+    DeviceLineMemo m_addresses;
 };
 
 bool CDeviceTableLoader::Load()
 {
     if (!ReadVersion() || !ReadExtraCodes())
         return false;
-    if (!ReadPlcNumberSettingSection(m_sections, m_info.numberSetting1))
-        return false;
-    if (IsSeries267Model(m_model))
-        m_info.numberSetting1.mode = 0;
-    if (!ReadPlcNumberSettingSection(m_sections, m_info.numberSetting2) ||
-        !ReadPlcNumberSettingSection(m_sections, m_info.stationSetting) ||
-        !ReadPlcCaptionSection(m_sections, m_info.unitCaption))
-        return false;
-    bool endedByMarker = true;
-    if (!ReadCodeTexts(m_info.modelTextsA, endedByMarker) || !endedByMarker)
-        return false;
-    if (!ReadCodeTexts(m_info.modelTextsB, endedByMarker) || !endedByMarker)
+    if (!ReadPlcSettingSections(m_sections, m_model, m_info))
         return false;
     m_info.SetPbName(L"PB");
     m_info.SetSName(L"S");
@@ -126,6 +116,7 @@ bool CDeviceTableLoader::Load()
     m_info.sLast = 16;
     if (!ReadDeviceTable() || !ReadModelBlocks())
         return false;
+    bool endedByMarker = true;
     if (!ReadDefaultDevices(endedByMarker))
         return false;
     m_info.pbsEnabled = 0;
@@ -174,9 +165,9 @@ bool CDeviceTableLoader::ReadCodeTexts(ModelTextTable& table, bool& endedByMarke
     return m_sections.ReadCodeTexts(table.codes, table.texts, endedByMarker);
 }
 
-bool CDeviceTableLoader::ParseDeviceLine(std::string_view line, DeviceKindEntry& kind) const
+bool CDeviceTableLoader::ParseDeviceLine(std::string_view line, DeviceKindEntry& kind)
 {
-    return ReadPlcDeviceKind(line, m_version >= 0x201, m_info.unitNumber, kind);
+    return ReadPlcDeviceKind(line, m_version >= 0x201, m_info.unitNumber, kind, &m_addresses);
 }
 
 void CDeviceTableLoader::ApplyPbsRange(DeviceKindEntry& kind) const

@@ -8,7 +8,9 @@
 //   system block      long layout for long-record models, else short
 //   auxiliary block   only from version 0x305 on, for series-1 and
 //   sampling block    long-record models
+#include <algorithm>
 #include <new>
+#include <string>
 #include <vector>
 
 #include "platform/byte_cursor.h"
@@ -55,19 +57,36 @@ bool ReadDevice(CByteCursor& file, CPlcInfo& unit0, BYTE model, CDevice& device)
     return ReadDeviceRecordFromCursor(unit0, file, device, model, 0) >= 0;
 }
 
-// The value table: M, then M / 5 entries. A length that is no multiple of 5
-// leaves its odd bytes to the next field.
+// The value table: M, then M / 5 entries of a 16-bit key and a 24-bit
+// value. A length that is no multiple of 5 leaves its odd bytes to the next
+// field. The table is most of a large file: each whole entry is taken with
+// one check, and only an entry cut short by the end of the file is read
+// field by field, failing the cursor. Whether the keys come in order is
+// seen on the way, so the table need not look again.
 int ReadValueTable(CByteCursor& file, CValueTable& table)
 {
+    constexpr size_t kEntryBytes = 5;
     const int entries = file.U16BE() / 5;
     std::vector<CValueTable::Entry> read;
     read.reserve(static_cast<size_t>(entries));
-    for (int i = 0; i < entries && file.Ok(); ++i) {
+    const size_t whole = std::min(static_cast<size_t>(entries), file.Remaining() / kEntryBytes);
+    bool ascending = true;
+    if (const BYTE* p = file.Block(whole * kEntryBytes)) {
+        int previous = -1;
+        for (const BYTE* const end = p + whole * kEntryBytes; p < end; p += kEntryBytes) {
+            const WORD key = LoadU16BE(p);
+            ascending &= key > previous;
+            previous = key;
+            read.emplace_back(key, LoadU24BE(p + 2));
+        }
+    }
+    if (read.size() < static_cast<size_t>(entries) && file.Ok()) {
         const WORD key = file.U16BE();
         const DWORD value = file.U24BE();
         read.emplace_back(key, value);
+        ascending = false;
     }
-    table.Assign(std::move(read));
+    table.Assign(std::move(read), ascending);
     return entries;
 }
 
@@ -106,13 +125,10 @@ void ShowPlcFileFailure(BYTE plcType, BYTE modelCode, int loadError)
 int CDisplaySystemData::ReadSystemFile(const CString& path, CPlcInfo* unit0)
 {
     modelCode = PlcFileLookup().ModelFamily();
-    std::vector<BYTE> bytes;
-    {
-        FilePtr file = OpenForRead(path, FileSharing::ReadOnly);
-        if (!file || !ReadWholeFile(file.get(), bytes))
-            return -1;
-    }
-    return ReadSystemBytes(bytes.data(), bytes.size(), unit0);
+    std::string bytes;
+    if (!ReadWholeFile(path, bytes, FileSharing::ReadOnly))
+        return -1;
+    return ReadSystemBytes(reinterpret_cast<const BYTE*>(bytes.data()), bytes.size(), unit0);
 }
 
 int CDisplaySystemData::ReadSystemBytes(const BYTE* bytes, size_t size, CPlcInfo* unit0)

@@ -2,14 +2,14 @@
 
 #include <algorithm>
 
-void CValueTable::Assign(std::vector<Entry> entries)
+void CValueTable::Assign(std::vector<Entry> entries, bool ascending)
 {
     const auto byKey = [](const Entry& a, const Entry& b) { return a.first < b.first; };
     const auto sameKey = [](const Entry& a, const Entry& b) { return a.first == b.first; };
     // A display writes its keys in order; only other files pay for sorting.
-    if (std::adjacent_find(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
-            return a.first >= b.first;
-        }) != entries.end()) {
+    if (!ascending && std::adjacent_find(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+                          return a.first >= b.first;
+                      }) != entries.end()) {
         std::stable_sort(entries.begin(), entries.end(), byKey);
         // Of equal keys the last one counts: keep it by uniquing backwards.
         const auto kept = std::unique(entries.rbegin(), entries.rend(), sameKey);

@@ -19,7 +19,9 @@ public:
     CValueTable(std::initializer_list<Entry> entries) { Assign(std::vector<Entry>(entries)); }
 
     // Takes entries in file order; a key given twice keeps its later value.
-    void Assign(std::vector<Entry> entries);
+    // `ascending`: the caller saw each key greater than the one before (as a
+    // display writes them), so the entries need no pass of their own.
+    void Assign(std::vector<Entry> entries, bool ascending = false);
     // The value of a key, added as 0 when the table does not have it.
     DWORD& operator[](WORD key);
 

@@ -33,6 +33,11 @@ case "$note" in
   *"goal <=2 "*" (1.0 s against 0.9 s)") ;;
   *) echo "FAIL: the note is not kept: '$note'"; failed=1 ;;
 esac
+# Against the figures bench/list gives a benchmark: one it does not list is
+# missed, and one it lists that never came is missed at the end.
+listed=$(printf 'bench a 1 ratio goal <=2\nbench b 1 ratio goal <=2\n' | awk -v expected="a c" -f "$JUDGE" |
+         awk '{ print $1, $2 }' | tr '\n' ' ')
+[ "$listed" = "met a MISSED b MISSED c " ] || { echo "FAIL: listed figures: got '$listed'"; failed=1; }
 # A Windows program's line ends in CR LF; the goal still reads as a number.
 crlf=$(printf 'bench a 1 ratio goal <=2\r\n' | awk -f "$JUDGE" | awk '{ print $1 }')
 [ "$crlf" = met ] || { echo "FAIL: a CR LF line: expected 'met', got '$crlf'"; failed=1; }

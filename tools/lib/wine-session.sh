@@ -24,7 +24,11 @@
 #                              benchmarks, makes the session folder and
 #                              takes the bench build's native simulated
 #                              display; RUNS is ZD_BENCH_RUNS (default 3),
-#                              BAUD the pace of the display's line (bit/s)
+#                              BAUD the pace of the display's line (bit/s).
+#                              The display gets an empty X resource
+#                              database: without one, Xlib looks for its
+#                              resource files again at every lookup, a
+#                              cost no user's desktop has
 #   install_program INSTALLER EXE ARGS...
 #                              install a program into the session folder
 #                              with an installer of the win64 build (given
@@ -33,7 +37,9 @@
 #   start_program              start EXE of it in the background; call it
 #                              directly (not in a subshell) so that $! is
 #                              the program's own process
-#   startup_seconds TITLE      start it, print the seconds until its main
+#   startup_seconds TITLE      start it from the bare program (already
+#                              running, so that no launcher's own start is
+#                              timed), print the seconds until its main
 #                              window TITLE is there, then close it
 #   fill_plc_folder SAMPLE N   copy SAMPLE into PLCFiles until it holds N
 #                              .DVC files
@@ -44,18 +50,16 @@
 #                              to a bare program that opens, reads and
 #                              closes every .DVC file there; measured in
 #                              turns with them and without them (BASE says
-#                              what is left), 5 x RUNS times each
+#                              what is left), 5 x RUNS times each; a
+#                              start-up that the files do not lengthen is
+#                              a failed measurement, not a figure
 #   line_bytes                 the bytes of requests and answers the display
 #                              has counted on its line
 #   display_count CODE         the requests of frame command CODE (or "text")
 #                              the display has heard
-#   watch_command CODE COUNT SECONDS
-#                              print the time (seconds since 1970) at which
-#                              the display is seen to have heard other than
-#                              COUNT requests of CODE, looking every
-#                              SECONDS; run it in the background and wait
-#                              for $WORK/watch.ready, which it makes once it
-#                              has seen COUNT
+#   bare_exchanges COUNT WORDS the bare program's COUNT word reads of WORDS
+#                              words from the display: prints "<seconds
+#                              over their wire time> <CPU share in %>"
 #   wire_seconds BYTES         the time BYTES take on the line at BAUD with a
 #                              start and a stop bit
 #   cpu_seconds PID            user and system time of a process in seconds
@@ -132,6 +136,7 @@ bench_session() {
   if [ -z "${DISPLAY:-}" ]; then
     exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$@"
   fi
+  xprop -root -f RESOURCE_MANAGER 8s -set RESOURCE_MANAGER '! no resources'
   use_wine_prefix bench
   RUNS=${ZD_BENCH_RUNS:-3}
   BAUD=115200
@@ -149,15 +154,7 @@ install_program() {
 start_program() { "$ROOT/tools/wine-run" "$PROGRAM_EXE" & }
 
 startup_seconds() {
-  local title=$1 start program
-  start=$(date +%s.%N)
-  start_program
-  program=$!
-  # Looked for every 5 ms: the default 50 ms would be a third of a start-up.
-  zd wait "$title" 60000 5 >/dev/null
-  awk -v s="$start" -v e="$(date +%s.%N)" 'BEGIN { printf "%.4f\n", e - s }'
-  zd close "$title" || true
-  wait "$program" 2>/dev/null || true
+  wine_run "$BIN/wine_floor.exe" startup "$PROGRAM_EXE" "$1" | awk '$1 == "startup" { print $3 }'
 }
 
 fill_plc_folder() {
@@ -190,7 +187,7 @@ startup_figure() {
       -v fa="$(median <"$WORK/floor_with.txt")" -v fb="$(median <"$WORK/floor_without.txt")" -v name="$name" \
       -v base="$base" -v files="$(find "$WORK/PLCFiles" -maxdepth 1 -name '*.DVC' | wc -l)" '
     BEGIN {
-      ratio = fa > fb ? sprintf("%.3f", (a - b) / (fa - fb)) : "unmeasured"
+      ratio = fa > fb && a > b ? sprintf("%.3f", (a - b) / (fa - fb)) : "unmeasured"
       printf "bench %s %s ratio goal <=1.2 (start-up %.3f s with %d .DVC files, %.3f s %s: %.3f s more;" \
         " a bare program %.3f s more)\n", name, ratio, a, files, b, base, a - b, fa - fb }'
 }
@@ -199,24 +196,14 @@ line_bytes() { display_count bytes; }
 
 display_count() { display_control "count $1" | sed -n 's/^ok //p'; }
 
-watch_command() {
-  local text="count $1" before=$2 interval=$3 reply length
-  length=$(printf '\\x%02x' "${#text}")
-  # Looking must cost less than the moments it times: one connection for
-  # all the looks, and only the shell's own commands in the loop. The reply
-  # is 'C', a 4-byte length and the text; read drops its NUL bytes. A FIFO
-  # that nobody writes to lets read wait out the interval.
-  [ -p "$WORK/watch.fifo" ] || mkfifo "$WORK/watch.fifo"
-  exec 4<>"/dev/tcp/${ZD_DISPLAY%:*}/${ZD_DISPLAY#*:}" 5<>"$WORK/watch.fifo"
-  while :; do
-    printf 'C\x00\x00\x00'"$length"'%s' "$text" >&4
-    read -r -N $((5 + ${#before})) -u 4 reply 2>/dev/null
-    [ "${reply:2}" != "ok $before" ] && break
-    [ -e "$WORK/watch.ready" ] || : >"$WORK/watch.ready"
-    read -r -t "$interval" -u 5 _ || true
-  done
-  echo "$EPOCHREALTIME"
-  exec 4<&- 5<&-
+bare_exchanges() {
+  local count=$1 words=$2 before after floor
+  before=$(line_bytes)
+  floor=$(wine_run "$BIN/wine_floor.exe" exchanges "$ZD_DISPLAY" "$count" "$words" | tr -d '\r')
+  after=$(line_bytes)
+  awk -v floor="$floor" -v wire="$(wire_seconds "$((after - before))")" 'BEGIN {
+    split(floor, f, " "); printf "%.4f %.3f\n", f[6] / wire, 100 * f[4] / f[6]
+    printf "bare program: %.2f s against %.2f s of wire time\n", f[6], wire > "/dev/stderr" }'
 }
 
 wire_seconds() { awk -v b="$1" -v baud="$BAUD" 'BEGIN { printf "%.6f\n", b * 10 / baud }'; }

@@ -30,6 +30,9 @@ namespace wordbank {
 namespace {
 
 constexpr int kHighestVersion = 0x203;
+// The header ends with the names section, a few hundred bytes into the
+// file: one page of it is read, the rest only for a longer header.
+constexpr size_t kHeaderReadBytes = 4096;
 
 class CHeaderReader {
 public:
@@ -90,20 +93,7 @@ public:
     {
         if (!m_sections.FindMarker(5) || !CheckSection5())
             return false;
-        if (!ReadPlcNumberSettingSection(m_sections, m_info.numberSetting1))
-            return false;
-        if (IsSeries267Model(m_model))
-            m_info.numberSetting1.mode = 0;
-        if (!ReadPlcNumberSettingSection(m_sections, m_info.numberSetting2) ||
-            !ReadPlcNumberSettingSection(m_sections, m_info.stationSetting) ||
-            !ReadPlcCaptionSection(m_sections, m_info.unitCaption))
-            return false;
-        bool endedByMarker = false;
-        if (!m_sections.ReadCodeTexts(m_info.modelTextsA.codes, m_info.modelTextsA.texts, endedByMarker) ||
-            !endedByMarker)
-            return false;
-        if (!m_sections.ReadCodeTexts(m_info.modelTextsB.codes, m_info.modelTextsB.texts, endedByMarker) ||
-            !endedByMarker)
+        if (!ReadPlcSettingSections(m_sections, m_model, m_info))
             return false;
         return ReadDeviceTable() && ReadModelBlock() && ReadDefaultDevices();
     }
@@ -125,9 +115,9 @@ private:
 
     // Nine columns whatever the version; the editor's object has no unit
     // number, so addresses read as unit 0's.
-    static bool ParseDeviceLine(std::string_view line, DeviceKindEntry& kind)
+    bool ParseDeviceLine(std::string_view line, DeviceKindEntry& kind)
     {
-        return ReadPlcDeviceKind(line, false, 0, kind);
+        return ReadPlcDeviceKind(line, false, 0, kind, &m_addresses);
     }
 
     bool ReadDeviceTable()
@@ -183,6 +173,7 @@ private:
     CPlcInfo& m_info;
     BYTE m_model;
     CPlcSectionReader m_sections;
+    DeviceLineMemo m_addresses;
 };
 
 // The object empties before the file is read.
@@ -214,7 +205,7 @@ CString ReadPlcFileHeader(const wchar_t* path, BYTE* plcTypeCode, BYTE* modelCod
                           int uiLanguage, int* error)
 {
     CPlcFileStream file;
-    if (!OpenPlcFileForHeader(path, plcTypeCode && modelCodes && modelCount, file, error))
+    if (!OpenPlcFileForHeader(path, plcTypeCode && modelCodes && modelCount, kHeaderReadBytes, file, error))
         return CString();
     return ReadPlcFileHeader(file, plcTypeCode, modelCodes, modelCount, uiLanguage, error);
 }

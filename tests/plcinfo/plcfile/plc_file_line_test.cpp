@@ -3,10 +3,13 @@
 
 #include <climits>
 #include <cwchar>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
+
+#include "tests/plcinfo/plcfile/temp_folder.h"
 
 namespace {
 
@@ -33,6 +36,41 @@ using Lines = std::vector<std::wstring>;
 std::string Bytes(const wchar_t* text)
 {
     return std::string(text, text + std::wcslen(text));
+}
+
+// A stream that took in only the start of its file gives the same lines as
+// one that took in all of it, wherever the start ends: inside a CR LF pair,
+// inside a line longer than a piece, before a NUL that cuts its line, or
+// on the last byte of the file.
+TEST(PlcFileLine, StartOfTheFileReadsOnAsTheWholeFile)
+{
+    CTempFolder folder;
+    const std::string bytes = "title\r\n" + std::string(1500, 'x') + "\r\nab\ncd" + std::string(1, '\0') + "ef\r\n;<2>\n";
+    const std::filesystem::path path = folder.Path("start.dvc");
+    std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    const std::wstring wide = path.wstring();
+
+    const auto lines = [](CPlcFileStream& file) {
+        std::vector<std::string> read;
+        std::string_view line;
+        while (ReadPlcFileBytes(file, line, nullptr))
+            read.emplace_back(line);
+        return read;
+    };
+    CPlcFileStream whole;
+    ASSERT_TRUE(whole.Open(wide.c_str()));
+    const std::vector<std::string> expected = lines(whole);
+    ASSERT_EQ(6u, expected.size()) << "the long line in two pieces";
+    EXPECT_EQ("cd", expected[4]) << "a NUL ends its line";
+    for (const size_t head : {size_t(1), size_t(6), size_t(7), size_t(600), size_t(1510), bytes.size() - 1,
+                              bytes.size(), bytes.size() + 1}) {
+        SCOPED_TRACE(head);
+        CPlcFileStream start;
+        ASSERT_TRUE(start.OpenStart(wide.c_str(), head));
+        EXPECT_EQ(expected, lines(start));
+    }
+    CPlcFileStream missing;
+    EXPECT_FALSE(missing.OpenStart(folder.Path("missing.dvc").wstring().c_str(), 64));
 }
 
 TEST(PlcFileLine, LineEnds)
