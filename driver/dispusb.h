@@ -4,7 +4,7 @@
 // not compile.
 #pragma once
 
-#include "driver/dispusb_requests.h"
+#include "usbrequests/dispusb_requests.h"
 #include "platform/driverfw/usb.h"
 #include "platform/driverfw/wdf.h"
 

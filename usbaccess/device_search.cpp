@@ -1,6 +1,6 @@
 #include "usbaccess/device_search.h"
 
-#include "driver/dispusb_requests.h"
+#include "usbrequests/dispusb_requests.h"
 #include "platform/byte_cursor.h"
 #include "usbaccess/usb_requests.h"
 

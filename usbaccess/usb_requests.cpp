@@ -1,6 +1,6 @@
 #include "usbaccess/usb_requests.h"
 
-#include "driver/dispusb_requests.h"
+#include "usbrequests/dispusb_requests.h"
 
 #include <cstring>
 #include <new>

@@ -1,6 +1,6 @@
 #include "usbaccess/zdusb.h"
 
-#include "driver/dispusb_requests.h"
+#include "usbrequests/dispusb_requests.h"
 
 #include "usbaccess/device_search.h"
 #include "usbaccess/usb_access.h"

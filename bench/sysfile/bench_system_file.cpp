@@ -9,7 +9,7 @@
 #include "bench/support/plain_io.h"
 #include "plcinfo/sysfile/system_data.h"
 #include "tests/support/sysfile_builder.h"
-#include "tests/sysfile/display_info_fixture.h"
+#include "tests/plcinfo/sysfile/display_info_fixture.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/qzzoruserif/display_wire.h"
-#include "tests/link/link_fakes.h"
+#include "tests/shell/link_fakes.h"
 #include "tests/support/sysfile_builder.h"
 
 namespace {

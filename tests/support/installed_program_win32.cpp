@@ -1,6 +1,6 @@
 #include "tests/support/installed_program.h"
 
-#include "tests/dvcsamples/dvc_samples.h"
+#include "tests/support/dvcsamples/dvc_samples.h"
 #include "tests/support/program_folder.h"
 #include "tests/support/start_process.h"
 

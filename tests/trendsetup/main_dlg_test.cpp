@@ -7,7 +7,7 @@
 
 #include "platform/resmodule.h"
 #include "tests/support/resource_library.h"
-#include "tests/ui/ui_test_support.h"
+#include "tests/platform/ui/ui_test_support.h"
 #include "trendsetup/resource.h"
 #include "trendsetup/trendsetup_app.h"
 #include "trendsetup/trendsetup_dlg.h"

@@ -3,7 +3,7 @@
 // request with its input bytes.
 #pragma once
 
-#include "driver/dispusb_requests.h"
+#include "usbrequests/dispusb_requests.h"
 #include "usbaccess/usb_system_port.h"
 
 #include <array>

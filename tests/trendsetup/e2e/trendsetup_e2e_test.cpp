@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "platform/qzzorlnset/qzzorlnset_resource.h"
-#include "tests/dvcsamples/dvc_samples.h"
+#include "tests/support/dvcsamples/dvc_samples.h"
 #include "tests/support/display_sim_process.h"
 #include "tests/support/sysfile_builder.h"
 #include "tools/automation/remote_control.h"

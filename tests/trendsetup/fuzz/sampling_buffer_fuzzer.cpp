@@ -13,7 +13,7 @@
 #include <string>
 
 #include "shell/display_link.h"
-#include "tests/link/link_fakes.h"
+#include "tests/shell/link_fakes.h"
 #include "trendsetup/read_command.h"
 
 namespace {

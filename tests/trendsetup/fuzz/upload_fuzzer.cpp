@@ -11,7 +11,7 @@
 
 #include "shell/display_link.h"
 #include "shell/frame_protocol.h"
-#include "tests/link/link_fakes.h"
+#include "tests/shell/link_fakes.h"
 #include "trendsetup/read_command.h"
 
 namespace {

@@ -14,7 +14,7 @@
 
 #include "tests/support/display_sim_process.h"
 #include "tests/support/dvc_builder.h"
-#include "tests/dvcsamples/dvc_samples.h"
+#include "tests/support/dvcsamples/dvc_samples.h"
 #include "tools/automation/remote_control.h"
 #include "tools/automation/window_capture.h"
 #include "wordbank/resource.h"

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "tests/plcinfo/fuzz_text.h"
+#include "tests/plcinfo/devices/fuzz_text.h"
 #include "tests/wordbank/plcform/editor_plc_fixture.h"
 
 namespace {

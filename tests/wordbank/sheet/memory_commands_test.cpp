@@ -8,7 +8,7 @@
 
 #include "shell/display_link.h"
 #include "shell/text_command.h"
-#include "tests/link/link_fakes.h"
+#include "tests/shell/link_fakes.h"
 #include "tests/wordbank/test_strings.h"
 #include "wordbank/resource.h"
 

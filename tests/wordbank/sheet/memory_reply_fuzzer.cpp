@@ -5,7 +5,7 @@
 #include <string>
 
 #include "shell/display_link.h"
-#include "tests/link/link_fakes.h"
+#include "tests/shell/link_fakes.h"
 #include "wordbank/sheet/memory_commands.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)

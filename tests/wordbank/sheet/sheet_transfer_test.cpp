@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "shell/display_link.h"
-#include "tests/link/link_fakes.h"
+#include "tests/shell/link_fakes.h"
 #include "tests/support/in_process_display.h"
 #include "tests/wordbank/test_strings.h"
 #include "wordbank/resource.h"

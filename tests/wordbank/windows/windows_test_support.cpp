@@ -4,7 +4,7 @@
 
 #include "platform/resmodule.h"
 #include "platform/ui/dialog.h"
-#include "tests/dvcsamples/dvc_samples.h"
+#include "tests/support/dvcsamples/dvc_samples.h"
 #include "tests/support/program_folder.h"
 
 CLanguageLibrary::CLanguageLibrary(bool japanese)

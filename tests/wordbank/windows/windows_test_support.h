@@ -11,7 +11,7 @@
 
 #include "platform/ui/listctrl.h"
 #include "tests/support/resource_library.h"
-#include "tests/ui/ui_test_support.h"
+#include "tests/platform/ui/ui_test_support.h"
 #include "wordbank/plcform/editor_plc_info.h"
 #include "wordbank/windows/memory_editor_app.h"
 
