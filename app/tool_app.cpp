@@ -201,8 +201,17 @@ bool CToolApp::TakeCancel()
     return cancelled;
 }
 
+void CToolApp::SetDisplayModel(BYTE modelCode, BYTE modelFamily)
+{
+    m_nModelCode = modelCode;
+    m_nModelFamily = modelFamily;
+}
+
 int CToolApp::HandleResumeRequest(int* detail)
 {
+    // Called from inside the frame exchange when the display answers status
+    // 96; the resume command goes back through that exchange, and once it
+    // succeeds the exchange sends its own request again.
     return ResumeDisplaySession(detail, 1);
 }
 

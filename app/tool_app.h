@@ -7,8 +7,9 @@
 //   - the registration texts, the help path and whether HTML help is on;
 //   - the work folder below the program folder and temporary files in it;
 //   - the list of PLC information files beside the program;
-//   - the display link's host (retries, cancel, busy notice, messages), the
-//     transfer dialog's state and the system-file readers' lookups.
+//   - the display link's host (retries, cancel, busy notice, resume,
+//     messages) and the one owner of the display model code and family,
+//     the transfer dialog's state and the system-file readers' lookups.
 // A program subclasses it, hands its ToolAppSettings to the constructor and
 // runs its main dialog in RunMainDialog; nothing else is required. The
 // About box and the communication-settings command are in about_dlg.h and
@@ -51,6 +52,7 @@ public:
     int RetryCount() const override { return m_nRetryCount; }
     int RetryWait() const override { return m_nRetryWait; }
     BYTE ModelCode() const override { return m_nModelCode; }
+    void SetDisplayModel(BYTE modelCode, BYTE modelFamily) override;
     bool TakeCancel() override;
     int HandleResumeRequest(int* detail) override;
     void ShowDisplayBusyNotice(int state) override;

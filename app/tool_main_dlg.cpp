@@ -8,7 +8,7 @@
 namespace {
 
 // The system menu command of the About item.
-constexpr UINT kAboutMenuCommand = 0x0010;
+constexpr UINT ABOUT_MENU_COMMAND = 0x0010;
 
 }  // namespace
 
@@ -41,7 +41,7 @@ BOOL CToolMainDlg::OnInitDialog()
     LoadResourceString(m_ids.aboutMenuTextId, aboutText);
     if (HMENU menu = GetSystemMenu(); menu && !aboutText.empty()) {
         AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
-        AppendMenuW(menu, MF_STRING, kAboutMenuCommand, aboutText.c_str());
+        AppendMenuW(menu, MF_STRING, ABOUT_MENU_COMMAND, aboutText.c_str());
     }
     SetIcon(m_hIcon, TRUE);
     SetIcon(m_hIcon, FALSE);
@@ -56,7 +56,7 @@ LRESULT CToolMainDlg::OnDestroy(WPARAM, LPARAM)
 
 LRESULT CToolMainDlg::OnSysCommand(WPARAM id, LPARAM)
 {
-    if ((id & 0xFFF0) == kAboutMenuCommand) {
+    if ((id & 0xFFF0) == ABOUT_MENU_COMMAND) {
         TheToolApp().ShowAboutBox();
         return 0;
     }

@@ -2,27 +2,27 @@
 
 int g_uiLanguage = 0;
 
-const wchar_t* const kSuiteKey = L"Software\\Vantrelix\\TARVO_V3";
-const wchar_t* const kLanguageEnvironmentKey = L"Software\\Vantrelix\\TARVO_V3\\Language Environment";
-const wchar_t* const kHelpFileKey = L"Software\\Vantrelix\\TARVO_V3\\HELP_FILE\\SupportTools";
-const wchar_t* const kRegistrationKey = L"Software\\Vantrelix\\TARVO_V3\\3.4";
+const wchar_t* const SUITE_KEY = L"Software\\Vantrelix\\TARVO_V3";
+const wchar_t* const LANGUAGE_ENVIRONMENT_KEY = L"Software\\Vantrelix\\TARVO_V3\\Language Environment";
+const wchar_t* const HELP_FILE_KEY = L"Software\\Vantrelix\\TARVO_V3\\HELP_FILE\\SupportTools";
+const wchar_t* const REGISTRATION_KEY = L"Software\\Vantrelix\\TARVO_V3\\3.4";
 
 namespace {
 
-constexpr size_t kNameRoom = 32;
-constexpr size_t kRegistrationRoom = 64;
-constexpr size_t kPathRoom = 260;
+constexpr size_t NAME_ROOM = 32;
+constexpr size_t REGISTRATION_ROOM = 64;
+constexpr size_t PATH_ROOM = 260;
 
-const wchar_t* const kLanguageNames[] = {L"English", L"Japanese", L"Chinese_s", L"Chinese_t",
+const wchar_t* const LANGUAGE_NAMES[] = {L"English", L"Japanese", L"Chinese_s", L"Chinese_t",
                                          L"Korean",  L"Thai",     L"Turkish",   L"German",
                                          L"Italian", L"Spanish",  L"French"};
-constexpr int kLanguageCount = 11;
+constexpr int LANGUAGE_COUNT = 11;
 
 // Index of a language name, -1 when it is none of the table.
 int LanguageIndexOf(const std::wstring& name)
 {
-    for (int i = 0; i < kLanguageCount; ++i)
-        if (CompareNoCaseAscii(name.c_str(), kLanguageNames[i]) == 0)
+    for (int i = 0; i < LANGUAGE_COUNT; ++i)
+        if (CompareNoCaseAscii(name.c_str(), LANGUAGE_NAMES[i]) == 0)
             return i;
     return -1;
 }
@@ -38,17 +38,17 @@ std::wstring LangValueName(DWORD position)
 
 const wchar_t* LanguageName(int index)
 {
-    return (index >= 0 && index < kLanguageCount) ? kLanguageNames[index] : L"";
+    return (index >= 0 && index < LANGUAGE_COUNT) ? LANGUAGE_NAMES[index] : L"";
 }
 
 int GetUiLanguage(const IRegistry& registry)
 {
     std::wstring name;
-    if (!registry.ReadString(RegistryRoot::LocalMachine, kSuiteKey, L"Language", kNameRoom, name))
+    if (!registry.ReadString(RegistryRoot::LocalMachine, SUITE_KEY, L"Language", NAME_ROOM, name))
         name.clear();
     std::wstring user;
-    if (registry.ReadString(RegistryRoot::CurrentUser, kLanguageEnvironmentKey, L"Menu and Dialog Language",
-                            kNameRoom, user, true))
+    if (registry.ReadString(RegistryRoot::CurrentUser, LANGUAGE_ENVIRONMENT_KEY, L"Menu and Dialog Language",
+                            NAME_ROOM, user, true))
         name = user;
     if (name.empty())
         return 0;
@@ -59,12 +59,12 @@ int GetUiLanguage(const IRegistry& registry)
 int IsLanguageInstalled(const IRegistry& registry, int index)
 {
     DWORD langMax = 0;
-    if (!registry.ReadDword(RegistryRoot::LocalMachine, kSuiteKey, L"LangMax", langMax))
+    if (!registry.ReadDword(RegistryRoot::LocalMachine, SUITE_KEY, L"LangMax", langMax))
         return 0;
     DWORD count = langMax & 0xFFFF;
     for (DWORD k = 1; k <= count; ++k) {
         std::wstring name;
-        if (!registry.ReadString(RegistryRoot::LocalMachine, kSuiteKey, LangValueName(k), kNameRoom, name))
+        if (!registry.ReadString(RegistryRoot::LocalMachine, SUITE_KEY, LangValueName(k), NAME_ROOM, name))
             continue;
         if (LanguageIndexOf(name) == index && index >= 0)
             return 1;
@@ -75,7 +75,7 @@ int IsLanguageInstalled(const IRegistry& registry, int index)
 int NextInstalledLanguage(const IRegistry& registry, DWORD* cursor, BYTE countOnly)
 {
     DWORD langMax = 0;
-    bool haveMax = registry.ReadDword(RegistryRoot::LocalMachine, kSuiteKey, L"LangMax", langMax);
+    bool haveMax = registry.ReadDword(RegistryRoot::LocalMachine, SUITE_KEY, L"LangMax", langMax);
     if (countOnly)
         return haveMax ? static_cast<int>(langMax) : -1;
     DWORD count;
@@ -92,14 +92,14 @@ int NextInstalledLanguage(const IRegistry& registry, DWORD* cursor, BYTE countOn
         return -1;
     }
     std::wstring name;
-    registry.ReadString(RegistryRoot::LocalMachine, kSuiteKey, LangValueName(position + 1), kNameRoom, name);
+    registry.ReadString(RegistryRoot::LocalMachine, SUITE_KEY, LangValueName(position + 1), NAME_ROOM, name);
     *cursor = (position + 1 >= count) ? 0xFFFFFFFFu : ((count << 16) | (position + 1));
     return LanguageIndexOf(name);
 }
 
 long WriteUiLanguage(IRegistry& registry, unsigned index)
 {
-    return registry.WriteString(RegistryRoot::LocalMachine, kSuiteKey, L"Language",
+    return registry.WriteString(RegistryRoot::LocalMachine, SUITE_KEY, L"Language",
                                 LanguageName(static_cast<int>(index)));
 }
 
@@ -112,7 +112,7 @@ void ReadRegistrationInfo(const IRegistry& registry, CString& productId, CString
                   {L"RegisteredOwner", &owner}};
     for (Field& field : fields) {
         std::wstring text;
-        if (!registry.ReadString(RegistryRoot::LocalMachine, kRegistrationKey, field.value, kRegistrationRoom,
+        if (!registry.ReadString(RegistryRoot::LocalMachine, REGISTRATION_KEY, field.value, REGISTRATION_ROOM,
                                  text))
             text.clear();
         *field.text = text;
@@ -123,7 +123,7 @@ CString GetHelpFilePath(const IRegistry& registry, const CString& programPath, i
 {
     CString folder;
     std::wstring install;
-    if (registry.ReadString(RegistryRoot::LocalMachine, kSuiteKey, L"InstallLocation", kPathRoom, install)) {
+    if (registry.ReadString(RegistryRoot::LocalMachine, SUITE_KEY, L"InstallLocation", PATH_ROOM, install)) {
         folder = install + L"\\";
     } else {
         // The parent of the program's folder.
@@ -134,8 +134,8 @@ CString GetHelpFilePath(const IRegistry& registry, const CString& programPath, i
     }
     CString file;
     std::wstring name;
-    if (registry.KeyExists(RegistryRoot::LocalMachine, kHelpFileKey) &&
-        registry.ReadString(RegistryRoot::LocalMachine, kHelpFileKey, LanguageName(language), kPathRoom, name))
+    if (registry.KeyExists(RegistryRoot::LocalMachine, HELP_FILE_KEY) &&
+        registry.ReadString(RegistryRoot::LocalMachine, HELP_FILE_KEY, LanguageName(language), PATH_ROOM, name))
         file = name;
     else
         file.LoadString(IDS_DEFAULT_HELP_FILE);

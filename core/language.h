@@ -12,10 +12,10 @@
 // The process-wide UI language index: 0 English .. 10 French.
 extern int g_uiLanguage;
 
-extern const wchar_t* const kSuiteKey;
-extern const wchar_t* const kLanguageEnvironmentKey;
-extern const wchar_t* const kHelpFileKey;
-extern const wchar_t* const kRegistrationKey;
+extern const wchar_t* const SUITE_KEY;
+extern const wchar_t* const LANGUAGE_ENVIRONMENT_KEY;
+extern const wchar_t* const HELP_FILE_KEY;
+extern const wchar_t* const REGISTRATION_KEY;
 
 // String id of the default help file name.
 constexpr UINT IDS_DEFAULT_HELP_FILE = 10020;

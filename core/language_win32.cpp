@@ -73,8 +73,8 @@ HKL ActivateKeyboardLayoutForLanguage(BYTE index)
 {
     if (index == 0)
         return nullptr;
-    static const WORD kLanguageIds[] = {0, 1041, 2052, 1028, 1042, 1054};
-    WORD languageId = index < 6 ? kLanguageIds[index] : 0;
+    static const WORD LANGUAGE_IDS[] = {0, 1041, 2052, 1028, 1042, 1054};
+    WORD languageId = index < 6 ? LANGUAGE_IDS[index] : 0;
     int count = GetKeyboardLayoutList(0, nullptr);
     if (count <= 0)
         return nullptr;

@@ -60,8 +60,9 @@ bool IsBulkOrInterrupt(PUSBD_PIPE_INFORMATION pipe)
 
 // Ends a read: the links to it go (under the lock, so a cleanup or stop
 // that finds it still linked finds it whole), its own request and buffers
-// are freed, the caller's request gets the outcome the completion table
-// chose, and only then may the next read claim the device.
+// are freed, the device is free for the next read, and only then does the
+// caller's request get the outcome the completion table chose: a caller
+// may send its next read the moment this one completes.
 void FinishRead(PTRANSFER_CONTEXT transfer)
 {
     DEVICE_CONTEXT* context = GetDeviceContext(transfer->Device);
@@ -78,8 +79,8 @@ void FinishRead(PTRANSFER_CONTEXT transfer)
     if (transfer->DriverRequest != nullptr)
         WdfObjectDelete(transfer->DriverRequest);
     ExFreePoolWithTag(transfer, POOL_TAG);
-    WdfRequestCompleteWithInformation(request, status, length);
     InterlockedExchange(&context->ReadPending, 0);
+    WdfRequestCompleteWithInformation(request, status, length);
 }
 
 void ReleaseRead(PTRANSFER_CONTEXT transfer, LONG times = 1)
@@ -87,6 +88,31 @@ void ReleaseRead(PTRANSFER_CONTEXT transfer, LONG times = 1)
     for (LONG i = 0; i < times; ++i)
         if (InterlockedDecrement(&transfer->Holders) == 0)
             FinishRead(transfer);
+}
+
+// Under the device's SpinLock, for a routine that found the read through
+// a link: one more hold on it, unless its last holder has let go and it is
+// being finished (then its bus request has ended and nothing is left to do).
+bool HoldReadLocked(PTRANSFER_CONTEXT transfer)
+{
+    LONG holders = transfer->Holders;
+    while (holders > 0) {
+        const LONG seen = InterlockedCompareExchange(&transfer->Holders, holders + 1, holders);
+        if (seen == holders)
+            return true;
+        holders = seen;
+    }
+    return false;
+}
+
+// Under the device's SpinLock: the read is to end. True when its bus
+// request is out and must be cancelled, which the caller does after
+// releasing the lock: a lower driver may complete the request inside the
+// cancel, and the completion takes this lock to finish the read.
+bool MarkEndLocked(PTRANSFER_CONTEXT transfer)
+{
+    transfer->CancelRequested = TRUE;
+    return transfer->Sent != FALSE;
 }
 
 NTSTATUS MapWriteFailure(NTSTATUS status)
@@ -127,11 +153,11 @@ void dispusb_EvtIoRead(WDFQUEUE queue, WDFREQUEST request, SIZE_T length)
     }
     if (NT_SUCCESS(status))
         return;
-    // A read that never went out gives the device back only once it is
-    // finished, like one that did.
-    WdfRequestComplete(request, status);
+    // A read that never went out gives the device back before its caller
+    // learns of it, like one that did.
     if (claimed)
         InterlockedExchange(&context->ReadPending, 0);
+    WdfRequestComplete(request, status);
 }
 
 NTSTATUS UsbReadData(WDFDEVICE device, WDFREQUEST request, ULONG endpoint, ULONG length)
@@ -199,12 +225,15 @@ NTSTATUS SubmitReadUrb(WDFDEVICE device, PTRANSFER_CONTEXT transfer)
         if (NT_SUCCESS(status)) {
             status = SendUrb(own, urbContext, CompleteDataIn, device);
             if (status == STATUS_PENDING) {
-                // An end asked for before the send had nothing to cancel yet.
+                // An end asked for before the send had nothing to cancel
+                // yet. This path's hold keeps the read (and its request)
+                // whole through the cancel.
                 WdfSpinLockAcquire(context->SpinLock);
                 transfer->Sent = TRUE;
-                if (transfer->CancelRequested)
-                    WdfRequestCancelSentRequest(own);
+                const bool cancel = transfer->CancelRequested != FALSE;
                 WdfSpinLockRelease(context->SpinLock);
+                if (cancel)
+                    WdfRequestCancelSentRequest(own);
                 ReleaseRead(transfer);
                 return STATUS_PENDING;
             }
@@ -232,11 +261,18 @@ NTSTATUS SubmitReadUrb(WDFDEVICE device, PTRANSFER_CONTEXT transfer)
     return status;
 }
 
-void EndReadLocked(PTRANSFER_CONTEXT transfer)
+void EndLinkedRead(DEVICE_CONTEXT* context, PTRANSFER_CONTEXT* link)
 {
-    transfer->CancelRequested = TRUE;
-    if (transfer->Sent)
+    WdfSpinLockAcquire(context->SpinLock);
+    PTRANSFER_CONTEXT transfer = *link;
+    const bool held = transfer != nullptr && HoldReadLocked(transfer);
+    const bool cancel = held && MarkEndLocked(transfer);
+    WdfSpinLockRelease(context->SpinLock);
+    if (!held)
+        return;
+    if (cancel)
         WdfRequestCancelSentRequest(transfer->DriverRequest);
+    ReleaseRead(transfer);
 }
 
 // Works on its own request's read only: that read cannot be finished
@@ -246,8 +282,10 @@ void dispusb_EvtRequestCancelRead(WDFREQUEST request)
     PTRANSFER_CONTEXT transfer = GetRequestContext(request)->Transfer;
     DEVICE_CONTEXT* context = GetDeviceContext(transfer->Device);
     WdfSpinLockAcquire(context->SpinLock);
-    EndReadLocked(transfer);
+    const bool cancel = MarkEndLocked(transfer);
     WdfSpinLockRelease(context->SpinLock);
+    if (cancel)
+        WdfRequestCancelSentRequest(transfer->DriverRequest);
     ReleaseRead(transfer);
 }
 

@@ -99,6 +99,33 @@ NTSTATUS KeepInterfaces(DEVICE_CONTEXT* context, PUSBD_INTERFACE_LIST_ENTRY list
 
 } // namespace
 
+// A USB status shares no code space with NTSTATUS: passed through,
+// USBD_STATUS_DEV_NOT_RESPONDING (0xC0000005) would read as an access
+// violation. Each failure becomes the status the framework gives for it.
+NTSTATUS UrbFailureStatus(USBD_STATUS status)
+{
+    switch (status) {
+    case USBD_STATUS_DEVICE_GONE:
+        return STATUS_NO_SUCH_DEVICE;
+    case USBD_STATUS_CANCELED:
+        return STATUS_CANCELLED;
+    case USBD_STATUS_INSUFFICIENT_RESOURCES:
+        return STATUS_INSUFFICIENT_RESOURCES;
+    case USBD_STATUS_INVALID_PARAMETER:
+    case USBD_STATUS_INVALID_PIPE_HANDLE:
+    case USBD_STATUS_INVALID_URB_FUNCTION:
+        return STATUS_INVALID_PARAMETER;
+    case USBD_STATUS_TIMEOUT:
+        return STATUS_IO_TIMEOUT;
+    case USBD_STATUS_STALL_PID:
+    case USBD_STATUS_DEV_NOT_RESPONDING:
+    case USBD_STATUS_BUFFER_OVERRUN:
+        return STATUS_DEVICE_DATA_ERROR;
+    default:
+        return STATUS_UNSUCCESSFUL;
+    }
+}
+
 NTSTATUS CallUSBD(WDFDEVICE device, PURB urb)
 {
     if (urb == nullptr)
@@ -247,10 +274,9 @@ NTSTATUS SelectInterface(WDFDEVICE device, PUSB_CONFIGURATION_DESCRIPTOR configu
     }
     if (NT_SUCCESS(status))
         status = CallUSBD(device, request);
-    // The bus may accept the request and still refuse the configuration;
-    // USBD failure codes are NTSTATUS failures as they stand.
+    // The bus may accept the request and still refuse the configuration.
     if (NT_SUCCESS(status) && !USBD_SUCCESS(request->UrbHeader.Status))
-        status = static_cast<NTSTATUS>(request->UrbHeader.Status);
+        status = UrbFailureStatus(request->UrbHeader.Status);
     if (NT_SUCCESS(status)) {
         context->ConfigurationHandle = request->UrbSelectConfiguration.ConfigurationHandle;
         status = KeepInterfaces(context, list, found);

@@ -90,8 +90,10 @@ NTSTATUS dispusb_EvtDeviceD0Entry(WDFDEVICE device, WDF_POWER_DEVICE_STATE)
     return STATUS_SUCCESS;
 }
 
-// Leaving for good (stop or removal), a pending read would otherwise wait
-// for data that can no longer come; for sleep it is left in place.
+// The queue's stop callback has ended any read before the device leaves D0,
+// for sleep as for stop and removal. Leaving for good, a read found still
+// pending is aborted on the bulk IN pipe all the same: nothing can answer
+// it any more.
 NTSTATUS dispusb_EvtDeviceD0Exit(WDFDEVICE device, WDF_POWER_DEVICE_STATE targetState)
 {
     DEVICE_CONTEXT* context = GetDeviceContext(device);
@@ -126,23 +128,22 @@ void dispusb_EvtDeviceFileCreate(WDFDEVICE device, WDFREQUEST request, WDFFILEOB
 void dispusb_EvtFileCleanup(WDFFILEOBJECT fileObject)
 {
     DEVICE_CONTEXT* context = GetDeviceContext(WdfFileObjectGetDevice(fileObject));
-    WdfSpinLockAcquire(context->SpinLock);
-    PTRANSFER_CONTEXT transfer = GetFileContext(fileObject)->ReadTransfer;
-    if (transfer != nullptr)
-        EndReadLocked(transfer);
-    WdfSpinLockRelease(context->SpinLock);
+    EndLinkedRead(context, &GetFileContext(fileObject)->ReadTransfer);
 }
 
-// May run at dispatch level. Only a read needs ending; the framework
-// waits for the request to complete.
+// May run at dispatch level; the framework waits for the request to
+// complete before the device leaves D0. Only a read needs ending, and it
+// is ended for both actions, completing with the bytes that had arrived:
+// - suspend (sleep, or a stop before a restart): a device on its way out
+//   of D0 sends nothing more, and a read left in place would hold the
+//   machine's sleep until its 120 s limit. The caller's next read waits in
+//   the queue until the device is back in D0.
+// - purge (removal): the device is going; nothing more can come.
+// A write is left to finish its chunks, which the device takes as it goes.
 void dispusb_EvtIoStop(WDFQUEUE queue, WDFREQUEST request, ULONG)
 {
     DEVICE_CONTEXT* context = GetDeviceContext(WdfIoQueueGetDevice(queue));
-    WdfSpinLockAcquire(context->SpinLock);
-    PTRANSFER_CONTEXT transfer = GetRequestContext(request)->Transfer;
-    if (transfer != nullptr)
-        EndReadLocked(transfer);
-    WdfSpinLockRelease(context->SpinLock);
+    EndLinkedRead(context, &GetRequestContext(request)->Transfer);
 }
 
 void dispusb_EvtFileClose(WDFFILEOBJECT fileObject)

@@ -98,7 +98,8 @@ struct TRANSFER_CONTEXT {
     BOOLEAN Sent;            // under SpinLock
     BOOLEAN CancelRequested; // under SpinLock
     // The submit path, the completion routine and the cancel routine each
-    // hold the read once; the last to let go finishes it.
+    // hold the read once, and a cleanup or stop ending it holds it through
+    // its cancel; the last to let go finishes it.
     LONG Holders;
     NTSTATUS FinalStatus;
     ULONG FinalLength;
@@ -161,6 +162,8 @@ NTSTATUS StopDevice(WDFDEVICE device);
 NTSTATUS ConfigureDevice(WDFDEVICE device);
 NTSTATUS SelectInterface(WDFDEVICE device, PUSB_CONFIGURATION_DESCRIPTOR configuration);
 NTSTATUS CallUSBD(WDFDEVICE device, PURB urb);
+// The NTSTATUS of a request block that the bus took but failed.
+NTSTATUS UrbFailureStatus(USBD_STATUS status);
 PUSBD_PIPE_INFORMATION GetPipeInfo(DEVICE_CONTEXT* context, ULONG endpoint);
 // The pipe a handle names, or NULL.
 PUSBD_PIPE_INFORMATION GetFilePipe(DEVICE_CONTEXT* context, WDFFILEOBJECT file);
@@ -172,10 +175,12 @@ bool ParsePipeName(PCUNICODE_STRING name, ULONG* interfaceNumber, ULONG* pipeNum
 // claim on the device's one read.
 NTSTATUS UsbReadData(WDFDEVICE device, WDFREQUEST request, ULONG endpoint, ULONG length);
 NTSTATUS SubmitReadUrb(WDFDEVICE device, PTRANSFER_CONTEXT transfer);
-// Ends a read early (cancel, cleanup, stop): its bus request is cancelled,
-// now or as soon as it has been sent. The caller holds the device's
-// SpinLock, which keeps the read from being finished meanwhile.
-void EndReadLocked(PTRANSFER_CONTEXT transfer);
+// Ends the read a link names (a file's for its cleanup, a request's for the
+// queue's stop), if any: its bus request is cancelled, now or as soon as it
+// has been sent, and the read completes with the bytes that had arrived.
+// Takes the device's SpinLock only to find the read and hold it; the
+// cancel goes out with the lock released.
+void EndLinkedRead(DEVICE_CONTEXT* context, PTRANSFER_CONTEXT* link);
 NTSTATUS UsbWriteDataClass(WDFDEVICE device, WDFREQUEST request, ULONG endpoint, PUCHAR buffer, ULONG length);
 NTSTATUS SubmitWriteUrb(WDFDEVICE device, PTRANSFER_CONTEXT transfer);
 void InitBulkUrb(PURB_CONTEXT urbContext, BulkDirection direction);

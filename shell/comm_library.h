@@ -1,7 +1,8 @@
 // The calls of the communication interface library that the display link
 // makes, and the automatic connection setting it runs while opening. The
 // link reaches the library only through this interface: the programs bind the
-// real library by ordinal (comm_library_win32.h), the tests use a fake.
+// real library by ordinal (comm_library_win32.h), the tests use a fake. The
+// library's codes that the link looks at are in comm_error.h.
 #pragma once
 
 #include "platform/wintypes.h"
@@ -12,11 +13,6 @@ using OwnerWindow = HWND;
 #else
 using OwnerWindow = void*;
 #endif
-
-// No answer from the display in time.
-constexpr int LINK_LIBRARY_TIMEOUT = -10012;
-// A registration answer that the open accepts besides 0.
-constexpr int LINK_REGISTER_ACCEPTED = -10051;
 
 // Size of the ANSI buffer an error text is read into.
 constexpr int UIF_ERROR_TEXT_SIZE = 80;
@@ -33,10 +29,13 @@ public:
     virtual int EndAccess(CommContext* context) = 0;
     virtual int Close(CommContext* context) = 0;
     virtual int NotifyConnected(CommContext* context, const wchar_t* name) = 0;
-    // Sends a frame and receives the answer. answerLength is in/out: the
-    // caller presets its buffer size, the library writes the answer length.
-    virtual int ExchangeFrame(CommContext* context, const BYTE* request, int length,
-                              BYTE* answer, short* answerLength) = 0;
+    // Hands a frame to the library and takes back whatever answer came,
+    // unchecked: the library's code, 0 when an answer is present.
+    // answerLength is in/out: the caller presets its buffer size, the
+    // library writes the answer length. The checks, retries and waits are
+    // the frame protocol's (ExchangeFrameOnce, ExchangeFrameWithRetries).
+    virtual int ExchangeRawFrame(CommContext* context, const BYTE* request, int length,
+                                 BYTE* answer, short* answerLength) = 0;
     // Sends an ASCII text command ending in CR NUL; the reply goes into
     // `reply` of `size` bytes.
     virtual int ExchangeText(CommContext* context, int station, const char* request,

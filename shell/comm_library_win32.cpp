@@ -2,6 +2,7 @@
 
 #include "platform/qzzoruserif/qzzoruserif.h"
 #include "platform/tqwin_autoset.h"
+#include "shell/comm_error.h"
 
 static_assert(LINK_LIBRARY_TIMEOUT == UIF_ERR_TIMEOUT);
 static_assert(LINK_REGISTER_ACCEPTED == UIF_ERR_ALREADY_REGISTERED);
@@ -46,8 +47,8 @@ int CImportedCommLibrary::NotifyConnected(CommContext* context, const wchar_t* n
     return UifNotifyConnected(context, name);
 }
 
-int CImportedCommLibrary::ExchangeFrame(CommContext* context, const BYTE* request, int length, BYTE* answer,
-                                       short* answerLength)
+int CImportedCommLibrary::ExchangeRawFrame(CommContext* context, const BYTE* request, int length,
+                                          BYTE* answer, short* answerLength)
 {
     return UifExchangeFrame(context, request, length, answer, answerLength);
 }

@@ -14,8 +14,8 @@ public:
     int EndAccess(CommContext* context) override;
     int Close(CommContext* context) override;
     int NotifyConnected(CommContext* context, const wchar_t* name) override;
-    int ExchangeFrame(CommContext* context, const BYTE* request, int length, BYTE* answer,
-                      short* answerLength) override;
+    int ExchangeRawFrame(CommContext* context, const BYTE* request, int length, BYTE* answer,
+                         short* answerLength) override;
     int ExchangeText(CommContext* context, int station, const char* request, char* reply, int size) override;
     int GetErrorText(int code, char* text, int size) override;
     int TqWinAutoSet(int reserved, CommContext* context) override;

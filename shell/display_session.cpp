@@ -1,12 +1,11 @@
 #include "shell/display_session.h"
 
-#include "shell/display_link.h"
 #include "shell/frame_protocol.h"
 
 namespace {
 
 // Room for the longest answer any session command gets back.
-constexpr int kSessionAnswerSize = 256;
+constexpr int SESSION_ANSWER_SIZE = 256;
 
 WORD BigEndian16(const BYTE* p)
 {
@@ -18,8 +17,8 @@ int ExchangeSessionCommand(BYTE command, const BYTE* parameters, int parameterCo
 {
     BYTE request[16];
     const int length = BuildFrame(request, sizeof request, command, 1, parameters, parameterCount);
-    short answerLength = kSessionAnswerSize;
-    return ExchangeFrame(request, length, answer, &answerLength, command, 1, detail);
+    short answerLength = SESSION_ANSWER_SIZE;
+    return ExchangeFrameWithRetries(request, length, answer, &answerLength, command, 1, detail);
 }
 
 } // namespace
@@ -40,7 +39,7 @@ void DecodeDisplayInfo(const BYTE* data, DisplayInfo* out)
 
 int ReadDisplayInfo(DisplayInfo* out, int* detail)
 {
-    BYTE answer[kSessionAnswerSize];
+    BYTE answer[SESSION_ANSWER_SIZE];
     const int result = ExchangeSessionCommand(CMD_READ_DISPLAY_INFO, nullptr, 0, answer, detail);
     if (result != LINK_OK)
         return result;
@@ -55,7 +54,7 @@ int ReadDisplayInfo(DisplayInfo* out, int* detail)
 
 int EndDisplaySession(int* detail)
 {
-    BYTE answer[kSessionAnswerSize];
+    BYTE answer[SESSION_ANSWER_SIZE];
     const int result = ExchangeSessionCommand(CMD_END_SESSION, nullptr, 0, answer, detail);
     // The display needs a moment to leave the session; a Cancel here comes
     // too late to matter and does not change the result.
@@ -65,7 +64,7 @@ int EndDisplaySession(int* detail)
 
 int ResumeDisplaySession(int* detail, int flag)
 {
-    BYTE answer[kSessionAnswerSize];
+    BYTE answer[SESSION_ANSWER_SIZE];
     const BYTE parameter = flag != 0 ? 1 : 0;
     return ExchangeSessionCommand(CMD_RESUME_SESSION, &parameter, 1, answer, detail);
 }

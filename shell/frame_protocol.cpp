@@ -4,24 +4,8 @@
 
 #include "platform/byte_cursor.h"
 #include "platform/byte_writer.h"
-#include "shell/display_link.h"
-
-int g_lastLinkResult = 0;
-int g_lastLinkStatus = 0;
-
-void ResetBusyState()
-{
-    g_lastLinkResult = 0;
-    g_lastLinkStatus = 0;
-}
-
-BYTE ComputeBcc(const BYTE* data, unsigned n)
-{
-    BYTE bcc = 0;
-    for (unsigned i = 0; i < n; ++i)
-        bcc ^= data[i];
-    return bcc;
-}
+#include "shell/busy_state.h"
+#include "shell/link_binding.h"
 
 int BuildFrame(BYTE* out, int capacity, BYTE command, WORD block, const BYTE* parameters,
                int parameterCount)
@@ -100,7 +84,7 @@ int ExchangeFrameOnce(const BYTE* request, int requestLength, BYTE* answer, shor
                       BYTE expectedCommand, int expectedBlock, int* detail)
 {
     const int capacity = *answerLength;
-    *detail = LinkLibrary().ExchangeFrame(&LinkContext(), request, requestLength, answer, answerLength);
+    *detail = LinkLibrary().ExchangeRawFrame(&LinkContext(), request, requestLength, answer, answerLength);
     if (*detail == LINK_LIBRARY_TIMEOUT)
         return LINK_NO_ANSWER;
     if (*detail != 0)
@@ -117,28 +101,15 @@ namespace {
 
 enum class Outcome { Success, Final, Cancel, Resume, Retry };
 
-bool BusyStateHeld()
-{
-    return g_lastLinkResult == LINK_DISPLAY_STATUS && g_lastLinkStatus == DISPLAY_STATUS_BUSY;
-}
-
 // Stores the outcome of an attempt as the busy state; the first outcome
 // after a busy answer that is neither that answer nor a time-out hides the
 // busy notice. False when the user cancelled while it was hidden.
 bool UpdateBusyState(int result, int status)
 {
-    if (result == g_lastLinkResult && status == g_lastLinkStatus)
+    if (!RecordLinkOutcome(result, status))
         return true;
-    bool goOn = true;
-    if (BusyStateHeld()) {
-        if (result == LINK_NO_ANSWER)
-            return true;
-        LinkHost().ShowDisplayBusyNotice(0);
-        goOn = WaitPumpingMessages(0) == 0;
-    }
-    g_lastLinkResult = result;
-    g_lastLinkStatus = status;
-    return goOn;
+    LinkHost().ShowDisplayBusyNotice(0);
+    return WaitPumpingMessages(0) == 0;
 }
 
 } // namespace
@@ -219,8 +190,8 @@ RetryDecision DecideRetry(int result, int status, int i, bool resumeAllowed)
     return RETRY_NOW;
 }
 
-int ExchangeFrame(const BYTE* request, int requestLength, BYTE* answer, short* answerLength,
-                  BYTE expectedCommand, int expectedBlock, int* detail)
+int ExchangeFrameWithRetries(const BYTE* request, int requestLength, BYTE* answer, short* answerLength,
+                             BYTE expectedCommand, int expectedBlock, int* detail)
 {
     const short capacity = *answerLength;
     // A display that asks for a resume in answer to the resume command
@@ -244,6 +215,14 @@ int ExchangeFrame(const BYTE* request, int requestLength, BYTE* answer, short* a
             return LINK_CANCELLED;
         case RETRY_RESUME: {
             ++resumes;
+            // Status 96: the display lost the session this request belongs
+            // to. The hop runs up and back down: the application object (the
+            // program base, CToolApp::HandleResumeRequest) answers with
+            // ResumeDisplaySession (display_session.h), whose resume command
+            // comes back through this function as an exchange of its own;
+            // isResumeRequest keeps that inner exchange from resuming again.
+            // Once the session is resumed, the same request goes out anew
+            // without counting a retry.
             const int resumed = LinkHost().HandleResumeRequest(detail);
             if (resumed != 0)
                 return resumed;

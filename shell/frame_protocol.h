@@ -1,5 +1,8 @@
 // Binary frames to and from the display: building, checking answers, and the
-// exchange with its retry, busy, resume and cancel policy.
+// exchange with its retry, busy, resume and cancel policy. Three layers
+// carry a frame: ExchangeFrameWithRetries (the policy) calls
+// ExchangeFrameOnce (one checked attempt), which calls the library's
+// ICommLibrary::ExchangeRawFrame (the frame out, the answer back, unchecked).
 //
 // Request: 7E 01, length L (big-endian, bytes from offset 4 up to the check
 // byte), command, block number (big-endian), parameters, check byte (XOR of
@@ -11,6 +14,8 @@
 #include <cstddef>
 
 #include "platform/wintypes.h"
+#include "shell/check_byte.h"
+#include "shell/comm_error.h"
 
 // Head, length, echo, status, block number and check byte.
 constexpr int FRAME_ANSWER_MIN = 9;
@@ -21,22 +26,9 @@ constexpr int FRAME_DECLARED_MIN = 4;
 // Resume requests one exchange follows before a status 96 counts as final.
 constexpr int FRAME_MAX_RESUMES = 3;
 
-constexpr int DISPLAY_STATUS_BUSY = 80;
-constexpr int DISPLAY_STATUS_RESUME = 96;
-constexpr int DISPLAY_STATUS_SLOW = 17;
-
 constexpr BYTE CMD_READ_DISPLAY_INFO = 0x12;
 constexpr BYTE CMD_RESUME_SESSION = 0x10;
 constexpr BYTE CMD_END_SESSION = 0x20;
-
-// Busy state: result and status (or library code) of the last attempt; they
-// outlive single exchanges.
-extern int g_lastLinkResult;
-extern int g_lastLinkStatus;
-// Forgets the busy state; a new connection starts without one.
-void ResetBusyState();
-
-BYTE ComputeBcc(const BYTE* data, unsigned n);
 
 // Builds a request frame with block number `block` and the check byte into
 // out[capacity]; returns its length, or 0 when it does not fit.
@@ -58,14 +50,16 @@ enum RetryDecision {
     RETRY_RESUME = 4,
 };
 // The retry policy for the outcome of attempt i (0-based): classifies it,
-// updates the busy state, and waits as the outcome asks. resumeAllowed false
-// makes a status 96 final.
+// updates the busy state (busy_state.h), and waits as the outcome asks.
+// resumeAllowed false makes a status 96 final.
 RetryDecision DecideRetry(int result, int status, int i, bool resumeAllowed);
 
-// The exchange with the full policy. The caller presets *answerLength with
-// its answer buffer's size. expectedBlock 0 accepts any block number.
-int ExchangeFrame(const BYTE* request, int requestLength, BYTE* answer, short* answerLength,
-                  BYTE expectedCommand, int expectedBlock, int* detail);
+// The exchange every command of the programs goes through: attempts with
+// ExchangeFrameOnce under the full policy of DecideRetry (retries, busy
+// waits, resume, cancel). The caller presets *answerLength with its answer
+// buffer's size. expectedBlock 0 accepts any block number.
+int ExchangeFrameWithRetries(const BYTE* request, int requestLength, BYTE* answer, short* answerLength,
+                             BYTE expectedCommand, int expectedBlock, int* detail);
 
 // Declared data of a checked answer: the bytes from offset 8 that its
 // length counts.

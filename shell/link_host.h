@@ -17,6 +17,11 @@ public:
     // Display model code of the last display-information read; chooses the
     // basic or the extended command codes.
     virtual BYTE ModelCode() const = 0;
+    // The display just read: its model code and its family, which the
+    // system-file readers pick PLC information files by. The application
+    // object is the one owner of both; a command that reads the display's
+    // information sets them here, the link and the readers ask.
+    virtual void SetDisplayModel(BYTE modelCode, BYTE modelFamily) = 0;
 
     // True when the user pressed Cancel since the last call; clears the flag.
     virtual bool TakeCancel() = 0;

@@ -3,7 +3,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "shell/display_link.h"
+#include "shell/check_byte.h"
+#include "shell/comm_error.h"
+#include "shell/link_binding.h"
 
 namespace {
 
@@ -41,19 +43,16 @@ char CheckDigit(int nibble)
     return "0123456789ABCDEF"[nibble & 0x0F];
 }
 
-BYTE XorOf(const char* text, size_t n)
+BYTE TextCheck(const char* text, size_t n)
 {
-    BYTE x = 0;
-    for (size_t i = 0; i < n; ++i)
-        x ^= static_cast<BYTE>(text[i]);
-    return x;
+    return ComputeBcc(reinterpret_cast<const BYTE*>(text), static_cast<unsigned>(n));
 }
 
 } // namespace
 
 void AppendTextCheck(std::string& text, size_t n)
 {
-    const BYTE x = XorOf(text.data(), n);
+    const BYTE x = TextCheck(text.data(), n);
     text += CheckDigit(x >> 4);
     text += CheckDigit(x);
 }
@@ -84,7 +83,7 @@ bool TextReplyCheckPasses(const char* reply, size_t replySize, size_t dataLength
 {
     if (replySize < 2 || dataLength > replySize - 2)
         return false;
-    const BYTE x = XorOf(reply, dataLength);
+    const BYTE x = TextCheck(reply, dataLength);
     return reply[dataLength] == CheckDigit(x >> 4) && reply[dataLength + 1] == CheckDigit(x);
 }
 

@@ -65,6 +65,9 @@ BYTE ModelFamilyOf(BYTE modelCode)
         return 0x39;
     if (IsModel49(modelCode))
         return 0x49;
+    // Not the family of the last display read: the system-file reader picks
+    // PLC information files by the family, and a family left over from an
+    // earlier display would pick that display's files for this one.
     return 0;
 }
 
@@ -146,9 +149,9 @@ int UploadDisplayFile(IReadCommandHost& host, const CString& path, BYTE fileType
         int status = 0;
         if (PumpBeforeExchange() != 0)
             return fail(LINK_CANCELLED, 0);
-        const int result = ExchangeFrame(request, length, answer.data(), &answerLength,
-                                         extended ? CMD_UPLOAD_EXTENDED : CMD_UPLOAD, first ? 0 : block - 1,
-                                         &status);
+        const int result = ExchangeFrameWithRetries(request, length, answer.data(), &answerLength,
+                                                    extended ? CMD_UPLOAD_EXTENDED : CMD_UPLOAD,
+                                                    first ? 0 : block - 1, &status);
         if (result != 0)
             return fail(result, status);  // a cancel shows nothing
         const int next = FrameAnswerBlock(answer.data());
@@ -259,8 +262,8 @@ int ReadSamplingBuffer(BYTE modelCode, BYTE settingNumber, const SamplingSetting
     return 0;
 }
 
-std::unique_ptr<CSamplingData> ReadFromDisplay(IReadCommandHost& host, ISystemData& systemData,
-                                               BYTE settingNumber)
+std::unique_ptr<CSamplingData> RunReadCommand(IReadCommandHost& host, ISystemData& systemData,
+                                              BYTE settingNumber)
 {
     OwnerWindow owner = nullptr;
     if (!host.OpenTransferDialog(owner))
@@ -299,7 +302,10 @@ std::unique_ptr<CSamplingData> ReadFromDisplay(IReadCommandHost& host, ISystemDa
         finish(true);
         return nullptr;
     }
-    host.SetDisplayModel(info.modelCode, ModelFamilyOf(info.modelCode));
+    // The application object keeps both for the rest of the command and
+    // after it: the link chooses its command set by the code, the
+    // system-file reader its PLC files by the family.
+    LinkHost().SetDisplayModel(info.modelCode, ModelFamilyOf(info.modelCode));
 
     host.SetTransferMessage(IDS_MSG_READING_SYSTEM);
     bool shown = false;

@@ -8,13 +8,10 @@
 
 #include "platform/cstring.h"
 #include "plcinfo/sysfile/system_data.h"
+#include "shell/comm_error.h"
 #include "shell/comm_library.h"
 #include "trendsetup/sampling_data.h"
 
-// A sampling buffer that cannot belong to the chosen setting: wrong magic
-// text, another setting's number, or a header or setting whose records the
-// reader cannot take.
-constexpr int SAMPLING_WRONG_BUFFER = -10010;
 // The most words one text command of the reader moves.
 constexpr int SAMPLING_PIECE_WORDS = 123;
 // Words of the buffer header before the first record.
@@ -62,13 +59,11 @@ public:
     virtual void ShowMessageId(UINT stringId) = 0;
     // A new empty file of the work folder, or an empty name.
     virtual CString CreateTempFileName() = 0;
-    // The model code and family of the display just read; the link chooses
-    // its command set by the model code.
-    virtual void SetDisplayModel(BYTE modelCode, BYTE modelFamily) = 0;
 };
 
 // 0x31, 0x39 or 0x49 for the model families whose files differ; 0 for
-// every other model.
+// every other model. The read command hands it to the application object
+// with the model code (ILinkHost::SetDisplayModel).
 BYTE ModelFamilyOf(BYTE modelCode);
 
 // The upload request for one block into out[capacity]: command 0x82 when
@@ -95,8 +90,9 @@ int ReadSystemDataFromDisplay(IReadCommandHost& host, ISystemData& systemData, i
 int ReadSamplingBuffer(BYTE modelCode, BYTE settingNumber, const SamplingSettingInfo& setting,
                        CSamplingData& data);
 
-// The whole command. Every failure is shown once; the transfer dialog is
-// closed on every road. Returns the new samples, or null when the read
+// The whole command, run by the main dialog's Read button
+// (CTrendSetupDlg::OnRead). Every failure is shown once; the transfer dialog
+// is closed on every road. Returns the new samples, or null when the read
 // failed (the caller keeps what it had).
-std::unique_ptr<CSamplingData> ReadFromDisplay(IReadCommandHost& host, ISystemData& systemData,
-                                               BYTE settingNumber);
+std::unique_ptr<CSamplingData> RunReadCommand(IReadCommandHost& host, ISystemData& systemData,
+                                              BYTE settingNumber);

@@ -17,18 +17,18 @@ namespace {
 
 // Heading texts of the two CSV heading sets: the line-1 text and the
 // channel-name format (one integer, the channel index from 0).
-constexpr UINT kCsvHeading[2] = {IDS_CSV_HEADING_0, IDS_CSV_HEADING_1};
-constexpr UINT kCsvChannelName[2] = {IDS_CSV_CHANNEL_0, IDS_CSV_CHANNEL_1};
+constexpr UINT CSV_HEADING[2] = {IDS_CSV_HEADING_0, IDS_CSV_HEADING_1};
+constexpr UINT CSV_CHANNEL_NAME[2] = {IDS_CSV_CHANNEL_0, IDS_CSV_CHANNEL_1};
 
 // The CSV file is in this code page whatever the UI language.
-constexpr UINT kCsvCodePage = 932;
+constexpr UINT CSV_CODE_PAGE = 932;
 
 // Room one value text takes at most with its separator: "-2147483648" and
 // a comma.
-constexpr size_t kMaxValueChars = 12;
+constexpr size_t MAX_VALUE_CHARS = 12;
 
 // The CSV lines are written in pieces of about this size.
-constexpr size_t kCsvPieceBytes = 1024 * 1024;
+constexpr size_t CSV_PIECE_BYTES = 1024 * 1024;
 
 bool IsDecimalType(BYTE dataType)
 {
@@ -149,7 +149,7 @@ inline char* PutBcdText(char* out, const std::uint32_t* texts, bool twoWords, DW
     return end ? end : PutNormalisedBcdText(out, texts, twoWords, value);
 }
 
-// Writes the value text at `out`, which has room for kMaxValueChars, and
+// Writes the value text at `out`, which has room for MAX_VALUE_CHARS, and
 // returns its end. The texts are plain ASCII, the same bytes in the CSV's
 // code page as in any other, so they are written straight as bytes.
 char* PutSampleValueText(char* out, BYTE dataType, DWORD value)
@@ -159,7 +159,7 @@ char* PutSampleValueText(char* out, BYTE dataType, DWORD value)
 }
 
 // Writes `lines` CSV lines of the channels' values at `out`, which has room
-// for kMaxValueChars a channel and line, and returns the end; line n holds
+// for MAX_VALUE_CHARS a channel and line, and returns the end; line n holds
 // record recordOf(n).
 template <class RecordOf, class PutValue>
 char* PutLines(char* out, const DWORD* const* columns, int channels, int lines, RecordOf recordOf, PutValue putValue)
@@ -237,7 +237,7 @@ int CSamplingData::RecordAtRow(int row) const
 
 CString SampleValueText(BYTE dataType, DWORD value)
 {
-    char text[kMaxValueChars];
+    char text[MAX_VALUE_CHARS];
     return CString(std::wstring(text, PutSampleValueText(text, dataType, value)));
 }
 
@@ -248,7 +248,7 @@ CString CSamplingData::ValueText(int channel, int record) const
 
 CString CSamplingData::CsvRow(int record) const
 {
-    std::string row(channelCount * kMaxValueChars, '\0');
+    std::string row(channelCount * MAX_VALUE_CHARS, '\0');
     row.resize(static_cast<size_t>(PutCsvLines(row.data(), *this, 1, [record](int) { return record; }) - row.data()));
     return CString(std::wstring(row.begin(), row.end()));
 }
@@ -257,10 +257,10 @@ int CSamplingData::WriteCsvFile(const CString& path, int csvOption) const
 {
     const int set = csvOption == 1 ? 1 : 0;
     std::wstring heading;
-    LoadResourceString(kCsvHeading[set], heading);
+    LoadResourceString(CSV_HEADING[set], heading);
     CString names;
     std::wstring nameFormat;
-    LoadResourceString(kCsvChannelName[set], nameFormat);
+    LoadResourceString(CSV_CHANNEL_NAME[set], nameFormat);
     for (int i = 0; i < channelCount; ++i) {
         CString name;
         name.Format(nameFormat.c_str(), i);
@@ -272,15 +272,15 @@ int CSamplingData::WriteCsvFile(const CString& path, int csvOption) const
 
     // Only the heading and the channel names need converting; the value
     // texts are written straight as bytes.
-    const std::string headingBytes = EncodeCodePage(kCsvCodePage, heading + L"\n" + names);
+    const std::string headingBytes = EncodeCodePage(CSV_CODE_PAGE, heading + L"\n" + names);
     CReplacingFile file;
     if (!file.Open(path) || !file.Write(headingBytes.data(), headingBytes.size()))
         return 0;
     // The lines go out in pieces through one buffer small enough to stay in
     // the cache, from which the system then copies each piece.
     const int count = RecordCount();
-    const size_t lineRoom = static_cast<size_t>(channelCount) * kMaxValueChars;
-    const int linesPerPiece = static_cast<int>(kCsvPieceBytes / std::max<size_t>(lineRoom, 1));
+    const size_t lineRoom = static_cast<size_t>(channelCount) * MAX_VALUE_CHARS;
+    const int linesPerPiece = static_cast<int>(CSV_PIECE_BYTES / std::max<size_t>(lineRoom, 1));
     const std::unique_ptr<char[]> piece(new (std::nothrow) char[static_cast<size_t>(linesPerPiece) * lineRoom]);
     if (!piece)
         return 0;

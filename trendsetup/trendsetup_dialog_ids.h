@@ -3,4 +3,4 @@
 
 #include "shell/shell_dialog_ids.h"
 
-extern const ShellDialogIds kTrendSetupDialogIds;
+extern const ShellDialogIds TREND_SETUP_DIALOG_IDS;

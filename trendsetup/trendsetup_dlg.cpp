@@ -14,11 +14,11 @@ namespace {
 
 // OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY | OFN_EXTENSIONDIFFERENT |
 // OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST
-constexpr DWORD kSaveDialogFlags = 0x1C06;
-constexpr int kRowColumnWidth = 40;
-constexpr int kChannelColumnWidth = 80;
+constexpr DWORD SAVE_DIALOG_FLAGS = 0x1C06;
+constexpr int ROW_COLUMN_WIDTH = 40;
+constexpr int CHANNEL_COLUMN_WIDTH = 80;
 
-const ToolMainDialogIds kMainDialogIds = {IDD_TRENDSETUP_DIALOG, IDR_MAINFRAME, IDS_ABOUTBOX, 1200};
+const ToolMainDialogIds MAIN_DIALOG_IDS = {IDD_TRENDSETUP_DIALOG, IDR_MAINFRAME, IDS_ABOUTBOX, 1200};
 
 CString FormatText(UINT id, int value)
 {
@@ -29,14 +29,14 @@ CString FormatText(UINT id, int value)
 
 }  // namespace
 
-CTrendSetupDlg::CTrendSetupDlg(CWnd* parent) : CToolMainDlg(kMainDialogIds, parent) {}
+CTrendSetupDlg::CTrendSetupDlg(CWnd* parent) : CToolMainDlg(MAIN_DIALOG_IDS, parent) {}
 
 CTrendSetupDlg::~CTrendSetupDlg() = default;
 
 const CMessageMap* CTrendSetupDlg::GetMessageMap() const
 {
     static const MessageEntry entries[] = {
-        OnCommand<&CTrendSetupDlg::ReadFromDisplay>(IDC_READ),
+        OnCommand<&CTrendSetupDlg::OnRead>(IDC_READ),
         OnCommand<&CTrendSetupDlg::SaveCsvFile>(IDC_SAVE_CSV),
         OnCommand<&CTrendSetupDlg::OnOptions>(IDC_OPTIONS),
         OnCommand<&CTrendSetupDlg::OnCommSettings>(IDC_COMM_SETTINGS),
@@ -62,17 +62,17 @@ BOOL CTrendSetupDlg::OnInitDialog()
     m_saveButton.EnableWindow(FALSE);
     m_recordCount.EnableWindow(FALSE);
     m_list.EnableWindow(FALSE);
-    m_list.InsertColumn(0, LoadText(IDS_ROW_COLUMN).c_str(), LVCFMT_LEFT, kRowColumnWidth);
+    m_list.InsertColumn(0, LoadText(IDS_ROW_COLUMN).c_str(), LVCFMT_LEFT, ROW_COLUMN_WIDTH);
     return TRUE;
 }
 
-void CTrendSetupDlg::ReadFromDisplay()
+void CTrendSetupDlg::OnRead()
 {
     const int selection = m_settingCombo.GetCurSel();
     CSystemDataSource systemData;
     // The samples of a failed read are never shown: the list, the count
     // and Save keep agreeing on the previous samples.
-    std::unique_ptr<CSamplingData> data = ::ReadFromDisplay(*this, systemData, static_cast<BYTE>(selection & 0xFF));
+    std::unique_ptr<CSamplingData> data = RunReadCommand(*this, systemData, static_cast<BYTE>(selection & 0xFF));
     if (!data)
         return;
     m_pSamplingData = std::move(data);
@@ -83,7 +83,7 @@ void CTrendSetupDlg::SaveCsvFile()
 {
     if (!m_pSamplingData)
         return;
-    CFileDialog dialog(L"CSV", L"*.CSV", kSaveDialogFlags, LoadText(IDS_CSV_FILTER).c_str(), nullptr);
+    CFileDialog dialog(L"CSV", L"*.CSV", SAVE_DIALOG_FLAGS, LoadText(IDS_CSV_FILTER).c_str(), nullptr);
     dialog.m_title = LoadText(IDS_CSV_SAVE_TITLE);
     if (dialog.DoModal() != IDOK)
         return;
@@ -104,7 +104,7 @@ void CTrendSetupDlg::ShowSamplingData()
     for (int column = m_list.GetColumnCount() - 1; column > 0; --column)
         m_list.DeleteColumn(column);
     for (int i = 0; i < data.channelCount; ++i)
-        m_list.InsertColumn(i + 1, FormatText(IDS_CHANNEL_COLUMN, i).c_str(), LVCFMT_LEFT, kChannelColumnWidth);
+        m_list.InsertColumn(i + 1, FormatText(IDS_CHANNEL_COLUMN, i).c_str(), LVCFMT_LEFT, CHANNEL_COLUMN_WIDTH);
     const int count = data.RecordCount();
     m_list.SetItemCountEx(count);
     m_list.SendMessage(WM_SETREDRAW, TRUE);
@@ -185,11 +185,4 @@ void CTrendSetupDlg::ShowMessageId(UINT stringId)
 CString CTrendSetupDlg::CreateTempFileName()
 {
     return TheApp().CreateTempFileName();
-}
-
-void CTrendSetupDlg::SetDisplayModel(BYTE modelCode, BYTE modelFamily)
-{
-    CTrendSetupApp& app = TheApp();
-    app.m_nModelCode = modelCode;
-    app.m_nModelFamily = modelFamily;
 }

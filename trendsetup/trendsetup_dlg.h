@@ -17,7 +17,8 @@ public:
     explicit CTrendSetupDlg(CWnd* parent = nullptr);
     ~CTrendSetupDlg() override;
 
-    void ReadFromDisplay();
+    // The Read button: the read command (read_command.h), then the list.
+    void OnRead();
     void SaveCsvFile();
     void ShowSamplingData();
 
@@ -28,7 +29,6 @@ public:
     void CloseTransferDialog() override;
     void ShowMessageId(UINT stringId) override;
     CString CreateTempFileName() override;
-    void SetDisplayModel(BYTE modelCode, BYTE modelFamily) override;
 
     const CSamplingData* SamplingData() const { return m_pSamplingData.get(); }
 

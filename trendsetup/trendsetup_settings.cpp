@@ -26,7 +26,7 @@ const ToolAppSettings kTrendSetupSettings = {
     IDS_BUSY_OTHER,
     IDS_BUSY_WAIT,
     IDS_ERR_CODE,
-    &kTrendSetupDialogIds,
+    &TREND_SETUP_DIALOG_IDS,
     {IDD_ABOUTBOX, IDC_REG_OWNER, IDC_REG_ORGANIZATION, IDC_REG_PRODUCT_ID, IDC_ABOUT_LINE},
     ReadDvcHeader,
 };

@@ -11,7 +11,7 @@ bool FieldMatches(int flags, int bit, unsigned actual, int wanted, unsigned mask
     return !(flags & bit) || actual == (static_cast<unsigned>(wanted) & mask);
 }
 
-int SearchList(IUsbSystemPort& port, IUsbSystemPort::InterfaceList list, DeviceTable& table, const DeviceFilter& filter)
+int SearchList(IUsbSystemPort& port, IUsbSystemPort::InterfaceList list, CDeviceTable& table, const DeviceFilter& filter)
 {
     for (std::uint32_t index = 0;; ++index) {
         std::string path;
@@ -63,7 +63,7 @@ UsbHandle OpenDevicePath(IUsbSystemPort& port, const std::string& path)
 // One list of the present interfaces serves the whole search: a list per
 // member index finds the same devices while none comes or goes, at a cost
 // that grows with the square of their number.
-int SearchDevices(IUsbSystemPort& port, DeviceTable& table, const DeviceFilter& filter)
+int SearchDevices(IUsbSystemPort& port, CDeviceTable& table, const DeviceFilter& filter)
 {
     IUsbSystemPort::InterfaceList list = port.OpenInterfaceList(GUID_DEVINTERFACE_DISPLAY_USB);
     if (!list)

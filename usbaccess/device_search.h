@@ -33,4 +33,4 @@ bool DescriptorMatches(const DeviceFilter& filter, const std::uint8_t* descripto
 UsbHandle OpenDevicePath(IUsbSystemPort& port, const std::string& path);
 
 // The slot of the first matching device that opens and answers, or -1.
-int SearchDevices(IUsbSystemPort& port, DeviceTable& table, const DeviceFilter& filter);
+int SearchDevices(IUsbSystemPort& port, CDeviceTable& table, const DeviceFilter& filter);

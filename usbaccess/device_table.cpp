@@ -2,31 +2,31 @@
 
 #include <cstring>
 
-DeviceTable::DeviceTable(IUsbSystemPort& port) : m_port(port) {}
+CDeviceTable::CDeviceTable(IUsbSystemPort& port) : m_port(port) {}
 
-void DeviceTable::InitDeviceTable()
+void CDeviceTable::InitDeviceTable()
 {
     std::lock_guard<std::mutex> guard(m_lock);
     m_slots.fill(DeviceSlot{});
 }
 
-void DeviceTable::CloseAllDevices()
+void CDeviceTable::CloseAllDevices()
 {
     for (int slot = 0; slot < kDeviceSlotCount; ++slot)
         RemoveDeviceSlot(slot);
 }
 
-bool DeviceTable::SlotInUse(const DeviceSlot& slot)
+bool CDeviceTable::SlotInUse(const DeviceSlot& slot)
 {
     return slot.handle != InvalidUsbHandle();
 }
 
-bool DeviceTable::InRange(int slot)
+bool CDeviceTable::InRange(int slot)
 {
     return slot >= 0 && slot < kDeviceSlotCount;
 }
 
-int DeviceTable::AddDeviceSlot(const std::string& path, UsbHandle handle)
+int CDeviceTable::AddDeviceSlot(const std::string& path, UsbHandle handle)
 {
     if (path.size() >= kDevicePathField || handle == InvalidUsbHandle())
         return -1;
@@ -42,7 +42,7 @@ int DeviceTable::AddDeviceSlot(const std::string& path, UsbHandle handle)
     return -1;
 }
 
-void DeviceTable::RemoveDeviceSlot(int slot)
+void CDeviceTable::RemoveDeviceSlot(int slot)
 {
     if (!InRange(slot))
         return;
@@ -59,12 +59,12 @@ void DeviceTable::RemoveDeviceSlot(int slot)
         m_port.CloseHandle(handle);
 }
 
-bool DeviceTable::IsSlotOpen(int slot) const
+bool CDeviceTable::IsSlotOpen(int slot) const
 {
     return GetSlotHandle(slot) != InvalidUsbHandle();
 }
 
-UsbHandle DeviceTable::GetSlotHandle(int slot) const
+UsbHandle CDeviceTable::GetSlotHandle(int slot) const
 {
     if (!InRange(slot))
         return InvalidUsbHandle();
@@ -72,7 +72,7 @@ UsbHandle DeviceTable::GetSlotHandle(int slot) const
     return m_slots[slot].handle;
 }
 
-bool DeviceTable::CopySlotPath(int slot, char (&path)[kDevicePathField]) const
+bool CDeviceTable::CopySlotPath(int slot, char (&path)[kDevicePathField]) const
 {
     if (!InRange(slot))
         return false;

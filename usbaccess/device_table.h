@@ -17,11 +17,11 @@ struct DeviceSlot {
     UsbHandle handle = InvalidUsbHandle();
 };
 
-class DeviceTable {
+class CDeviceTable {
 public:
-    explicit DeviceTable(IUsbSystemPort& port);
-    DeviceTable(const DeviceTable&) = delete;
-    DeviceTable& operator=(const DeviceTable&) = delete;
+    explicit CDeviceTable(IUsbSystemPort& port);
+    CDeviceTable(const CDeviceTable&) = delete;
+    CDeviceTable& operator=(const CDeviceTable&) = delete;
 
     // Every slot free.
     void InitDeviceTable();

@@ -9,7 +9,7 @@ struct UsbAccess {
     explicit UsbAccess(IUsbSystemPort& systemPort) : port(systemPort), table(systemPort) {}
 
     IUsbSystemPort& port;
-    DeviceTable table;
+    CDeviceTable table;
 };
 
 // Defined by whatever binds the library: the DLL's entry file or a test.

@@ -47,14 +47,14 @@ std::vector<DWORD> FindInterfaceDetail(HDEVINFO list, const GUID& interfaceClass
 
 } // namespace
 
-IUsbSystemPort::InterfaceList Win32UsbPort::OpenInterfaceList(const ClassGuid& interfaceClass)
+IUsbSystemPort::InterfaceList CWin32UsbPort::OpenInterfaceList(const ClassGuid& interfaceClass)
 {
     const GUID guid = AsGuid(interfaceClass);
     const HDEVINFO list = SetupDiGetClassDevsA(&guid, nullptr, nullptr, DIGCF_PRESENT | DIGCF_DEVICEINTERFACE);
     return list == INVALID_HANDLE_VALUE ? nullptr : list;
 }
 
-bool Win32UsbPort::InterfacePath(InterfaceList list, const ClassGuid& interfaceClass, std::uint32_t index,
+bool CWin32UsbPort::InterfacePath(InterfaceList list, const ClassGuid& interfaceClass, std::uint32_t index,
                                  std::string& path)
 {
     try {
@@ -68,18 +68,18 @@ bool Win32UsbPort::InterfacePath(InterfaceList list, const ClassGuid& interfaceC
     }
 }
 
-void Win32UsbPort::CloseInterfaceList(InterfaceList list)
+void CWin32UsbPort::CloseInterfaceList(InterfaceList list)
 {
     SetupDiDestroyDeviceInfoList(AsDevInfo(list));
 }
 
-UsbHandle Win32UsbPort::OpenPath(const char* path, bool overlapped)
+UsbHandle CWin32UsbPort::OpenPath(const char* path, bool overlapped)
 {
     return CreateFileA(path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                        OPEN_EXISTING, overlapped ? FILE_FLAG_OVERLAPPED : 0, nullptr);
 }
 
-bool Win32UsbPort::DeviceControl(UsbHandle handle, std::uint32_t code, const void* input, std::uint32_t inputLength,
+bool CWin32UsbPort::DeviceControl(UsbHandle handle, std::uint32_t code, const void* input, std::uint32_t inputLength,
                                  void* output, std::uint32_t outputLength, std::uint32_t* returned)
 {
     // Pipe handles may be overlapped ones; a request on them must carry its
@@ -100,12 +100,12 @@ bool Win32UsbPort::DeviceControl(UsbHandle handle, std::uint32_t code, const voi
     return done != FALSE;
 }
 
-void Win32UsbPort::CloseHandle(UsbHandle handle)
+void CWin32UsbPort::CloseHandle(UsbHandle handle)
 {
     ::CloseHandle(handle);
 }
 
-void Win32UsbPort::Sleep(std::uint32_t milliseconds)
+void CWin32UsbPort::Sleep(std::uint32_t milliseconds)
 {
     ::Sleep(milliseconds);
 }

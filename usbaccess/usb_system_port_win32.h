@@ -4,7 +4,7 @@
 
 #include "usbaccess/usb_system_port.h"
 
-class Win32UsbPort final : public IUsbSystemPort {
+class CWin32UsbPort final : public IUsbSystemPort {
 public:
     InterfaceList OpenInterfaceList(const ClassGuid& interfaceClass) override;
     bool InterfacePath(InterfaceList list, const ClassGuid& interfaceClass, std::uint32_t index,

@@ -6,7 +6,7 @@
 
 namespace {
 
-Win32UsbPort g_port;
+CWin32UsbPort g_port;
 UsbAccess g_access(g_port);
 
 } // namespace

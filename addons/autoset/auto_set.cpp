@@ -62,12 +62,12 @@ int RunStatusDialog(IStatusDialog& dialog, CommContext* context)
 }
 
 // The access taken for the setting, ended once on every way out.
-class HeldAccess {
+class CHeldAccess {
 public:
-    HeldAccess(IAutoSetLibrary& library, CommContext* context) : m_library(library), m_context(context) {}
-    ~HeldAccess() { m_library.EndAccess(m_context); }
-    HeldAccess(const HeldAccess&) = delete;
-    HeldAccess& operator=(const HeldAccess&) = delete;
+    CHeldAccess(IAutoSetLibrary& library, CommContext* context) : m_library(library), m_context(context) {}
+    ~CHeldAccess() { m_library.EndAccess(m_context); }
+    CHeldAccess(const CHeldAccess&) = delete;
+    CHeldAccess& operator=(const CHeldAccess&) = delete;
 
 private:
     IAutoSetLibrary& m_library;
@@ -78,22 +78,22 @@ private:
 // display answering, an exception included, applies the saved settings
 // again, so the device is never left on a candidate that did not answer;
 // then the setting's flags are cleared and the lock is given back.
-class HeldSetting {
+class CHeldSetting {
 public:
-    HeldSetting(IAutoSetLibrary& library, IDeviceLock& lock, CommContext* context, const CommSettingsBlock& saved)
+    CHeldSetting(IAutoSetLibrary& library, IDeviceLock& lock, CommContext* context, const CommSettingsBlock& saved)
         : m_library(library), m_lock(lock), m_context(context), m_saved(saved)
     {
         m_context->flags |= CTX_FLAG_AUTOSET;
     }
-    ~HeldSetting()
+    ~CHeldSetting()
     {
         if (!m_answered)
             Restore();
         m_context->flags &= static_cast<std::uint16_t>(~(CTX_FLAG_AUTOSET | CTX_FLAG_SILENT_SCAN));
         m_lock.Release();
     }
-    HeldSetting(const HeldSetting&) = delete;
-    HeldSetting& operator=(const HeldSetting&) = delete;
+    CHeldSetting(const CHeldSetting&) = delete;
+    CHeldSetting& operator=(const CHeldSetting&) = delete;
 
     void Answered() { m_answered = true; }
 
@@ -138,10 +138,10 @@ int RunAutoSet(const AutoSetServices& services, CommContext* context)
 
     if (const int access = library.BeginAccess(context))
         return access;
-    HeldAccess access(library, context);
+    CHeldAccess access(library, context);
     if (services.lock.Take(context->deviceNumber) == IDeviceLock::Wait::TimedOut)
         return TQ_ERR_DEVICE_LOCK;
-    HeldSetting setting(library, services.lock, context, saved);
+    CHeldSetting setting(library, services.lock, context, saved);
 
     int result = ProbeWithRetry(library, context, AutoSetProbeFrame);
     // The library is asked again only when a search would otherwise run.

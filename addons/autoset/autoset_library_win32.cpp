@@ -34,10 +34,7 @@ int CImportedAutoSetLibrary::EndAccess(CommContext* context)
 int CImportedAutoSetLibrary::ExchangeFrame(CommContext* context, const BYTE* request, int length, BYTE* answer,
                                           short* answerLength)
 {
-    const ULONGLONG start = ::GetTickCount64();
-    const int result = UifExchangeFrame(context, request, length, answer, answerLength);
-    m_exchangeTimed(static_cast<DWORD>(::GetTickCount64() - start));
-    return result;
+    return UifExchangeFrame(context, request, length, answer, answerLength);
 }
 
 int CImportedAutoSetLibrary::ApplyDeviceSettings(WORD device, const CommSettingsBlock* settings)

@@ -1,17 +1,10 @@
 // The communication interface library as QzTqWin binds it: by ordinal.
 #pragma once
 
-#include <functional>
-
 #include "addons/autoset/autoset_library.h"
 
 class CImportedAutoSetLibrary : public IAutoSetLibrary {
 public:
-    // exchangeTimed learns how long each exchange with the display took.
-    explicit CImportedAutoSetLibrary(std::function<void(DWORD)> exchangeTimed) : m_exchangeTimed(std::move(exchangeTimed))
-    {
-    }
-
     short IsAutoSetBlocked(CommContext* context) override;
     int QueryDword(DWORD* value) override;
     const BYTE* GetDeviceData(WORD device) override;
@@ -22,7 +15,4 @@ public:
     int ApplyDeviceSettings(WORD device, const CommSettingsBlock* settings) override;
     int RefreshConnection(CommContext* context, int mode, char* scratch) override;
     int GetInstallFolder(char* scratch, char* folder, int size) override;
-
-private:
-    std::function<void(DWORD)> m_exchangeTimed;
 };

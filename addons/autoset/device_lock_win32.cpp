@@ -1,161 +1,109 @@
 #include "addons/autoset/device_lock_win32.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <utility>
 
 namespace {
 
 constexpr char kLockPrefix[] = "VuZARIVADOV";
-// How often a waiter looks at the holder's record again: the holder's
-// longest exchange may have grown and with it the wait.
-constexpr DWORD kRecheckMs = 500;
-// The companion mutex is held only across a check and a reset.
-constexpr DWORD kTakeWaitMs = 5000;
-
-LONG64 Load(volatile LONG64* field)
-{
-    return ::InterlockedCompareExchange64(field, 0, 0);
-}
-
-void Store(volatile LONG64* field, LONG64 value)
-{
-    ::InterlockedExchange64(field, value);
-}
+// The word a holder writes; any other value, whoever wrote it, is no mark.
+constexpr LONG kHeldMark = 0x444C4548;
 
 } // namespace
 
-// Shared by every process that has the record open; each field is read and
-// written whole.
-struct DeviceLock::Record {
-    volatile LONG64 holder;             // process id; 0 when nobody holds the lock
-    volatile LONG64 takenAt;            // GetTickCount64 when it was taken
-    volatile LONG64 longestExchangeMs;  // the holder's longest exchange so far
-};
-
-DeviceLockNames::DeviceLockNames(short deviceNumber)
+DeviceLockNames DeviceLockNamesOf(short deviceNumber)
 {
-    std::snprintf(event, sizeof event, "%s%d", kLockPrefix, static_cast<int>(deviceNumber));
-    std::snprintf(take, sizeof take, "%s%d-take", kLockPrefix, static_cast<int>(deviceNumber));
-    std::snprintf(holder, sizeof holder, "%s%d-holder", kLockPrefix, static_cast<int>(deviceNumber));
+    DeviceLockNames names{};
+    const int device = deviceNumber;
+    std::snprintf(names.event, sizeof names.event, "%s%d", kLockPrefix, device);
+    std::snprintf(names.owner, sizeof names.owner, "%s%d-owner", kLockPrefix, device);
+    std::snprintf(names.holder, sizeof names.holder, "%s%d-holder", kLockPrefix, device);
+    return names;
 }
 
-DeviceLock::RecordView::RecordView(const char* name)
-    : m_mapping(::CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, sizeof(Record), name))
+void CDeviceLock::CHolderMark::Open(const char* name)
 {
+    Close();
+    m_mapping.Reset(::CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, sizeof(LONG), name));
     if (m_mapping)
-        m_record = static_cast<Record*>(::MapViewOfFile(m_mapping.Get(), FILE_MAP_WRITE, 0, 0, sizeof(Record)));
+        m_word = static_cast<volatile LONG*>(::MapViewOfFile(m_mapping.Get(), FILE_MAP_WRITE, 0, 0, sizeof(LONG)));
 }
 
-DeviceLock::RecordView::~RecordView()
+void CDeviceLock::CHolderMark::Close()
 {
-    if (m_record)
-        ::UnmapViewOfFile(const_cast<Record*>(m_record));
+    if (m_word)
+        ::UnmapViewOfFile(const_cast<LONG*>(m_word));
+    m_word = nullptr;
+    m_mapping.Reset();
 }
 
-DeviceLock::RecordView::RecordView(RecordView&& other) noexcept
-    : m_mapping(std::move(other.m_mapping)), m_record(std::exchange(other.m_record, nullptr))
+bool CDeviceLock::CHolderMark::IsSet() const
 {
+    return m_word && ::InterlockedCompareExchange(m_word, 0, 0) == kHeldMark;
 }
 
-DeviceLock::RecordView& DeviceLock::RecordView::operator=(RecordView&& other) noexcept
+void CDeviceLock::CHolderMark::Set(bool held)
 {
-    std::swap(m_mapping, other.m_mapping);
-    std::swap(m_record, other.m_record);
-    return *this;
+    if (m_word)
+        ::InterlockedExchange(m_word, held ? kHeldMark : 0);
 }
 
-IDeviceLock::Wait DeviceLock::Take(short deviceNumber)
+IDeviceLock::Wait CDeviceLock::Take(short deviceNumber)
 {
     Release();
-    const DeviceLockNames names(deviceNumber);
+    const DeviceLockNames names = DeviceLockNamesOf(deviceNumber);
     KernelHandle event(::CreateEventA(nullptr, TRUE, TRUE, names.event));
     if (!event)
         return Wait::Unavailable;
-    // Without the companion the take is the plain wait-then-reset; without
-    // the record every holder is waited for as one that keeps none.
-    KernelHandle take(::CreateMutexA(nullptr, FALSE, names.take));
-    RecordView record(names.holder);
+    // Without the mutex (its name taken by an object of another kind) the
+    // take is the plain wait-then-reset, every holder unidentified.
+    KernelHandle owner(::CreateMutexA(nullptr, FALSE, names.owner));
+    m_mark.Open(names.holder);
 
-    const ULONGLONG start = ::GetTickCount64();
-    for (;;) {
-        const DWORD holder = record ? static_cast<DWORD>(Load(&record->holder)) : 0;
-        ULONGLONG deadline = start + LongestHoldMs(m_answerTimeoutMs);
-        if (holder != 0) {
-            const DWORD answerMs =
-                std::max<DWORD>(m_answerTimeoutMs, static_cast<DWORD>(Load(&record->longestExchangeMs)));
-            deadline = static_cast<ULONGLONG>(Load(&record->takenAt)) + LongestHoldMs(answerMs);
-        }
-        KernelHandle holderProcess(holder != 0 ? ::OpenProcess(SYNCHRONIZE, FALSE, holder) : nullptr);
-        const bool holderEnded = holder != 0 && !holderProcess;
-
-        const ULONGLONG now = ::GetTickCount64();
-        if (!holderEnded && now >= deadline)
-            return Wait::TimedOut;
-        DWORD got = WAIT_OBJECT_0 + 1;
-        if (!holderEnded) {
-            const HANDLE handles[] = {event.Get(), holderProcess.Get()};
-            const DWORD slice = static_cast<DWORD>(std::min<ULONGLONG>(deadline - now, kRecheckMs));
-            got = ::WaitForMultipleObjects(holderProcess ? 2 : 1, handles, FALSE, slice);
-        }
-        if (got == WAIT_FAILED)
-            return Wait::Unavailable;
-        if (got == WAIT_TIMEOUT)
-            continue;
-        const DWORD deadHolder = got == WAIT_OBJECT_0 + 1 ? holder : 0;
-        if (TakeIfFree(event, take, record, deadHolder)) {
-            m_event = std::move(event);
-            m_record = std::move(record);
-            return Wait::Taken;
-        }
-    }
-}
-
-bool DeviceLock::TakeIfFree(const KernelHandle& event, const KernelHandle& take, const RecordView& record,
-                            DWORD deadHolder)
-{
-    bool holdingTake = false;
-    if (take) {
-        const DWORD got = ::WaitForSingleObject(take.Get(), kTakeWaitMs);
-        if (got == WAIT_TIMEOUT)
-            return false;
-        // An abandoned companion means its holder ended; the event and the
-        // record say whether the lock itself is free.
-        holdingTake = got == WAIT_OBJECT_0 || got == WAIT_ABANDONED;
+    bool holderEnded = false;
+    if (owner) {
+        // No time limit: whoever owns the mutex is a live holder of this
+        // library, or a waiter whose own wait is bounded.
+        const DWORD got = ::WaitForSingleObject(owner.Get(), INFINITE);
+        if (got == WAIT_OBJECT_0 || got == WAIT_ABANDONED)
+            holderEnded = got == WAIT_ABANDONED;
+        else
+            owner.Reset();
     }
     const bool free = ::WaitForSingleObject(event.Get(), 0) == WAIT_OBJECT_0;
-    const bool takenFromTheDead =
-        !free && deadHolder != 0 && record && static_cast<DWORD>(Load(&record->holder)) == deadHolder;
-    if (free || takenFromTheDead) {
-        ::ResetEvent(event.Get());
-        if (record) {
-            Store(&record->longestExchangeMs, 0);
-            Store(&record->takenAt, static_cast<LONG64>(::GetTickCount64()));
-            Store(&record->holder, ::GetCurrentProcessId());
-        }
+    // A reset event behind an abandoned mutex is the dead holder's only when
+    // it had written its mark; a live holder of this library would still own
+    // the mutex.
+    const bool deadHoldersLock = holderEnded && m_mark.IsSet();
+    if (!free && !deadHoldersLock && !WaitForUnidentifiedHolder(event)) {
+        if (owner)
+            ::ReleaseMutex(owner.Get());
+        m_mark.Close();
+        return Wait::TimedOut;
     }
-    if (holdingTake)
-        ::ReleaseMutex(take.Get());
-    return free || takenFromTheDead;
+    ::ResetEvent(event.Get());
+    m_mark.Set(true);
+    m_event = std::move(event);
+    m_owner = std::move(owner);
+    return Wait::Taken;
 }
 
-void DeviceLock::Release()
+bool CDeviceLock::WaitForUnidentifiedHolder(const KernelHandle& event) const
+{
+    return ::WaitForSingleObject(event.Get(), m_unidentifiedHolderMs) == WAIT_OBJECT_0;
+}
+
+void CDeviceLock::Release()
 {
     if (!m_event)
         return;
-    // The record is cleared first: whoever the event lets in next writes
-    // its own.
-    if (m_record)
-        Store(&m_record->holder, 0);
+    // The mark goes first and the mutex last: whoever the mutex lets in next
+    // finds the event set and no mark.
+    m_mark.Set(false);
     ::SetEvent(m_event.Get());
+    if (m_owner)
+        ::ReleaseMutex(m_owner.Get());
     m_event.Reset();
-    m_record = RecordView();
-}
-
-void DeviceLock::NoteExchange(DWORD elapsedMs)
-{
-    if (!m_event || !m_record)
-        return;
-    if (static_cast<LONG64>(elapsedMs) > Load(&m_record->longestExchangeMs))
-        Store(&m_record->longestExchangeMs, elapsedMs);
+    m_owner.Reset();
+    m_mark.Close();
 }

@@ -1,18 +1,28 @@
 // The DeviceLock: the per-device lock of the automatic setting, the named
 // manual-reset event "VuZARIVADOV<device>" that other processes look at,
-// free while signalled and held while reset.
+// free while signalled and held while reset. Any program may reset and set
+// it; it stays the lock that a program using the event alone sees.
 //
-// Waiting and resetting are two steps, so a companion named mutex is held
-// across both: two callers woken by one release can never both take the
-// lock. Beside the event, a holder keeps a small named record: its process,
-// when it took the lock and the longest exchange with the display it has
-// made so far, which is its answer time-out once a probe has gone
-// unanswered. A waiter waits as long as that holder may legitimately work:
-// the longest search at the holder's answer time-out (LongestHoldMs),
-// counted from when it took the lock. A holder whose process has ended is
-// proven dead and the lock is taken from it at once. Only a holder that
-// outlives its longest search, or one without a record past the longest
-// search at the waiter's own answer time-out, makes the wait time out.
+// Beside it stand two named objects that only this library touches:
+// - the owner mutex, "VuZARIVADOV<device>-owner": owned by the holder's
+//   thread from before it resets the event until after it sets it again. A
+//   waiter waits for it with no time limit, so it waits as long as a holder
+//   of this library lives, whatever the load, a stall or an open dialog;
+//   when the holder ends without letting go, a crash included, the system
+//   hands the mutex on as abandoned. No process id is trusted to say that.
+// - the holder's mark, "VuZARIVADOV<device>-holder": one word that the
+//   mutex's owner writes after it has reset the event and clears before it
+//   sets it. After an abandoned mutex it tells whether the reset event was
+//   the dead holder's (the lock is taken over) or someone else's.
+//
+// Only a holder that cannot be identified (the event is reset and neither
+// an owned mutex nor a valid mark stands behind it: a program using the
+// event alone, or a holder that ended before it could write its mark) is
+// waited for with a bound: the longest search at the longest answer time-out
+// (LongestHoldMs). That is the only way the wait times out.
+//
+// The mutex belongs to a thread: Take and Release run on the same thread, as
+// they do within one TqWinAutoSet call.
 #pragma once
 
 #include <windows.h>
@@ -22,70 +32,74 @@
 #include "addons/autoset/status_dialog_steps.h"
 #include "platform/handles.h"
 
-// The answer time-out assumed until a holder has measured its own: the
-// communication library's usual one.
-constexpr DWORD kAssumedAnswerTimeoutMs = 1000;
+// The longest answer time-out a display link is given; a search that waits
+// longer for its answers is taken to have hung.
+constexpr DWORD kLongestAnswerTimeoutMs = 10000;
 
 // The longest a search holds the lock when each exchange takes the answer
 // time-out: the probe and its retry, one silent probe for each candidate,
 // then the dialog's probe and retry for each candidate, its timer steps and
 // its pause after an answer; and a quarter more for a loaded machine.
-constexpr ULONGLONG LongestHoldMs(DWORD answerTimeoutMs)
+constexpr DWORD LongestHoldMs(DWORD answerTimeoutMs)
 {
-    constexpr ULONGLONG kExchanges = 2 + kCandidateCount + 2 * kCandidateCount;
-    const ULONGLONG search =
-        kExchanges * answerTimeoutMs + kCandidateCount * ULONGLONG{kDialogStepMs} + kAnsweredPauseMs;
+    constexpr DWORD kExchanges = 2 + kCandidateCount + 2 * kCandidateCount;
+    const DWORD search = kExchanges * answerTimeoutMs + kCandidateCount * kDialogStepMs + kAnsweredPauseMs;
     return search + search / 4;
 }
 
-// Names of the event, its companion mutex and the holder's record for a
-// device number.
+// Names of the event, the owner mutex and the holder's mark for a device
+// number.
 struct DeviceLockNames {
-    explicit DeviceLockNames(short deviceNumber);
     char event[20];
-    char take[32];
+    char owner[32];
     char holder[32];
 };
+DeviceLockNames DeviceLockNamesOf(short deviceNumber);
 
-class DeviceLock : public IDeviceLock {
+class CDeviceLock : public IDeviceLock {
 public:
-    // answerTimeoutMs: this caller's answer time-out, which bounds the wait
-    // for a holder that keeps no record.
-    explicit DeviceLock(DWORD answerTimeoutMs = kAssumedAnswerTimeoutMs) : m_answerTimeoutMs(answerTimeoutMs) {}
-    ~DeviceLock() override { Release(); }
-    DeviceLock(const DeviceLock&) = delete;
-    DeviceLock& operator=(const DeviceLock&) = delete;
+    // unidentifiedHolderMs: how long a holder that cannot be identified is
+    // waited for.
+    explicit CDeviceLock(DWORD unidentifiedHolderMs = LongestHoldMs(kLongestAnswerTimeoutMs))
+        : m_unidentifiedHolderMs(unidentifiedHolderMs)
+    {
+    }
+    ~CDeviceLock() override { Release(); }
+    CDeviceLock(const CDeviceLock&) = delete;
+    CDeviceLock& operator=(const CDeviceLock&) = delete;
 
     Wait Take(short deviceNumber) override;
     void Release() override;
-    // How long one of the holder's exchanges took; the longest so far goes
-    // into the record. Nothing when the lock is not held.
-    void NoteExchange(DWORD elapsedMs);
 
 private:
-    struct Record;
-    class RecordView {
+    class CHolderMark {
     public:
-        RecordView() = default;
-        explicit RecordView(const char* name);
-        ~RecordView();
-        RecordView(RecordView&& other) noexcept;
-        RecordView& operator=(RecordView&& other) noexcept;
-        RecordView(const RecordView&) = delete;
-        RecordView& operator=(const RecordView&) = delete;
-        Record* operator->() const { return m_record; }
-        explicit operator bool() const { return m_record != nullptr; }
+        CHolderMark() = default;
+        ~CHolderMark() { Close(); }
+        CHolderMark(const CHolderMark&) = delete;
+        CHolderMark& operator=(const CHolderMark&) = delete;
+
+        // Opens the device's mark; without it every reset event behind an
+        // abandoned mutex counts as unidentified.
+        void Open(const char* name);
+        void Close();
+
+        // True only for the exact mark a holder writes: anything else in the
+        // shared word is no mark.
+        bool IsSet() const;
+        void Set(bool held);
 
     private:
         KernelHandle m_mapping;
-        Record* m_record = nullptr;
+        volatile LONG* m_word = nullptr;
     };
 
-    // Takes the lock when it is free, or when its holder `deadHolder`
-    // (0: none) has ended and still holds it; under the companion mutex.
-    bool TakeIfFree(const KernelHandle& event, const KernelHandle& take, const RecordView& record, DWORD deadHolder);
+    // Waits for an event that a holder of unknown kind keeps reset, at most
+    // m_unidentifiedHolderMs; true once it is free.
+    bool WaitForUnidentifiedHolder(const KernelHandle& event) const;
 
-    DWORD m_answerTimeoutMs;
+    DWORD m_unidentifiedHolderMs;
     KernelHandle m_event;
-    RecordView m_record;
+    KernelHandle m_owner;  // owned while the lock is held; null without a mutex
+    CHolderMark m_mark;
 };

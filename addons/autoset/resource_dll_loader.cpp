@@ -2,7 +2,7 @@
 
 #include "addons/autoset/resource_dll_name.h"
 
-bool ResourceDllLoader::TryLoad(const std::string& name, bool fits, bool haveFolder)
+bool CResourceDllLoader::TryLoad(const std::string& name, bool fits, bool haveFolder)
 {
     if (!fits || !haveFolder)
         return false;
@@ -10,7 +10,7 @@ bool ResourceDllLoader::TryLoad(const std::string& name, bool fits, bool haveFol
     return m_hModule != nullptr;
 }
 
-bool ResourceDllLoader::Load(const CommContext* context, const char* baseName)
+bool CResourceDllLoader::Load(const CommContext* context, const char* baseName)
 {
     Free();
     m_nLanguage = context ? context->languageIndex : -1;
@@ -45,7 +45,7 @@ bool ResourceDllLoader::Load(const CommContext* context, const char* baseName)
     return true;
 }
 
-void ResourceDllLoader::Free()
+void CResourceDllLoader::Free()
 {
     if (!m_hModule)
         return;

@@ -28,17 +28,17 @@ public:
     virtual void SetResourceHandle(void* module) = 0;
 };
 
-class ResourceDllLoader {
+class CResourceDllLoader {
 public:
     // Buffers the names are built in, in characters with the terminator:
     // the first attempts and the last fallback.
     static constexpr std::size_t kNameCapacity = 261;
     static constexpr std::size_t kFallbackNameCapacity = 256;
 
-    explicit ResourceDllLoader(IResourceDllSystem& system) : m_system(system) {}
-    ~ResourceDllLoader() { Free(); }
-    ResourceDllLoader(const ResourceDllLoader&) = delete;
-    ResourceDllLoader& operator=(const ResourceDllLoader&) = delete;
+    explicit CResourceDllLoader(IResourceDllSystem& system) : m_system(system) {}
+    ~CResourceDllLoader() { Free(); }
+    CResourceDllLoader(const CResourceDllLoader&) = delete;
+    CResourceDllLoader& operator=(const CResourceDllLoader&) = delete;
 
     // A null context counts as language -1 and variant -1. With no library
     // at all a message names the system-language attempt and the library's

@@ -22,12 +22,12 @@ constexpr char kResourceBaseName[] = "QzTqWin";
 
 class CCallResources : public IResourceLibrary {
 public:
-    explicit CCallResources(ResourceDllLoader& loader) : m_loader(loader) {}
+    explicit CCallResources(CResourceDllLoader& loader) : m_loader(loader) {}
     void Load(const CommContext* context) override { m_loader.Load(context, kResourceBaseName); }
     void Free() override { m_loader.Free(); }
 
 private:
-    ResourceDllLoader& m_loader;
+    CResourceDllLoader& m_loader;
 };
 
 // The window the dialog belongs to: the calling thread's active window (its
@@ -69,11 +69,10 @@ extern "C" int __stdcall TqWinAutoSet(int, CommContext* context)
     if (!context)
         return TQ_ERR_AUTOSET_FAILED;
     try {
-        // The lock learns the holder's answer time-out from its exchanges.
-        DeviceLock lock;
-        CImportedAutoSetLibrary library([&lock](DWORD elapsedMs) { lock.NoteExchange(elapsedMs); });
+        CDeviceLock lock;
+        CImportedAutoSetLibrary library;
         CWin32ResourceDllSystem system(library);
-        ResourceDllLoader loader(system);
+        CResourceDllLoader loader(system);
         CCallResources resources(loader);
         CStatusDialog dialog(library);
         return RunAutoSet({library, lock, dialog, resources}, context);

@@ -23,9 +23,9 @@ constexpr std::uint32_t kChunk = 4096;
 constexpr std::uint32_t kPacket = 512;
 
 // The simulated display, with the request blocks it was sent counted.
-class CountingBus : public driverfw::LowerDevice {
+class CountingBus : public driverfw::ILowerDevice {
 public:
-    explicit CountingBus(driverfw::Framework& fw) : m_display(fw) {}
+    explicit CountingBus(driverfw::CFramework& fw) : m_display(fw) {}
     void Submit(const std::shared_ptr<driverfw::BusPacket>& packet) override
     {
         {
@@ -44,7 +44,7 @@ public:
         return m_urbs;
     }
 
-    usbdevice::SimulatedUsbDisplay m_display;
+    usbdevice::CSimulatedUsbDisplay m_display;
     std::mutex m_mutex;
     std::size_t m_urbs = 0;
 };
@@ -66,9 +66,9 @@ struct Setup {
     }
     double UrbsPer(std::int64_t requests) { return double(m_bus.Urbs() - m_urbsBefore) / double(requests); }
 
-    driverfw::Framework m_fw;
+    driverfw::CFramework m_fw;
     CountingBus m_bus;
-    iomgr::IoManager m_io;
+    iomgr::CIoManager m_io;
     iomgr::Handle m_pipe;
     std::size_t m_urbsBefore = 0;
 };

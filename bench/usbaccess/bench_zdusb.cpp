@@ -25,7 +25,7 @@ struct Stack {
     {
         m_fw.LoadDriver(DriverEntry);
         for (int n = 0; n < displays; ++n) {
-            m_displays.push_back(std::make_unique<usbdevice::SimulatedUsbDisplay>(m_fw, usbdevice::DisplayConfig{},
+            m_displays.push_back(std::make_unique<usbdevice::CSimulatedUsbDisplay>(m_fw, usbdevice::DisplayConfig{},
                                                                                    "zd" + std::to_string(n)));
             m_fw.AddDevice(*m_displays.back());
             m_fw.Start(static_cast<std::size_t>(n));
@@ -38,11 +38,11 @@ struct Stack {
             m_fw.Remove(i);
     }
 
-    driverfw::Framework m_fw;
-    std::vector<std::unique_ptr<usbdevice::SimulatedUsbDisplay>> m_displays;
-    iomgr::IoManager m_io;
-    IoManagerUsbPort m_port;
-    std::unique_ptr<BoundLibrary> m_library = std::make_unique<BoundLibrary>(m_port);
+    driverfw::CFramework m_fw;
+    std::vector<std::unique_ptr<usbdevice::CSimulatedUsbDisplay>> m_displays;
+    iomgr::CIoManager m_io;
+    CIoManagerUsbPort m_port;
+    std::unique_ptr<CBoundLibrary> m_library = std::make_unique<CBoundLibrary>(m_port);
 };
 
 // The most interface lists one search built, over every case.

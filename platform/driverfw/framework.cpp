@@ -15,7 +15,7 @@ struct DRIVER_OBJECT {
 namespace driverfw {
 
 namespace {
-Framework* g_current = nullptr;
+CFramework* g_current = nullptr;
 
 // How many deleted objects stay readable, so that a late touch through a
 // stale handle is reported instead of reading freed memory.
@@ -47,46 +47,46 @@ std::string PoolTagText(ULONG tag)
     return text;
 }
 
-Framework::Framework(Mode mode) : scheduler_(mode) { g_current = this; }
+CFramework::CFramework(Mode mode) : m_scheduler(mode) { g_current = this; }
 
-Framework::~Framework()
+CFramework::~CFramework()
 {
-    for (std::size_t i = 0; i < nodes_.size(); ++i)
-        if (!nodes_[i].removed)
+    for (std::size_t i = 0; i < m_nodes.size(); ++i)
+        if (!m_nodes[i].removed)
             Remove(i);
-    scheduler_.RunPending();
+    m_scheduler.RunPending();
     if (g_current == this)
         g_current = nullptr;
 }
 
-Framework& Framework::Current() { return *g_current; }
+CFramework& CFramework::Current() { return *g_current; }
 
-NTSTATUS Framework::LoadDriver(DriverEntryRoutine entry)
+NTSTATUS CFramework::LoadDriver(DriverEntryRoutine entry)
 {
     static DRIVER_OBJECT driverObject{};
     UNICODE_STRING registryPath;
     RtlInitUnicodeString(&registryPath, u"\\Registry\\Machine\\System\\CurrentControlSet\\Services\\driver");
-    IrqlScope passive(PASSIVE_LEVEL);
+    CIrqlScope passive(PASSIVE_LEVEL);
     return entry(&driverObject, &registryPath);
 }
 
-NTSTATUS Framework::AddDevice(LowerDevice& bus)
+NTSTATUS CFramework::AddDevice(ILowerDevice& bus)
 {
-    if (driver_ == nullptr || driver_->config.EvtDriverDeviceAdd == nullptr) {
+    if (m_driver == nullptr || m_driver->m_config.EvtDriverDeviceAdd == nullptr) {
         ReportMisdeed("device added without a driver object and its device-add callback");
         return STATUS_INVALID_DEVICE_STATE;
     }
-    creating_ = nullptr;
-    DeviceInit init;
+    m_creating = nullptr;
+    CDeviceInit init;
     NTSTATUS status;
     {
-        IrqlScope passive(PASSIVE_LEVEL);
-        status = driver_->config.EvtDriverDeviceAdd(driver_, &init);
+        CIrqlScope passive(PASSIVE_LEVEL);
+        status = m_driver->m_config.EvtDriverDeviceAdd(m_driver, &init);
     }
     Node node;
     node.bus = &bus;
-    node.device = creating_;
-    creating_ = nullptr;
+    node.device = m_creating;
+    m_creating = nullptr;
     if (!NT_SUCCESS(status)) {
         // The system deletes a device whose add failed.
         if (node.device != nullptr)
@@ -97,32 +97,32 @@ NTSTATUS Framework::AddDevice(LowerDevice& bus)
         ReportMisdeed("device-add reported success without creating a device");
         return STATUS_INVALID_DEVICE_STATE;
     }
-    nodes_.push_back(node);
+    m_nodes.push_back(node);
     return STATUS_SUCCESS;
 }
 
-Framework::Node& Framework::NodeAt(std::size_t device) { return nodes_.at(device); }
+CFramework::Node& CFramework::NodeAt(std::size_t device) { return m_nodes.at(device); }
 
-const Framework::Node* Framework::NodeOf(const Device* device) const
+const CFramework::Node* CFramework::NodeOf(const CDevice* device) const
 {
-    for (const Node& node : nodes_)
+    for (const Node& node : m_nodes)
         if (node.device == device)
             return &node;
     return nullptr;
 }
 
-PowerState Framework::Power(std::size_t device) const { return nodes_.at(device).power; }
-bool Framework::Started(std::size_t device) const { return nodes_.at(device).started; }
-WDFDEVICE Framework::DeviceHandle(std::size_t device) const { return nodes_.at(device).device; }
-VirtualMs Framework::LastPowerDownHeld(std::size_t device) const { return nodes_.at(device).powerDownHeld; }
+PowerState CFramework::Power(std::size_t device) const { return m_nodes.at(device).power; }
+bool CFramework::Started(std::size_t device) const { return m_nodes.at(device).started; }
+WDFDEVICE CFramework::DeviceHandle(std::size_t device) const { return m_nodes.at(device).device; }
+VirtualMs CFramework::LastPowerDownHeld(std::size_t device) const { return m_nodes.at(device).powerDownHeld; }
 
-NTSTATUS Framework::Start(std::size_t index)
+NTSTATUS CFramework::Start(std::size_t index)
 {
     Node& node = NodeAt(index);
     if (node.removed || node.started)
         return STATUS_INVALID_DEVICE_STATE;
-    const auto& pnp = node.device->init.pnp;
-    IrqlScope passive(PASSIVE_LEVEL);
+    const auto& pnp = node.device->m_init.m_pnp;
+    CIrqlScope passive(PASSIVE_LEVEL);
     NTSTATUS status =
         pnp.EvtDevicePrepareHardware ? pnp.EvtDevicePrepareHardware(node.device, nullptr, nullptr) : STATUS_SUCCESS;
     if (!NT_SUCCESS(status)) {
@@ -144,40 +144,41 @@ NTSTATUS Framework::Start(std::size_t index)
     return STATUS_SUCCESS;
 }
 
-bool Framework::WaitForInFlight(Node& node)
+bool CFramework::WaitForInFlight(Node& node)
 {
-    const VirtualMs before = scheduler_.Now();
+    const VirtualMs before = m_scheduler.Now();
     const auto count = node.inFlightCount;
-    const bool drained = scheduler_.WaitUntil([count] { return count->load() == 0; });
-    node.powerDownHeld = scheduler_.Now() - before;
+    const bool drained = m_scheduler.WaitUntil([count] { return count->load() == 0; });
+    node.powerDownHeld = m_scheduler.Now() - before;
     return drained;
 }
 
-void Framework::Sleep(std::size_t index)
+void CFramework::Sleep(std::size_t index)
 {
     Node& node = NodeAt(index);
     if (node.power != PowerState::D0)
         return;
-    // The power-managed queue holds new requests from here on and the
-    // framework waits for the ones the driver owns before leaving D0.
+    // The power-managed queue holds new requests from here on, stops the
+    // ones the driver owns and waits for them before leaving D0.
     node.power = PowerState::D3;
+    StopOwned(node, WdfRequestStopActionSuspend);
     if (!WaitForInFlight(node)) {
-        std::lock_guard<std::recursive_mutex> guard(lock_);
-        for (Request* request : node.inFlight)
-            misdeeds_.push_back("power-down waits forever for " + request->Name());
+        std::lock_guard<std::recursive_mutex> guard(m_lock);
+        for (CRequest* request : node.inFlight)
+            m_misdeeds.push_back("power-down waits forever for " + request->Name());
     }
-    IrqlScope passive(PASSIVE_LEVEL);
-    if (node.device->init.pnp.EvtDeviceD0Exit)
-        node.device->init.pnp.EvtDeviceD0Exit(node.device, WdfPowerDeviceD3);
+    CIrqlScope passive(PASSIVE_LEVEL);
+    if (node.device->m_init.m_pnp.EvtDeviceD0Exit)
+        node.device->m_init.m_pnp.EvtDeviceD0Exit(node.device, WdfPowerDeviceD3);
 }
 
-NTSTATUS Framework::Wake(std::size_t index)
+NTSTATUS CFramework::Wake(std::size_t index)
 {
     Node& node = NodeAt(index);
     if (!node.started || node.power != PowerState::D3)
         return STATUS_INVALID_DEVICE_STATE;
-    IrqlScope passive(PASSIVE_LEVEL);
-    const auto& pnp = node.device->init.pnp;
+    CIrqlScope passive(PASSIVE_LEVEL);
+    const auto& pnp = node.device->m_init.m_pnp;
     const NTSTATUS status = pnp.EvtDeviceD0Entry ? pnp.EvtDeviceD0Entry(node.device, WdfPowerDeviceD3) : STATUS_SUCCESS;
     if (!NT_SUCCESS(status))
         return status;
@@ -188,16 +189,16 @@ NTSTATUS Framework::Wake(std::size_t index)
 
 // Removal purges the queue: every request the driver owns and has marked
 // cancellable gets its cancel routine.
-void Framework::CancelCancellable(Node& node)
+void CFramework::CancelCancellable(Node& node)
 {
-    std::vector<Request*> cancellable;
+    std::vector<CRequest*> cancellable;
     {
-        std::lock_guard<std::recursive_mutex> guard(lock_);
-        for (Request* request : node.inFlight)
-            if (request->cancelRoutine != nullptr)
+        std::lock_guard<std::recursive_mutex> guard(m_lock);
+        for (CRequest* request : node.inFlight)
+            if (request->m_cancelRoutine != nullptr)
                 cancellable.push_back(request);
     }
-    for (Request* request : cancellable)
+    for (CRequest* request : cancellable)
         CancelFromAbove(request);
 }
 
@@ -206,56 +207,69 @@ void Framework::CancelCancellable(Node& node)
 // routines); the device leaves D0 only when none is left, then releases
 // its hardware. A driver that counts on its D0 exit to end a request waits
 // forever here, as it would on the real framework.
-void Framework::PowerDown(Node& node, WDF_POWER_DEVICE_STATE target, bool purge)
+void CFramework::PowerDown(Node& node, WDF_POWER_DEVICE_STATE target, bool purge)
 {
     const bool wasInD0 = node.power == PowerState::D0;
     node.power = PowerState::Off;
     node.started = false;
     if (purge)
         CancelCancellable(node);
-    StopOwned(node);
+    StopOwned(node, purge ? WdfRequestStopActionPurge : WdfRequestStopActionSuspend);
     if (!WaitForInFlight(node)) {
-        std::vector<Request*> stuck;
+        std::vector<CRequest*> stuck;
         {
-            std::lock_guard<std::recursive_mutex> guard(lock_);
+            std::lock_guard<std::recursive_mutex> guard(m_lock);
             stuck = node.inFlight;
         }
         // A removal cannot wait for ever: what is stuck is ended here, before
         // the D0 exit, so a driver that counted on that exit is caught.
-        for (Request* request : stuck) {
+        for (CRequest* request : stuck) {
             ReportMisdeed(request->Name() + (purge ? " never completed before its device went"
                                                    : " keeps the power-down waiting for ever"));
             if (purge)
                 CompleteFromAbove(request, STATUS_CANCELLED, 0);
         }
     }
-    IrqlScope passive(PASSIVE_LEVEL);
-    if (wasInD0 && node.device->init.pnp.EvtDeviceD0Exit)
-        node.device->init.pnp.EvtDeviceD0Exit(node.device, target);
-    if (node.device->init.pnp.EvtDeviceReleaseHardware)
-        node.device->init.pnp.EvtDeviceReleaseHardware(node.device, nullptr);
+    CIrqlScope passive(PASSIVE_LEVEL);
+    if (wasInD0 && node.device->m_init.m_pnp.EvtDeviceD0Exit)
+        node.device->m_init.m_pnp.EvtDeviceD0Exit(node.device, target);
+    if (node.device->m_init.m_pnp.EvtDeviceReleaseHardware)
+        node.device->m_init.m_pnp.EvtDeviceReleaseHardware(node.device, nullptr);
 }
 
-// The queue's stop callback for each request the driver owns.
-void Framework::StopOwned(Node& node)
+// The queue's stop callback for each request the driver owns, with the
+// cancellable flag where the request is marked so. The framework holds the
+// request through the call, so the callback may read it even when a
+// completion on another processor ends it meanwhile.
+void CFramework::StopOwned(Node& node, ULONG action)
 {
-    Queue* queue = node.device->defaultQueue;
-    if (queue == nullptr || queue->config.EvtIoStop == nullptr)
+    CQueue* queue = node.device->m_defaultQueue;
+    if (queue == nullptr || queue->m_config.EvtIoStop == nullptr)
         return;
-    std::vector<Request*> owned;
+    std::vector<CRequest*> owned;
     {
-        std::lock_guard<std::recursive_mutex> guard(lock_);
+        std::lock_guard<std::recursive_mutex> guard(m_lock);
         owned = node.inFlight;
     }
-    for (Request* request : owned) {
-        if (request->completed)
-            continue;
-        IrqlScope dispatch(DISPATCH_LEVEL);
-        queue->config.EvtIoStop(queue, request, WdfRequestStopActionSuspend);
+    for (CRequest* request : owned) {
+        ULONG flags = action;
+        {
+            std::lock_guard<std::recursive_mutex> guard(m_lock);
+            if (request->m_completed)
+                continue;
+            ++request->m_frameworkHolds;
+            if (request->m_cancelRoutine != nullptr)
+                flags |= WdfRequestStopRequestCancelable;
+        }
+        {
+            CIrqlScope dispatch(DISPATCH_LEVEL);
+            queue->m_config.EvtIoStop(queue, request, flags);
+        }
+        --request->m_frameworkHolds;
     }
 }
 
-void Framework::Stop(std::size_t index)
+void CFramework::Stop(std::size_t index)
 {
     Node& node = NodeAt(index);
     if (!node.started && node.power == PowerState::Off)
@@ -263,16 +277,16 @@ void Framework::Stop(std::size_t index)
     PowerDown(node, WdfPowerDeviceD3Final, false);
 }
 
-void Framework::ReleaseAndRemove(Node& node)
+void CFramework::ReleaseAndRemove(Node& node)
 {
-    IrqlScope passive(PASSIVE_LEVEL);
-    if (node.device->init.pnp.EvtDeviceReleaseHardware)
-        node.device->init.pnp.EvtDeviceReleaseHardware(node.device, nullptr);
+    CIrqlScope passive(PASSIVE_LEVEL);
+    if (node.device->m_init.m_pnp.EvtDeviceReleaseHardware)
+        node.device->m_init.m_pnp.EvtDeviceReleaseHardware(node.device, nullptr);
     node.removed = true;
     RemovalChecks(node);
 }
 
-void Framework::Remove(std::size_t index)
+void CFramework::Remove(std::size_t index)
 {
     Node& node = NodeAt(index);
     if (node.removed)
@@ -283,7 +297,7 @@ void Framework::Remove(std::size_t index)
     RemovalChecks(node);
 }
 
-void Framework::SurpriseRemove(std::size_t index)
+void CFramework::SurpriseRemove(std::size_t index)
 {
     Node& node = NodeAt(index);
     if (node.removed)
@@ -292,43 +306,43 @@ void Framework::SurpriseRemove(std::size_t index)
     Remove(index);
 }
 
-void Framework::DeliverHeld(Node& node)
+void CFramework::DeliverHeld(Node& node)
 {
-    Queue* queue = node.device->defaultQueue;
+    CQueue* queue = node.device->m_defaultQueue;
     if (queue == nullptr)
         return;
-    std::vector<Request*> held;
+    std::vector<CRequest*> held;
     {
-        std::lock_guard<std::recursive_mutex> guard(lock_);
-        held.swap(queue->held);
+        std::lock_guard<std::recursive_mutex> guard(m_lock);
+        held.swap(queue->m_held);
     }
-    for (Request* request : held)
+    for (CRequest* request : held)
         DispatchToQueue(node.device, request);
 }
 
-void Framework::FailHeld(Node& node, NTSTATUS status)
+void CFramework::FailHeld(Node& node, NTSTATUS status)
 {
-    Queue* queue = node.device->defaultQueue;
+    CQueue* queue = node.device->m_defaultQueue;
     if (queue == nullptr)
         return;
-    std::vector<Request*> held;
+    std::vector<CRequest*> held;
     {
-        std::lock_guard<std::recursive_mutex> guard(lock_);
-        held.swap(queue->held);
+        std::lock_guard<std::recursive_mutex> guard(m_lock);
+        held.swap(queue->m_held);
     }
-    for (Request* request : held)
+    for (CRequest* request : held)
         CompleteFromAbove(request, status, 0);
 }
 
-void Framework::RemovalChecks(Node& node)
+void CFramework::RemovalChecks(Node& node)
 {
     FailHeld(node, STATUS_DELETE_PENDING);
-    std::vector<Request*> stranded;
+    std::vector<CRequest*> stranded;
     {
-        std::lock_guard<std::recursive_mutex> guard(lock_);
+        std::lock_guard<std::recursive_mutex> guard(m_lock);
         stranded = node.inFlight;
     }
-    for (Request* request : stranded) {
+    for (CRequest* request : stranded) {
         ReportMisdeed(request->Name() + " never completed before its device went");
         CompleteFromAbove(request, STATUS_CANCELLED, 0);
     }
@@ -336,65 +350,65 @@ void Framework::RemovalChecks(Node& node)
     // run when they are closed, and the device goes with the last one.
     bool filesOpen = false;
     {
-        std::lock_guard<std::recursive_mutex> guard(lock_);
-        for (const Object* child : node.device->children)
+        std::lock_guard<std::recursive_mutex> guard(m_lock);
+        for (const CObject* child : node.device->m_children)
             filesOpen = filesOpen || (child->Kind() == ObjectKind::FileObject && !child->Deleted());
     }
     if (!filesOpen)
         FinalDelete(node);
 }
 
-void Framework::FileClosed(Device* device)
+void CFramework::FileClosed(CDevice* device)
 {
     Node* found = nullptr;
     bool filesOpen = false;
     {
-        std::lock_guard<std::recursive_mutex> guard(lock_);
-        for (Node& node : nodes_)
+        std::lock_guard<std::recursive_mutex> guard(m_lock);
+        for (Node& node : m_nodes)
             if (node.device == device)
                 found = &node;
         if (found == nullptr || !found->removed || found->deleted)
             return;
-        for (const Object* child : device->children)
+        for (const CObject* child : device->m_children)
             filesOpen = filesOpen || (child->Kind() == ObjectKind::FileObject && !child->Deleted());
     }
     if (!filesOpen)
         FinalDelete(*found);
 }
 
-void Framework::FinalDelete(Node& node)
+void CFramework::FinalDelete(Node& node)
 {
     node.deleted = true;
     // Completion routines still running on other processors may free what
     // they hold after completing their request; the checks come after them.
-    if (scheduler_.GetMode() == Mode::Threaded)
-        scheduler_.RunPending();
-    std::vector<Object*> leaked;
+    if (m_scheduler.GetMode() == Mode::Threaded)
+        m_scheduler.RunPending();
+    std::vector<CObject*> leaked;
     {
-        std::lock_guard<std::recursive_mutex> guard(lock_);
-        for (auto& [object, owner] : objects_) {
+        std::lock_guard<std::recursive_mutex> guard(m_lock);
+        for (auto& [object, owner] : m_objects) {
             if (object->Deleted())
                 continue;
-            if (object->Kind() == ObjectKind::Memory && object->parent != node.device) {
-                auto* memory = static_cast<Memory*>(object);
-                if (memory->tag != 0)
+            if (object->Kind() == ObjectKind::Memory && object->m_parent != node.device) {
+                auto* memory = static_cast<CMemory*>(object);
+                if (memory->m_tag != 0)
                     leaked.push_back(object);
             }
             if (object->Kind() == ObjectKind::Request &&
-                static_cast<Request*>(object)->origin == RequestOrigin::DriverMade)
+                static_cast<CRequest*>(object)->m_origin == RequestOrigin::DriverMade)
                 leaked.push_back(object);
         }
     }
-    for (Object* object : leaked)
+    for (CObject* object : leaked)
         ReportMisdeed(object->Name() + " not freed by device removal");
 
     const bool lastDevice =
-        std::all_of(nodes_.begin(), nodes_.end(), [&node](const Node& n) { return &n == &node || n.deleted; });
+        std::all_of(m_nodes.begin(), m_nodes.end(), [&node](const Node& n) { return &n == &node || n.deleted; });
     if (lastDevice) {
         std::vector<std::pair<PVOID, PoolBlock>> blocks;
         {
-            std::lock_guard<std::recursive_mutex> guard(lock_);
-            blocks.assign(pool_.begin(), pool_.end());
+            std::lock_guard<std::recursive_mutex> guard(m_lock);
+            blocks.assign(m_pool.begin(), m_pool.end());
         }
         for (const auto& [block, info] : blocks) {
             ReportMisdeed(info.what + " of tag " + PoolTagText(info.tag) + " (" + std::to_string(info.size) +
@@ -402,66 +416,66 @@ void Framework::FinalDelete(Node& node)
             PoolFree(block, nullptr);
         }
     }
-    for (Object* object : leaked)
+    for (CObject* object : leaked)
         if (!object->Deleted())
             object->DeleteTree();
     node.device->DeleteTree();
-    scheduler_.Notify();
+    m_scheduler.Notify();
 }
 
-std::vector<std::string> Framework::Misdeeds() const
+std::vector<std::string> CFramework::Misdeeds() const
 {
-    std::lock_guard<std::recursive_mutex> guard(lock_);
-    return misdeeds_;
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    return m_misdeeds;
 }
 
-void Framework::ClearMisdeeds()
+void CFramework::ClearMisdeeds()
 {
-    std::lock_guard<std::recursive_mutex> guard(lock_);
-    misdeeds_.clear();
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    m_misdeeds.clear();
 }
 
-void Framework::ReportMisdeed(const std::string& text)
+void CFramework::ReportMisdeed(const std::string& text)
 {
-    std::lock_guard<std::recursive_mutex> guard(lock_);
-    misdeeds_.push_back(text);
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    m_misdeeds.push_back(text);
 }
 
-std::size_t Framework::Live(const std::string& key) const
+std::size_t CFramework::Live(const std::string& key) const
 {
-    std::lock_guard<std::recursive_mutex> guard(lock_);
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
     std::size_t total = 0;
-    for (const auto& [k, n] : live_)
+    for (const auto& [k, n] : m_live)
         if (k == key || (key.find(':') == std::string::npos && k.rfind(key + ":", 0) == 0))
             total += n;
     return total;
 }
 
-std::size_t Framework::Allocations(const std::string& key) const
+std::size_t CFramework::Allocations(const std::string& key) const
 {
-    std::lock_guard<std::recursive_mutex> guard(lock_);
-    const auto it = allocations_.find(key);
-    return it == allocations_.end() ? 0 : it->second;
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    const auto it = m_allocations.find(key);
+    return it == m_allocations.end() ? 0 : it->second;
 }
 
-void Framework::FailAllocation(const std::string& key, std::size_t nth)
+void CFramework::FailAllocation(const std::string& key, std::size_t nth)
 {
-    std::lock_guard<std::recursive_mutex> guard(lock_);
-    failAt_[key].push_back(allocations_[key] + nth);
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    m_failAt[key].push_back(m_allocations[key] + nth);
 }
 
-void Framework::RefuseSend(std::size_t nth, NTSTATUS status)
+void CFramework::RefuseSend(std::size_t nth, NTSTATUS status)
 {
-    std::lock_guard<std::recursive_mutex> guard(lock_);
-    refuseAt_.emplace_back(sends_ + nth, status);
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    m_refuseAt.emplace_back(m_sends + nth, status);
 }
 
-bool Framework::ConsumeAllocation(const std::string& key)
+bool CFramework::ConsumeAllocation(const std::string& key)
 {
-    std::lock_guard<std::recursive_mutex> guard(lock_);
-    const std::size_t index = ++allocations_[key];
-    auto it = failAt_.find(key);
-    if (it == failAt_.end())
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    const std::size_t index = ++m_allocations[key];
+    auto it = m_failAt.find(key);
+    if (it == m_failAt.end())
         return true;
     auto hit = std::find(it->second.begin(), it->second.end(), index);
     if (hit == it->second.end())
@@ -470,34 +484,34 @@ bool Framework::ConsumeAllocation(const std::string& key)
     return false;
 }
 
-bool Framework::ConsumeSend(NTSTATUS* status)
+bool CFramework::ConsumeSend(NTSTATUS* status)
 {
-    std::lock_guard<std::recursive_mutex> guard(lock_);
-    const std::size_t index = ++sends_;
-    for (auto it = refuseAt_.begin(); it != refuseAt_.end(); ++it) {
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    const std::size_t index = ++m_sends;
+    for (auto it = m_refuseAt.begin(); it != m_refuseAt.end(); ++it) {
         if (it->first == index) {
             *status = it->second;
-            refuseAt_.erase(it);
+            m_refuseAt.erase(it);
             return false;
         }
     }
     return true;
 }
 
-void Framework::CountLive(const std::string& key, int delta)
+void CFramework::CountLive(const std::string& key, int delta)
 {
-    std::lock_guard<std::recursive_mutex> guard(lock_);
-    live_[key] += delta;
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    m_live[key] += delta;
 }
 
-POOL_TYPE Framework::LastPoolType(ULONG tag) const
+POOL_TYPE CFramework::LastPoolType(ULONG tag) const
 {
-    std::lock_guard<std::recursive_mutex> guard(lock_);
-    const auto it = lastPoolType_.find(tag);
-    return it == lastPoolType_.end() ? NonPagedPool : it->second;
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    const auto it = m_lastPoolType.find(tag);
+    return it == m_lastPoolType.end() ? NonPagedPool : it->second;
 }
 
-PVOID Framework::PoolAllocate(POOL_TYPE type, SIZE_T size, ULONG tag, const char* what, bool zeroed)
+PVOID CFramework::PoolAllocate(POOL_TYPE type, SIZE_T size, ULONG tag, const char* what, bool zeroed)
 {
     const std::string key = "pool:" + PoolTagText(tag);
     if (type == PagedPool && CurrentIrql() >= DISPATCH_LEVEL)
@@ -506,125 +520,130 @@ PVOID Framework::PoolAllocate(POOL_TYPE type, SIZE_T size, ULONG tag, const char
         return nullptr;
     auto* block = new UCHAR[size == 0 ? 1 : size];
     std::memset(block, zeroed ? 0 : 0xA5, size == 0 ? 1 : size);
-    std::lock_guard<std::recursive_mutex> guard(lock_);
-    pool_[block] = {tag, size, what};
-    lastPoolType_[tag] = type;
-    live_[key] += 1;
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    m_pool[block] = {tag, size, what};
+    m_lastPoolType[tag] = type;
+    m_live[key] += 1;
     return block;
 }
 
-void Framework::PoolFree(PVOID block, const ULONG* tag)
+void CFramework::PoolFree(PVOID block, const ULONG* tag)
 {
     if (block == nullptr) {
         ReportMisdeed("a null pool block freed");
         return;
     }
     {
-        std::lock_guard<std::recursive_mutex> guard(lock_);
-        const auto it = pool_.find(block);
-        if (it == pool_.end()) {
-            misdeeds_.push_back("a pool block freed twice or never allocated");
+        std::lock_guard<std::recursive_mutex> guard(m_lock);
+        const auto it = m_pool.find(block);
+        if (it == m_pool.end()) {
+            m_misdeeds.push_back("a pool block freed twice or never allocated");
             return;
         }
         if (tag != nullptr && *tag != it->second.tag)
-            misdeeds_.push_back("pool block of tag " + PoolTagText(it->second.tag) + " freed with tag " +
+            m_misdeeds.push_back("pool block of tag " + PoolTagText(it->second.tag) + " freed with tag " +
                                 PoolTagText(*tag));
-        live_["pool:" + PoolTagText(it->second.tag)] -= 1;
-        pool_.erase(it);
+        m_live["pool:" + PoolTagText(it->second.tag)] -= 1;
+        m_pool.erase(it);
     }
     delete[] static_cast<UCHAR*>(block);
 }
 
-void Framework::DeferCancelRoutines(bool defer)
+void CFramework::DeferCancelRoutines(bool defer)
 {
-    std::lock_guard<std::recursive_mutex> guard(lock_);
-    deferCancels_ = defer;
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    m_deferCancels = defer;
 }
 
-void Framework::CallCancelRoutine(Request* request, EVT_WDF_REQUEST_CANCEL* routine)
+void CFramework::CallCancelRoutine(CRequest* request, EVT_WDF_REQUEST_CANCEL* routine)
 {
     {
-        std::lock_guard<std::recursive_mutex> guard(lock_);
-        if (deferCancels_) {
-            deferredCancels_.emplace_back(request, routine);
+        std::lock_guard<std::recursive_mutex> guard(m_lock);
+        if (m_deferCancels) {
+            m_deferredCancels.emplace_back(request, routine);
             return;
         }
+        request->m_cancelRoutineCalled = true;
     }
-    IrqlScope dispatch(DISPATCH_LEVEL);
+    CIrqlScope dispatch(DISPATCH_LEVEL);
     routine(request);
 }
 
-std::size_t Framework::RunDeferredCancels()
+std::size_t CFramework::RunDeferredCancels()
 {
-    std::vector<std::pair<Request*, EVT_WDF_REQUEST_CANCEL*>> due;
+    std::vector<std::pair<CRequest*, EVT_WDF_REQUEST_CANCEL*>> due;
     {
-        std::lock_guard<std::recursive_mutex> guard(lock_);
-        due.swap(deferredCancels_);
+        std::lock_guard<std::recursive_mutex> guard(m_lock);
+        due.swap(m_deferredCancels);
     }
     for (const auto& [request, routine] : due) {
-        IrqlScope dispatch(DISPATCH_LEVEL);
+        {
+            std::lock_guard<std::recursive_mutex> guard(m_lock);
+            request->m_cancelRoutineCalled = true;
+        }
+        CIrqlScope dispatch(DISPATCH_LEVEL);
         routine(request);
     }
     return due.size();
 }
 
-std::string Framework::DebugOutput() const
+std::string CFramework::DebugOutput() const
 {
-    std::lock_guard<std::recursive_mutex> guard(lock_);
-    return debug_;
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    return m_debug;
 }
 
-void Framework::ClearDebugOutput()
+void CFramework::ClearDebugOutput()
 {
-    std::lock_guard<std::recursive_mutex> guard(lock_);
-    debug_.clear();
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    m_debug.clear();
 }
 
-void Framework::AppendDebug(const std::string& text)
+void CFramework::AppendDebug(const std::string& text)
 {
-    std::lock_guard<std::recursive_mutex> guard(lock_);
-    debug_ += text;
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    m_debug += text;
 }
 
-void Framework::Adopt(std::unique_ptr<Object> object)
+void CFramework::Adopt(std::unique_ptr<CObject> object)
 {
-    std::lock_guard<std::recursive_mutex> guard(lock_);
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
     if (object->Kind() == ObjectKind::Driver)
-        driver_ = static_cast<Driver*>(object.get());
-    Object* key = object.get();
-    objects_[key] = std::move(object);
+        m_driver = static_cast<CDriver*>(object.get());
+    CObject* key = object.get();
+    m_objects[key] = std::move(object);
 }
 
-void Framework::Retire(Object* object)
+void CFramework::Retire(CObject* object)
 {
-    std::lock_guard<std::recursive_mutex> guard(lock_);
-    auto it = objects_.find(object);
-    if (it == objects_.end())
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    auto it = m_objects.find(object);
+    if (it == m_objects.end())
         return;
-    retired_.push_back(std::move(it->second));
-    objects_.erase(it);
-    if (retired_.size() > kQuarantine)
-        retired_.pop_front();
+    m_retired.push_back(std::move(it->second));
+    m_objects.erase(it);
+    if (m_retired.size() > kQuarantine)
+        m_retired.pop_front();
 }
 
 // A device's interface paths are made once, when it first starts; opens
 // find their device by the lower-case path, as the system's name lookup
 // does, whatever the number of devices.
-void Framework::NamePaths(std::size_t index)
+void CFramework::NamePaths(std::size_t index)
 {
-    Node& node = nodes_[index];
+    Node& node = m_nodes[index];
     if (!node.paths.empty())
         return;
-    for (const GUID& g : node.device->interfaces) {
+    for (const GUID& g : node.device->m_interfaces) {
         node.paths.emplace_back(g, "\\\\?\\usb#" + node.bus->InstanceId() + "#" + GuidText(g));
-        pathIndex_[Lower(node.paths.back().second)] = index;
+        m_pathIndex[Lower(node.paths.back().second)] = index;
     }
 }
 
-std::vector<std::string> Framework::InterfacePaths(const GUID& interfaceClass) const
+std::vector<std::string> CFramework::InterfacePaths(const GUID& interfaceClass) const
 {
     std::vector<std::string> paths;
-    for (const Node& node : nodes_) {
+    for (const Node& node : m_nodes) {
         if (!node.started || node.removed)
             continue;
         for (const auto& [g, path] : node.paths)
@@ -634,46 +653,46 @@ std::vector<std::string> Framework::InterfacePaths(const GUID& interfaceClass) c
     return paths;
 }
 
-Device* Framework::DeviceOfPath(const std::string& path, std::string* rest) const
+CDevice* CFramework::DeviceOfPath(const std::string& path, std::string* rest) const
 {
     // The interface path has no backslash after its "\\?\" start; a file
     // name inside the device follows from the next one.
     constexpr std::size_t kStart = 4;
     const std::size_t end = path.size() > kStart ? path.find('\\', kStart) : std::string::npos;
-    const auto it = pathIndex_.find(Lower(path.substr(0, end)));
-    if (it == pathIndex_.end())
+    const auto it = m_pathIndex.find(Lower(path.substr(0, end)));
+    if (it == m_pathIndex.end())
         return nullptr;
-    const Node& node = nodes_[it->second];
+    const Node& node = m_nodes[it->second];
     if (!node.started || node.removed)
         return nullptr;
     *rest = end == std::string::npos ? std::string() : path.substr(end);
     return node.device;
 }
 
-bool Framework::Present(const Device* device) const
+bool CFramework::Present(const CDevice* device) const
 {
     const Node* node = NodeOf(device);
     return node != nullptr && !node->removed;
 }
 
-bool Framework::Holding(const Device* device) const
+bool CFramework::Holding(const CDevice* device) const
 {
     const Node* node = NodeOf(device);
     return node == nullptr || node->power != PowerState::D0;
 }
 
-LowerDevice* Framework::BusOf(const Device* device) const
+ILowerDevice* CFramework::BusOf(const CDevice* device) const
 {
     const Node* node = NodeOf(device);
     return node == nullptr ? nullptr : node->bus;
 }
 
-void Framework::TrackInFlight(Request* request, bool add)
+void CFramework::TrackInFlight(CRequest* request, bool add)
 {
     {
-        std::lock_guard<std::recursive_mutex> guard(lock_);
-        for (Node& node : nodes_) {
-            if (node.device != request->device)
+        std::lock_guard<std::recursive_mutex> guard(m_lock);
+        for (Node& node : m_nodes) {
+            if (node.device != request->m_device)
                 continue;
             if (add)
                 node.inFlight.push_back(request);
@@ -683,12 +702,12 @@ void Framework::TrackInFlight(Request* request, bool add)
         }
     }
     if (!add)
-        scheduler_.Notify();
+        m_scheduler.Notify();
 }
 
-void Framework::CompletePacket(const std::shared_ptr<BusPacket>& packet, NTSTATUS status)
+void CFramework::CompletePacket(const std::shared_ptr<BusPacket>& packet, NTSTATUS status)
 {
-    scheduler_.Post([packet, status] {
+    m_scheduler.Post([packet, status] {
         auto done = std::move(packet->OnComplete);
         packet->OnComplete = nullptr;
         if (!done)
@@ -696,6 +715,17 @@ void Framework::CompletePacket(const std::shared_ptr<BusPacket>& packet, NTSTATU
         packet->Status = status;
         done(*packet);
     });
+}
+
+void CFramework::CompletePacketNow(const std::shared_ptr<BusPacket>& packet, NTSTATUS status)
+{
+    auto done = std::move(packet->OnComplete);
+    packet->OnComplete = nullptr;
+    if (!done)
+        return;
+    packet->Status = status;
+    CIrqlScope dispatch(DISPATCH_LEVEL);
+    done(*packet);
 }
 
 } // namespace driverfw

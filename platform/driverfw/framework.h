@@ -3,11 +3,11 @@
 // states, the framework's checks, the pool, a virtual clock and the bus
 // below the device. Tests own one Framework; the driver sees only wdf.h.
 //
-//   driverfw::Framework fw(driverfw::Mode::Deterministic);
+//   driverfw::CFramework fw(driverfw::Mode::Deterministic);
 //   fw.LoadDriver(DriverEntry);          // runs the driver's entry point
 //   fw.AddDevice(bus);                   // device-add (bus: the simulated device)
 //   fw.Start();                          // prepare hardware, D0 entry
-//   ...I/O through iomgr::IoManager...
+//   ...I/O through iomgr::CIoManager...
 //   fw.Remove();                         // D0 exit, release, removal checks
 //   EXPECT_THAT(fw.Misdeeds(), IsEmpty());
 //
@@ -19,11 +19,15 @@
 // the device object goes; a spin lock taken twice by its holder or
 // released by another thread; a synchronous send, a wait or paged pool at
 // dispatch level (under a spin lock included); a buffered request
-// completed with more information than its output length.
+// completed with more information than its output length; a request's
+// context touched after its completion; a request completed while its
+// claimed cancel routine has yet to run (unmarking answered
+// STATUS_CANCELLED); a request marked cancellable twice.
 //
 // It is never kinder than the system: pool and memory objects come back
-// dirty, threaded completions overlap, stop and removal follow the
-// framework's order, closing a handle leaves the driver's requests to its
+// dirty, threaded completions overlap, sleep, stop and removal follow the
+// framework's order (the queue's stop callback before the device leaves
+// D0), a bus may complete a cancelled request inside the cancel call, closing a handle leaves the driver's requests to its
 // cleanup callback, and a device object outlives its removal until its
 // last handle is closed.
 #pragma once
@@ -57,14 +61,14 @@ enum class Mode {
 // Virtual time in milliseconds; nothing sleeps for real.
 using VirtualMs = std::uint64_t;
 
-class Scheduler {
+class CScheduler {
 public:
-    explicit Scheduler(Mode mode);
-    ~Scheduler();
-    Scheduler(const Scheduler&) = delete;
-    Scheduler& operator=(const Scheduler&) = delete;
+    explicit CScheduler(Mode mode);
+    ~CScheduler();
+    CScheduler(const CScheduler&) = delete;
+    CScheduler& operator=(const CScheduler&) = delete;
 
-    Mode GetMode() const { return mode_; }
+    Mode GetMode() const { return m_mode; }
 
     // Queues work that runs at dispatch level (a completion, a device answer).
     void Post(std::function<void()> work);
@@ -97,16 +101,16 @@ private:
     bool FireNextTimer(std::unique_lock<std::mutex>& lock, VirtualMs limit);
     void Worker();
 
-    const Mode mode_;
-    mutable std::mutex mutex_;
-    std::condition_variable changed_;
-    std::deque<std::function<void()>> work_;
-    std::vector<Timer> timers_;
-    std::uint64_t nextTimer_ = 1;
-    VirtualMs now_ = 0;
-    int running_ = 0;
-    bool stopping_ = false;
-    std::vector<std::thread> workers_;
+    const Mode m_mode;
+    mutable std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::deque<std::function<void()>> m_work;
+    std::vector<Timer> m_timers;
+    std::uint64_t m_nextTimer = 1;
+    VirtualMs m_now = 0;
+    int m_running = 0;
+    bool m_stopping = false;
+    std::vector<std::thread> m_workers;
 };
 
 // A request travelling below the driver: what the bus driver receives.
@@ -119,9 +123,9 @@ struct BusPacket {
 };
 
 // The bus driver below the device's default I/O target.
-class LowerDevice {
+class ILowerDevice {
 public:
-    virtual ~LowerDevice() = default;
+    virtual ~ILowerDevice() = default;
     // Takes a packet; completes it later through Framework::CompletePacket,
     // or at once for requests that need no bus time.
     virtual void Submit(const std::shared_ptr<BusPacket>& packet) = 0;
@@ -138,40 +142,43 @@ enum class PowerState { Off, D0, D3 };
 
 using DriverEntryRoutine = NTSTATUS (*)(PDRIVER_OBJECT, PUNICODE_STRING);
 
-class Framework {
+class CFramework {
 public:
-    explicit Framework(Mode mode = Mode::Deterministic);
-    ~Framework();
-    Framework(const Framework&) = delete;
-    Framework& operator=(const Framework&) = delete;
+    explicit CFramework(Mode mode = Mode::Deterministic);
+    ~CFramework();
+    CFramework(const CFramework&) = delete;
+    CFramework& operator=(const CFramework&) = delete;
 
-    Scheduler& Clock() { return scheduler_; }
+    CScheduler& Clock() { return m_scheduler; }
 
     // What the system answers the driver's entry point.
-    void SetSystemVersion(ULONG major, ULONG minor) { osMajor_ = major, osMinor_ = minor; }
+    void SetSystemVersion(ULONG major, ULONG minor) { m_osMajor = major, m_osMinor = minor; }
     // What the pool-zeroing query answers. Blocks come back filled with a
     // pattern either way, unless the caller asked for a zeroed one: the
     // query says how the system treats memory, not what an allocation
     // returns.
-    void SetPoolZeroing(bool zeroes) { poolZeroing_ = zeroes; }
-    bool PoolZeroing() const { return poolZeroing_; }
+    void SetPoolZeroing(bool zeroes) { m_poolZeroing = zeroes; }
+    bool PoolZeroing() const { return m_poolZeroing; }
     // Whether the pool-zeroing query routine exists at all.
-    void SetQueryRoutinePresent(bool present) { queryRoutinePresent_ = present; }
-    bool QueryRoutinePresent() const { return queryRoutinePresent_; }
-    void SystemVersion(ULONG* major, ULONG* minor) const { *major = osMajor_, *minor = osMinor_; }
+    void SetQueryRoutinePresent(bool present) { m_queryRoutinePresent = present; }
+    bool QueryRoutinePresent() const { return m_queryRoutinePresent; }
+    void SystemVersion(ULONG* major, ULONG* minor) const { *major = m_osMajor, *minor = m_osMinor; }
 
     NTSTATUS LoadDriver(DriverEntryRoutine entry);
     // Device-add for a device on the given bus; the device's number is
     // its position in the order of adding (0 first).
-    NTSTATUS AddDevice(LowerDevice& bus);
-    std::size_t DeviceCount() const { return nodes_.size(); }
+    NTSTATUS AddDevice(ILowerDevice& bus);
+    std::size_t DeviceCount() const { return m_nodes.size(); }
     // Plug and Play and power, in the system's order.
     NTSTATUS Start(std::size_t device = 0);   // prepare hardware, D0 entry, interface on
-    void Sleep(std::size_t device = 0);       // hold new I/O, wait for I/O in flight, D0 exit (D3)
+    // Hold new I/O, the queue's stop callback (suspend) for each request the
+    // driver owns, wait for them, D0 exit (D3).
+    void Sleep(std::size_t device = 0);
     NTSTATUS Wake(std::size_t device = 0);    // D0 entry, held I/O delivered
     // Stop and removal in the framework's order for a power-managed queue:
-    // new requests are held, the requests the driver owns are waited for
-    // (at removal its cancellable ones are cancelled first), and only then
+    // new requests are held, the requests the driver owns get the queue's
+    // stop callback (suspend for a stop, purge at removal, where its
+    // cancellable ones are cancelled first) and are waited for; only then
     // does the device leave D0 (D3 final) and release its hardware.
     void Stop(std::size_t device = 0);
     // Stop when started, then the removal checks. The device object itself
@@ -212,92 +219,95 @@ public:
     void ClearDebugOutput();
 
     // --- used by the stand-in's own parts (wdf calls, the I/O manager, the bus) ---
-    static Framework& Current();
-    std::recursive_mutex& Lock() { return lock_; }
+    static CFramework& Current();
+    std::recursive_mutex& Lock() { return m_lock; }
     void CompletePacket(const std::shared_ptr<BusPacket>& packet, NTSTATUS status);
+    // Completes the packet on the calling thread, at once: a lower driver's
+    // cancel routine may complete the request inside its sender's cancel.
+    void CompletePacketNow(const std::shared_ptr<BusPacket>& packet, NTSTATUS status);
     bool ConsumeAllocation(const std::string& key);
     bool ConsumeSend(NTSTATUS* status);
     void CountLive(const std::string& key, int delta);
     PVOID PoolAllocate(POOL_TYPE type, SIZE_T size, ULONG tag, const char* what, bool zeroed = false);
     void PoolFree(PVOID block, const ULONG* tag);
     void AppendDebug(const std::string& text);
-    Driver* DriverObject() const { return driver_; }
-    void Adopt(std::unique_ptr<Object> object);
-    void Retire(Object* object);
-    int NextSerial() { return ++serial_; }
-    void DeviceCreated(Device* device) { creating_ = device; }
+    CDriver* DriverObject() const { return m_driver; }
+    void Adopt(std::unique_ptr<CObject> object);
+    void Retire(CObject* object);
+    int NextSerial() { return ++m_serial; }
+    void DeviceCreated(CDevice* device) { m_creating = device; }
     // Interface paths of the started devices that registered the class, and
     // the device behind a path (nullptr when none is present).
     std::vector<std::string> InterfacePaths(const GUID& interfaceClass) const;
-    Device* DeviceOfPath(const std::string& path, std::string* rest) const;
-    bool Present(const Device* device) const;
+    CDevice* DeviceOfPath(const std::string& path, std::string* rest) const;
+    bool Present(const CDevice* device) const;
     // A handle of a removed device closed: the device object goes with the
     // last one.
-    void FileClosed(Device* device);
+    void FileClosed(CDevice* device);
     // Calls a claimed cancel routine, now or when deferred cancels run.
-    void CallCancelRoutine(Request* request, EVT_WDF_REQUEST_CANCEL* routine);
+    void CallCancelRoutine(CRequest* request, EVT_WDF_REQUEST_CANCEL* routine);
     // True while the device's power-managed queue holds new requests.
-    bool Holding(const Device* device) const;
+    bool Holding(const CDevice* device) const;
     // Requests from above that the driver owns, for the power-down wait and
     // the removal checks.
-    void TrackInFlight(Request* request, bool add);
-    LowerDevice* BusOf(const Device* device) const;
+    void TrackInFlight(CRequest* request, bool add);
+    ILowerDevice* BusOf(const CDevice* device) const;
 
 private:
     struct Node {
-        LowerDevice* bus = nullptr;
-        Device* device = nullptr;
+        ILowerDevice* bus = nullptr;
+        CDevice* device = nullptr;
         PowerState power = PowerState::Off;
         bool started = false;
         bool removed = false;
         bool deleted = false; // the device object is gone (after its last handle)
         std::vector<std::pair<GUID, std::string>> paths; // interface paths, made at the first start
         VirtualMs powerDownHeld = 0;
-        std::vector<Request*> inFlight;
+        std::vector<CRequest*> inFlight;
         // Their count, for waiters that must not take the framework lock.
         std::shared_ptr<std::atomic<std::size_t>> inFlightCount = std::make_shared<std::atomic<std::size_t>>(0);
     };
     Node& NodeAt(std::size_t device);
-    const Node* NodeOf(const Device* device) const;
+    const Node* NodeOf(const CDevice* device) const;
     void DeliverHeld(Node& node);
     void FailHeld(Node& node, NTSTATUS status);
     bool WaitForInFlight(Node& node);
     void PowerDown(Node& node, WDF_POWER_DEVICE_STATE target, bool purge);
-    void StopOwned(Node& node);
+    void StopOwned(Node& node, ULONG action);
     void ReleaseAndRemove(Node& node);
     void RemovalChecks(Node& node);
     void CancelCancellable(Node& node);
     void NamePaths(std::size_t index);
     void FinalDelete(Node& node);
 
-    Scheduler scheduler_;
-    mutable std::recursive_mutex lock_;
-    std::vector<std::string> misdeeds_;
-    std::string debug_;
-    std::map<std::string, std::size_t> live_;
-    std::map<std::string, std::size_t> allocations_;
-    std::map<std::string, std::vector<std::size_t>> failAt_;
-    std::vector<std::pair<std::size_t, NTSTATUS>> refuseAt_;
-    std::size_t sends_ = 0;
+    CScheduler m_scheduler;
+    mutable std::recursive_mutex m_lock;
+    std::vector<std::string> m_misdeeds;
+    std::string m_debug;
+    std::map<std::string, std::size_t> m_live;
+    std::map<std::string, std::size_t> m_allocations;
+    std::map<std::string, std::vector<std::size_t>> m_failAt;
+    std::vector<std::pair<std::size_t, NTSTATUS>> m_refuseAt;
+    std::size_t m_sends = 0;
     struct PoolBlock {
         ULONG tag;
         SIZE_T size;
         std::string what;
     };
-    std::map<PVOID, PoolBlock> pool_;
-    std::map<ULONG, POOL_TYPE> lastPoolType_;
-    std::map<Object*, std::unique_ptr<Object>> objects_;
-    std::deque<std::unique_ptr<Object>> retired_;
-    std::vector<Node> nodes_;
-    std::map<std::string, std::size_t> pathIndex_; // lower-case interface path -> node
-    bool deferCancels_ = false;
-    std::vector<std::pair<Request*, EVT_WDF_REQUEST_CANCEL*>> deferredCancels_;
-    ULONG osMajor_ = 10, osMinor_ = 0;
-    bool poolZeroing_ = true;
-    bool queryRoutinePresent_ = true;
-    int serial_ = 0;
-    Driver* driver_ = nullptr;
-    Device* creating_ = nullptr;
+    std::map<PVOID, PoolBlock> m_pool;
+    std::map<ULONG, POOL_TYPE> m_lastPoolType;
+    std::map<CObject*, std::unique_ptr<CObject>> m_objects;
+    std::deque<std::unique_ptr<CObject>> m_retired;
+    std::vector<Node> m_nodes;
+    std::map<std::string, std::size_t> m_pathIndex; // lower-case interface path -> node
+    bool m_deferCancels = false;
+    std::vector<std::pair<CRequest*, EVT_WDF_REQUEST_CANCEL*>> m_deferredCancels;
+    ULONG m_osMajor = 10, m_osMinor = 0;
+    bool m_poolZeroing = true;
+    bool m_queryRoutinePresent = true;
+    int m_serial = 0;
+    CDriver* m_driver = nullptr;
+    CDevice* m_creating = nullptr;
 };
 
 std::string PoolTagText(ULONG tag);

@@ -10,15 +10,15 @@ namespace driverfw {
 KIRQL CurrentIrql();
 void SetIrql(KIRQL irql);
 
-class IrqlScope {
+class CIrqlScope {
 public:
-    explicit IrqlScope(KIRQL irql) : saved_(CurrentIrql()) { SetIrql(irql); }
-    ~IrqlScope() { SetIrql(saved_); }
-    IrqlScope(const IrqlScope&) = delete;
-    IrqlScope& operator=(const IrqlScope&) = delete;
+    explicit CIrqlScope(KIRQL irql) : m_saved(CurrentIrql()) { SetIrql(irql); }
+    ~CIrqlScope() { SetIrql(m_saved); }
+    CIrqlScope(const CIrqlScope&) = delete;
+    CIrqlScope& operator=(const CIrqlScope&) = delete;
 
 private:
-    KIRQL saved_;
+    KIRQL m_saved;
 };
 
 } // namespace driverfw

@@ -21,7 +21,7 @@ NTSTATUS QuerySystemInformation(ULONG informationClass, PVOID information, ULONG
     if (information == nullptr || length < sizeof(SYSTEM_POOL_ZEROING_INFORMATION))
         return STATUS_INFO_LENGTH_MISMATCH;
     static_cast<SYSTEM_POOL_ZEROING_INFORMATION*>(information)->PoolZeroingSupportPresent =
-        Framework::Current().PoolZeroing() ? TRUE : FALSE;
+        CFramework::Current().PoolZeroing() ? TRUE : FALSE;
     return STATUS_SUCCESS;
 }
 
@@ -36,7 +36,7 @@ void SetIrql(KIRQL irql) { t_irql = irql; }
 
 } // namespace driverfw
 
-using driverfw::Framework;
+using driverfw::CFramework;
 
 KIRQL KeGetCurrentIrql() { return driverfw::CurrentIrql(); }
 
@@ -52,17 +52,17 @@ void RtlInitUnicodeString(PUNICODE_STRING destination, const WCHAR* source)
 
 PVOID ExAllocatePoolWithTag(POOL_TYPE type, SIZE_T size, ULONG tag)
 {
-    return Framework::Current().PoolAllocate(type, size, tag, "pool block");
+    return CFramework::Current().PoolAllocate(type, size, tag, "pool block");
 }
 
 PVOID ExAllocatePoolZero(POOL_TYPE type, SIZE_T size, ULONG tag)
 {
-    return Framework::Current().PoolAllocate(type, size, tag, "pool block", true);
+    return CFramework::Current().PoolAllocate(type, size, tag, "pool block", true);
 }
 
-void ExFreePoolWithTag(PVOID block, ULONG tag) { Framework::Current().PoolFree(block, &tag); }
+void ExFreePoolWithTag(PVOID block, ULONG tag) { CFramework::Current().PoolFree(block, &tag); }
 
-void ExFreePool(PVOID block) { Framework::Current().PoolFree(block, nullptr); }
+void ExFreePool(PVOID block) { CFramework::Current().PoolFree(block, nullptr); }
 
 LONG InterlockedIncrement(LONG volatile* target) { return driverfw::Atomic(target).fetch_add(1) + 1; }
 
@@ -83,7 +83,7 @@ ULONG DbgPrint(PCSTR format, ...)
     char line[512];
     std::vsnprintf(line, sizeof line, format, args);
     va_end(args);
-    Framework::Current().AppendDebug(line);
+    CFramework::Current().AppendDebug(line);
     return 0;
 }
 
@@ -91,7 +91,7 @@ NTSTATUS RtlGetVersion(RTL_OSVERSIONINFOW* version)
 {
     if (version == nullptr)
         return STATUS_INVALID_PARAMETER;
-    Framework::Current().SystemVersion(&version->dwMajorVersion, &version->dwMinorVersion);
+    CFramework::Current().SystemVersion(&version->dwMajorVersion, &version->dwMinorVersion);
     version->dwBuildNumber = 0;
     version->dwPlatformId = 2;
     version->szCSDVersion[0] = 0;
@@ -100,7 +100,7 @@ NTSTATUS RtlGetVersion(RTL_OSVERSIONINFOW* version)
 
 PVOID MmGetSystemRoutineAddress(PUNICODE_STRING name)
 {
-    if (name == nullptr || name->Buffer == nullptr || !Framework::Current().QueryRoutinePresent())
+    if (name == nullptr || name->Buffer == nullptr || !CFramework::Current().QueryRoutinePresent())
         return nullptr;
     const std::u16string wanted(name->Buffer, name->Length / sizeof(WCHAR));
     if (wanted != u"NtQuerySystemInformation" && wanted != u"ZwQuerySystemInformation")

@@ -4,87 +4,92 @@
 
 namespace driverfw {
 
-Framework& FrameworkOf() { return Framework::Current(); }
+CFramework& FrameworkOf() { return CFramework::Current(); }
 
-Object* AsObject(Object* object) { return object; }
-Object* AsObject(Driver* object) { return object; }
-Object* AsObject(Device* object) { return object; }
-Object* AsObject(Queue* object) { return object; }
-Object* AsObject(Request* object) { return object; }
-Object* AsObject(Memory* object) { return object; }
-Object* AsObject(SpinLock* object) { return object; }
-Object* AsObject(FileObject* object) { return object; }
-Object* AsObject(UsbTargetDevice* object) { return object; }
+CObject* AsObject(CObject* object) { return object; }
+CObject* AsObject(CDriver* object) { return object; }
+CObject* AsObject(CDevice* object) { return object; }
+CObject* AsObject(CQueue* object) { return object; }
+CObject* AsObject(CRequest* object) { return object; }
+CObject* AsObject(CMemory* object) { return object; }
+CObject* AsObject(CSpinLock* object) { return object; }
+CObject* AsObject(CFileObject* object) { return object; }
+CObject* AsObject(CUsbTargetDevice* object) { return object; }
 
-void Object::GiveContext(const ContextTypeInfo* type)
+void CObject::GiveContext(const ContextTypeInfo* type)
 {
-    contextType = type;
+    m_contextType = type;
     const std::size_t units = (type->ContextSize + sizeof(std::max_align_t) - 1) / sizeof(std::max_align_t);
-    context = std::make_unique<std::max_align_t[]>(units == 0 ? 1 : units);
-    std::memset(context.get(), 0, (units == 0 ? 1 : units) * sizeof(std::max_align_t));
+    m_context = std::make_unique<std::max_align_t[]>(units == 0 ? 1 : units);
+    std::memset(m_context.get(), 0, (units == 0 ? 1 : units) * sizeof(std::max_align_t));
 }
 
-void Object::Attach(const WDF_OBJECT_ATTRIBUTES* attributes, Object* defaultParent)
+void CObject::Attach(const WDF_OBJECT_ATTRIBUTES* attributes, CObject* defaultParent)
 {
     if (attributes != nullptr && attributes->ContextTypeInfo != nullptr)
         GiveContext(attributes->ContextTypeInfo);
-    parent = (attributes != nullptr && attributes->ParentObject.get() != nullptr) ? attributes->ParentObject.get()
+    m_parent = (attributes != nullptr && attributes->ParentObject.get() != nullptr) ? attributes->ParentObject.get()
                                                                                  : defaultParent;
-    if (parent != nullptr) {
+    if (m_parent != nullptr) {
         std::lock_guard<std::recursive_mutex> guard(FrameworkOf().Lock());
-        parent->children.push_back(this);
+        m_parent->m_children.push_back(this);
     }
 }
 
-void Object::DeleteTree()
+void CObject::DeleteTree()
 {
-    Framework& fw = FrameworkOf();
-    std::vector<Object*> children_copy;
+    CFramework& fw = FrameworkOf();
+    std::vector<CObject*> children_copy;
     {
         std::lock_guard<std::recursive_mutex> guard(fw.Lock());
-        if (deleted_)
+        if (m_deleted)
             return;
-        deleted_ = true;
-        children_copy = children;
+        m_deleted = true;
+        children_copy = m_children;
     }
     for (auto it = children_copy.rbegin(); it != children_copy.rend(); ++it)
         (*it)->DeleteTree();
     OnDelete();
     {
         std::lock_guard<std::recursive_mutex> guard(fw.Lock());
-        if (parent != nullptr)
-            std::erase(parent->children, this);
+        if (m_parent != nullptr)
+            std::erase(m_parent->m_children, this);
     }
     fw.Retire(this);
 }
 
 void* ObjectContext(WDFOBJECT handle, const ContextTypeInfo* type)
 {
-    Framework& fw = FrameworkOf();
-    Object* object = handle.get();
+    CFramework& fw = FrameworkOf();
+    CObject* object = handle.get();
     if (object == nullptr) {
         fw.ReportMisdeed(std::string("context ") + type->ContextName + " asked of a null handle");
         return nullptr;
     }
-    if (object->Deleted() && object->Kind() != ObjectKind::Request)
+    if (object->Kind() == ObjectKind::Request && static_cast<CRequest*>(object)->m_origin == RequestOrigin::FromAbove) {
+        const auto* request = static_cast<CRequest*>(object);
+        if (request->m_completed && request->m_frameworkHolds == 0)
+            fw.ReportMisdeed(object->Name() + " touched after completion (its " + type->ContextName + ")");
+    } else if (object->Deleted()) {
         fw.ReportMisdeed(object->Name() + " touched after deletion (its " + type->ContextName + ")");
-    if (object->contextType != type) {
+    }
+    if (object->m_contextType != type) {
         fw.ReportMisdeed(object->Name() + " has no context of type " + type->ContextName);
         return nullptr;
     }
-    return object->context.get();
+    return object->m_context.get();
 }
 
-FileObject::FileObject(int serial, bool hasName, const std::u16string& name)
-    : Object(ObjectKind::FileObject, "file object #" + std::to_string(serial)), hasName(hasName), name(name)
+CFileObject::CFileObject(int serial, bool hasName, const std::u16string& name)
+    : CObject(ObjectKind::FileObject, "file object #" + std::to_string(serial)), m_hasName(hasName), m_fileName(name)
 {
-    unicodeName.Buffer = this->name.data();
-    unicodeName.Length = static_cast<USHORT>(this->name.size() * sizeof(WCHAR));
-    unicodeName.MaximumLength = unicodeName.Length;
+    m_unicodeName.Buffer = m_fileName.data();
+    m_unicodeName.Length = static_cast<USHORT>(m_fileName.size() * sizeof(WCHAR));
+    m_unicodeName.MaximumLength = m_unicodeName.Length;
 }
 
-Queue::Queue(Device* device, const WDF_IO_QUEUE_CONFIG& config)
-    : Object(ObjectKind::Queue, "default queue"), device(device), config(config)
+CQueue::CQueue(CDevice* device, const WDF_IO_QUEUE_CONFIG& config)
+    : CObject(ObjectKind::Queue, "default queue"), m_device(device), m_config(config)
 {
 }
 
@@ -96,42 +101,42 @@ std::string MemoryName(int serial, ULONG tag, SIZE_T size)
 }
 } // namespace
 
-Memory::Memory(int serial, ULONG tag, SIZE_T size, POOL_TYPE)
-    : Object(ObjectKind::Memory, MemoryName(serial, tag, size)), tag(tag), buffer(new UCHAR[size == 0 ? 1 : size]),
-      size(size), ownsBuffer_(true)
+CMemory::CMemory(int serial, ULONG tag, SIZE_T size, POOL_TYPE)
+    : CObject(ObjectKind::Memory, MemoryName(serial, tag, size)), m_tag(tag), m_buffer(new UCHAR[size == 0 ? 1 : size]),
+      m_size(size), m_ownsBuffer(true)
 {
     // Like pool, a memory object's buffer holds whatever was there before.
-    std::memset(buffer, 0xA5, size == 0 ? 1 : size);
+    std::memset(m_buffer, 0xA5, size == 0 ? 1 : size);
     FrameworkOf().CountLive("memory:" + PoolTagText(tag), 1);
 }
 
-Memory::Memory(int serial, Request* request, UCHAR* buffer, SIZE_T size)
-    : Object(ObjectKind::Memory, "buffer of " + request->Name() + " #" + std::to_string(serial)), tag(0),
-      buffer(buffer), size(size), ownsBuffer_(false)
+CMemory::CMemory(int serial, CRequest* request, UCHAR* buffer, SIZE_T size)
+    : CObject(ObjectKind::Memory, "buffer of " + request->Name() + " #" + std::to_string(serial)), m_tag(0),
+      m_buffer(buffer), m_size(size), m_ownsBuffer(false)
 {
 }
 
-void Memory::OnDelete()
+void CMemory::OnDelete()
 {
-    if (!ownsBuffer_)
+    if (!m_ownsBuffer)
         return;
-    FrameworkOf().CountLive("memory:" + PoolTagText(tag), -1);
-    delete[] buffer;
-    buffer = nullptr;
+    FrameworkOf().CountLive("memory:" + PoolTagText(m_tag), -1);
+    delete[] m_buffer;
+    m_buffer = nullptr;
 }
 
-Request::Request(int serial, RequestOrigin origin, WDF_REQUEST_TYPE type, std::string what)
-    : Object(ObjectKind::Request, "request #" + std::to_string(serial) + " (" + what + ")"), origin(origin), type(type)
+CRequest::CRequest(int serial, RequestOrigin origin, WDF_REQUEST_TYPE type, std::string what)
+    : CObject(ObjectKind::Request, "request #" + std::to_string(serial) + " (" + what + ")"), m_origin(origin), m_type(type)
 {
     FrameworkOf().CountLive("request", 1);
 }
 
-void Request::OnDelete() { FrameworkOf().CountLive("request", -1); }
+void CRequest::OnDelete() { FrameworkOf().CountLive("request", -1); }
 
-bool Request::Usable(const char* call)
+bool CRequest::Usable(const char* call)
 {
-    Framework& fw = FrameworkOf();
-    if (origin == RequestOrigin::FromAbove && completed) {
+    CFramework& fw = FrameworkOf();
+    if (m_origin == RequestOrigin::FromAbove && m_completed) {
         fw.ReportMisdeed(Name() + " touched after completion (" + call + ")");
         return false;
     }
@@ -147,8 +152,8 @@ bool Request::Usable(const char* call)
 void WdfObjectDelete(WDFOBJECT handle)
 {
     using namespace driverfw;
-    Framework& fw = FrameworkOf();
-    Object* object = handle.get();
+    CFramework& fw = FrameworkOf();
+    CObject* object = handle.get();
     if (object == nullptr) {
         fw.ReportMisdeed("a null handle deleted");
         return;
@@ -158,8 +163,8 @@ void WdfObjectDelete(WDFOBJECT handle)
         return;
     }
     if (object->Kind() == ObjectKind::Request) {
-        auto* request = static_cast<Request*>(object);
-        if (request->origin == RequestOrigin::FromAbove) {
+        auto* request = static_cast<CRequest*>(object);
+        if (request->m_origin == RequestOrigin::FromAbove) {
             fw.ReportMisdeed(object->Name() + " came from above: it is completed, never deleted");
             return;
         }
@@ -168,7 +173,7 @@ void WdfObjectDelete(WDFOBJECT handle)
             return;
         }
     }
-    if (object->Kind() == ObjectKind::Memory && static_cast<Memory*>(object)->tag == 0) {
+    if (object->Kind() == ObjectKind::Memory && static_cast<CMemory*>(object)->m_tag == 0) {
         fw.ReportMisdeed(object->Name() + " belongs to its request and cannot be deleted");
         return;
     }

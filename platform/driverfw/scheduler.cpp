@@ -5,127 +5,127 @@
 
 namespace driverfw {
 
-Scheduler::Scheduler(Mode mode) : mode_(mode)
+CScheduler::CScheduler(Mode mode) : m_mode(mode)
 {
     constexpr int kProcessors = 3;
-    if (mode_ == Mode::Threaded)
+    if (m_mode == Mode::Threaded)
         for (int i = 0; i < kProcessors; ++i)
-            workers_.emplace_back([this] { Worker(); });
+            m_workers.emplace_back([this] { Worker(); });
 }
 
-Scheduler::~Scheduler()
+CScheduler::~CScheduler()
 {
-    if (workers_.empty())
+    if (m_workers.empty())
         return;
     {
-        std::lock_guard<std::mutex> lock(mutex_);
-        stopping_ = true;
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_stopping = true;
     }
-    changed_.notify_all();
-    for (std::thread& worker : workers_)
+    m_changed.notify_all();
+    for (std::thread& worker : m_workers)
         worker.join();
 }
 
-void Scheduler::Post(std::function<void()> work)
+void CScheduler::Post(std::function<void()> work)
 {
     {
-        std::lock_guard<std::mutex> lock(mutex_);
-        work_.push_back(std::move(work));
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_work.push_back(std::move(work));
     }
-    changed_.notify_all();
+    m_changed.notify_all();
 }
 
-std::uint64_t Scheduler::After(VirtualMs delay, std::function<void()> work)
+std::uint64_t CScheduler::After(VirtualMs delay, std::function<void()> work)
 {
-    std::lock_guard<std::mutex> lock(mutex_);
-    const std::uint64_t id = nextTimer_++;
-    timers_.push_back({now_ + delay, id, std::move(work)});
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const std::uint64_t id = m_nextTimer++;
+    m_timers.push_back({m_now + delay, id, std::move(work)});
     return id;
 }
 
-void Scheduler::CancelTimer(std::uint64_t id)
+void CScheduler::CancelTimer(std::uint64_t id)
 {
-    std::lock_guard<std::mutex> lock(mutex_);
-    std::erase_if(timers_, [id](const Timer& t) { return t.id == id; });
+    std::lock_guard<std::mutex> lock(m_mutex);
+    std::erase_if(m_timers, [id](const Timer& t) { return t.id == id; });
 }
 
-VirtualMs Scheduler::Now() const
+VirtualMs CScheduler::Now() const
 {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return now_;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_now;
 }
 
 // Runs one queued item at dispatch level, without the lock held.
-bool Scheduler::RunOne(std::unique_lock<std::mutex>& lock)
+bool CScheduler::RunOne(std::unique_lock<std::mutex>& lock)
 {
-    if (work_.empty())
+    if (m_work.empty())
         return false;
-    auto work = std::move(work_.front());
-    work_.pop_front();
-    ++running_;
+    auto work = std::move(m_work.front());
+    m_work.pop_front();
+    ++m_running;
     lock.unlock();
     {
-        IrqlScope dispatch(DISPATCH_LEVEL);
+        CIrqlScope dispatch(DISPATCH_LEVEL);
         work();
     }
     lock.lock();
-    --running_;
+    --m_running;
     lock.unlock();
-    changed_.notify_all();
+    m_changed.notify_all();
     lock.lock();
     return true;
 }
 
 // Moves the clock to the earliest timer due by the limit and queues its work.
-bool Scheduler::FireNextTimer(std::unique_lock<std::mutex>&, VirtualMs limit)
+bool CScheduler::FireNextTimer(std::unique_lock<std::mutex>&, VirtualMs limit)
 {
-    auto next = std::min_element(timers_.begin(), timers_.end(),
+    auto next = std::min_element(m_timers.begin(), m_timers.end(),
                                  [](const Timer& a, const Timer& b) { return a.due < b.due || (a.due == b.due && a.id < b.id); });
-    if (next == timers_.end() || next->due > limit)
+    if (next == m_timers.end() || next->due > limit)
         return false;
-    now_ = std::max(now_, next->due);
-    work_.push_back(std::move(next->work));
-    timers_.erase(next);
+    m_now = std::max(m_now, next->due);
+    m_work.push_back(std::move(next->work));
+    m_timers.erase(next);
     return true;
 }
 
-void Scheduler::Advance(VirtualMs delay)
+void CScheduler::Advance(VirtualMs delay)
 {
-    std::unique_lock<std::mutex> lock(mutex_);
-    const VirtualMs limit = now_ + delay;
+    std::unique_lock<std::mutex> lock(m_mutex);
+    const VirtualMs limit = m_now + delay;
     for (;;) {
-        if (mode_ == Mode::Deterministic && RunOne(lock))
+        if (m_mode == Mode::Deterministic && RunOne(lock))
             continue;
         if (!FireNextTimer(lock, limit))
             break;
-        if (mode_ == Mode::Threaded) {
+        if (m_mode == Mode::Threaded) {
             lock.unlock();
-            changed_.notify_all();
+            m_changed.notify_all();
             lock.lock();
-            changed_.wait(lock, [this] { return work_.empty() && running_ == 0; });
+            m_changed.wait(lock, [this] { return m_work.empty() && m_running == 0; });
         }
     }
-    now_ = limit;
+    m_now = limit;
     lock.unlock();
-    changed_.notify_all();
+    m_changed.notify_all();
 }
 
-void Scheduler::RunPending()
+void CScheduler::RunPending()
 {
-    std::unique_lock<std::mutex> lock(mutex_);
-    if (mode_ == Mode::Deterministic) {
+    std::unique_lock<std::mutex> lock(m_mutex);
+    if (m_mode == Mode::Deterministic) {
         while (RunOne(lock)) {
         }
         return;
     }
-    changed_.wait(lock, [this] { return work_.empty() && running_ == 0; });
+    m_changed.wait(lock, [this] { return m_work.empty() && m_running == 0; });
 }
 
-bool Scheduler::WaitUntil(const std::function<bool()>& done)
+bool CScheduler::WaitUntil(const std::function<bool()>& done)
 {
-    std::unique_lock<std::mutex> lock(mutex_);
-    if (mode_ == Mode::Threaded) {
-        changed_.wait(lock, done);
+    std::unique_lock<std::mutex> lock(m_mutex);
+    if (m_mode == Mode::Threaded) {
+        m_changed.wait(lock, done);
         return true;
     }
     for (;;) {
@@ -138,21 +138,21 @@ bool Scheduler::WaitUntil(const std::function<bool()>& done)
     }
 }
 
-void Scheduler::Notify()
+void CScheduler::Notify()
 {
     {
-        std::lock_guard<std::mutex> lock(mutex_);
+        std::lock_guard<std::mutex> lock(m_mutex);
     }
-    changed_.notify_all();
+    m_changed.notify_all();
 }
 
-void Scheduler::Worker()
+void CScheduler::Worker()
 {
-    std::unique_lock<std::mutex> lock(mutex_);
+    std::unique_lock<std::mutex> lock(m_mutex);
     for (;;) {
-        changed_.wait(lock, [this] { return stopping_ || !work_.empty(); });
+        m_changed.wait(lock, [this] { return m_stopping || !m_work.empty(); });
         // Work still queued at shutdown refers to objects already gone.
-        if (stopping_)
+        if (m_stopping)
             return;
         RunOne(lock);
     }

@@ -63,7 +63,7 @@ PURB USBD_CreateConfigurationRequestEx(PUSB_CONFIGURATION_DESCRIPTOR configurati
         return nullptr;
     constexpr ULONG kTag = 'U' | ('s' << 8) | ('b' << 16) | ('d' << 24);
     auto* urb = static_cast<PURB>(
-        driverfw::Framework::Current().PoolAllocate(NonPagedPool, size, kTag, "select-configuration request"));
+        driverfw::CFramework::Current().PoolAllocate(NonPagedPool, size, kTag, "select-configuration request"));
     if (urb == nullptr)
         return nullptr;
     RtlZeroMemory(urb, size);

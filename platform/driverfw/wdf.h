@@ -9,60 +9,60 @@
 #include "platform/driverfw/kernel_types.h"
 
 namespace driverfw {
-class Object;
-class Driver;
-class Device;
-class DeviceInit;
-class Queue;
-class Request;
-class Memory;
-class SpinLock;
-class FileObject;
-class UsbTargetDevice;
-class IoTarget;
+class CObject;
+class CDriver;
+class CDevice;
+class CDeviceInit;
+class CQueue;
+class CRequest;
+class CMemory;
+class CSpinLock;
+class CFileObject;
+class CUsbTargetDevice;
+class CIoTarget;
 struct ContextTypeInfo;
 } // namespace driverfw
 
 namespace driverfw {
 // Every handle is an object; the stand-in's classes are not visible here,
 // so the conversion goes through these.
-Object* AsObject(Object* object);
-Object* AsObject(Driver* object);
-Object* AsObject(Device* object);
-Object* AsObject(Queue* object);
-Object* AsObject(Request* object);
-Object* AsObject(Memory* object);
-Object* AsObject(SpinLock* object);
-Object* AsObject(FileObject* object);
-Object* AsObject(UsbTargetDevice* object);
+CObject* AsObject(CObject* object);
+CObject* AsObject(CDriver* object);
+CObject* AsObject(CDevice* object);
+CObject* AsObject(CQueue* object);
+CObject* AsObject(CRequest* object);
+CObject* AsObject(CMemory* object);
+CObject* AsObject(CSpinLock* object);
+CObject* AsObject(CFileObject* object);
+CObject* AsObject(CUsbTargetDevice* object);
 
 // Any framework handle, as the calls that take an object of any kind see it.
-class ObjectHandle {
+class CObjectHandle {
 public:
-    ObjectHandle(std::nullptr_t = nullptr) {}
+    CObjectHandle(std::nullptr_t = nullptr) {}
     template <class T>
-    ObjectHandle(T* handle) : object_(handle != nullptr ? AsObject(handle) : nullptr)
+    CObjectHandle(T* handle) : m_object(handle != nullptr ? AsObject(handle) : nullptr)
     {
     }
-    Object* get() const { return object_; }
-    friend bool operator==(const ObjectHandle& a, const ObjectHandle& b) { return a.object_ == b.object_; }
+    CObject* get() const { return m_object; }
+    friend bool operator==(const CObjectHandle& a, const CObjectHandle& b) { return a.m_object == b.m_object; }
 
 private:
-    Object* object_ = nullptr;
+    CObject* m_object = nullptr;
 };
 } // namespace driverfw
 
-using WDFOBJECT = driverfw::ObjectHandle;
-using WDFDRIVER = driverfw::Driver*;
-using WDFDEVICE = driverfw::Device*;
-using PWDFDEVICE_INIT = driverfw::DeviceInit*;
-using WDFQUEUE = driverfw::Queue*;
-using WDFREQUEST = driverfw::Request*;
-using WDFMEMORY = driverfw::Memory*;
-using WDFSPINLOCK = driverfw::SpinLock*;
-using WDFFILEOBJECT = driverfw::FileObject*;
-using WDFUSBDEVICE = driverfw::UsbTargetDevice*;
-using WDFIOTARGET = driverfw::IoTarget*;
+using WDFOBJECT = driverfw::CObjectHandle;
+using WDFDRIVER = driverfw::CDriver*;
+using WDFDEVICE = driverfw::CDevice*;
+using PWDFDEVICE_INIT = driverfw::CDeviceInit*;
+using WDFQUEUE = driverfw::CQueue*;
+using WDFREQUEST = driverfw::CRequest*;
+using WDFMEMORY = driverfw::CMemory*;
+using WDFSPINLOCK = driverfw::CSpinLock*;
+using WDFFILEOBJECT = driverfw::CFileObject*;
+using WDFUSBDEVICE = driverfw::CUsbTargetDevice*;
+using WDFIOTARGET = driverfw::CIoTarget*;
 using WDFCONTEXT = void*;
 using WDFCMRESLIST = void*;
 

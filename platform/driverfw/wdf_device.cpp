@@ -8,13 +8,13 @@ using namespace driverfw;
 NTSTATUS WdfDriverCreate(PDRIVER_OBJECT, PCUNICODE_STRING, PWDF_OBJECT_ATTRIBUTES attributes,
                          PWDF_DRIVER_CONFIG config, WDFDRIVER* driver)
 {
-    Framework& fw = FrameworkOf();
+    CFramework& fw = FrameworkOf();
     if (config == nullptr)
         return STATUS_INVALID_PARAMETER;
     if (!fw.ConsumeAllocation("driver"))
         return STATUS_INSUFFICIENT_RESOURCES;
-    auto object = std::make_unique<Driver>();
-    object->config = *config;
+    auto object = std::make_unique<CDriver>();
+    object->m_config = *config;
     object->Attach(attributes, nullptr);
     if (driver != nullptr)
         *driver = object.get();
@@ -24,37 +24,37 @@ NTSTATUS WdfDriverCreate(PDRIVER_OBJECT, PCUNICODE_STRING, PWDF_OBJECT_ATTRIBUTE
 
 void WdfDeviceInitSetCharacteristics(PWDFDEVICE_INIT deviceInit, ULONG characteristics, BOOLEAN orInValues)
 {
-    deviceInit->characteristics = orInValues ? (deviceInit->characteristics | characteristics) : characteristics;
+    deviceInit->m_characteristics = orInValues ? (deviceInit->m_characteristics | characteristics) : characteristics;
 }
 
 void WdfDeviceInitSetPnpPowerEventCallbacks(PWDFDEVICE_INIT deviceInit, PWDF_PNPPOWER_EVENT_CALLBACKS callbacks)
 {
-    deviceInit->pnp = *callbacks;
+    deviceInit->m_pnp = *callbacks;
 }
 
 void WdfDeviceInitSetFileObjectConfig(PWDFDEVICE_INIT deviceInit, PWDF_FILEOBJECT_CONFIG config,
                                       PWDF_OBJECT_ATTRIBUTES fileObjectAttributes)
 {
-    deviceInit->file = *config;
-    deviceInit->fileContext = fileObjectAttributes != nullptr ? fileObjectAttributes->ContextTypeInfo : nullptr;
+    deviceInit->m_file = *config;
+    deviceInit->m_fileContext = fileObjectAttributes != nullptr ? fileObjectAttributes->ContextTypeInfo : nullptr;
 }
 
 void WdfDeviceInitSetRequestAttributes(PWDFDEVICE_INIT deviceInit, PWDF_OBJECT_ATTRIBUTES requestAttributes)
 {
-    deviceInit->requestContext = requestAttributes != nullptr ? requestAttributes->ContextTypeInfo : nullptr;
+    deviceInit->m_requestContext = requestAttributes != nullptr ? requestAttributes->ContextTypeInfo : nullptr;
 }
 
 NTSTATUS WdfDeviceCreate(PWDFDEVICE_INIT* deviceInit, PWDF_OBJECT_ATTRIBUTES attributes, WDFDEVICE* device)
 {
-    Framework& fw = FrameworkOf();
+    CFramework& fw = FrameworkOf();
     if (deviceInit == nullptr || *deviceInit == nullptr || device == nullptr)
         return STATUS_INVALID_PARAMETER;
     if (!fw.ConsumeAllocation("device"))
         return STATUS_INSUFFICIENT_RESOURCES;
-    auto object = std::make_unique<Device>();
-    object->init = **deviceInit;
-    WDF_DEVICE_PNP_CAPABILITIES_INIT(&object->caps);
-    object->ioTarget = std::make_unique<IoTarget>(object.get());
+    auto object = std::make_unique<CDevice>();
+    object->m_init = **deviceInit;
+    WDF_DEVICE_PNP_CAPABILITIES_INIT(&object->m_caps);
+    object->m_ioTarget = std::make_unique<CIoTarget>(object.get());
     object->Attach(attributes, fw.DriverObject());
     fw.CountLive("device", 1);
     *device = object.get();
@@ -65,7 +65,7 @@ NTSTATUS WdfDeviceCreate(PWDFDEVICE_INIT* deviceInit, PWDF_OBJECT_ATTRIBUTES att
     return STATUS_SUCCESS;
 }
 
-void WdfDeviceSetPnpCapabilities(WDFDEVICE device, PWDF_DEVICE_PNP_CAPABILITIES caps) { device->caps = *caps; }
+void WdfDeviceSetPnpCapabilities(WDFDEVICE device, PWDF_DEVICE_PNP_CAPABILITIES caps) { device->m_caps = *caps; }
 
 NTSTATUS WdfDeviceCreateDeviceInterface(WDFDEVICE device, const GUID* interfaceClass, PCUNICODE_STRING)
 {
@@ -73,18 +73,18 @@ NTSTATUS WdfDeviceCreateDeviceInterface(WDFDEVICE device, const GUID* interfaceC
         return STATUS_INVALID_PARAMETER;
     if (!FrameworkOf().ConsumeAllocation("interface"))
         return STATUS_INSUFFICIENT_RESOURCES;
-    device->interfaces.push_back(*interfaceClass);
+    device->m_interfaces.push_back(*interfaceClass);
     return STATUS_SUCCESS;
 }
 
-WDFIOTARGET WdfDeviceGetIoTarget(WDFDEVICE device) { return device->ioTarget.get(); }
+WDFIOTARGET WdfDeviceGetIoTarget(WDFDEVICE device) { return device->m_ioTarget.get(); }
 
 NTSTATUS WdfSpinLockCreate(PWDF_OBJECT_ATTRIBUTES attributes, WDFSPINLOCK* lock)
 {
-    Framework& fw = FrameworkOf();
+    CFramework& fw = FrameworkOf();
     if (!fw.ConsumeAllocation("spinlock"))
         return STATUS_INSUFFICIENT_RESOURCES;
-    auto object = std::make_unique<SpinLock>(fw.NextSerial());
+    auto object = std::make_unique<CSpinLock>(fw.NextSerial());
     object->Attach(attributes, fw.DriverObject());
     *lock = object.get();
     fw.Adopt(std::move(object));
@@ -95,59 +95,59 @@ NTSTATUS WdfSpinLockCreate(PWDF_OBJECT_ATTRIBUTES attributes, WDFSPINLOCK* lock)
 // not wait, send synchronously or touch paged pool.
 void WdfSpinLockAcquire(WDFSPINLOCK lock)
 {
-    if (lock->owner.load() == std::this_thread::get_id()) {
+    if (lock->m_owner.load() == std::this_thread::get_id()) {
         FrameworkOf().ReportMisdeed(lock->Name() + " acquired again by the thread that holds it");
         return;
     }
     const KIRQL previous = CurrentIrql();
-    lock->mutex.lock();
-    lock->owner = std::this_thread::get_id();
-    lock->savedIrql = previous;
+    lock->m_mutex.lock();
+    lock->m_owner = std::this_thread::get_id();
+    lock->m_savedIrql = previous;
     SetIrql(DISPATCH_LEVEL);
 }
 
 void WdfSpinLockRelease(WDFSPINLOCK lock)
 {
-    if (lock->owner.load() != std::this_thread::get_id()) {
+    if (lock->m_owner.load() != std::this_thread::get_id()) {
         FrameworkOf().ReportMisdeed(lock->Name() + " released by a thread that does not hold it");
         return;
     }
-    const KIRQL previous = lock->savedIrql;
-    lock->owner = std::thread::id();
-    lock->mutex.unlock();
+    const KIRQL previous = lock->m_savedIrql;
+    lock->m_owner = std::thread::id();
+    lock->m_mutex.unlock();
     SetIrql(previous);
 }
 
 NTSTATUS WdfIoQueueCreate(WDFDEVICE device, PWDF_IO_QUEUE_CONFIG config, PWDF_OBJECT_ATTRIBUTES attributes,
                           WDFQUEUE* queue)
 {
-    Framework& fw = FrameworkOf();
+    CFramework& fw = FrameworkOf();
     if (device == nullptr || config == nullptr)
         return STATUS_INVALID_PARAMETER;
     if (!fw.ConsumeAllocation("queue"))
         return STATUS_INSUFFICIENT_RESOURCES;
-    auto object = std::make_unique<Queue>(device, *config);
+    auto object = std::make_unique<CQueue>(device, *config);
     object->Attach(attributes, device);
     if (config->DefaultQueue)
-        device->defaultQueue = object.get();
+        device->m_defaultQueue = object.get();
     if (queue != nullptr)
         *queue = object.get();
     fw.Adopt(std::move(object));
     return STATUS_SUCCESS;
 }
 
-WDFDEVICE WdfIoQueueGetDevice(WDFQUEUE queue) { return queue->device; }
+WDFDEVICE WdfIoQueueGetDevice(WDFQUEUE queue) { return queue->m_device; }
 
 NTSTATUS WdfUsbTargetDeviceCreate(WDFDEVICE device, PWDF_OBJECT_ATTRIBUTES attributes, WDFUSBDEVICE* usbDevice)
 {
-    Framework& fw = FrameworkOf();
+    CFramework& fw = FrameworkOf();
     if (device == nullptr || usbDevice == nullptr)
         return STATUS_INVALID_PARAMETER;
     if (!fw.ConsumeAllocation("usbdevice"))
         return STATUS_INSUFFICIENT_RESOURCES;
-    auto object = std::make_unique<UsbTargetDevice>();
+    auto object = std::make_unique<CUsbTargetDevice>();
     object->Attach(attributes, device);
-    device->usbDevice = object.get();
+    device->m_usbDevice = object.get();
     *usbDevice = object.get();
     fw.Adopt(std::move(object));
     return STATUS_SUCCESS;
@@ -155,77 +155,77 @@ NTSTATUS WdfUsbTargetDeviceCreate(WDFDEVICE device, PWDF_OBJECT_ATTRIBUTES attri
 
 PUNICODE_STRING WdfFileObjectGetFileName(WDFFILEOBJECT fileObject)
 {
-    return fileObject->hasName ? &fileObject->unicodeName : nullptr;
+    return fileObject->m_hasName ? &fileObject->m_unicodeName : nullptr;
 }
 
-WDFDEVICE WdfFileObjectGetDevice(WDFFILEOBJECT fileObject) { return fileObject->device; }
+WDFDEVICE WdfFileObjectGetDevice(WDFFILEOBJECT fileObject) { return fileObject->m_device; }
 
 namespace driverfw {
 
-void DispatchCreate(Device* device, Request* request, FileObject* file)
+void DispatchCreate(CDevice* device, CRequest* request, CFileObject* file)
 {
-    Framework& fw = FrameworkOf();
-    file->device = device;
-    request->device = device;
-    request->file = file;
-    if (device->init.fileContext != nullptr) {
+    CFramework& fw = FrameworkOf();
+    file->m_device = device;
+    request->m_device = device;
+    request->m_file = file;
+    if (device->m_init.m_fileContext != nullptr) {
         WDF_OBJECT_ATTRIBUTES attributes;
         WDF_OBJECT_ATTRIBUTES_INIT(&attributes);
-        attributes.ContextTypeInfo = device->init.fileContext;
+        attributes.ContextTypeInfo = device->m_init.m_fileContext;
         file->Attach(&attributes, device);
     } else {
         file->Attach(nullptr, device);
     }
-    fw.Adopt(std::unique_ptr<Object>(file));
-    if (device->init.file.EvtDeviceFileCreate == nullptr) {
+    fw.Adopt(std::unique_ptr<CObject>(file));
+    if (device->m_init.m_file.EvtDeviceFileCreate == nullptr) {
         CompleteFromAbove(request, STATUS_SUCCESS, 0);
         return;
     }
-    IrqlScope passive(PASSIVE_LEVEL);
-    device->init.file.EvtDeviceFileCreate(device, request, file);
+    CIrqlScope passive(PASSIVE_LEVEL);
+    device->m_init.m_file.EvtDeviceFileCreate(device, request, file);
 }
 
-void DispatchCleanup(FileObject* file)
+void DispatchCleanup(CFileObject* file)
 {
-    Framework& fw = FrameworkOf();
-    Device* device = file->device;
+    CFramework& fw = FrameworkOf();
+    CDevice* device = file->m_device;
     // The framework cancels what its own queue still holds for the file;
     // requests the driver owns are the driver's to end.
-    Queue* queue = device->defaultQueue;
-    std::vector<Request*> held;
+    CQueue* queue = device->m_defaultQueue;
+    std::vector<CRequest*> held;
     if (queue != nullptr) {
         std::lock_guard<std::recursive_mutex> guard(fw.Lock());
-        for (Request* request : queue->held)
-            if (request->file == file)
+        for (CRequest* request : queue->m_held)
+            if (request->m_file == file)
                 held.push_back(request);
     }
-    for (Request* request : held)
+    for (CRequest* request : held)
         CancelFromAbove(request);
-    if (file->createSucceeded && device->init.file.EvtFileCleanup != nullptr) {
-        IrqlScope passive(PASSIVE_LEVEL);
-        device->init.file.EvtFileCleanup(file);
+    if (file->m_createSucceeded && device->m_init.m_file.EvtFileCleanup != nullptr) {
+        CIrqlScope passive(PASSIVE_LEVEL);
+        device->m_init.m_file.EvtFileCleanup(file);
     }
 }
 
 // Runs once every request of the file is done, removed device or not: the
 // device object outlives its removal until its last handle is closed.
-void DispatchClose(FileObject* file)
+void DispatchClose(CFileObject* file)
 {
-    Framework& fw = FrameworkOf();
-    Device* device = file->device;
-    if (file->createSucceeded && device->init.file.EvtFileClose != nullptr) {
-        IrqlScope passive(PASSIVE_LEVEL);
-        device->init.file.EvtFileClose(file);
+    CFramework& fw = FrameworkOf();
+    CDevice* device = file->m_device;
+    if (file->m_createSucceeded && device->m_init.m_file.EvtFileClose != nullptr) {
+        CIrqlScope passive(PASSIVE_LEVEL);
+        device->m_init.m_file.EvtFileClose(file);
     }
     file->DeleteTree();
     fw.FileClosed(device);
 }
 
-void DispatchToQueue(Device* device, Request* request)
+void DispatchToQueue(CDevice* device, CRequest* request)
 {
-    Framework& fw = FrameworkOf();
-    request->device = device;
-    Queue* queue = device->defaultQueue;
+    CFramework& fw = FrameworkOf();
+    request->m_device = device;
+    CQueue* queue = device->m_defaultQueue;
     if (!fw.Present(device)) {
         CompleteFromAbove(request, STATUS_DELETE_PENDING, 0);
         return;
@@ -234,41 +234,41 @@ void DispatchToQueue(Device* device, Request* request)
         CompleteFromAbove(request, STATUS_INVALID_DEVICE_REQUEST, 0);
         return;
     }
-    request->queue = queue;
+    request->m_queue = queue;
     {
         std::lock_guard<std::recursive_mutex> guard(fw.Lock());
         if (queue->PowerManaged() && fw.Holding(device)) {
-            queue->held.push_back(request);
+            queue->m_held.push_back(request);
             return;
         }
     }
-    const bool zeroLength = (request->type == WdfRequestTypeRead && request->outputLength == 0) ||
-                            (request->type == WdfRequestTypeWrite && request->inputLength == 0);
-    if (zeroLength && !queue->config.AllowZeroLengthRequests) {
+    const bool zeroLength = (request->m_type == WdfRequestTypeRead && request->m_outputLength == 0) ||
+                            (request->m_type == WdfRequestTypeWrite && request->m_inputLength == 0);
+    if (zeroLength && !queue->m_config.AllowZeroLengthRequests) {
         CompleteFromAbove(request, STATUS_SUCCESS, 0);
         return;
     }
-    if (device->init.requestContext != nullptr)
-        request->GiveContext(device->init.requestContext);
+    if (device->m_init.m_requestContext != nullptr)
+        request->GiveContext(device->m_init.m_requestContext);
     fw.TrackInFlight(request, true);
-    IrqlScope passive(PASSIVE_LEVEL);
-    const auto& c = queue->config;
-    switch (request->type) {
+    CIrqlScope passive(PASSIVE_LEVEL);
+    const auto& c = queue->m_config;
+    switch (request->m_type) {
     case WdfRequestTypeRead:
         if (c.EvtIoRead) {
-            c.EvtIoRead(queue, request, request->outputLength);
+            c.EvtIoRead(queue, request, request->m_outputLength);
             return;
         }
         break;
     case WdfRequestTypeWrite:
         if (c.EvtIoWrite) {
-            c.EvtIoWrite(queue, request, request->inputLength);
+            c.EvtIoWrite(queue, request, request->m_inputLength);
             return;
         }
         break;
     case WdfRequestTypeDeviceControl:
         if (c.EvtIoDeviceControl) {
-            c.EvtIoDeviceControl(queue, request, request->outputLength, request->inputLength, request->ioctlCode);
+            c.EvtIoDeviceControl(queue, request, request->m_outputLength, request->m_inputLength, request->m_ioctlCode);
             return;
         }
         break;

@@ -9,12 +9,12 @@ using namespace driverfw;
 
 namespace driverfw {
 
-void CompleteFromAbove(Request* request, NTSTATUS status, ULONG_PTR information)
+void CompleteFromAbove(CRequest* request, NTSTATUS status, ULONG_PTR information)
 {
-    Framework& fw = FrameworkOf();
+    CFramework& fw = FrameworkOf();
     {
         std::lock_guard<std::recursive_mutex> guard(fw.Lock());
-        if (request->completed) {
+        if (request->m_completed) {
             fw.ReportMisdeed(request->Name() + " completed twice");
             return;
         }
@@ -23,57 +23,57 @@ void CompleteFromAbove(Request* request, NTSTATUS status, ULONG_PTR information)
             return;
         }
         const bool error = (static_cast<ULONG>(status) >> 30) == 3;
-        const SIZE_T limit = request->type == WdfRequestTypeWrite ? request->inputLength : request->outputLength;
-        if (!error && request->type != WdfRequestTypeCreate && information > limit) {
+        const SIZE_T limit = request->m_type == WdfRequestTypeWrite ? request->m_inputLength : request->m_outputLength;
+        if (!error && request->m_type != WdfRequestTypeCreate && information > limit) {
             fw.ReportMisdeed(request->Name() + " completed with information " + std::to_string(information) +
                              " above its output length " + std::to_string(limit));
         }
-        request->status = status;
-        request->information = information;
-        request->cancelRoutine = nullptr;
-        request->completed = true;
-        if (request->queue != nullptr)
-            std::erase(request->queue->held, request);
+        request->m_status = status;
+        request->m_information = information;
+        request->m_cancelRoutine = nullptr;
+        request->m_completed = true;
+        if (request->m_queue != nullptr)
+            std::erase(request->m_queue->m_held, request);
     }
     fw.TrackInFlight(request, false);
-    if (request->onComplete)
-        request->onComplete(*request);
+    if (request->m_onComplete)
+        request->m_onComplete(*request);
     // Its children (chunk records, buffer views) go with it; the request
     // itself stays readable in quarantine so late touches are reported.
     request->DeleteTree();
     fw.Clock().Notify();
 }
 
-void CancelFromAbove(Request* request)
+void CancelFromAbove(CRequest* request)
 {
-    Framework& fw = FrameworkOf();
+    CFramework& fw = FrameworkOf();
     EVT_WDF_REQUEST_CANCEL* routine = nullptr;
     std::shared_ptr<BusPacket> packet;
     bool wasHeld = false;
     {
         std::lock_guard<std::recursive_mutex> guard(fw.Lock());
-        if (request->completed)
+        if (request->m_completed)
             return;
-        request->cancelled = true;
-        routine = request->cancelRoutine;
-        request->cancelRoutine = nullptr;
-        request->cancelClaimed = routine != nullptr;
-        if (request->queue != nullptr) {
-            auto& held = request->queue->held;
+        request->m_cancelled = true;
+        routine = request->m_cancelRoutine;
+        request->m_cancelRoutine = nullptr;
+        request->m_cancelClaimed = routine != nullptr;
+        if (request->m_queue != nullptr) {
+            auto& held = request->m_queue->m_held;
             const auto it = std::find(held.begin(), held.end(), request);
             if (it != held.end()) {
                 held.erase(it);
                 wasHeld = true;
             }
         }
-        packet = request->packet;
+        packet = request->m_packet;
     }
     if (wasHeld) {
         CompleteFromAbove(request, STATUS_CANCELLED, 0);
     } else if (routine != nullptr) {
         fw.CallCancelRoutine(request, routine);
     } else if (packet != nullptr) {
-        if (LowerDevice* bus = fw.BusOf(request->device))
+        if (ILowerDevice* bus = fw.BusOf(request->m_device))
             bus->Cancel(packet);
     }
 }
@@ -82,14 +82,14 @@ void CancelFromAbove(Request* request)
 
 namespace {
 
-SIZE_T InputLength(const Request* request)
+SIZE_T InputLength(const CRequest* request)
 {
-    return request->type == WdfRequestTypeRead ? 0 : request->inputLength;
+    return request->m_type == WdfRequestTypeRead ? 0 : request->m_inputLength;
 }
 
-SIZE_T OutputLength(const Request* request)
+SIZE_T OutputLength(const CRequest* request)
 {
-    return request->type == WdfRequestTypeWrite ? 0 : request->outputLength;
+    return request->m_type == WdfRequestTypeWrite ? 0 : request->m_outputLength;
 }
 
 NTSTATUS RetrieveBuffer(WDFREQUEST request, SIZE_T length, SIZE_T minimum, PVOID* buffer, SIZE_T* actual)
@@ -99,19 +99,19 @@ NTSTATUS RetrieveBuffer(WDFREQUEST request, SIZE_T length, SIZE_T minimum, PVOID
     if (length == 0 || length < minimum)
         return STATUS_BUFFER_TOO_SMALL;
     if (buffer != nullptr)
-        *buffer = request->systemBuffer;
+        *buffer = request->m_systemBuffer;
     if (actual != nullptr)
         *actual = length;
     return STATUS_SUCCESS;
 }
 
-NTSTATUS RetrieveMemory(WDFREQUEST request, SIZE_T length, Memory** view, WDFMEMORY* memory)
+NTSTATUS RetrieveMemory(WDFREQUEST request, SIZE_T length, CMemory** view, WDFMEMORY* memory)
 {
     if (length == 0)
         return STATUS_BUFFER_TOO_SMALL;
     if (*view == nullptr) {
-        Framework& fw = FrameworkOf();
-        auto object = std::make_unique<Memory>(fw.NextSerial(), request, request->systemBuffer, length);
+        CFramework& fw = FrameworkOf();
+        auto object = std::make_unique<CMemory>(fw.NextSerial(), request, request->m_systemBuffer, length);
         object->Attach(nullptr, request);
         *view = object.get();
         fw.Adopt(std::move(object));
@@ -120,7 +120,7 @@ NTSTATUS RetrieveMemory(WDFREQUEST request, SIZE_T length, Memory** view, WDFMEM
     return STATUS_SUCCESS;
 }
 
-bool AtDispatch(const char* what, const Object* object)
+bool AtDispatch(const char* what, const CObject* object)
 {
     if (CurrentIrql() < DISPATCH_LEVEL)
         return false;
@@ -138,32 +138,32 @@ VirtualMs TimeoutOf(const WDF_REQUEST_SEND_OPTIONS* options)
     return static_cast<VirtualMs>((ticks + 9999) / 10000);
 }
 
-void SentRequestDone(Request* request, WDFIOTARGET target, BusPacket& packet)
+void SentRequestDone(CRequest* request, WDFIOTARGET target, BusPacket& packet)
 {
-    Framework& fw = FrameworkOf();
+    CFramework& fw = FrameworkOf();
     EVT_WDF_REQUEST_COMPLETION_ROUTINE* routine;
     WDFCONTEXT context;
     std::uint64_t timer;
     {
         std::lock_guard<std::recursive_mutex> guard(fw.Lock());
-        timer = request->timer;
-        request->timer = 0;
+        timer = request->m_timer;
+        request->m_timer = 0;
         NTSTATUS status = packet.Status;
-        if (request->timedOut && status == STATUS_CANCELLED)
+        if (request->m_timedOut && status == STATUS_CANCELLED)
             status = STATUS_IO_TIMEOUT;
-        request->packet = nullptr;
-        request->sent = false;
-        request->status = status;
-        request->completionParams = {sizeof(WDF_REQUEST_COMPLETION_PARAMS), WdfRequestTypeDeviceControlInternal,
+        request->m_packet = nullptr;
+        request->m_sent = false;
+        request->m_status = status;
+        request->m_completionParams = {sizeof(WDF_REQUEST_COMPLETION_PARAMS), WdfRequestTypeDeviceControlInternal,
                                      {status, 0}};
-        routine = request->completionRoutine;
-        context = request->completionContext;
+        routine = request->m_completionRoutine;
+        context = request->m_completionContext;
     }
     // The clock's lock is never taken under the framework's.
     if (timer != 0)
         fw.Clock().CancelTimer(timer);
     if (routine != nullptr)
-        routine(request, target, &request->completionParams, context);
+        routine(request, target, &request->m_completionParams, context);
 }
 
 } // namespace
@@ -188,73 +188,77 @@ NTSTATUS WdfRequestRetrieveInputMemory(WDFREQUEST request, WDFMEMORY* memory)
 {
     if (!request->Usable("WdfRequestRetrieveInputMemory"))
         return STATUS_INVALID_DEVICE_REQUEST;
-    return RetrieveMemory(request, InputLength(request), &request->inputMemory, memory);
+    return RetrieveMemory(request, InputLength(request), &request->m_inputMemory, memory);
 }
 
 NTSTATUS WdfRequestRetrieveOutputMemory(WDFREQUEST request, WDFMEMORY* memory)
 {
     if (!request->Usable("WdfRequestRetrieveOutputMemory"))
         return STATUS_INVALID_DEVICE_REQUEST;
-    return RetrieveMemory(request, OutputLength(request), &request->outputMemory, memory);
+    return RetrieveMemory(request, OutputLength(request), &request->m_outputMemory, memory);
 }
 
 void WdfRequestCompleteWithInformation(WDFREQUEST request, NTSTATUS status, ULONG_PTR information)
 {
-    Framework& fw = FrameworkOf();
-    if (request->origin == RequestOrigin::DriverMade) {
+    CFramework& fw = FrameworkOf();
+    if (request->m_origin == RequestOrigin::DriverMade) {
         fw.ReportMisdeed(request->Name() + " is the driver's own: it is deleted, never completed");
         return;
     }
-    if (request->completed) {
+    if (request->m_completed) {
         fw.ReportMisdeed(request->Name() + " completed twice");
         return;
     }
     {
         std::lock_guard<std::recursive_mutex> guard(fw.Lock());
         // The verifier's rule: a cancel could run on a completed request.
-        if (request->cancelRoutine != nullptr)
+        if (request->m_cancelRoutine != nullptr)
             fw.ReportMisdeed(request->Name() + " completed while still marked cancellable");
+        // Unmarking answered STATUS_CANCELLED: the routine is on its way and
+        // will find the request gone.
+        if (request->m_cancelClaimed && !request->m_cancelRoutineCalled)
+            fw.ReportMisdeed(request->Name() + " completed before its claimed cancel routine ran");
     }
     CompleteFromAbove(request, status, information);
 }
 
 void WdfRequestComplete(WDFREQUEST request, NTSTATUS status)
 {
-    WdfRequestCompleteWithInformation(request, status, request->completed ? 0 : request->information);
+    WdfRequestCompleteWithInformation(request, status, request->m_completed ? 0 : request->m_information);
 }
 
 void WdfRequestSetInformation(WDFREQUEST request, ULONG_PTR information)
 {
     if (request->Usable("WdfRequestSetInformation"))
-        request->information = information;
+        request->m_information = information;
 }
 
 NTSTATUS WdfRequestGetStatus(WDFREQUEST request)
 {
     if (!request->Usable("WdfRequestGetStatus"))
         return STATUS_INVALID_DEVICE_REQUEST;
-    return request->status;
+    return request->m_status;
 }
 
 BOOLEAN WdfRequestIsCanceled(WDFREQUEST request)
 {
     if (!request->Usable("WdfRequestIsCanceled"))
         return FALSE;
-    return request->cancelled ? TRUE : FALSE;
+    return request->m_cancelled ? TRUE : FALSE;
 }
 
 WDFFILEOBJECT WdfRequestGetFileObject(WDFREQUEST request)
 {
     if (!request->Usable("WdfRequestGetFileObject"))
         return nullptr;
-    return request->file;
+    return request->m_file;
 }
 
 WDFQUEUE WdfRequestGetIoQueue(WDFREQUEST request)
 {
     if (!request->Usable("WdfRequestGetIoQueue"))
         return nullptr;
-    return request->queue;
+    return request->m_queue;
 }
 
 NTSTATUS WdfRequestMarkCancelableEx(WDFREQUEST request, EVT_WDF_REQUEST_CANCEL* cancel)
@@ -262,9 +266,13 @@ NTSTATUS WdfRequestMarkCancelableEx(WDFREQUEST request, EVT_WDF_REQUEST_CANCEL* 
     if (!request->Usable("WdfRequestMarkCancelableEx"))
         return STATUS_INVALID_DEVICE_REQUEST;
     std::lock_guard<std::recursive_mutex> guard(FrameworkOf().Lock());
-    if (request->cancelled)
+    if (request->m_cancelRoutine != nullptr) {
+        FrameworkOf().ReportMisdeed(request->Name() + " marked cancellable twice");
+        return STATUS_INVALID_DEVICE_REQUEST;
+    }
+    if (request->m_cancelled)
         return STATUS_CANCELLED;
-    request->cancelRoutine = cancel;
+    request->m_cancelRoutine = cancel;
     return STATUS_SUCCESS;
 }
 
@@ -273,11 +281,11 @@ NTSTATUS WdfRequestUnmarkCancelable(WDFREQUEST request)
     if (!request->Usable("WdfRequestUnmarkCancelable"))
         return STATUS_INVALID_DEVICE_REQUEST;
     std::lock_guard<std::recursive_mutex> guard(FrameworkOf().Lock());
-    if (request->cancelRoutine != nullptr) {
-        request->cancelRoutine = nullptr;
+    if (request->m_cancelRoutine != nullptr) {
+        request->m_cancelRoutine = nullptr;
         return STATUS_SUCCESS;
     }
-    if (request->cancelClaimed)
+    if (request->m_cancelClaimed)
         return STATUS_CANCELLED;
     FrameworkOf().ReportMisdeed(request->Name() + " unmarked cancellable though it was not marked");
     return STATUS_INVALID_DEVICE_REQUEST;
@@ -285,15 +293,15 @@ NTSTATUS WdfRequestUnmarkCancelable(WDFREQUEST request)
 
 NTSTATUS WdfRequestCreate(PWDF_OBJECT_ATTRIBUTES attributes, WDFIOTARGET target, WDFREQUEST* request)
 {
-    Framework& fw = FrameworkOf();
+    CFramework& fw = FrameworkOf();
     if (request == nullptr)
         return STATUS_INVALID_PARAMETER;
     if (!fw.ConsumeAllocation("request"))
         return STATUS_INSUFFICIENT_RESOURCES;
-    auto object = std::make_unique<Request>(fw.NextSerial(), RequestOrigin::DriverMade,
+    auto object = std::make_unique<CRequest>(fw.NextSerial(), RequestOrigin::DriverMade,
                                             WdfRequestTypeDeviceControlInternal, "driver-made");
-    object->device = target != nullptr ? target->device : nullptr;
-    object->Attach(attributes, target != nullptr ? static_cast<Object*>(target->device) : fw.DriverObject());
+    object->m_device = target != nullptr ? target->m_device : nullptr;
+    object->Attach(attributes, target != nullptr ? static_cast<CObject*>(target->m_device) : fw.DriverObject());
     *request = object.get();
     fw.Adopt(std::move(object));
     return STATUS_SUCCESS;
@@ -303,15 +311,16 @@ NTSTATUS WdfRequestReuse(WDFREQUEST request, PWDF_REQUEST_REUSE_PARAMS params)
 {
     if (!request->Usable("WdfRequestReuse"))
         return STATUS_INVALID_DEVICE_REQUEST;
-    if (request->origin != RequestOrigin::DriverMade || request->Sent()) {
+    if (request->m_origin != RequestOrigin::DriverMade || request->Sent()) {
         FrameworkOf().ReportMisdeed(request->Name() + " reused while it is not the driver's to reuse");
         return STATUS_INVALID_DEVICE_REQUEST;
     }
-    request->status = params != nullptr ? params->Status : STATUS_SUCCESS;
-    request->cancelClaimed = false;
-    request->formatted = false;
-    request->timedOut = false;
-    request->cancelled = false;
+    request->m_status = params != nullptr ? params->Status : STATUS_SUCCESS;
+    request->m_cancelClaimed = false;
+    request->m_cancelRoutineCalled = false;
+    request->m_formatted = false;
+    request->m_timedOut = false;
+    request->m_cancelled = false;
     return STATUS_SUCCESS;
 }
 
@@ -320,14 +329,14 @@ void WdfRequestSetCompletionRoutine(WDFREQUEST request, EVT_WDF_REQUEST_COMPLETI
 {
     if (!request->Usable("WdfRequestSetCompletionRoutine"))
         return;
-    request->completionRoutine = routine;
-    request->completionContext = context;
+    request->m_completionRoutine = routine;
+    request->m_completionContext = context;
 }
 
 void WdfRequestGetCompletionParams(WDFREQUEST request, PWDF_REQUEST_COMPLETION_PARAMS params)
 {
     if (request->Usable("WdfRequestGetCompletionParams"))
-        *params = request->completionParams;
+        *params = request->m_completionParams;
 }
 
 NTSTATUS WdfIoTargetFormatRequestForInternalIoctlOthers(WDFIOTARGET, WDFREQUEST request, ULONG ioctlCode,
@@ -340,46 +349,46 @@ NTSTATUS WdfIoTargetFormatRequestForInternalIoctlOthers(WDFIOTARGET, WDFREQUEST 
         FrameworkOf().ReportMisdeed(request->Name() + " formatted while sent to a target");
         return STATUS_INVALID_DEVICE_REQUEST;
     }
-    request->formatted = true;
-    request->formattedIoctl = ioctlCode;
-    request->formattedUrb = nullptr;
-    request->formattedUrbLength = 0;
+    request->m_formatted = true;
+    request->m_formattedIoctl = ioctlCode;
+    request->m_formattedUrb = nullptr;
+    request->m_formattedUrbLength = 0;
     if (otherArg1 != nullptr) {
         const SIZE_T offset = otherArg1Offset != nullptr ? otherArg1Offset->BufferOffset : 0;
-        const SIZE_T length = otherArg1Offset != nullptr ? otherArg1Offset->BufferLength : otherArg1->size;
-        if (offset > otherArg1->size || length > otherArg1->size - offset)
+        const SIZE_T length = otherArg1Offset != nullptr ? otherArg1Offset->BufferLength : otherArg1->m_size;
+        if (offset > otherArg1->m_size || length > otherArg1->m_size - offset)
             return STATUS_BUFFER_TOO_SMALL;
-        request->formattedUrb = otherArg1->buffer + offset;
-        request->formattedUrbLength = length;
+        request->m_formattedUrb = otherArg1->m_buffer + offset;
+        request->m_formattedUrbLength = length;
     }
     return STATUS_SUCCESS;
 }
 
 BOOLEAN WdfRequestSend(WDFREQUEST request, WDFIOTARGET target, PWDF_REQUEST_SEND_OPTIONS options)
 {
-    Framework& fw = FrameworkOf();
+    CFramework& fw = FrameworkOf();
     if (!request->Usable("WdfRequestSend"))
         return FALSE;
     const bool synchronous = options != nullptr && (options->Flags & WDF_REQUEST_SEND_OPTION_SYNCHRONOUS);
     if (synchronous && AtDispatch("synchronous send", request)) {
-        request->status = STATUS_INVALID_DEVICE_STATE;
+        request->m_status = STATUS_INVALID_DEVICE_STATE;
         return FALSE;
     }
-    if (!request->formatted || request->Sent()) {
+    if (!request->m_formatted || request->Sent()) {
         fw.ReportMisdeed(request->Name() + (request->Sent() ? " sent twice" : " sent without being formatted"));
-        request->status = STATUS_INVALID_DEVICE_REQUEST;
+        request->m_status = STATUS_INVALID_DEVICE_REQUEST;
         return FALSE;
     }
     NTSTATUS refused = STATUS_SUCCESS;
-    LowerDevice* bus = fw.BusOf(target->device);
-    if (!fw.ConsumeSend(&refused) || bus == nullptr || !fw.Present(target->device)) {
-        request->status = refused != STATUS_SUCCESS ? refused : STATUS_INVALID_DEVICE_STATE;
+    ILowerDevice* bus = fw.BusOf(target->m_device);
+    if (!fw.ConsumeSend(&refused) || bus == nullptr || !fw.Present(target->m_device)) {
+        request->m_status = refused != STATUS_SUCCESS ? refused : STATUS_INVALID_DEVICE_STATE;
         return FALSE;
     }
     auto packet = std::make_shared<BusPacket>();
-    packet->IoctlCode = request->formattedIoctl;
-    packet->Urb = static_cast<URB*>(request->formattedUrb);
-    packet->UrbBufferLength = request->formattedUrbLength;
+    packet->IoctlCode = request->m_formattedIoctl;
+    packet->Urb = static_cast<URB*>(request->m_formattedUrb);
+    packet->UrbBufferLength = request->m_formattedUrbLength;
     packet->OnComplete = [request, target](BusPacket& done) { SentRequestDone(request, target, done); };
     std::uint64_t timer = 0;
     if (const VirtualMs timeout = TimeoutOf(options)) {
@@ -388,21 +397,21 @@ BOOLEAN WdfRequestSend(WDFREQUEST request, WDFIOTARGET target, PWDF_REQUEST_SEND
             auto pending = weak.lock();
             if (pending == nullptr || !pending->OnComplete)
                 return;
-            request->timedOut = true;
+            request->m_timedOut = true;
             bus->Cancel(pending);
         });
     }
     {
         std::lock_guard<std::recursive_mutex> guard(fw.Lock());
-        request->packet = packet;
-        request->sent = true;
-        request->timedOut = false;
-        request->status = STATUS_PENDING;
-        request->timer = timer;
+        request->m_packet = packet;
+        request->m_sent = true;
+        request->m_timedOut = false;
+        request->m_status = STATUS_PENDING;
+        request->m_timer = timer;
     }
     bus->Submit(packet);
     // A request from above cancelled before it went down: the bus ends it.
-    if (request->origin == RequestOrigin::FromAbove && request->cancelled)
+    if (request->m_origin == RequestOrigin::FromAbove && request->m_cancelled)
         bus->Cancel(packet);
     if (synchronous)
         fw.Clock().WaitUntil([request] { return !request->Sent(); });
@@ -411,15 +420,15 @@ BOOLEAN WdfRequestSend(WDFREQUEST request, WDFIOTARGET target, PWDF_REQUEST_SEND
 
 BOOLEAN WdfRequestCancelSentRequest(WDFREQUEST request)
 {
-    Framework& fw = FrameworkOf();
+    CFramework& fw = FrameworkOf();
     if (!request->Usable("WdfRequestCancelSentRequest"))
         return FALSE;
     std::shared_ptr<BusPacket> packet;
     {
         std::lock_guard<std::recursive_mutex> guard(fw.Lock());
-        packet = request->packet;
+        packet = request->m_packet;
     }
-    LowerDevice* bus = fw.BusOf(request->device);
+    ILowerDevice* bus = fw.BusOf(request->m_device);
     if (packet == nullptr || bus == nullptr)
         return FALSE;
     bus->Cancel(packet);
@@ -431,16 +440,16 @@ NTSTATUS WdfIoTargetSendInternalIoctlOthersSynchronously(WDFIOTARGET target, WDF
                                                          PWDF_MEMORY_DESCRIPTOR, PWDF_REQUEST_SEND_OPTIONS options,
                                                          PULONG_PTR bytesReturned)
 {
-    Framework& fw = FrameworkOf();
+    CFramework& fw = FrameworkOf();
     if (bytesReturned != nullptr)
         *bytesReturned = 0;
     if (AtDispatch("synchronous send", nullptr))
         return STATUS_INVALID_DEVICE_STATE;
     NTSTATUS refused = STATUS_SUCCESS;
-    LowerDevice* bus = fw.BusOf(target->device);
+    ILowerDevice* bus = fw.BusOf(target->m_device);
     if (!fw.ConsumeSend(&refused))
         return refused;
-    if (bus == nullptr || !fw.Present(target->device))
+    if (bus == nullptr || !fw.Present(target->m_device))
         return STATUS_INVALID_DEVICE_STATE;
 
     struct Outcome {
@@ -485,16 +494,16 @@ NTSTATUS WdfIoTargetSendInternalIoctlOthersSynchronously(WDFIOTARGET target, WDF
 NTSTATUS WdfMemoryCreate(PWDF_OBJECT_ATTRIBUTES attributes, POOL_TYPE poolType, ULONG poolTag, SIZE_T bufferSize,
                          WDFMEMORY* memory, PVOID* buffer)
 {
-    Framework& fw = FrameworkOf();
+    CFramework& fw = FrameworkOf();
     if (poolType == PagedPool && CurrentIrql() >= DISPATCH_LEVEL)
         fw.ReportMisdeed("paged memory object of tag " + PoolTagText(poolTag) + " created at dispatch level");
     if (bufferSize == 0 || !fw.ConsumeAllocation("memory:" + PoolTagText(poolTag)))
         return STATUS_INSUFFICIENT_RESOURCES;
-    auto object = std::make_unique<Memory>(fw.NextSerial(), poolTag, bufferSize, poolType);
+    auto object = std::make_unique<CMemory>(fw.NextSerial(), poolTag, bufferSize, poolType);
     object->Attach(attributes, fw.DriverObject());
     *memory = object.get();
     if (buffer != nullptr)
-        *buffer = object->buffer;
+        *buffer = object->m_buffer;
     fw.Adopt(std::move(object));
     return STATUS_SUCCESS;
 }
@@ -504,8 +513,8 @@ PVOID WdfMemoryGetBuffer(WDFMEMORY memory, SIZE_T* bufferSize)
     if (memory->Deleted())
         FrameworkOf().ReportMisdeed(memory->Name() + " touched after deletion (WdfMemoryGetBuffer)");
     if (bufferSize != nullptr)
-        *bufferSize = memory->size;
-    return memory->buffer;
+        *bufferSize = memory->m_size;
+    return memory->m_buffer;
 }
 
 NTSTATUS WdfMemoryCopyFromBuffer(WDFMEMORY destination, SIZE_T destinationOffset, const void* buffer,
@@ -515,8 +524,8 @@ NTSTATUS WdfMemoryCopyFromBuffer(WDFMEMORY destination, SIZE_T destinationOffset
         FrameworkOf().ReportMisdeed(destination->Name() + " touched after deletion (WdfMemoryCopyFromBuffer)");
         return STATUS_INVALID_DEVICE_REQUEST;
     }
-    if (destinationOffset > destination->size || numBytesToCopyFrom > destination->size - destinationOffset)
+    if (destinationOffset > destination->m_size || numBytesToCopyFrom > destination->m_size - destinationOffset)
         return STATUS_BUFFER_TOO_SMALL;
-    std::memcpy(destination->buffer + destinationOffset, buffer, numBytesToCopyFrom);
+    std::memcpy(destination->m_buffer + destinationOffset, buffer, numBytesToCopyFrom);
     return STATUS_SUCCESS;
 }

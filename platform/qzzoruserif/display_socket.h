@@ -15,22 +15,22 @@ public:
     CDisplaySocket(CDisplaySocket&& other) noexcept
         : m_handle(other.m_handle), m_receiveTimeoutMs(other.m_receiveTimeoutMs)
     {
-        other.m_handle = kInvalid;
+        other.m_handle = NO_SOCKET;
     }
     CDisplaySocket& operator=(CDisplaySocket&& other) noexcept;
     CDisplaySocket(const CDisplaySocket&) = delete;
     CDisplaySocket& operator=(const CDisplaySocket&) = delete;
 
-    bool IsValid() const { return m_handle != kInvalid; }
+    bool IsValid() const { return m_handle != NO_SOCKET; }
     std::intptr_t Handle() const { return m_handle; }
     void Close();
 
-    static constexpr std::intptr_t kInvalid = -1;
+    static constexpr std::intptr_t NO_SOCKET = -1;
 
 private:
     friend long ReceiveBytesWithin(CDisplaySocket& socket, std::uint8_t* data, std::size_t size, int timeoutMs);
 
-    std::intptr_t m_handle = kInvalid;
+    std::intptr_t m_handle = NO_SOCKET;
     // The receive time-out the system holds for the socket (0: none set).
     // Setting it is a system call, under Wine a round trip to its server,
     // so it is set only when it changes.
@@ -50,8 +50,8 @@ bool SendAllBytes(const CDisplaySocket& socket, const std::uint8_t* data, std::s
 // Bytes received (> 0), 0 at the peer's end, -1 on error.
 long ReceiveSomeBytes(const CDisplaySocket& socket, std::uint8_t* data, std::size_t size);
 // Waits up to timeoutMs (> 0) in one blocking receive: bytes received
-// (> 0), 0 at the peer's end, -1 on error, kReceiveTimedOut.
-constexpr long kReceiveTimedOut = -2;
+// (> 0), 0 at the peer's end, -1 on error, RECEIVE_TIMED_OUT.
+constexpr long RECEIVE_TIMED_OUT = -2;
 long ReceiveBytesWithin(CDisplaySocket& socket, std::uint8_t* data, std::size_t size, int timeoutMs);
 // Waits until one of the sockets can be read; ready[i] tells which.
 // Returns the number ready, 0 on time-out, -1 on error. A negative

@@ -8,7 +8,7 @@ CDisplaySocket& CDisplaySocket::operator=(CDisplaySocket&& other) noexcept
         Close();
         m_handle = other.m_handle;
         m_receiveTimeoutMs = other.m_receiveTimeoutMs;
-        other.m_handle = kInvalid;
+        other.m_handle = NO_SOCKET;
     }
     return *this;
 }

@@ -11,9 +11,9 @@
 
 void CDisplaySocket::Close()
 {
-    if (m_handle != kInvalid) {
+    if (m_handle != NO_SOCKET) {
         ::close(static_cast<int>(m_handle));
-        m_handle = kInvalid;
+        m_handle = NO_SOCKET;
         m_receiveTimeoutMs = 0;
     }
 }
@@ -109,7 +109,7 @@ long ReceiveBytesWithin(CDisplaySocket& socket, std::uint8_t* data, std::size_t 
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
-            return kReceiveTimedOut;
+            return RECEIVE_TIMED_OUT;
         return got < 0 ? -1 : static_cast<long>(got);
     }
 }

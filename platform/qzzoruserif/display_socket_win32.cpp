@@ -30,9 +30,9 @@ void SetNoDelay(SOCKET s)
 
 void CDisplaySocket::Close()
 {
-    if (m_handle != kInvalid) {
+    if (m_handle != NO_SOCKET) {
         closesocket(static_cast<SOCKET>(m_handle));
-        m_handle = kInvalid;
+        m_handle = NO_SOCKET;
         m_receiveTimeoutMs = 0;
     }
 }
@@ -117,7 +117,7 @@ long ReceiveBytesWithin(CDisplaySocket& socket, std::uint8_t* data, std::size_t 
     const int chunk = size > 0x10000 ? 0x10000 : static_cast<int>(size);
     const int got = recv(Raw(socket), reinterpret_cast<char*>(data), chunk, 0);
     if (got == SOCKET_ERROR && WSAGetLastError() == WSAETIMEDOUT)
-        return kReceiveTimedOut;
+        return RECEIVE_TIMED_OUT;
     return got < 0 ? -1 : got;
 }
 

@@ -7,7 +7,7 @@
 
 std::vector<std::uint8_t> EncodeWireMessage(WireKind kind, const std::uint8_t* payload, std::size_t size)
 {
-    std::vector<std::uint8_t> bytes(kWireHeaderSize + size);
+    std::vector<std::uint8_t> bytes(WIRE_HEADER_SIZE + size);
     CByteWriter out(bytes.data(), bytes.size());
     out.U8(static_cast<std::uint8_t>(kind));
     out.U32BE(static_cast<std::uint32_t>(size));
@@ -27,17 +27,17 @@ int CWireReader::Next(WireMessage* out)
     const std::uint8_t kind = m_buffer[0];
     if (kind != 'F' && kind != 'T' && kind != 'C' && kind != 'S')
         return -1;
-    if (m_buffer.size() < kWireHeaderSize)
+    if (m_buffer.size() < WIRE_HEADER_SIZE)
         return 0;
-    CByteCursor header(m_buffer.data() + 1, kWireHeaderSize - 1);
+    CByteCursor header(m_buffer.data() + 1, WIRE_HEADER_SIZE - 1);
     const std::size_t size = header.U32BE();
-    if (size > kWireMaxPayload)
+    if (size > WIRE_MAX_PAYLOAD)
         return -1;
-    if (m_buffer.size() - kWireHeaderSize < size)
+    if (m_buffer.size() - WIRE_HEADER_SIZE < size)
         return 0;
     out->kind = static_cast<WireKind>(kind);
-    out->payload.assign(m_buffer.begin() + kWireHeaderSize, m_buffer.begin() + kWireHeaderSize + size);
-    m_buffer.erase(m_buffer.begin(), m_buffer.begin() + kWireHeaderSize + size);
+    out->payload.assign(m_buffer.begin() + WIRE_HEADER_SIZE, m_buffer.begin() + WIRE_HEADER_SIZE + size);
+    m_buffer.erase(m_buffer.begin(), m_buffer.begin() + WIRE_HEADER_SIZE + size);
     return 1;
 }
 
@@ -65,7 +65,7 @@ WireWait ReceiveWireMessage(CDisplaySocket& socket, CWireReader* reader, WireMes
             return WireWait::TimedOut;
         std::uint8_t chunk[4096];
         const long got = ReceiveBytesWithin(socket, chunk, sizeof chunk, static_cast<int>(waitMs));
-        if (got != kReceiveTimedOut) {
+        if (got != RECEIVE_TIMED_OUT) {
             if (got <= 0)
                 return WireWait::Closed;
             reader->Append(chunk, static_cast<std::size_t>(got));
@@ -76,7 +76,7 @@ WireWait ReceiveWireMessage(CDisplaySocket& socket, CWireReader* reader, WireMes
 
 std::vector<std::uint8_t> EncodeSerialSettings(const SerialSettings& settings)
 {
-    std::vector<std::uint8_t> bytes(kSerialSettingsSize);
+    std::vector<std::uint8_t> bytes(SERIAL_SETTINGS_SIZE);
     CByteWriter out(bytes.data(), bytes.size());
     out.U16BE(settings.baudCode);
     out.U16BE(settings.dataBits);
@@ -86,7 +86,7 @@ std::vector<std::uint8_t> EncodeSerialSettings(const SerialSettings& settings)
 
 bool DecodeSerialSettings(const std::vector<std::uint8_t>& payload, SerialSettings* settings)
 {
-    if (payload.size() != kSerialSettingsSize)
+    if (payload.size() != SERIAL_SETTINGS_SIZE)
         return false;
     CByteCursor in(payload.data(), payload.size());
     settings->baudCode = in.U16BE();

@@ -33,14 +33,14 @@ struct SerialSettings {
 
     bool operator==(const SerialSettings&) const = default;
 };
-constexpr std::size_t kSerialSettingsSize = 6;
+constexpr std::size_t SERIAL_SETTINGS_SIZE = 6;
 std::vector<std::uint8_t> EncodeSerialSettings(const SerialSettings& settings);
 // False when the payload is not 6 bytes.
 bool DecodeSerialSettings(const std::vector<std::uint8_t>& payload, SerialSettings* settings);
 
 // Larger payloads are refused as malformed.
-constexpr std::size_t kWireMaxPayload = 1u << 20;
-constexpr std::size_t kWireHeaderSize = 5;
+constexpr std::size_t WIRE_MAX_PAYLOAD = 1u << 20;
+constexpr std::size_t WIRE_HEADER_SIZE = 5;
 
 std::vector<std::uint8_t> EncodeWireMessage(WireKind kind, const std::uint8_t* payload, std::size_t size);
 

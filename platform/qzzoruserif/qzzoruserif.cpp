@@ -30,12 +30,12 @@ DWORD g_lastLinkId = 0;
 
 bool IsInitialised(CommContext* context)
 {
-    return ContextCursor(context, kMarkerOffset).U16LE() == kInitialisedMarker;
+    return ContextCursor(context, MARKER_OFFSET).U16LE() == INITIALISED_MARKER;
 }
 
 DWORD LinkId(const CommContext* context)
 {
-    return context ? ContextCursor(context, kLinkIdOffset).U32LE() : 0;
+    return context ? ContextCursor(context, LINK_ID_OFFSET).U32LE() : 0;
 }
 
 // The connection the context's id names; 0 names none.
@@ -59,8 +59,8 @@ DWORD NewLinkId()
 
 void LoadDeviceSettings(CommContext* context)
 {
-    if (const BYTE* data = DeviceData(ContextCursor(context, kDeviceNumberOffset).U16LE()))
-        ContextWriter(context, kSettingsOffset).Bytes(data + kUifDeviceSettingsOffset, kSettingsSize);
+    if (const BYTE* data = DeviceData(ContextCursor(context, DEVICE_NUMBER_OFFSET).U16LE()))
+        ContextWriter(context, SETTINGS_OFFSET).Bytes(data + kUifDeviceSettingsOffset, SETTINGS_SIZE);
 }
 
 long LoggedValue(long value)
@@ -76,7 +76,7 @@ long LoggedValue(const BYTE* pointer)
 // The serial settings the context's settings block asks for.
 SerialSettings LineSettings(CommContext* context)
 {
-    CByteCursor in = ContextCursor(context, kSettingsOffset + offsetof(CommSettingsBlock, baudCode));
+    CByteCursor in = ContextCursor(context, SETTINGS_OFFSET + offsetof(CommSettingsBlock, baudCode));
     SerialSettings line;
     line.baudCode = in.U16LE();
     line.dataBits = in.U16LE();
@@ -110,7 +110,10 @@ int ExchangeInAccess(CommContext* context, WireKind kind, const BYTE* request, s
     return link->Exchange(kind, request, length, LineSettings(context), &answer);
 }
 
-int ExchangeFrame(CommContext* context, const BYTE* request, int length, BYTE* answer, short* answerLength)
+// Ordinal 180: the frame goes to the display as it stands and whatever
+// comes back is copied out unchecked; checking it is the caller's business.
+int RelayFrameToDisplay(CommContext* context, const BYTE* request, int length, BYTE* answer,
+                        short* answerLength)
 {
     if (!context || !request || length <= 0 || !answer || !answerLength || *answerLength <= 0)
         return UIF_ERR_INVALID_ARGUMENT;
@@ -123,17 +126,19 @@ int ExchangeFrame(CommContext* context, const BYTE* request, int length, BYTE* a
 
 // Text requests are short; anything without a CR in this many bytes is
 // refused rather than searched further.
-constexpr std::size_t kMaxTextRequest = 4096;
+constexpr std::size_t MAX_TEXT_REQUEST = 4096;
 
-int ExchangeText(CommContext* context, const char* request, char* reply, int size)
+// Ordinal 63: a text request up to its CR goes to the display, the reply
+// comes back as text.
+int RelayTextToDisplay(CommContext* context, const char* request, char* reply, int size)
 {
     if (!context || !request || !reply || size <= 0)
         return UIF_ERR_INVALID_ARGUMENT;
     // Read no further than the terminator: the request is a C string.
     std::size_t length = 0;
-    while (length < kMaxTextRequest && request[length] != '\0' && request[length] != '\r')
+    while (length < MAX_TEXT_REQUEST && request[length] != '\0' && request[length] != '\r')
         ++length;
-    if (length == kMaxTextRequest || request[length] != '\r')
+    if (length == MAX_TEXT_REQUEST || request[length] != '\r')
         return UIF_ERR_INVALID_ARGUMENT;
     ++length;
     std::vector<std::uint8_t> answer;
@@ -142,6 +147,20 @@ int ExchangeText(CommContext* context, const char* request, char* reply, int siz
     if (result != UIF_OK)
         return result;
     return CopyTextAnswer(answer, reply, size) ? UIF_OK : UIF_ERR_BUFFER_TOO_SMALL;
+}
+
+// One access more (+1) or one less (-1) on the context's open connection.
+// Accesses nest; ending one that was never begun is refused.
+int ChangeAccessDepth(CommContext* context, int change)
+{
+    std::lock_guard<std::mutex> lock(g_linksLock);
+    CDisplayLink* link = FindLink(context);
+    if (!link)
+        return UIF_ERR_NOT_OPEN;
+    if (link->m_accessDepth + change < 0)
+        return UIF_ERR_NO_ACCESS;
+    link->m_accessDepth += change;
+    return UIF_OK;
 }
 
 std::string EnvironmentFlag(const char* name)
@@ -166,9 +185,9 @@ int UIF_API UifInitContext(CommContext* context, int)
             std::lock_guard<std::mutex> lock(g_linksLock);
             std::erase_if(g_links, [&](const auto& entry) { return entry.second.opener == context; });
         }
-        ContextWriter(context, kMarkerOffset).U16LE(kInitialisedMarker);
-        ContextWriter(context, kLinkIdOffset).U32LE(0);
-        ContextWriter(context, kRegisteredOffset).U8(0);
+        ContextWriter(context, MARKER_OFFSET).U16LE(INITIALISED_MARKER);
+        ContextWriter(context, LINK_ID_OFFSET).U32LE(0);
+        ContextWriter(context, REGISTERED_OFFSET).U8(0);
         LoadDeviceSettings(context);
         return UIF_OK;
     });
@@ -181,9 +200,9 @@ int UIF_API UifRegisterApplication(CommContext* context, const wchar_t* name)
             return UIF_ERR_INVALID_ARGUMENT;
         if (!IsInitialised(context))
             return UIF_ERR_NOT_INITIALISED;
-        if (ContextCursor(context, kRegisteredOffset).U8())
+        if (ContextCursor(context, REGISTERED_OFFSET).U8())
             return UIF_ERR_ALREADY_REGISTERED;
-        ContextWriter(context, kRegisteredOffset).U8(1);
+        ContextWriter(context, REGISTERED_OFFSET).U8(1);
         return UIF_OK;
     });
 }
@@ -193,7 +212,7 @@ int UIF_API UifSetLanguage(CommContext* context, int language)
     return Call(153, "UifSetLanguage", UIF_ERR_INVALID_ARGUMENT, [&] {
         if (!context || language < 0 || language > 9)
             return UIF_ERR_INVALID_ARGUMENT;
-        ContextWriter(context, kLanguageOffset).U16LE(static_cast<WORD>(language));
+        ContextWriter(context, LANGUAGE_OFFSET).U16LE(static_cast<WORD>(language));
         return UIF_OK;
     });
 }
@@ -213,7 +232,7 @@ int UIF_API UifOpen(HWND, CommContext* context)
         if (result == UIF_OK) {
             const DWORD id = NewLinkId();
             g_links[id] = OpenLink{std::move(link), context};
-            ContextWriter(context, kLinkIdOffset).U32LE(id);
+            ContextWriter(context, LINK_ID_OFFSET).U32LE(id);
         }
         return result;
     });
@@ -221,28 +240,12 @@ int UIF_API UifOpen(HWND, CommContext* context)
 
 int UIF_API UifBeginAccess(CommContext* context)
 {
-    return Call(59, "UifBeginAccess", UIF_ERR_INVALID_ARGUMENT, [&] {
-        std::lock_guard<std::mutex> lock(g_linksLock);
-        CDisplayLink* link = FindLink(context);
-        if (!link)
-            return UIF_ERR_NOT_OPEN;
-        ++link->m_accessDepth;
-        return UIF_OK;
-    });
+    return Call(59, "UifBeginAccess", UIF_ERR_INVALID_ARGUMENT, [&] { return ChangeAccessDepth(context, +1); });
 }
 
 int UIF_API UifEndAccess(CommContext* context)
 {
-    return Call(61, "UifEndAccess", UIF_ERR_INVALID_ARGUMENT, [&] {
-        std::lock_guard<std::mutex> lock(g_linksLock);
-        CDisplayLink* link = FindLink(context);
-        if (!link)
-            return UIF_ERR_NOT_OPEN;
-        if (link->m_accessDepth == 0)
-            return UIF_ERR_NO_ACCESS;
-        --link->m_accessDepth;
-        return UIF_OK;
-    });
+    return Call(61, "UifEndAccess", UIF_ERR_INVALID_ARGUMENT, [&] { return ChangeAccessDepth(context, -1); });
 }
 
 int UIF_API UifClose(CommContext* context)
@@ -252,7 +255,7 @@ int UIF_API UifClose(CommContext* context)
         if (!FindLink(context))
             return UIF_ERR_NOT_OPEN;
         g_links.erase(LinkId(context));
-        ContextWriter(context, kLinkIdOffset).U32LE(0);
+        ContextWriter(context, LINK_ID_OFFSET).U32LE(0);
         return UIF_OK;
     });
 }
@@ -269,13 +272,13 @@ int UIF_API UifExchangeFrame(CommContext* context, const BYTE* request, int leng
                              short* answerLength)
 {
     return Call(180, "UifExchangeFrame", UIF_ERR_INVALID_ARGUMENT,
-                [&] { return ExchangeFrame(context, request, length, answer, answerLength); });
+                [&] { return RelayFrameToDisplay(context, request, length, answer, answerLength); });
 }
 
 int UIF_API UifExchangeText(CommContext* context, int, const char* request, char* reply, int size)
 {
     return Call(63, "UifExchangeText", UIF_ERR_INVALID_ARGUMENT,
-                [&] { return ExchangeText(context, request, reply, size); });
+                [&] { return RelayTextToDisplay(context, request, reply, size); });
 }
 
 int UIF_API UifGetErrorText(int code, char* text, int size)
@@ -316,7 +319,7 @@ int UIF_API UifApplyDeviceSettings(WORD device, const CommSettingsBlock* setting
         BYTE* data = DeviceData(device);
         if (!data || !settings)
             return UIF_ERR_INVALID_ARGUMENT;
-        std::memcpy(data + kUifDeviceSettingsOffset, settings, kSettingsSize);
+        std::memcpy(data + kUifDeviceSettingsOffset, settings, SETTINGS_SIZE);
         return UIF_OK;
     });
 }

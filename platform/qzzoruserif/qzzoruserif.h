@@ -25,9 +25,9 @@ constexpr int UIF_ERR_DEVICE_LOCK = -10101;
 // Byte offset of a device's settings block in its device data.
 constexpr unsigned kUifDeviceSettingsOffset = 24726;
 // Size of one device's data block.
-constexpr unsigned kUifDeviceDataSize = kUifDeviceSettingsOffset + sizeof(CommSettingsBlock);
+constexpr unsigned UIF_DEVICE_DATA_SIZE = kUifDeviceSettingsOffset + sizeof(CommSettingsBlock);
 // Device numbers the library keeps data for.
-constexpr unsigned kUifDeviceCount = 256;
+constexpr unsigned UIF_DEVICE_COUNT = 256;
 
 #define UIF_API __stdcall
 

@@ -12,19 +12,19 @@
 
 namespace uif {
 
-constexpr std::size_t kSettingsSize = sizeof(CommSettingsBlock);
-constexpr std::size_t kDeviceNumberOffset = offsetof(CommContext, deviceNumber);
-constexpr std::size_t kLanguageOffset = offsetof(CommContext, languageIndex);
-constexpr std::size_t kSettingsOffset = offsetof(CommContext, settings);
+constexpr std::size_t SETTINGS_SIZE = sizeof(CommSettingsBlock);
+constexpr std::size_t DEVICE_NUMBER_OFFSET = offsetof(CommContext, deviceNumber);
+constexpr std::size_t LANGUAGE_OFFSET = offsetof(CommContext, languageIndex);
+constexpr std::size_t SETTINGS_OFFSET = offsetof(CommContext, settings);
 
 // The library's own bytes: a marker written by UifInitContext, the
 // registration flag of UifRegisterApplication and the id of the connection
 // UifOpen made. The connection is found by that id, not by the block's
 // address, so a byte copy of an open context reaches the same connection.
-constexpr std::size_t kMarkerOffset = offsetof(CommContext, reserved0);
-constexpr std::size_t kRegisteredOffset = offsetof(CommContext, reserved84);
-constexpr std::size_t kLinkIdOffset = offsetof(CommContext, reserved98);
-constexpr WORD kInitialisedMarker = 0x5A55;
+constexpr std::size_t MARKER_OFFSET = offsetof(CommContext, reserved0);
+constexpr std::size_t REGISTERED_OFFSET = offsetof(CommContext, reserved84);
+constexpr std::size_t LINK_ID_OFFSET = offsetof(CommContext, reserved98);
+constexpr WORD INITIALISED_MARKER = 0x5A55;
 
 // A cursor on the block's bytes from `offset` on.
 inline CByteCursor ContextCursor(const CommContext* context, std::size_t offset)

@@ -14,7 +14,7 @@ namespace {
 // automatic setting off.
 void WriteDefaultSettings(BYTE* settings)
 {
-    CByteWriter out(settings, kSettingsSize);
+    CByteWriter out(settings, SETTINGS_SIZE);
     out.U16LE(CONNECTION_RS232C);
     out.U16LE(1); // port
     out.U32LE(0);
@@ -28,11 +28,11 @@ void WriteDefaultSettings(BYTE* settings)
 
 BYTE* DeviceData(unsigned device)
 {
-    static std::array<std::unique_ptr<BYTE[]>, kUifDeviceCount> blocks;
-    if (device >= kUifDeviceCount)
+    static std::array<std::unique_ptr<BYTE[]>, UIF_DEVICE_COUNT> blocks;
+    if (device >= UIF_DEVICE_COUNT)
         return nullptr;
     if (!blocks[device]) {
-        blocks[device] = std::make_unique<BYTE[]>(kUifDeviceDataSize);
+        blocks[device] = std::make_unique<BYTE[]>(UIF_DEVICE_DATA_SIZE);
         WriteDefaultSettings(blocks[device].get() + kUifDeviceSettingsOffset);
     }
     return blocks[device].get();

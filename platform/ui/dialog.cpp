@@ -9,8 +9,8 @@ CDialog::ModalInitHook g_modalInitHook;
 
 // The ids of commands, as opposed to those of controls (below) and of the
 // system menu (above).
-constexpr UINT kFirstCommandId = 0x8000;
-constexpr UINT kLastCommandId = 0xEFFF;
+constexpr UINT FIRST_COMMAND_ID = 0x8000;
+constexpr UINT LAST_COMMAND_ID = 0xEFFF;
 }
 
 void DDX_Control(CDataExchange* exchange, int id, CWnd& control)
@@ -34,7 +34,7 @@ const CMessageMap* CDialog::GetMessageMap() const
         OnMessage<&CDialog::HandleInitDialog>(WM_INITDIALOG),
         OnCommand<&CDialog::HandleOk>(IDOK),
         OnCommand<&CDialog::HandleCancel>(IDCANCEL),
-        OnCommandRange<&CDialog::RouteCommandToApp>(kFirstCommandId, kLastCommandId),
+        OnCommandRange<&CDialog::RouteCommandToApp>(FIRST_COMMAND_ID, LAST_COMMAND_ID),
     };
     static const CMessageMap map(entries, CWnd::GetMessageMap());
     return &map;

@@ -2,9 +2,9 @@
 
 namespace {
 
-constexpr WORD kListBoxAddString16 = 0x0401;
-constexpr WORD kComboBoxAddString16 = 0x0403;
-constexpr size_t kRecordHeader = 8;
+constexpr WORD LIST_BOX_ADD_STRING16 = 0x0401;
+constexpr WORD COMBO_BOX_ADD_STRING16 = 0x0403;
+constexpr size_t RECORD_HEADER = 8;
 
 WORD Word(const BYTE* p)
 {
@@ -25,18 +25,18 @@ std::vector<DialogInitItem> ParseDialogInit(const BYTE* data, size_t size)
     size_t offset = 0;
     while (data && size - offset >= 2) {
         WORD controlId = Word(data + offset);
-        if (controlId == 0 || size - offset < kRecordHeader)
+        if (controlId == 0 || size - offset < RECORD_HEADER)
             break;
         WORD message = Word(data + offset + 2);
         DWORD count = DoubleWord(data + offset + 4);
-        offset += kRecordHeader;
+        offset += RECORD_HEADER;
         if (count > size - offset)
             break;
-        if (message == kComboBoxAddString16 || message == kListBoxAddString16) {
+        if (message == COMBO_BOX_ADD_STRING16 || message == LIST_BOX_ADD_STRING16) {
             std::string text;
             for (size_t i = 0; i < count && data[offset + i] != 0; ++i)
                 text.push_back(static_cast<char>(data[offset + i]));
-            items.push_back(DialogInitItem{controlId, message == kComboBoxAddString16, std::move(text)});
+            items.push_back(DialogInitItem{controlId, message == COMBO_BOX_ADD_STRING16, std::move(text)});
         }
         offset += count;
     }

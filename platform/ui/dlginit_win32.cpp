@@ -1,12 +1,12 @@
 #include "platform/ui/dlginit.h"
 
 namespace {
-constexpr WORD kDialogInitType = 240;
+constexpr WORD DIALOG_INIT_TYPE = 240;
 }
 
 void ApplyDialogInit(HWND dialog, HINSTANCE module, UINT templateId)
 {
-    HRSRC resource = ::FindResourceW(module, MAKEINTRESOURCEW(templateId), MAKEINTRESOURCEW(kDialogInitType));
+    HRSRC resource = ::FindResourceW(module, MAKEINTRESOURCEW(templateId), MAKEINTRESOURCEW(DIALOG_INIT_TYPE));
     if (!resource)
         return;
     HGLOBAL loaded = ::LoadResource(module, resource);

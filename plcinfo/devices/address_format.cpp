@@ -115,24 +115,24 @@ CString CPlcInfo::GetAddressText(CDevice device) const
 
 CString CPlcInfo::FormatPbNumber(const CDevice& device)
 {
-    return device.pbNumber == kNoPbNumber ? CString() : Text(L"%u", static_cast<unsigned>(device.pbNumber));
+    return device.pbNumber == NO_PB_NUMBER ? CString() : Text(L"%u", static_cast<unsigned>(device.pbNumber));
 }
 
 CString CPlcInfo::FormatSNumber(const CDevice& device)
 {
-    return device.sNumber == kNoSNumber ? CString() : Text(L"%u", static_cast<unsigned>(device.sNumber));
+    return device.sNumber == NO_S_NUMBER ? CString() : Text(L"%u", static_cast<unsigned>(device.sNumber));
 }
 
 CString CPlcInfo::FormatPbPrefix(const CDevice& device, int notation) const
 {
-    if (!IsPbNotationNumber(notation) || device.pbNumber == kNoPbNumber)
+    if (!IsPbNotationNumber(notation) || device.pbNumber == NO_PB_NUMBER)
         return CString();
     return pbName + FormatPbNumber(device) + L"_";
 }
 
 CString CPlcInfo::FormatSPrefix(const CDevice& device, int notation) const
 {
-    if (!IsSNotationNumber(notation) || device.sNumber == kNoSNumber)
+    if (!IsSNotationNumber(notation) || device.sNumber == NO_S_NUMBER)
         return CString();
     return sName + FormatSNumber(device) + L":";
 }

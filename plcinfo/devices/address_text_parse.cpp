@@ -19,7 +19,7 @@ namespace {
 
 using View = std::wstring_view;
 
-constexpr int kMalformed = -1;
+constexpr int MALFORMED = -1;
 
 // The first sep in text, or npos. Address texts are a few characters long,
 // too short for a library search to pay for its call.
@@ -71,14 +71,14 @@ public:
         // Most texts are a bare number: one look for every separator at
         // once spares a search for each.
         if (IsBare(head))
-            return NeedsSeparator() || !Head(head) ? kMalformed : Alignment();
+            return NeedsSeparator() || !Head(head) ? MALFORMED : Alignment();
         if (!Dash(head) || !Dot(head) || !Colon(head))
-            return kMalformed;
+            return MALFORMED;
         const size_t slash = FindChar(head, L'/');
         if (m_notation == 34)
-            return slash == View::npos ? kMalformed : Slash(head) ? 0 : kMalformed;
+            return slash == View::npos ? MALFORMED : Slash(head) ? 0 : MALFORMED;
         if (slash != View::npos || !Head(head))
-            return kMalformed;
+            return MALFORMED;
         return Alignment();
     }
 

@@ -53,7 +53,7 @@ std::uint32_t U32LE(const BYTE* p)
 
 int CDevice::ReadPacked(const BYTE*& cursor, size_t available)
 {
-    if (!cursor || available < kPackedSize)
+    if (!cursor || available < PACKED_SIZE)
         return -1;
     const BYTE* p = cursor;
     prefixHigh = p[4];
@@ -67,8 +67,8 @@ int CDevice::ReadPacked(const BYTE*& cursor, size_t available)
     extraValue = static_cast<int>(U32LE(p + 17));
     plcUnit = p[21];
     extraValueSet = static_cast<int>(U32LE(p + 22));
-    cursor += kPackedSize;
-    return static_cast<int>(kPackedSize);
+    cursor += PACKED_SIZE;
+    return static_cast<int>(PACKED_SIZE);
 }
 
 void CDevice::SetExtraValue(int value)

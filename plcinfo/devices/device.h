@@ -12,7 +12,7 @@ class CPlcInfo;
 class CDevice {
 public:
     // Size of the packed device image read by ReadPacked.
-    static constexpr size_t kPackedSize = 26;
+    static constexpr size_t PACKED_SIZE = 26;
 
     CDevice() = default;
     // extraValueSet belongs to the object, not to the value: copies start
@@ -60,5 +60,5 @@ public:
 
 // Values of CDevice fields that mean "none".
 constexpr BYTE kNoBit = 255;
-constexpr WORD kNoPbNumber = 0xFFFF;
-constexpr BYTE kNoSNumber = 255;
+constexpr WORD NO_PB_NUMBER = 0xFFFF;
+constexpr BYTE NO_S_NUMBER = 255;

@@ -56,7 +56,7 @@ CString CPlcInfo::FormatStationSuffix(const CDevice& device, int flag) const
 
 CString CPlcInfo::AppendStationText(const CDevice& device, const CString& text, int flag) const
 {
-    const bool applies = multiUnit == 1 && flag != 0 && (stationSetting.mode & kStationSuffixMode) &&
+    const bool applies = multiUnit == 1 && flag != 0 && (stationSetting.mode & STATION_SUFFIX_MODE) &&
                          !IsCommonKindOf(device);
     if (!applies)
         return text;
@@ -72,8 +72,8 @@ CString CPlcInfo::GetDeviceText(CDevice device, int withStation) const
     if (!kind)
         return CString();
     CString text;
-    if (device.pbNumber == kNoPbNumber) {
-        if (device.sNumber != kNoSNumber)
+    if (device.pbNumber == NO_PB_NUMBER) {
+        if (device.sNumber != NO_S_NUMBER)
             text = FormatSPrefix(device, kind->notation);
     } else {
         text = FormatPbPrefix(device, kind->notation);

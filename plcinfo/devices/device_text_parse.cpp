@@ -19,8 +19,8 @@
 
 namespace {
 
-constexpr int kRefused = -1;
-constexpr int kNoSuchName = -6;
+constexpr int REFUSED = -1;
+constexpr int NO_SUCH_NAME = -6;
 
 bool StartsWith(const CString& text, const wchar_t* prefix)
 {
@@ -106,25 +106,25 @@ int CPlcInfo::ParseDeviceText(const CString& text, CDevice& out, int usage, int 
                 int kind = 0;
                 WORD number = 0;
                 if (!ParseStationSuffix(text, kind, number) || number > 63)
-                    return kRefused;
+                    return REFUSED;
                 const int unitNo = GetTargetUnitNumber(number);
                 const CPlcInfo* unit = unitNo != 0 ? FindUnit(unitNo) : nullptr;
                 if (!unit || unit == this || unit->plcType == kNoPlc)
-                    return kRefused;
+                    return REFUSED;
                 const int result = unit->ParseDeviceText(text, out, usage, count);
                 if (result == 0)
                     out.plcUnit = static_cast<BYTE>(unitNo);
                 return result;
             }
         } else if (plcType == kNoPlc) {
-            return kRefused;
+            return REFUSED;
         }
     }
 
     CString typed = text;
     typed.TrimLeft();
     if (typed.IsEmpty())
-        return kRefused;
+        return REFUSED;
     CString work = typed;
     MakeHalfWidth(work);
     work.MakeUpper();
@@ -137,7 +137,7 @@ int CPlcInfo::ParseDeviceText(const CString& text, CDevice& out, int usage, int 
     if (MatchKindName(work, deviceKinds, false, KIND_HIDDEN, namePart))
         addressPart = work.substr(namePart.size());
 
-    const bool suffixApplies = multiUnit == 1 && (stationSetting.mode & kStationSuffixMode);
+    const bool suffixApplies = multiUnit == 1 && (stationSetting.mode & STATION_SUFFIX_MODE);
     CString cutOff;
     if (suffixApplies) {
         const size_t open = addressPart.find(L'(');
@@ -148,28 +148,28 @@ int CPlcInfo::ParseDeviceText(const CString& text, CDevice& out, int usage, int 
     }
     // A whole name ending in a hexadecimal digit: the digit is the address.
     if (addressPart.IsEmpty() && !TakeAddressFromName(namePart, addressPart))
-        return kRefused;
+        return REFUSED;
     namePart.Trim();
     addressPart.Trim();
     addressPart += cutOff;
 
-    BYTE code = kUnknownCode;
+    BYTE code = UNKNOWN_CODE;
     for (int filter : NameFilters(usage)) {
         code = FindDeviceCodeByName(namePart, filter);
-        if (code != kUnknownCode)
+        if (code != UNKNOWN_CODE)
             break;
     }
-    if (code == kUnknownCode)
-        return kNoSuchName;
+    if (code == UNKNOWN_CODE)
+        return NO_SUCH_NAME;
 
     WORD station = 0;
     const bool withStation = suffixApplies && !IsCommonDevice(code);
     if (withStation) {
         CString suffix;
         if (!ParseStationText(typed, station, suffix))
-            return kRefused;
+            return REFUSED;
         if (station < stationSetting.minValue || station > stationSetting.maxValue)
-            return kRefused;
+            return REFUSED;
         // The suffix is cut where it was typed, whatever its stored form.
         const size_t open = addressPart.find(L'(');
         if (open != CString::npos)
@@ -178,7 +178,7 @@ int CPlcInfo::ParseDeviceText(const CString& text, CDevice& out, int usage, int 
     }
 
     if (!CheckDeviceUsage(code, usage, 0, nullptr))
-        return kRefused;
+        return REFUSED;
     DWORD address = 0;
     BYTE bit = kNoBit;
     if (const int result = ParseAddress(addressPart, code, address, bit))
@@ -188,44 +188,44 @@ int CPlcInfo::ParseDeviceText(const CString& text, CDevice& out, int usage, int 
     const bool wordKind = IsWordDevice(code) || IsDoubleWordDevice(code, 0);
     if (IsUsage(usage, {6, 7, 11, 13, 101, 105})) {
         if (bit != kNoBit)
-            return kRefused;
+            return REFUSED;
     } else if (wordKind && IsUsage(usage, {8, 10, 12, 100, 104})) {
         if (bit == kNoBit)
-            return kRefused;
+            return REFUSED;
     } else if (bit != kNoBit && !IsUsage(usage, {102, 103})) {
-        return kRefused;
+        return REFUSED;
     }
 
     DWORD units = WordsToAddressUnits(code, count == 0 ? 1 : static_cast<DWORD>(count));
     if (bitKind && IsUsage(usage, {7, 13, 16}))
         units *= 16;
     if (!IsAddressRangeValid(code, address, units))
-        return kRefused;
+        return REFUSED;
 
     if (usage == 12 && bit > 3)
-        return kRefused;
+        return REFUSED;
     if (bitKind && usage == 16 && address % 16 != 0)
-        return kRefused;
+        return REFUSED;
     if (bitKind && IsUsage(usage, {7, 13}) && (!IsUsage7Capable(code) || address % 16 != 0))
-        return kRefused;
+        return REFUSED;
 
     const int notation = GetNotation(code);
-    WORD pbNumber = kNoPbNumber;
-    BYTE sNumber = kNoSNumber;
+    WORD pbNumber = NO_PB_NUMBER;
+    BYTE sNumber = NO_S_NUMBER;
     if (prefixKind != 0) {
         const DeviceKindEntry* kind = FindKind(code);
         const DWORD number = static_cast<DWORD>(prefixNumber);
         if (number < static_cast<DWORD>(kind->pbsFirst) || number > static_cast<DWORD>(kind->pbsLast))
-            return kRefused;
+            return REFUSED;
         if (prefixKind == 1 && IsPbNotationNumber(notation))
             pbNumber = static_cast<WORD>(number);
         else if (prefixKind == 2 && IsSNotationNumber(notation))
             sNumber = static_cast<BYTE>(number);
         else
-            return kRefused;
+            return REFUSED;
     } else if (pbsEnabled == 1 && IsSNotationNumber(notation)) {
         // An S kind's S number is mandatory.
-        return kRefused;
+        return REFUSED;
     }
 
     out.deviceCode = code;

@@ -3,8 +3,8 @@
 
 namespace {
 
-constexpr int kReasonRange = 20;
-constexpr int kReasonNotAllowed = 26;
+constexpr int REASON_RANGE = 20;
+constexpr int REASON_NOT_ALLOWED = 26;
 
 bool IsBitType(BYTE dataType) { return dataType == 0 || dataType == 1; }
 
@@ -12,7 +12,7 @@ bool IsBitType(BYTE dataType) { return dataType == 0 || dataType == 1; }
 
 int CPlcInfo::CheckDeviceUsage(BYTE code, int usage, int flag, int* reason) const
 {
-    int refusal = kReasonNotAllowed;
+    int refusal = REASON_NOT_ALLOWED;
     bool allowed = false;
     const DeviceKindEntry* kind = FindKind(code);
     if (kind && usage != -1) {
@@ -64,7 +64,7 @@ int CPlcInfo::CheckDeviceUsageAndRange(CDevice device, int usage, int flag, int*
         words *= 16;
     const DWORD units = unit->WordsToAddressUnits(device.deviceCode, words);
     if (!unit->IsAddressRangeValid(device.deviceCode, static_cast<DWORD>(device.address), units)) {
-        *reason = kReasonRange;
+        *reason = REASON_RANGE;
         return 0;
     }
     return 1;

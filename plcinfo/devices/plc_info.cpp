@@ -236,7 +236,7 @@ int CPlcInfo::GetKindPosition(CDevice device) const
 BYTE CPlcInfo::FindDeviceCodeByName(const CString& name, int filter) const
 {
     if (name.IsEmpty())
-        return kUnknownCode;
+        return UNKNOWN_CODE;
     for (const DeviceKindEntry& kind : deviceKinds) {
         const bool bitKind = kind.dataType == 0 || kind.dataType == 1;
         const bool wordKind = kind.dataType >= 2 && kind.dataType <= 4;
@@ -247,7 +247,7 @@ BYTE CPlcInfo::FindDeviceCodeByName(const CString& name, int filter) const
         if (kind.name == name)
             return kind.code;
     }
-    return kUnknownCode;
+    return UNKNOWN_CODE;
 }
 
 CString CPlcInfo::GetDeviceName(BYTE code) const

@@ -32,7 +32,7 @@ constexpr BYTE KIND_USAGE_16 = 0x20;
 constexpr BYTE KIND_RESTRICTED = 0x40;
 
 constexpr BYTE kNoPlc = 255;
-constexpr BYTE kUnknownCode = 255;
+constexpr BYTE UNKNOWN_CODE = 255;
 
 struct DeviceKindEntry {
     BYTE code = 0;
@@ -61,7 +61,7 @@ struct NumberSetting {
     int radix = 10;
 };
 
-constexpr int kStationSuffixMode = 0x02;
+constexpr int STATION_SUFFIX_MODE = 0x02;
 
 struct DefaultDeviceSet {
     static constexpr int kSlots = 16;

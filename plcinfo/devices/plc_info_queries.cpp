@@ -316,7 +316,7 @@ int CPlcInfo::IsCommonKindOf(CDevice device) const
 int CPlcInfo::HasNoPbNumber(CDevice device) const
 {
     const CPlcInfo* unit = ResolveFinalUnit(device);
-    return unit->IsCommonDevice(device.deviceCode) || device.pbNumber == kNoPbNumber ? 1 : 0;
+    return unit->IsCommonDevice(device.deviceCode) || device.pbNumber == NO_PB_NUMBER ? 1 : 0;
 }
 
 int CPlcInfo::HasPbNumber(CDevice device) const
@@ -324,7 +324,7 @@ int CPlcInfo::HasPbNumber(CDevice device) const
     const CPlcInfo* unit = ResolveFinalUnit(device);
     if (unit->IsCommonDevice(device.deviceCode))
         return 0;
-    return device.pbNumber != kNoPbNumber ? 1 : 0;
+    return device.pbNumber != NO_PB_NUMBER ? 1 : 0;
 }
 
 int CPlcInfo::DeviceRecordSize(CDevice device, int displayModel, int withBit) const
@@ -368,7 +368,7 @@ int CPlcInfo::CheckPbKindGroup(const CDevice& device, BYTE& out)
     if (device.deviceCode != 13 && device.deviceCode != 45)
         return -1;
     out = device.deviceCode;
-    return device.pbNumber == kNoPbNumber || device.pbNumber <= 500 ? 0 : -2;
+    return device.pbNumber == NO_PB_NUMBER || device.pbNumber <= 500 ? 0 : -2;
 }
 
 int CPlcInfo::CheckPbNumberLimit(WORD value, BYTE& out)

@@ -18,7 +18,7 @@ void CPlcTargetInfo::Reset()
     value16 = 0;
     valueByte = 0;
     connectionType = 0;
-    ipAddress = kDefaultIpAddress;
+    ipAddress = DEFAULT_IP_ADDRESS;
     port = kDefaultPort;
 }
 

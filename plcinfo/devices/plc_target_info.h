@@ -9,7 +9,7 @@ class IUnitLabels;
 
 class CPlcTargetInfo {
 public:
-    static constexpr DWORD kDefaultIpAddress = 0xC0A80105;  // 192.168.1.5
+    static constexpr DWORD DEFAULT_IP_ADDRESS = 0xC0A80105;  // 192.168.1.5
     static constexpr WORD kDefaultPort = 0x8001;
 
     CPlcTargetInfo() = default;
@@ -48,7 +48,7 @@ public:
     WORD value16 = 0;
     BYTE valueByte = 0;
     BYTE connectionType = 0;
-    DWORD ipAddress = kDefaultIpAddress;
+    DWORD ipAddress = DEFAULT_IP_ADDRESS;
     WORD port = kDefaultPort;
     DWORD extraValue = 0;
 };

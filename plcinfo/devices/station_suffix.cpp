@@ -9,9 +9,9 @@
 
 namespace {
 
-constexpr wchar_t kFullWidthOpen = 0xFF08;
-constexpr wchar_t kFullWidthClose = 0xFF09;
-constexpr wchar_t kFullWidthColon = 0xFF1A;
+constexpr wchar_t FULL_WIDTH_OPEN = 0xFF08;
+constexpr wchar_t FULL_WIDTH_CLOSE = 0xFF09;
+constexpr wchar_t FULL_WIDTH_COLON = 0xFF1A;
 
 struct StationSuffix {
     CString typedNumber;  // half-width, untrimmed, with its "E"
@@ -23,13 +23,13 @@ struct StationSuffix {
 
 void Normalise(CString& s)
 {
-    const size_t open = s.find(kFullWidthOpen);
+    const size_t open = s.find(FULL_WIDTH_OPEN);
     if (open != CString::npos && s.find(L'(') > open)
         s[open] = L'(';
-    const size_t close = s.rfind(kFullWidthClose);
+    const size_t close = s.rfind(FULL_WIDTH_CLOSE);
     if (close != CString::npos && s.find(L')', close) == CString::npos)
         s[close] = L')';
-    const size_t colon = s.find(kFullWidthColon);
+    const size_t colon = s.find(FULL_WIDTH_COLON);
     if (colon != CString::npos && s.find(L':') > colon)
         s[colon] = L':';
 }

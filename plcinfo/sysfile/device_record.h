@@ -27,15 +27,15 @@ class CPlcInfo;
 struct DefaultDeviceSet;
 
 // Bit 0 of the flags word: the record carries the bit part.
-constexpr int kRecordWithBit = 0x01;
+constexpr int RECORD_WITH_BIT = 0x01;
 
-constexpr int kRecordUnknownCode = -8;
-constexpr int kRecordSourceEnded = -9;
-constexpr int kRecordWriteFailed = -10;
+constexpr int RECORD_UNKNOWN_CODE = -8;
+constexpr int RECORD_SOURCE_ENDED = -9;
+constexpr int RECORD_WRITE_FAILED = -10;
 
 // Room for the longest record: a short record of a kind that claims 255
 // address bytes, plus the bit byte.
-constexpr size_t kMaxDeviceRecordSize = 1 + 255 + 1;
+constexpr size_t MAX_DEVICE_RECORD_SIZE = 1 + 255 + 1;
 
 // What the record operations need of the class library's file object.
 class IRecordFile {
@@ -65,7 +65,7 @@ int DecodePbsDeviceRecord(CPlcInfo& info, const BYTE* bytes, size_t size, CDevic
 void ApplyRecordFixups(CPlcInfo& info, CDevice& device);
 void ApplyDefaultDeviceUnit(CDevice& device, const DefaultDeviceSet* set);
 
-// Writing. `out` holds at least kMaxDeviceRecordSize bytes.
+// Writing. `out` holds at least MAX_DEVICE_RECORD_SIZE bytes.
 // The bytes the two writers write: routed to the device's unit object, a
 // PB/S record for its non-common kinds when that unit has pbsEnabled, else
 // a long or short record.

@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr BYTE kPackedPlcType = 0x49;
+constexpr BYTE PACKED_PLC_TYPE = 0x49;
 
 // Notations 35 to 42 and their sub-kind: marker nibble value.
 BYTE MarkerOf(int notation)
@@ -58,7 +58,7 @@ bool CodeIn(BYTE code, std::initializer_list<BYTE> codes)
 
 void ApplyRecordFixups(CPlcInfo& info, CDevice& device)
 {
-    if (info.plcType != kPackedPlcType)
+    if (info.plcType != PACKED_PLC_TYPE)
         return;
     const BYTE code = device.deviceCode;
     DWORD a = static_cast<DWORD>(device.address);

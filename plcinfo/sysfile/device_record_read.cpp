@@ -71,7 +71,7 @@ int ReadPlainRecord(CPlcInfo& info, IRecordSource& source, CDevice& device, int 
     if (longRecord) {
         BYTE head[2];
         if (!source.Take(head, 2))
-            return kRecordSourceEnded;
+            return RECORD_SOURCE_ENDED;
         device.prefixHigh = origin == RecordOrigin::File ? static_cast<BYTE>(head[0] >> 6) : 0;
         device.prefixLow = IsOverModelLimit(model, 0xFFFF) ? static_cast<BYTE>(head[0] & 0x3F) : 0;
         device.station = head[1];
@@ -82,11 +82,11 @@ int ReadPlainRecord(CPlcInfo& info, IRecordSource& source, CDevice& device, int 
 
     BYTE code = 0;
     if (!source.Take(&code, 1))
-        return kRecordSourceEnded;
+        return RECORD_SOURCE_ENDED;
     const BYTE lookedUp = RemapRecordCode(info.plcType, code);
     const bool remapped = lookedUp != code;
     if (!remapped && !info.HasDeviceKind(code))
-        return kRecordUnknownCode;
+        return RECORD_UNKNOWN_CODE;
     device.deviceCode = lookedUp;
 
     const int n = longRecord ? 4 : info.AddressByteCount(lookedUp, model);
@@ -94,7 +94,7 @@ int ReadPlainRecord(CPlcInfo& info, IRecordSource& source, CDevice& device, int 
     for (int i = 0; i < n; ++i) {
         BYTE b = 0;
         if (!source.Take(&b, 1))
-            return kRecordSourceEnded;
+            return RECORD_SOURCE_ENDED;
         // A kind that claims more than four bytes keeps the low 32 bits.
         word = (word << 8) | b;
     }
@@ -103,12 +103,12 @@ int ReadPlainRecord(CPlcInfo& info, IRecordSource& source, CDevice& device, int 
 
     ApplyRecordFixups(info, device);
 
-    if (flags & kRecordWithBit) {
+    if (flags & RECORD_WITH_BIT) {
         if (!longRecord) {
             if (info.IsWordDevice(device.deviceCode)) {
                 BYTE bit = 0;
                 if (!source.Take(&bit, 1))
-                    return kRecordSourceEnded;
+                    return RECORD_SOURCE_ENDED;
                 device.bit = bit;
                 ++count;
             }
@@ -134,7 +134,7 @@ int ReadUnitRecord(CPlcInfo& info, IRecordSource& source, CDevice& device, int m
 {
     BYTE bytes[8];
     if (!source.Take(bytes, sizeof bytes))
-        return kRecordSourceEnded;
+        return RECORD_SOURCE_ENDED;
     device.plcUnit = bytes[0] & 3;
     CPlcInfo* unit = info.FindUnit(device.plcUnit);
     if (skipUnplugged && unit && unit->plcType == 255)
@@ -151,7 +151,7 @@ int ReadRecord(CPlcInfo& info, IRecordSource& source, CDevice& device, int model
     if (info.pbsEnabled == 1) {
         BYTE bytes[7];
         if (!source.Take(bytes, sizeof bytes))
-            return kRecordSourceEnded;
+            return RECORD_SOURCE_ENDED;
         device.plcUnit = bytes[0] & 3;
         CPlcInfo* unit = info.FindUnit(device.plcUnit);
         return DecodeDeviceRecordBytes(unit ? *unit : info, bytes, sizeof bytes, device, model, flags);
@@ -164,7 +164,7 @@ int ReadPbsRecord(CPlcInfo& info, IRecordSource& source, CDevice& device, int mo
     BYTE bytes[8];
     const size_t size = IsMultiPlcModel(model) ? 8 : 7;
     if (!source.Take(bytes, size))
-        return kRecordSourceEnded;
+        return RECORD_SOURCE_ENDED;
     device.plcUnit = bytes[0] & 3;
     CPlcInfo* unit = info.FindUnit(device.plcUnit);
     return DecodePbsDeviceRecord(unit ? *unit : info, bytes, size, device, model);
@@ -226,21 +226,21 @@ int DecodePbsDeviceRecord(CPlcInfo& info, const BYTE* bytes, size_t size, CDevic
 {
     const size_t lead = IsMultiPlcModel(model) ? 1 : 0;
     if (size < lead + 7)
-        return kRecordSourceEnded;
+        return RECORD_SOURCE_ENDED;
     const BYTE* p = bytes + lead;
 
     BYTE group = p[2];
     const bool grouped = CPlcInfo::GetKindGroup(p[2], group) == 0;
     const DeviceKindEntry* kind = info.FindKind(grouped ? group : p[2]);
     if (!kind)
-        return kRecordUnknownCode;
+        return RECORD_UNKNOWN_CODE;
 
     device.prefixLow = static_cast<BYTE>(p[0] >> 2);
     device.station = static_cast<short>(((p[0] & 3) << 8) | p[1]);
     const bool groupKind = grouped && ((group == 13 && kind->dataType == 1) || (group == 45 && kind->dataType == 3));
     if (groupKind) {
         device.deviceCode = group;
-        device.pbNumber = p[3] == 0xFF ? kNoPbNumber : p[3];
+        device.pbNumber = p[3] == 0xFF ? NO_PB_NUMBER : p[3];
         device.address = static_cast<int>(Be24(p + 4));
     } else if ((kind->dataType == 1 || kind->dataType == 3) && info.IsSNotation(kind->code)) {
         device.deviceCode = p[2];
@@ -249,7 +249,7 @@ int DecodePbsDeviceRecord(CPlcInfo& info, const BYTE* bytes, size_t size, CDevic
     } else {
         device.deviceCode = p[2];
         const WORD pb = static_cast<WORD>((p[3] << 4) | (p[4] >> 4));
-        device.pbNumber = pb == 0xFFF ? kNoPbNumber : pb;
+        device.pbNumber = pb == 0xFFF ? NO_PB_NUMBER : pb;
         device.address = static_cast<int>((DWORD(p[4] & 3) << 16) | (DWORD(p[5]) << 8) | p[6]);
     }
     return static_cast<int>(lead + 7);

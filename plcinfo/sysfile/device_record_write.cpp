@@ -14,7 +14,7 @@ struct PackedKind {
     BYTE storedAs;
 };
 
-constexpr PackedKind kPackedKinds[] = {
+constexpr PackedKind PACKED_KINDS[] = {
     {35, 4, 4},   {35, 7, 7},   {35, 16, 16}, {36, 5, 4},   {36, 8, 7},   {36, 17, 16},
     {37, 6, 4},   {37, 9, 7},   {37, 18, 16}, {38, 10, 7},  {38, 19, 16}, {39, 11, 7},
     {39, 20, 16}, {40, 12, 7},  {40, 21, 16}, {41, 22, 16}, {42, 23, 16}, {46, 36, 36},
@@ -31,7 +31,7 @@ void PackPlcType49(int notation, BYTE& code, DWORD& w)
         w = (w & ~0xF0000u) | 0x20000u;
         return;
     }
-    for (const PackedKind& kind : kPackedKinds) {
+    for (const PackedKind& kind : PACKED_KINDS) {
         if (kind.notation == notation && kind.code == code) {
             code = kind.storedAs;
             ApplyBitNibbleMarker(notation, w);
@@ -88,22 +88,22 @@ int BuildDeviceRecord(CPlcInfo& info, BYTE* out, CDevice device, int model, int 
 
 int WriteDeviceRecordToHandle(CPlcInfo& info, FILE* file, CDevice device, int model, int flags)
 {
-    BYTE out[kMaxDeviceRecordSize];
+    BYTE out[MAX_DEVICE_RECORD_SIZE];
     const int size = BuildDeviceRecord(info, out, device, model, flags);
     if (size < 0)
         return size;
     if (std::fwrite(out, 1, static_cast<size_t>(size), file) != static_cast<size_t>(size))
-        return kRecordWriteFailed;
+        return RECORD_WRITE_FAILED;
     return size;
 }
 
 int WriteDeviceRecord(CPlcInfo& info, IRecordFile& file, CDevice device, int model, int flags)
 {
-    BYTE out[kMaxDeviceRecordSize];
+    BYTE out[MAX_DEVICE_RECORD_SIZE];
     const int size = BuildDeviceRecord(info, out, device, model, flags);
     if (size < 0)
         return size;
-    return file.Write(out, static_cast<UINT>(size)) ? size : kRecordWriteFailed;
+    return file.Write(out, static_cast<UINT>(size)) ? size : RECORD_WRITE_FAILED;
 }
 
 int EncodeDeviceRecordBytes(CPlcInfo& info, BYTE* out, CDevice device, int model, int flags)
@@ -127,7 +127,7 @@ int EncodeDeviceRecordBytes(CPlcInfo& info, BYTE* out, CDevice device, int model
     const BYTE originalCode = device.deviceCode;
     BYTE code = originalCode;
     DWORD w = unit.AddressToWord(code, device.address);
-    if (longRecord && (flags & kRecordWithBit) && unit.IsWordDevice(code)) {
+    if (longRecord && (flags & RECORD_WITH_BIT) && unit.IsWordDevice(code)) {
         code = unit.GetPartnerCode(code);
         w = w * 16 + device.bit;
     }
@@ -148,7 +148,7 @@ int EncodeDeviceRecordBytes(CPlcInfo& info, BYTE* out, CDevice device, int model
         PutBigEndian(out + pos, w, n);
         pos += n;
     }
-    if (!longRecord && (flags & kRecordWithBit) && unit.IsWordDevice(originalCode))
+    if (!longRecord && (flags & RECORD_WITH_BIT) && unit.IsWordDevice(originalCode))
         out[pos++] = device.bit;
     return pos;
 }
@@ -158,7 +158,7 @@ int EncodePbsDeviceRecord(CPlcInfo& info, BYTE* out, CDevice device, int model, 
     CPlcInfo& unit = AnsweringUnit(info, device);
     const DeviceKindEntry* kind = unit.FindKind(device.deviceCode);
     if (!kind)
-        return kRecordUnknownCode;
+        return RECORD_UNKNOWN_CODE;
     int pos = 0;
     if (IsMultiPlcModel(model))
         out[pos++] = device.plcUnit & 3;
@@ -168,7 +168,7 @@ int EncodePbsDeviceRecord(CPlcInfo& info, BYTE* out, CDevice device, int model, 
     const BYTE code = device.deviceCode;
     if ((kind->dataType == 1 && code == 13) || (kind->dataType == 3 && code == 45))
         PackPbsGroupRecord(out + pos, device.prefixLow, station, code, device.pbNumber, address);
-    else if ((kind->dataType == 1 || kind->dataType == 3) && device.sNumber != kNoSNumber)
+    else if ((kind->dataType == 1 || kind->dataType == 3) && device.sNumber != NO_S_NUMBER)
         PackPbsSRecord(out + pos, device.prefixLow, station, code, device.sNumber, address);
     else
         PackPbsPlainRecord(out + pos, device.prefixLow, station, code, device.pbNumber, address);

@@ -22,7 +22,7 @@ public:
     bool operator!=(const CSamplingSetting& other) const { return !(*this == other); }
 
     // Bit 0x10 of flags: triggerDevice is stored instead of triggerWord.
-    static constexpr BYTE kTriggerByDevice = 0x10;
+    static constexpr BYTE TRIGGER_BY_DEVICE = 0x10;
 
     BYTE nameCharset;
     CString name;

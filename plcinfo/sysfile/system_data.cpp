@@ -6,8 +6,8 @@
 
 namespace {
 
-constexpr BYTE kDefaultEntryCode = 132;
-constexpr short kDefaultEntryStation = 238;
+constexpr BYTE DEFAULT_ENTRY_CODE = 132;
+constexpr short DEFAULT_ENTRY_STATION = 238;
 
 CDevice MakeDevice(BYTE code, int address)
 {
@@ -22,8 +22,8 @@ void SetTableDefaults(SystemDeviceEntry (&table)[6], const int (&addresses)[6])
 {
     static const BYTE attributes[6] = {1, 0x11, 1, 0x11, 1, 0x11};
     for (int i = 0; i < 6; ++i) {
-        table[i].device = MakeDevice(kDefaultEntryCode, addresses[i]);
-        table[i].device.station = kDefaultEntryStation;
+        table[i].device = MakeDevice(DEFAULT_ENTRY_CODE, addresses[i]);
+        table[i].device.station = DEFAULT_ENTRY_STATION;
         table[i].attribute = attributes[i];
     }
 }

@@ -66,14 +66,14 @@ FileStamp CurrentLocalStamp();
 
 class CDisplaySystemData : public IUnitLabels {
 public:
-    static constexpr WORD kNewestVersion = 1046;
-    static constexpr int kTargetSlots = 64;
-    static constexpr int kSamplingSlots = 5;
+    static constexpr WORD NEWEST_VERSION = 1046;
+    static constexpr int TARGET_SLOTS = 64;
+    static constexpr int SAMPLING_SLOTS = 5;
 
     // Bits of systemFlags named by the file layouts.
-    static constexpr WORD kFlagOption1 = 0x0080;
-    static constexpr WORD kFlagValueTable = 0x0800;
-    static constexpr WORD kFlagOption4 = 0x4000;
+    static constexpr WORD FLAG_OPTION1 = 0x0080;
+    static constexpr WORD FLAG_VALUE_TABLE = 0x0800;
+    static constexpr WORD FLAG_OPTION4 = 0x4000;
 
     CDisplaySystemData();
     CDisplaySystemData(const CDisplaySystemData&) = delete;
@@ -120,7 +120,7 @@ public:
     // The sampling setting stored under a key, or null.
     const CSamplingSetting* FindSamplingSetting(int key) const;
 
-    WORD version = kNewestVersion;
+    WORD version = NEWEST_VERSION;
     BYTE nameCharset;
     CString name;
     BYTE plcTypes[4];

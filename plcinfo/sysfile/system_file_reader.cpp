@@ -23,20 +23,20 @@
 
 namespace {
 
-constexpr WORD kFirstVersionWithBlocks = 0x305;
-constexpr WORD kFirstVersionWithSecondOption = 0x309;
-constexpr BYTE kUnitBlockFollows = 255;
+constexpr WORD FIRST_VERSION_WITH_BLOCKS = 0x305;
+constexpr WORD FIRST_VERSION_WITH_SECOND_OPTION = 0x309;
+constexpr BYTE UNIT_BLOCK_FOLLOWS = 255;
 
 // Target names: at most 129 bytes of text are converted.
-constexpr NamePartLimits kTargetNameLimits = {129, 129};
+constexpr NamePartLimits TARGET_NAME_LIMITS = {129, 129};
 // The file name: at most 129 bytes, 64 characters after conversion.
-constexpr NamePartLimits kFileNameLimits = {129, kMaxNameChars};
+constexpr NamePartLimits FILE_NAME_LIMITS = {129, MAX_NAME_CHARS};
 // Auxiliary and sampling names: at most 64 bytes.
-constexpr NamePartLimits kSettingNameLimits = {kMaxNameChars, kMaxNameChars};
+constexpr NamePartLimits SETTING_NAME_LIMITS = {MAX_NAME_CHARS, MAX_NAME_CHARS};
 
 bool HasSettingBlocks(WORD version, BYTE model)
 {
-    return version >= kFirstVersionWithBlocks && (IsSeries1Model(model) || UsesLongDeviceRecords(model));
+    return version >= FIRST_VERSION_WITH_BLOCKS && (IsSeries1Model(model) || UsesLongDeviceRecords(model));
 }
 
 // An address stored as the big-endian word number of a display device.
@@ -138,13 +138,13 @@ int CDisplaySystemData::ReadSystemImage(const BYTE* bytes, size_t size, CPlcInfo
     version = cursor.U16BE();
     if (!cursor.Ok())
         return -1;
-    if (version > kNewestVersion)
+    if (version > NEWEST_VERSION)
         return -2;
 
     BYTE charset = nameCharset;
     const size_t nameStart = cursor.Position();
     const bool nameRead = extended ? ReadUtf16NamePart(cursor, version, charset, name)
-                                   : ReadAnsiNamePart(cursor, version, kFileNameLimits, charset, name);
+                                   : ReadAnsiNamePart(cursor, version, FILE_NAME_LIMITS, charset, name);
     if (!nameRead)
         return -1;
     const bool emptyName = bytes[nameStart] == 0;
@@ -155,9 +155,9 @@ int CDisplaySystemData::ReadSystemImage(const BYTE* bytes, size_t size, CPlcInfo
     if (!cursor.Ok())
         return -1;
 
-    if (plcTypes[0] == kUnitBlockFollows) {
+    if (plcTypes[0] == UNIT_BLOCK_FOLLOWS) {
         targetTable.clear();
-        targetTable.resize(kTargetSlots);
+        targetTable.resize(TARGET_SLOTS);
         if (ReadTargets(cursor) != 0)
             return -1;
         if (unit0)
@@ -267,8 +267,8 @@ int CDisplaySystemData::ReadTargets(CByteCursor& file)
     const WORD count = file.U16BE();
     if (!file.Ok())
         return -1;
-    if (static_cast<int>(targetTable.size()) < kTargetSlots)
-        targetTable.resize(kTargetSlots);
+    if (static_cast<int>(targetTable.size()) < TARGET_SLOTS)
+        targetTable.resize(TARGET_SLOTS);
     for (WORD i = 0; i < count; ++i) {
         auto target = std::make_unique<CPlcTargetInfo>();
         target->number = file.U16BE();
@@ -280,7 +280,7 @@ int CDisplaySystemData::ReadTargets(CByteCursor& file)
             prefix = file.U8();
             std::vector<BYTE> text(length - 1u);
             file.Bytes(text.data(), text.size());
-            const size_t used = text.size() < kTargetNameLimits.maxBytes ? text.size() : kTargetNameLimits.maxBytes;
+            const size_t used = text.size() < TARGET_NAME_LIMITS.maxBytes ? text.size() : TARGET_NAME_LIMITS.maxBytes;
             target->name = DecodeNameText(SystemAnsiCodePage(), text.data(), used);
         }
         target->namePrefix = prefix;
@@ -292,7 +292,7 @@ int CDisplaySystemData::ReadTargets(CByteCursor& file)
         target->connectionType = file.U8();
         target->ipAddress = file.U32BE();
         target->port = file.U16BE();
-        if (!file.Ok() || target->number >= kTargetSlots)
+        if (!file.Ok() || target->number >= TARGET_SLOTS)
             return -1;
         targetTable[target->number] = std::move(target);
     }
@@ -326,17 +326,17 @@ int CDisplaySystemData::ReadSystemBlockLong(CByteCursor& file, CPlcInfo& unit0)
         file.Skip(31);
     sysWord1 = file.U16BE();
     sysByte7 = file.U8();
-    SetBit(systemFlags, kFlagValueTable, ReadValueTable(file, valueTable) > 0);
+    SetBit(systemFlags, FLAG_VALUE_TABLE, ReadValueTable(file, valueTable) > 0);
 
     const BYTE option = file.U8();
     if (!file.Ok())
         return -1;
-    SetBit(systemFlags, kFlagOption1, (option & 0x01) != 0);
+    SetBit(systemFlags, FLAG_OPTION1, (option & 0x01) != 0);
     sysByte1 = (option & 0x02) ? 1 : 0;
-    SetBit(systemFlags, kFlagOption4, (option & 0x04) != 0);
+    SetBit(systemFlags, FLAG_OPTION4, (option & 0x04) != 0);
     if (HasSpecialPlcType())
         sysByte8 = (option & 0x10) ? 1 : 0;
-    secondOptionEnabled = version >= kFirstVersionWithSecondOption && (option & 0x08) ? 1 : 0;
+    secondOptionEnabled = version >= FIRST_VERSION_WITH_SECOND_OPTION && (option & 0x08) ? 1 : 0;
     if (secondOptionEnabled && !ReadDevice(file, unit0, model, secondOptionDevice))
         return -1;
 
@@ -389,7 +389,7 @@ TableRead ReadShortTable(CByteCursor& file, CPlcInfo& unit0, BYTE model, SystemD
     const BYTE station = file.U8();
     for (SystemDeviceEntry& entry : table) {
         const int r = ReadDeviceRecordFromCursor(unit0, file, entry.device, model, 0);
-        if (r == kRecordUnknownCode)
+        if (r == RECORD_UNKNOWN_CODE)
             return TableRead::UnknownCode;
         if (r < 0)
             return TableRead::Failed;
@@ -502,7 +502,7 @@ int CDisplaySystemData::ReadSystemBlockShort(CByteCursor& file, CPlcInfo& unit0,
 
     for (CDevice* device : {&systemDevice1, &systemDevice2}) {
         const int r = ReadDeviceRecordFromCursor(unit0, file, *device, model, 0);
-        if (r == kRecordUnknownCode)
+        if (r == RECORD_UNKNOWN_CODE)
             return stopAtUnknownCode();
         if (r < 0)
             return -1;
@@ -514,7 +514,7 @@ int CDisplaySystemData::ReadSystemBlockShort(CByteCursor& file, CPlcInfo& unit0,
     }
     systemFlags &= static_cast<WORD>(~0x2000);
 
-    if (systemFlags & kFlagValueTable) {
+    if (systemFlags & FLAG_VALUE_TABLE) {
         file.Skip(1);
         ReadValueTable(file, valueTable);
     }
@@ -564,7 +564,7 @@ int CDisplaySystemData::ReadAuxSettings(CByteCursor& file, CPlcInfo& unit0)
     for (AuxSetting& aux : auxSettings) {
         if (!aux.enabled)
             continue;
-        if (!ReadAnsiNamePart(file, version, kSettingNameLimits, aux.nameCharset, aux.name))
+        if (!ReadAnsiNamePart(file, version, SETTING_NAME_LIMITS, aux.nameCharset, aux.name))
             return -1;
         if (stations)
             aux.firstDevice.station = file.U8();
@@ -603,12 +603,12 @@ int CDisplaySystemData::ReadSamplingSettings(CByteCursor& file, CPlcInfo& unit0)
         return -1;
 
     const bool longRecords = UsesLongDeviceRecords(model) != 0;
-    for (int i = 0; i < kSamplingSlots; ++i) {
+    for (int i = 0; i < SAMPLING_SLOTS; ++i) {
         if (!(enable & (1 << i)))
             continue;
         auto setting = std::make_unique<CSamplingSetting>(&unit0);
         CSamplingSetting& s = *setting;
-        if (!ReadAnsiNamePart(file, version, kSettingNameLimits, s.nameCharset, s.name))
+        if (!ReadAnsiNamePart(file, version, SETTING_NAME_LIMITS, s.nameCharset, s.name))
             return -1;
         // Each device is read into a fresh device and assigned.
         auto readFresh = [&](CDevice& into) {
@@ -634,7 +634,7 @@ int CDisplaySystemData::ReadSamplingSettings(CByteCursor& file, CPlcInfo& unit0)
         s.flags = file.U8();
         if (!file.Ok())
             return -1;
-        if (s.flags & CSamplingSetting::kTriggerByDevice) {
+        if (s.flags & CSamplingSetting::TRIGGER_BY_DEVICE) {
             if (!readFresh(s.triggerDevice))
                 return -1;
         } else {

@@ -21,8 +21,8 @@
 
 namespace {
 
-constexpr BYTE kFileType = 4;
-constexpr size_t kMaxNameBytes = 64;
+constexpr BYTE FILE_TYPE = 4;
+constexpr size_t MAX_NAME_BYTES = 64;
 
 // Collects the file's bytes; a device record that cannot be built fails the
 // whole file (sticky, checked once at the end).
@@ -49,7 +49,7 @@ public:
     }
     CFileImage& Device(const CDevice& device)
     {
-        BYTE out[kMaxDeviceRecordSize];
+        BYTE out[MAX_DEVICE_RECORD_SIZE];
         const int n = BuildDeviceRecord(m_unit0, out, device, m_model, 0);
         if (n < 0)
             m_failed = true;
@@ -69,7 +69,7 @@ public:
     // text), charset, text.
     CFileImage& NamePart(BYTE charset, const CString& name)
     {
-        const std::string text = EncodeNameText(CodePageOfCharset(charset), name, kMaxNameBytes);
+        const std::string text = EncodeNameText(CodePageOfCharset(charset), name, MAX_NAME_BYTES);
         if (text.empty())
             return U8(0);
         return U8(static_cast<unsigned>(text.size() + 1)).U8(charset).Text(text);
@@ -171,13 +171,13 @@ int CDisplaySystemData::WriteSystemFile(const CString& path, CPlcInfo* unit0, WO
 
         const FileStamp stamp = clock();
         const int twoDigitYear = stamp.year % 100;
-        out.U8(kFileType)
+        out.U8(FILE_TYPE)
             .U8(twoDigitYear < 95 ? twoDigitYear + 5 : twoDigitYear - 95)
             .U8(stamp.month - 1)
             .U8(stamp.day)
             .U8(stamp.hour)
             .U8(stamp.minute);
-        out.U16(kNewestVersion).NamePart(nameCharset, name).U8(plcTypes[0]).U8(model);
+        out.U16(NEWEST_VERSION).NamePart(nameCharset, name).U8(plcTypes[0]).U8(model);
 
         if (longRecords) {
             out.U8(0x10).Zeros(3).Device(systemDevice1).Device(systemDevice2);
@@ -185,16 +185,16 @@ int CDisplaySystemData::WriteSystemFile(const CString& path, CPlcInfo* unit0, WO
             out.U8(params[4]).U8(params[5]).U8(params[7]).Zeros(3);
             out.U8(params2[3]).U8(params2[4]).Zeros(4).U8(info.numberSetting1.mode == 0 ? 0 : params2[6]);
             out.U16(sysWord1).U8(sysByte7);
-            if (systemFlags & kFlagValueTable)
+            if (systemFlags & FLAG_VALUE_TABLE)
                 WriteValueTable(out, valueTable);
             else
                 out.U16(0);
             BYTE option = 0;
-            if (systemFlags & kFlagOption1)
+            if (systemFlags & FLAG_OPTION1)
                 option |= 0x01;
             if (sysByte1)
                 option |= 0x02;
-            if (systemFlags & kFlagOption4)
+            if (systemFlags & FLAG_OPTION4)
                 option |= 0x04;
             if (secondOptionEnabled && (!IsSeries3Model(model) || revision >= 0x12))
                 option |= 0x08;
@@ -282,7 +282,7 @@ int CDisplaySystemData::WriteSystemFile(const CString& path, CPlcInfo* unit0, WO
                 params2[6] = 0;
             out.U8(1).U8(params2[3]).U8(params2[4]).U8(params2[5]).U8(params2[6]);
             out.U8(3).Device(systemDevice1).Device(SystemDevice2AsStored(systemDevice2, info));
-            if (systemFlags & kFlagValueTable) {
+            if (systemFlags & FLAG_VALUE_TABLE) {
                 out.U8(4);
                 WriteValueTable(out, valueTable);
             }
@@ -328,7 +328,7 @@ int CDisplaySystemData::WriteSystemFile(const CString& path, CPlcInfo* unit0, WO
             out.Zeros(lengthBytes);
             BYTE enable = 0;
             for (const auto& [key, setting] : samplingSettings)
-                if (key < kSamplingSlots)
+                if (key < SAMPLING_SLOTS)
                     enable |= static_cast<BYTE>(1 << key);
             if (enable && samplingDeviceFlag)
                 enable |= 0x80;
@@ -336,7 +336,7 @@ int CDisplaySystemData::WriteSystemFile(const CString& path, CPlcInfo* unit0, WO
             if (enable & 0x80)
                 out.Device(samplingDevice);
             for (const auto& [key, setting] : samplingSettings) {
-                if (key >= kSamplingSlots)
+                if (key >= SAMPLING_SLOTS)
                     continue;
                 const CSamplingSetting& s = *setting;
                 out.NamePart(s.nameCharset, s.name);
@@ -345,7 +345,7 @@ int CDisplaySystemData::WriteSystemFile(const CString& path, CPlcInfo* unit0, WO
                 else
                     out.U8(s.stationByte).Device(s.channelDevice).U8(s.dataType).U8(s.channelCount);
                 out.U8(s.flags);
-                if (s.flags & CSamplingSetting::kTriggerByDevice)
+                if (s.flags & CSamplingSetting::TRIGGER_BY_DEVICE)
                     out.Device(s.triggerDevice);
                 else
                     out.U16(s.triggerWord);

@@ -13,7 +13,7 @@ bool ReadNameHead(CByteCursor& file, WORD version, BYTE& charset, size_t& textBy
 {
     const BYTE length = file.U8();
     textBytes = length;
-    if (length != 0 && version >= kFirstVersionWithCharset) {
+    if (length != 0 && version >= FIRST_VERSION_WITH_CHARSET) {
         charset = file.U8();
         textBytes = length - 1u;
     }
@@ -71,7 +71,7 @@ bool ReadUtf16NamePart(CByteCursor& file, WORD version, BYTE& charset, CString& 
         const wchar_t c = static_cast<wchar_t>(file.U16LE());
         // The text ends at its terminator; the rest of the field is padding.
         ended = ended || c == 0;
-        if (!ended && name.size() < static_cast<size_t>(kMaxNameChars))
+        if (!ended && name.size() < static_cast<size_t>(MAX_NAME_CHARS))
             name.push_back(c);
     }
     file.Skip(textBytes % 2);

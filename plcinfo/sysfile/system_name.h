@@ -10,8 +10,8 @@
 #include "platform/cstring.h"
 #include "platform/wintypes.h"
 
-constexpr WORD kFirstVersionWithCharset = 0x101;
-constexpr int kMaxNameChars = 64;
+constexpr WORD FIRST_VERSION_WITH_CHARSET = 0x101;
+constexpr int MAX_NAME_CHARS = 64;
 
 struct NamePartLimits {
     size_t maxBytes;    // text bytes converted; the rest is skipped

@@ -110,7 +110,7 @@ bool ParseStatement(const std::vector<std::string>& tokens, DisplayImage* image)
         return true;
     }
     if (keyword == "block-size") {
-        if (tokens.size() != 2 || !ParseNumberText(tokens[1], kMaxBlockSize, &value) || value == 0)
+        if (tokens.size() != 2 || !ParseNumberText(tokens[1], MAX_BLOCK_SIZE, &value) || value == 0)
             return false;
         image->blockSize = static_cast<unsigned>(value);
         return true;
@@ -122,11 +122,11 @@ bool ParseStatement(const std::vector<std::string>& tokens, DisplayImage* image)
         return true;
     }
     if (keyword == "wm")
-        return ParseWords(tokens, kWordMemorySize, &image->wordMemory);
+        return ParseWords(tokens, WORD_MEMORY_SIZE, &image->wordMemory);
     if (keyword == "wd")
-        return ParseWords(tokens, kInternalAreaSize, &image->areaWD);
+        return ParseWords(tokens, INTERNAL_AREA_SIZE, &image->areaWD);
     if (keyword == "wr")
-        return ParseWords(tokens, kInternalAreaSize, &image->areaWR);
+        return ParseWords(tokens, INTERNAL_AREA_SIZE, &image->areaWR);
     if (keyword == "password") {
         std::vector<std::uint8_t> bytes;
         if (tokens.size() != 2 || !AppendHexBytes(tokens[1], &bytes) || bytes.size() != 8)

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-constexpr unsigned kWordMemorySize = 100000;
-constexpr unsigned kInternalAreaSize = 10000;
-constexpr unsigned kMaxBlockSize = 16000;
+constexpr unsigned WORD_MEMORY_SIZE = 100000;
+constexpr unsigned INTERNAL_AREA_SIZE = 10000;
+constexpr unsigned MAX_BLOCK_SIZE = 16000;
 
 struct DisplayEntry {
     std::uint8_t kind = 0;

@@ -36,20 +36,20 @@ struct PasswordWriteForm {
     std::size_t dateLength;
 };
 
-const PasswordWriteForm kBasicPasswordWrite{
+const PasswordWriteForm BASIC_PASSWORD_WRITE{
     56,
     {0x7E, 0x01, 0x00, 0x33, 0x00, 0x00, 0x01, 0x00, 0x01, 0x00, 0x00, 0x00, 0x2A, 0x00, 0xEE, 0x00},
     33,
     {0x15, 0x00, 0xEE, 0x00, 0x00},
     5};
-const PasswordWriteForm kExtendedPasswordWrite{
+const PasswordWriteForm EXTENDED_PASSWORD_WRITE{
     75,
     {0x7E, 0x01, 0x00, 0x46, 0x80, 0x00, 0x01, 0x00, 0x00, 0x00, 0x3F, 0x00, 0x00, 0x00,
      0x3B, 0x01, 0x00, 0x00, 0x00, 0xEE, 0x00, 0x00, 0x00, 0x00, 0x13, 0x00, 0x00, 0x00},
     51,
     {0x16, 0x00, 0xEE, 0x00, 0x00},
     6};
-const std::uint8_t kPasswordWriteTail[] = {0x04, 0x16, 0x00};
+const std::uint8_t PASSWORD_WRITE_TAIL[] = {0x04, 0x16, 0x00};
 
 // Years since 1995, month 0-11, day, hour, minute and maybe second.
 bool IsPlausibleDate(const std::uint8_t* date, std::size_t length)
@@ -150,11 +150,11 @@ std::optional<std::vector<std::uint8_t>> CDisplayResponder::AnswerFrame(const st
     const std::uint16_t block = head.U16BE();
     ++m_commandCounts[command];
     if (FrameCheck(request, size - 1) != request[size - 1])
-        return BuildAnswerFrame(command, kStatusBadCheck, block, {});
+        return BuildAnswerFrame(command, STATUS_BAD_CHECK, block, {});
 
     const bool extended = UsesExtendedCommandSet(m_image.modelCode) != 0;
     if ((IsBasicOnly(command) && extended) || (IsExtendedOnly(command) && !extended))
-        return BuildAnswerFrame(command, kStatusUnknownCommand, block, {});
+        return BuildAnswerFrame(command, STATUS_UNKNOWN_COMMAND, block, {});
     const std::uint8_t* params = request + 7;
     const std::size_t paramCount = size - 8;
     switch (command) {
@@ -190,9 +190,9 @@ std::optional<std::vector<std::uint8_t>> CDisplayResponder::AnswerFrame(const st
             break;
         return AnswerEntry(params, paramCount);
     default:
-        return BuildAnswerFrame(command, kStatusUnknownCommand, block, {});
+        return BuildAnswerFrame(command, STATUS_UNKNOWN_COMMAND, block, {});
     }
-    return BuildAnswerFrame(command, kStatusRefused, block, {});
+    return BuildAnswerFrame(command, STATUS_REFUSED, block, {});
 }
 
 std::vector<std::uint8_t> CDisplayResponder::AnswerUpload(std::uint8_t command, std::uint16_t block,
@@ -228,7 +228,7 @@ std::vector<std::uint8_t> CDisplayResponder::AnswerUpload(std::uint8_t command, 
         wellFormed = wellFormed && cursor.AtEnd() && mode == expectedMode;
     }
     if (!wellFormed)
-        return BuildAnswerFrame(command, kStatusRefused, block, {});
+        return BuildAnswerFrame(command, STATUS_REFUSED, block, {});
 
     if (type == 0 && number == 0xEE00 && sub == 0 && block == 1) {
         // Key byte at frame offset 24 (basic) or 25 (extended), the value
@@ -240,7 +240,7 @@ std::vector<std::uint8_t> CDisplayResponder::AnswerUpload(std::uint8_t command, 
         return BuildAnswerFrame(command, 0, 1, data);
     }
     if (type != 4 || number != 0 || sub != 0)
-        return BuildAnswerFrame(command, kStatusRefused, block, {});
+        return BuildAnswerFrame(command, STATUS_REFUSED, block, {});
 
     // The first block starts with a header that is not part of the file:
     // the file's length in 4 bytes on the models with long device records
@@ -255,7 +255,7 @@ std::vector<std::uint8_t> CDisplayResponder::AnswerUpload(std::uint8_t command, 
     const std::size_t blockSize = m_image.blockSize;
     const std::size_t blockCount = std::max<std::size_t>(1, (stream.size() + blockSize - 1) / blockSize);
     if (blockCount > 0xFFFF || block == 0 || block > blockCount)
-        return BuildAnswerFrame(command, kStatusRefused, block, {});
+        return BuildAnswerFrame(command, STATUS_REFUSED, block, {});
 
     // Block 1 carries the start and names the block count; the display then
     // counts down: block k carries piece N - k + 1 and names block k - 1.
@@ -269,19 +269,19 @@ std::vector<std::uint8_t> CDisplayResponder::AnswerUpload(std::uint8_t command, 
 std::vector<std::uint8_t> CDisplayResponder::AnswerPasswordWrite(const std::uint8_t* request, std::size_t size)
 {
     const std::uint8_t command = request[4];
-    const PasswordWriteForm& form = command == 0x00 ? kBasicPasswordWrite : kExtendedPasswordWrite;
+    const PasswordWriteForm& form = command == 0x00 ? BASIC_PASSWORD_WRITE : EXTENDED_PASSWORD_WRITE;
     const std::uint16_t block = RequestBlock(request);
     if (size != form.size || !std::equal(form.head.begin(), form.head.end(), request))
-        return BuildAnswerFrame(command, kStatusRefused, block, {});
+        return BuildAnswerFrame(command, STATUS_REFUSED, block, {});
     const std::uint8_t* p = request + form.head.size();
     const std::uint8_t* zeroEnd = request + form.zeroEnd;
     if (std::any_of(p, zeroEnd, [](std::uint8_t b) { return b != 0; })
         || !std::equal(form.middle.begin(), form.middle.end(), zeroEnd))
-        return BuildAnswerFrame(command, kStatusRefused, block, {});
+        return BuildAnswerFrame(command, STATUS_REFUSED, block, {});
     const std::uint8_t* date = zeroEnd + form.middle.size();
     const std::uint8_t* tail = date + form.dateLength;
-    if (!IsPlausibleDate(date, form.dateLength) || !std::equal(std::begin(kPasswordWriteTail), std::end(kPasswordWriteTail), tail))
-        return BuildAnswerFrame(command, kStatusRefused, block, {});
+    if (!IsPlausibleDate(date, form.dateLength) || !std::equal(std::begin(PASSWORD_WRITE_TAIL), std::end(PASSWORD_WRITE_TAIL), tail))
+        return BuildAnswerFrame(command, STATUS_REFUSED, block, {});
     const std::uint8_t key = tail[3];
     std::uint64_t value = 0;
     for (int i = 0; i < 8; ++i)
@@ -310,7 +310,7 @@ std::vector<std::uint8_t> CDisplayResponder::AnswerFileCommand(std::uint8_t comm
         const std::uint8_t expectedMode = kind == 0 && (number == 0xEE00 || number == 0xEE01) ? 1 : 2;
         wellFormed = zeros && cursor.AtEnd() && mode == expectedMode;
     }
-    return wellFormed ? Accepted(command) : BuildAnswerFrame(command, kStatusRefused, 1, {});
+    return wellFormed ? Accepted(command) : BuildAnswerFrame(command, STATUS_REFUSED, 1, {});
 }
 
 std::vector<std::uint8_t> CDisplayResponder::AnswerEntry(const std::uint8_t* params, std::size_t size)
@@ -324,7 +324,7 @@ std::vector<std::uint8_t> CDisplayResponder::AnswerEntry(const std::uint8_t* par
     if (kind == 0)
         sub = cursor.U8();
     if (!cursor.AtEnd())
-        return BuildAnswerFrame(0x14, kStatusRefused, 1, {});
+        return BuildAnswerFrame(0x14, STATUS_REFUSED, 1, {});
 
     // Entries of the kind in list order; sub-positions count for kind 0 only.
     auto key = [kind](const DisplayEntry& e) { return (e.position << 8) | (kind == 0 ? e.subPosition : 0); };
@@ -366,7 +366,7 @@ std::string CDisplayResponder::AnswerText(const std::string& request)
 {
     ++m_textCount;
     if (request.size() < 9 || request.back() != '\r' || request.compare(0, 3, "?01") != 0)
-        return TextRefusal(kTextErrorFormat);
+        return TextRefusal(TEXT_ERROR_FORMAT);
     const std::string body = request.substr(0, request.size() - 1);
     const std::string head = body.substr(3, 3);
     if (head == "WMR")
@@ -375,7 +375,7 @@ std::string CDisplayResponder::AnswerText(const std::string& request)
         return AnswerAreaRead(body);
     if (head == "WDW" || head == "WRW")
         return AnswerAreaWrite(body);
-    return TextRefusal(kTextErrorFormat);
+    return TextRefusal(TEXT_ERROR_FORMAT);
 }
 
 // ?01WMR, address in 5 digits, count in 4, check.
@@ -383,11 +383,11 @@ std::string CDisplayResponder::AnswerWordRead(const std::string& body)
 {
     unsigned address = 0, count = 0;
     if (body.size() != 17 || !AllDigits(body, 6, 5, &address) || !AllDigits(body, 11, 4, &count))
-        return TextRefusal(kTextErrorFormat);
+        return TextRefusal(TEXT_ERROR_FORMAT);
     if (!HasGoodCheck(body))
-        return TextRefusal(kTextErrorCheck);
-    if (count == 0 || 6 + 4 * count + 2 > kMaxTextReply || address + count > kWordMemorySize)
-        return TextRefusal(kTextErrorRange);
+        return TextRefusal(TEXT_ERROR_CHECK);
+    if (count == 0 || 6 + 4 * count + 2 > MAX_TEXT_REPLY || address + count > WORD_MEMORY_SIZE)
+        return TextRefusal(TEXT_ERROR_RANGE);
     return WordsReply("!01WMR", m_image.wordMemory, address, count);
 }
 
@@ -396,11 +396,11 @@ std::string CDisplayResponder::AnswerAreaRead(const std::string& body)
 {
     unsigned address = 0, count = 0;
     if (body.size() != 16 || !AllDigits(body, 6, 4, &address) || !AllDigits(body, 10, 4, &count))
-        return TextRefusal(kTextErrorFormat);
+        return TextRefusal(TEXT_ERROR_FORMAT);
     if (!HasGoodCheck(body))
-        return TextRefusal(kTextErrorCheck);
-    if (count == 0 || 6 + 4 * count + 2 > kMaxTextReply || address + count > kInternalAreaSize)
-        return TextRefusal(kTextErrorRange);
+        return TextRefusal(TEXT_ERROR_CHECK);
+    if (count == 0 || 6 + 4 * count + 2 > MAX_TEXT_REPLY || address + count > INTERNAL_AREA_SIZE)
+        return TextRefusal(TEXT_ERROR_RANGE);
     const auto& area = body[4] == 'D' ? m_image.areaWD : m_image.areaWR;
     return WordsReply("!01" + body.substr(3, 3), area, address, count);
 }
@@ -412,14 +412,14 @@ std::string CDisplayResponder::AnswerAreaWrite(const std::string& body)
     unsigned address = 0, count = 0;
     if (body.size() < 16 || !AllDigits(body, 6, 4, &address) || !AllDigits(body, 10, 4, &count)
         || body.size() != 16 + 4 * static_cast<std::size_t>(count))
-        return TextRefusal(kTextErrorFormat);
+        return TextRefusal(TEXT_ERROR_FORMAT);
     for (std::size_t i = 14; i < body.size() - 2; ++i)
         if (HexDigitValue(body[i]) < 0)
-            return TextRefusal(kTextErrorFormat);
+            return TextRefusal(TEXT_ERROR_FORMAT);
     if (!HasGoodCheck(body))
-        return TextRefusal(kTextErrorCheck);
-    if (count == 0 || 17 + 4 * count + 1 > kMaxTextReply || address + count > kInternalAreaSize)
-        return TextRefusal(kTextErrorRange);
+        return TextRefusal(TEXT_ERROR_CHECK);
+    if (count == 0 || 17 + 4 * count + 1 > MAX_TEXT_REPLY || address + count > INTERNAL_AREA_SIZE)
+        return TextRefusal(TEXT_ERROR_RANGE);
     auto& area = body[4] == 'D' ? m_image.areaWD : m_image.areaWR;
     for (unsigned j = 0; j < count; ++j) {
         unsigned word = 0;

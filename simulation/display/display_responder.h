@@ -11,17 +11,17 @@
 #include <vector>
 
 // Statuses the simulated display answers on its own.
-constexpr std::uint8_t kStatusBadCheck = 2;        // request check byte wrong
-constexpr std::uint8_t kStatusRefused = 23;        // parameters or block not acceptable
-constexpr std::uint8_t kStatusUnknownCommand = 32; // command not in the model's set
+constexpr std::uint8_t STATUS_BAD_CHECK = 2;        // request check byte wrong
+constexpr std::uint8_t STATUS_REFUSED = 23;        // parameters or block not acceptable
+constexpr std::uint8_t STATUS_UNKNOWN_COMMAND = 32; // command not in the model's set
 
 // Error codes of a refused text command ("!01E" + two digits + check).
-constexpr int kTextErrorCheck = 1;
-constexpr int kTextErrorFormat = 2;
-constexpr int kTextErrorRange = 3;
+constexpr int TEXT_ERROR_CHECK = 1;
+constexpr int TEXT_ERROR_FORMAT = 2;
+constexpr int TEXT_ERROR_RANGE = 3;
 
 // The largest text reply the programs' 2048-byte buffers take.
-constexpr std::size_t kMaxTextReply = 2048;
+constexpr std::size_t MAX_TEXT_REPLY = 2048;
 
 class CDisplayResponder {
 public:

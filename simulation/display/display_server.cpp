@@ -22,19 +22,19 @@ struct Client {
 // A sleeper wakes tens of microseconds late, more on a virtual machine: on
 // a line of a few milliseconds an exchange that lateness would count as the
 // program's. So the last stretch before a deadline is spun, not slept.
-constexpr auto kSpunStretch = std::chrono::microseconds(200);
+constexpr auto SPUN_STRETCH = std::chrono::microseconds(200);
 
 void WaitUntil(Clock::time_point due)
 {
     // A sleep may end early where the system rounds it (Windows).
-    while (Clock::now() < due - kSpunStretch)
-        std::this_thread::sleep_until(due - kSpunStretch);
+    while (Clock::now() < due - SPUN_STRETCH)
+        std::this_thread::sleep_until(due - SPUN_STRETCH);
     while (Clock::now() < due) {
     }
 }
 
 // Winsock's select takes at most 64 sockets.
-constexpr std::size_t kMaxClients = 32;
+constexpr std::size_t MAX_CLIENTS = 32;
 
 // Handles what the client sent; false when the client is to be dropped.
 bool ServeClient(CSimulatedDisplay* display, Client* client, bool* quit)
@@ -107,7 +107,7 @@ void RunDisplayServer(CSimulatedDisplay* display, const CDisplaySocket& listener
         }
         if (ready[0] && !quit) {
             CDisplaySocket socket = AcceptDisplaySocket(listener);
-            if (socket.IsValid() && clients.size() < kMaxClients) {
+            if (socket.IsValid() && clients.size() < MAX_CLIENTS) {
                 auto client = std::make_unique<Client>();
                 client->socket = std::move(socket);
                 clients.push_back(std::move(client));

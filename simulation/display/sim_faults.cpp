@@ -71,7 +71,7 @@ std::optional<Fault> ParseFault(const std::string& text)
         } else if (name == "command") {
             unsigned code = 0;
             if (value == "text")
-                fault.command = kTextCommand;
+                fault.command = TEXT_COMMAND;
             else if (ParseUnsigned(value, 255, &code))
                 fault.command = static_cast<int>(code);
             else
@@ -155,7 +155,7 @@ void CFaultList::ApplyToFrame(const std::uint8_t* request, std::size_t size, Out
 
 void CFaultList::AnswerText(const std::function<std::string()>& carryOut, OutgoingAnswer* answer)
 {
-    const std::vector<Fault*> faults = Take(kTextCommand, false);
+    const std::vector<Fault*> faults = Take(TEXT_COMMAND, false);
     const auto refusal =
         std::find_if(faults.begin(), faults.end(), [](const Fault* f) { return f->kind == FaultKind::Refuse; });
     const std::string reply = refusal != faults.end() ? TextRefusal(static_cast<int>((*refusal)->value)) : carryOut();

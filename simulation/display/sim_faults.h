@@ -32,10 +32,10 @@ struct Fault {
     unsigned value = 0;
     int passLeft = 0;        // matching requests still let through
     int timesLeft = -1;      // -1: without end
-    int command = -1;        // -1 any request, 0..255 a frame command, kTextCommand text
+    int command = -1;        // -1 any request, 0..255 a frame command, TEXT_COMMAND text
 };
 
-constexpr int kTextCommand = 0x100;
+constexpr int TEXT_COMMAND = 0x100;
 
 std::optional<Fault> ParseFault(const std::string& text);
 

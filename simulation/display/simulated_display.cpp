@@ -18,7 +18,7 @@ std::string InternalWords(const DisplayImage& image, const std::string& area, co
     const unsigned long count = std::strtoul(countText.c_str(), &end, 10);
     const bool countOk = !countText.empty() && *end == '\0';
     if ((area != "wd" && area != "wr") || !addressOk || !countOk || !extra.empty() || count == 0 ||
-        first >= kInternalAreaSize || count > kInternalAreaSize - first)
+        first >= INTERNAL_AREA_SIZE || count > INTERNAL_AREA_SIZE - first)
         return "error bad words request";
     const auto& words = area == "wd" ? image.areaWD : image.areaWR;
     std::string reply = "ok";

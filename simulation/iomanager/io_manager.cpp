@@ -15,12 +15,12 @@ struct Operation {
     std::atomic<bool> done{false};
     std::int32_t status = STATUS_PENDING;
     std::uint32_t information = 0;
-    Request* request = nullptr; // while in progress
+    CRequest* request = nullptr; // while in progress
 };
 
-struct IoManager::OpenFile {
-    FileObject* file = nullptr;
-    Device* device = nullptr;
+struct CIoManager::OpenFile {
+    CFileObject* file = nullptr;
+    CDevice* device = nullptr;
     bool overlapped = false;
     std::vector<std::shared_ptr<Operation>> pending;
 };
@@ -89,11 +89,11 @@ std::uint32_t Win32ErrorOf(std::int32_t status)
     }
 }
 
-IoManager::IoManager(Framework& framework) : m_framework(framework) {}
+CIoManager::CIoManager(CFramework& framework) : m_framework(framework) {}
 
-IoManager::~IoManager() { CloseAll(); }
+CIoManager::~CIoManager() { CloseAll(); }
 
-void IoManager::CloseAll()
+void CIoManager::CloseAll()
 {
     std::vector<Handle> open;
     {
@@ -105,30 +105,30 @@ void IoManager::CloseAll()
         Close(handle);
 }
 
-std::uint32_t IoManager::LastError() const { return t_lastError; }
+std::uint32_t CIoManager::LastError() const { return t_lastError; }
 
-std::uint64_t IoManager::LastCloseHeld() const
+std::uint64_t CIoManager::LastCloseHeld() const
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     return m_lastCloseHeld;
 }
 
-std::vector<std::string> IoManager::DeviceInterfaces(const ClassGuid& interfaceClass) const
+std::vector<std::string> CIoManager::DeviceInterfaces(const ClassGuid& interfaceClass) const
 {
     return m_framework.InterfacePaths(interfaceClass);
 }
 
-std::shared_ptr<IoManager::OpenFile> IoManager::Find(Handle handle) const
+std::shared_ptr<CIoManager::OpenFile> CIoManager::Find(Handle handle) const
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     const auto it = m_files.find(handle);
     return it == m_files.end() ? nullptr : it->second;
 }
 
-Handle IoManager::Open(const std::string& path, bool overlapped)
+Handle CIoManager::Open(const std::string& path, bool overlapped)
 {
     std::string rest;
-    Device* device = m_framework.DeviceOfPath(path, &rest);
+    CDevice* device = m_framework.DeviceOfPath(path, &rest);
     if (device == nullptr) {
         t_lastError = kErrorFileNotFound;
         return InvalidHandle();
@@ -137,7 +137,7 @@ Handle IoManager::Open(const std::string& path, bool overlapped)
     return Create(device, &name, overlapped);
 }
 
-Handle IoManager::OpenWithoutName(std::size_t device)
+Handle CIoManager::OpenWithoutName(std::size_t device)
 {
     if (device >= m_framework.DeviceCount() || !m_framework.Started(device)) {
         t_lastError = kErrorFileNotFound;
@@ -146,17 +146,17 @@ Handle IoManager::OpenWithoutName(std::size_t device)
     return Create(m_framework.DeviceHandle(device), nullptr, false);
 }
 
-Handle IoManager::Create(void* devicePointer, const std::u16string* name, bool overlapped)
+Handle CIoManager::Create(void* devicePointer, const std::u16string* name, bool overlapped)
 {
-    auto* device = static_cast<Device*>(devicePointer);
-    auto* file = new FileObject(m_framework.NextSerial(), name != nullptr, name != nullptr ? *name : u"");
-    auto request = std::make_unique<Request>(m_framework.NextSerial(), RequestOrigin::FromAbove,
+    auto* device = static_cast<CDevice*>(devicePointer);
+    auto* file = new CFileObject(m_framework.NextSerial(), name != nullptr, name != nullptr ? *name : u"");
+    auto request = std::make_unique<CRequest>(m_framework.NextSerial(), RequestOrigin::FromAbove,
                                              WdfRequestTypeCreate, "create");
-    Request* create = request.get();
+    CRequest* create = request.get();
     m_framework.Adopt(std::move(request));
     auto operation = std::make_shared<Operation>();
-    create->onComplete = [operation](Request& done) {
-        operation->status = done.status;
+    create->m_onComplete = [operation](CRequest& done) {
+        operation->status = done.m_status;
         operation->done = true;
     };
     DispatchCreate(device, create, file);
@@ -171,7 +171,7 @@ Handle IoManager::Create(void* devicePointer, const std::u16string* name, bool o
         t_lastError = Win32ErrorOf(operation->status);
         return InvalidHandle();
     }
-    file->createSucceeded = true;
+    file->m_createSucceeded = true;
     auto open = std::make_shared<OpenFile>();
     open->file = file;
     open->device = device;
@@ -183,7 +183,7 @@ Handle IoManager::Create(void* devicePointer, const std::u16string* name, bool o
     return handle;
 }
 
-bool IoManager::Close(Handle handle)
+bool CIoManager::Close(Handle handle)
 {
     std::shared_ptr<OpenFile> open;
     {
@@ -217,7 +217,7 @@ bool IoManager::Close(Handle handle)
     return true;
 }
 
-bool IoManager::CancelIo(Handle handle)
+bool CIoManager::CancelIo(Handle handle)
 {
     std::shared_ptr<OpenFile> open = Find(handle);
     if (open == nullptr)
@@ -227,39 +227,39 @@ bool IoManager::CancelIo(Handle handle)
     return true;
 }
 
-std::size_t IoManager::CancelPending(OpenFile& open)
+std::size_t CIoManager::CancelPending(OpenFile& open)
 {
-    std::vector<Request*> requests;
+    std::vector<CRequest*> requests;
     {
         std::lock_guard<std::recursive_mutex> guard(m_framework.Lock());
         for (const auto& op : open.pending)
             if (!op->done && op->request != nullptr)
                 requests.push_back(op->request);
     }
-    for (Request* request : requests)
+    for (CRequest* request : requests)
         CancelFromAbove(request);
     return requests.size();
 }
 
-bool IoManager::Read(Handle handle, void* buffer, std::uint32_t length, std::uint32_t* transferred,
+bool CIoManager::Read(Handle handle, void* buffer, std::uint32_t length, std::uint32_t* transferred,
                      Overlapped* overlapped)
 {
     return Submit(handle, Kind::Read, 0, nullptr, 0, buffer, length, transferred, overlapped);
 }
 
-bool IoManager::Write(Handle handle, const void* buffer, std::uint32_t length, std::uint32_t* transferred,
+bool CIoManager::Write(Handle handle, const void* buffer, std::uint32_t length, std::uint32_t* transferred,
                       Overlapped* overlapped)
 {
     return Submit(handle, Kind::Write, 0, buffer, length, nullptr, 0, transferred, overlapped);
 }
 
-bool IoManager::Control(Handle handle, std::uint32_t code, const void* input, std::uint32_t inputLength, void* output,
+bool CIoManager::Control(Handle handle, std::uint32_t code, const void* input, std::uint32_t inputLength, void* output,
                         std::uint32_t outputLength, std::uint32_t* returned, Overlapped* overlapped)
 {
     return Submit(handle, Kind::Control, code, input, inputLength, output, outputLength, returned, overlapped);
 }
 
-bool IoManager::Submit(Handle handle, Kind kind, std::uint32_t code, const void* input, std::uint32_t inputLength,
+bool CIoManager::Submit(Handle handle, Kind kind, std::uint32_t code, const void* input, std::uint32_t inputLength,
                        void* output, std::uint32_t outputLength, std::uint32_t* transferred, Overlapped* overlapped)
 {
     if (transferred != nullptr)
@@ -275,15 +275,15 @@ bool IoManager::Submit(Handle handle, Kind kind, std::uint32_t code, const void*
         return Fail(kErrorInvalidParameter);
 
     static const char* const kNames[] = {"read", "write", "device control"};
-    auto request = std::make_unique<Request>(
+    auto request = std::make_unique<CRequest>(
         m_framework.NextSerial(), RequestOrigin::FromAbove,
         kind == Kind::Read ? WdfRequestTypeRead : kind == Kind::Write ? WdfRequestTypeWrite : WdfRequestTypeDeviceControl,
         std::string(kNames[static_cast<int>(kind)]) + " on " + open->file->Name());
-    Request* r = request.get();
-    r->file = open->file;
-    r->ioctlCode = code;
-    r->inputLength = inputLength;
-    r->outputLength = outputLength;
+    CRequest* r = request.get();
+    r->m_file = open->file;
+    r->m_ioctlCode = code;
+    r->m_inputLength = inputLength;
+    r->m_outputLength = outputLength;
     const std::size_t size = std::max(inputLength, outputLength);
     auto* system = size == 0 ? nullptr : new std::uint8_t[size];
     if (system != nullptr) {
@@ -291,25 +291,30 @@ bool IoManager::Submit(Handle handle, Kind kind, std::uint32_t code, const void*
             std::memcpy(system, input, inputLength);
         std::memset(system + inputLength, kPoisonByte, size - inputLength);
     }
-    r->systemBuffer = system;
+    r->m_systemBuffer = system;
 
     auto operation = std::make_shared<Operation>();
     operation->request = r;
-    r->onComplete = [operation, system, output, outputLength, this](Request& done) {
+    std::function<void()> whenDone = overlapped != nullptr ? overlapped->whenDone : nullptr;
+    r->m_onComplete = [operation, system, output, outputLength, whenDone, this](CRequest& done) {
         std::uint32_t information = 0;
-        if (!IsError(done.status)) {
-            information = static_cast<std::uint32_t>(done.information);
+        if (!IsError(done.m_status)) {
+            information = static_cast<std::uint32_t>(done.m_information);
             // Only what fits goes back; the framework has reported the excess.
             const std::uint32_t copy = std::min(information, outputLength);
             if (output != nullptr && copy != 0)
                 std::memcpy(output, system, copy);
         }
         delete[] system;
-        std::lock_guard<std::recursive_mutex> guard(m_framework.Lock());
-        operation->status = done.status;
-        operation->information = information;
-        operation->request = nullptr;
-        operation->done = true;
+        {
+            std::lock_guard<std::recursive_mutex> guard(m_framework.Lock());
+            operation->status = done.m_status;
+            operation->information = information;
+            operation->request = nullptr;
+            operation->done = true;
+        }
+        if (whenDone)
+            whenDone();
     };
     {
         std::lock_guard<std::recursive_mutex> guard(m_framework.Lock());
@@ -321,7 +326,7 @@ bool IoManager::Submit(Handle handle, Kind kind, std::uint32_t code, const void*
         overlapped->operation = operation;
 
     {
-        IrqlScope passive(PASSIVE_LEVEL);
+        CIrqlScope passive(PASSIVE_LEVEL);
         DispatchToQueue(open->device, r);
     }
     if (asynchronous && !operation->done)
@@ -337,7 +342,7 @@ bool IoManager::Submit(Handle handle, Kind kind, std::uint32_t code, const void*
     return true;
 }
 
-bool IoManager::Result(Handle, Overlapped& overlapped, std::uint32_t* transferred, bool wait)
+bool CIoManager::Result(Handle, Overlapped& overlapped, std::uint32_t* transferred, bool wait)
 {
     const auto operation = overlapped.operation;
     if (transferred != nullptr)
@@ -357,7 +362,7 @@ bool IoManager::Result(Handle, Overlapped& overlapped, std::uint32_t* transferre
     return true;
 }
 
-bool IoManager::Wait(Overlapped& overlapped, std::uint32_t milliseconds)
+bool CIoManager::Wait(Overlapped& overlapped, std::uint32_t milliseconds)
 {
     const auto operation = overlapped.operation;
     if (operation == nullptr)
@@ -378,6 +383,6 @@ bool IoManager::Wait(Overlapped& overlapped, std::uint32_t milliseconds)
     return operation->done;
 }
 
-void IoManager::Pause(std::uint32_t milliseconds) { m_framework.Clock().Advance(milliseconds); }
+void CIoManager::Pause(std::uint32_t milliseconds) { m_framework.Clock().Advance(milliseconds); }
 
 } // namespace iomgr

@@ -8,12 +8,12 @@
 //
 // Usage:
 //
-//   driverfw::Framework fw;                    // the system, with its clock
-//   usbdevice::SimulatedUsbDisplay display(fw);   // a device on the bus
+//   driverfw::CFramework fw;                    // the system, with its clock
+//   usbdevice::CSimulatedUsbDisplay display(fw);   // a device on the bus
 //   fw.LoadDriver(DriverEntry);
 //   fw.AddDevice(display);
 //   fw.Start();
-//   iomgr::IoManager io(fw);
+//   iomgr::CIoManager io(fw);
 //   auto paths = io.DeviceInterfaces(GUID_DEVINTERFACE_DISPLAY_USB);
 //   iomgr::Handle h = io.Open(paths[0]);      // bare path: control handle
 //   iomgr::Handle pipe = io.Open(paths[0] + "\\if000pipe001", true);
@@ -34,6 +34,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -43,7 +44,7 @@
 #include "platform/class_guid.h"
 
 namespace driverfw {
-class Framework;
+class CFramework;
 }
 
 namespace iomgr {
@@ -86,14 +87,18 @@ struct Operation;
 // The overlapped record of one asynchronous call: its event and result.
 struct Overlapped {
     std::shared_ptr<Operation> operation;
+    // Runs the moment the call ends, inside the driver's completion, as a
+    // thread waiting for the call on another processor may: a caller that
+    // sends its next request from here sees the driver as it is then.
+    std::function<void()> whenDone;
 };
 
-class IoManager {
+class CIoManager {
 public:
-    explicit IoManager(driverfw::Framework& framework);
-    ~IoManager();
-    IoManager(const IoManager&) = delete;
-    IoManager& operator=(const IoManager&) = delete;
+    explicit CIoManager(driverfw::CFramework& framework);
+    ~CIoManager();
+    CIoManager(const CIoManager&) = delete;
+    CIoManager& operator=(const CIoManager&) = delete;
 
     // Paths of the present interfaces of the class, in device order.
     std::vector<std::string> DeviceInterfaces(const ClassGuid& interfaceClass) const;
@@ -140,7 +145,7 @@ private:
     std::size_t CancelPending(OpenFile& open);
     Handle Create(void* device, const std::u16string* name, bool overlapped);
 
-    driverfw::Framework& m_framework;
+    driverfw::CFramework& m_framework;
     mutable std::mutex m_mutex;
     std::map<Handle, std::shared_ptr<OpenFile>> m_files;
     std::uintptr_t m_nextHandle = 0x100;

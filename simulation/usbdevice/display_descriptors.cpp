@@ -6,16 +6,8 @@ namespace usbdevice {
 
 namespace {
 
-void Put16(Bytes& b, std::size_t at, std::uint16_t v)
-{
-    CByteWriter(b.data() + at, b.size() - at).U16LE(v);
-}
-
-void Append16(Bytes& b, std::uint16_t v)
-{
-    b.resize(b.size() + 2);
-    Put16(b, b.size() - 2, v);
-}
+// wTotalLength, bytes 2 and 3 of a configuration descriptor.
+void SetTotalLength(Bytes& b, std::size_t total) { CByteWriter(b.data() + 2, 2).U16LE(static_cast<std::uint16_t>(total)); }
 
 Bytes Configuration(const DisplayConfig& config, std::uint8_t type, bool otherSpeed)
 {
@@ -36,12 +28,17 @@ Bytes Configuration(const DisplayConfig& config, std::uint8_t type, bool otherSp
         lastEndpointAt = b.size();
         if (i == 0)
             firstEndpointAt = b.size();
-        b.insert(b.end(), {7, 5, e.address, e.attributes});
+        b.resize(b.size() + 7);
+        CByteWriter endpoint(b.data() + lastEndpointAt, 7);
+        endpoint.U8(7);
+        endpoint.U8(5);
+        endpoint.U8(e.address);
+        endpoint.U8(e.attributes);
         // At the other speed a bulk endpoint has the full-speed packet size.
-        Append16(b, otherSpeed && (e.attributes & 3) == 2 && e.maxPacketSize != 0 ? 64 : e.maxPacketSize);
-        b.push_back(e.interval);
+        endpoint.U16LE(otherSpeed && (e.attributes & 3) == 2 && e.maxPacketSize != 0 ? 64 : e.maxPacketSize);
+        endpoint.U8(e.interval);
     }
-    Put16(b, 2, static_cast<std::uint16_t>(b.size()));
+    SetTotalLength(b, b.size());
     switch (config.malformation) {
     case Malformation::ZeroLength:
         if (!config.endpoints.empty())
@@ -52,7 +49,7 @@ Bytes Configuration(const DisplayConfig& config, std::uint8_t type, bool otherSp
             b[lastEndpointAt] = 40;
         break;
     case Malformation::TotalLengthBeyondData:
-        Put16(b, 2, static_cast<std::uint16_t>(b.size() + 32));
+        SetTotalLength(b, b.size() + 32);
         break;
     case Malformation::FewerEndpoints:
         b[interfaceAt + 4] = static_cast<std::uint8_t>(config.endpoints.size() + 1);
@@ -71,10 +68,15 @@ Bytes Configuration(const DisplayConfig& config, std::uint8_t type, bool otherSp
 DescriptorSet BuildDisplayDescriptors(const DisplayConfig& config)
 {
     DescriptorSet set;
-    set.device = {18, 1, 0x00, 0x02, config.deviceClass, config.deviceSubClass, 0, 64, 0, 0, 0, 0, 0, 0, 1, 2, 3, 1};
-    Put16(set.device, 8, config.vendorId);
-    Put16(set.device, 10, config.productId);
-    Put16(set.device, 12, config.bcdDevice);
+    set.device.resize(18);
+    CByteWriter device(set.device.data(), set.device.size());
+    const std::uint8_t head[] = {18, 1, 0x00, 0x02, config.deviceClass, config.deviceSubClass, 0, 64};
+    device.Bytes(head, sizeof head);
+    device.U16LE(config.vendorId);
+    device.U16LE(config.productId);
+    device.U16LE(config.bcdDevice);
+    const std::uint8_t tail[] = {1, 2, 3, 1};
+    device.Bytes(tail, sizeof tail);
     switch (config.deviceFault) {
     case DeviceDescriptorFault::Short:
         set.device.resize(8);

@@ -57,6 +57,10 @@ struct DisplayConfig {
     // The configuration answer as given, byte for byte (for fuzzing).
     bool rawConfiguration = false;
     Bytes configuration;
+    // A cancelled transfer completes inside the cancel call, as a lower
+    // driver's cancel routine may: its sender's completion routine runs on
+    // the cancelling thread before the cancel returns.
+    bool cancelCompletesAtOnce = false;
 };
 
 struct DescriptorSet {

@@ -8,7 +8,7 @@ namespace usbdevice {
 using driverfw::BusPacket;
 using PacketPtr = std::shared_ptr<BusPacket>;
 
-SimulatedUsbDisplay::SimulatedUsbDisplay(driverfw::Framework& framework, DisplayConfig config, std::string serial)
+CSimulatedUsbDisplay::CSimulatedUsbDisplay(driverfw::CFramework& framework, DisplayConfig config, std::string serial)
     : m_framework(framework), m_config(std::move(config)), m_descriptors(BuildDisplayDescriptors(m_config)),
       m_serial(std::move(serial))
 {
@@ -16,16 +16,16 @@ SimulatedUsbDisplay::SimulatedUsbDisplay(driverfw::Framework& framework, Display
         m_pipes[e.address].endpoint = e;
 }
 
-std::string SimulatedUsbDisplay::InstanceId() const
+std::string CSimulatedUsbDisplay::InstanceId() const
 {
     // The serial goes in whole: a test may need an interface path of any
     // length.
     char ids[32];
-    std::snprintf(ids, sizeof ids, "m_vid%04x&m_pid%04x#", m_config.vendorId, m_config.productId);
+    std::snprintf(ids, sizeof ids, "vid_%04x&pid_%04x#", m_config.vendorId, m_config.productId);
     return ids + m_serial;
 }
 
-std::size_t SimulatedUsbDisplay::UrbSize(std::uint16_t function)
+std::size_t CSimulatedUsbDisplay::UrbSize(std::uint16_t function)
 {
     switch (function) {
     case URB_FUNCTION_ABORT_PIPE:
@@ -44,14 +44,14 @@ std::size_t SimulatedUsbDisplay::UrbSize(std::uint16_t function)
     }
 }
 
-void SimulatedUsbDisplay::Finish(const PacketPtr& packet, NTSTATUS io, USBD_STATUS urb)
+void CSimulatedUsbDisplay::Finish(const PacketPtr& packet, NTSTATUS io, USBD_STATUS urb)
 {
     if (packet->Urb != nullptr)
         packet->Urb->UrbHeader.Status = urb;
     m_framework.CompletePacket(packet, io);
 }
 
-void SimulatedUsbDisplay::FinishTransfer(Pipe& pipe, NTSTATUS io, USBD_STATUS urb)
+void CSimulatedUsbDisplay::FinishTransfer(Pipe& pipe, NTSTATUS io, USBD_STATUS urb)
 {
     Transfer t = std::move(pipe.pending.front());
     pipe.pending.pop_front();
@@ -59,7 +59,7 @@ void SimulatedUsbDisplay::FinishTransfer(Pipe& pipe, NTSTATUS io, USBD_STATUS ur
     Finish(t.packet, io, urb);
 }
 
-void SimulatedUsbDisplay::Submit(const PacketPtr& packet)
+void CSimulatedUsbDisplay::Submit(const PacketPtr& packet)
 {
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
     if (m_unplugged) {
@@ -78,7 +78,7 @@ void SimulatedUsbDisplay::Submit(const PacketPtr& packet)
     SubmitUrb(packet);
 }
 
-void SimulatedUsbDisplay::SubmitUrb(const PacketPtr& packet)
+void CSimulatedUsbDisplay::SubmitUrb(const PacketPtr& packet)
 {
     URB* urb = packet->Urb;
     if (urb == nullptr || packet->UrbBufferLength < sizeof(URB_HEADER_)) {
@@ -154,7 +154,7 @@ void SimulatedUsbDisplay::SubmitUrb(const PacketPtr& packet)
     }
 }
 
-void SimulatedUsbDisplay::Descriptor(const PacketPtr& packet)
+void CSimulatedUsbDisplay::Descriptor(const PacketPtr& packet)
 {
     auto& r = packet->Urb->UrbControlDescriptorRequest;
     m_descriptorRecords.push_back({r.DescriptorType, r.Index, r.LanguageId, r.TransferBufferLength});
@@ -206,7 +206,7 @@ void SimulatedUsbDisplay::Descriptor(const PacketPtr& packet)
 // Answered from the configuration descriptor the driver sends, as the
 // bus driver does: each interface record must name an interface of that
 // descriptor and ask for as many pipes as it has endpoints.
-void SimulatedUsbDisplay::SelectConfiguration(const PacketPtr& packet)
+void CSimulatedUsbDisplay::SelectConfiguration(const PacketPtr& packet)
 {
     auto& r = packet->Urb->UrbSelectConfiguration;
     if (m_selectFailure) {
@@ -238,7 +238,7 @@ void SimulatedUsbDisplay::SelectConfiguration(const PacketPtr& packet)
     Finish(packet, STATUS_SUCCESS, USBD_STATUS_SUCCESS);
 }
 
-bool SimulatedUsbDisplay::SelectInterface(PUSB_CONFIGURATION_DESCRIPTOR configuration,
+bool CSimulatedUsbDisplay::SelectInterface(PUSB_CONFIGURATION_DESCRIPTOR configuration,
                                           PUSBD_INTERFACE_INFORMATION info)
 {
     PUSB_INTERFACE_DESCRIPTOR descriptor = USBD_ParseConfigurationDescriptorEx(
@@ -272,7 +272,7 @@ bool SimulatedUsbDisplay::SelectInterface(PUSB_CONFIGURATION_DESCRIPTOR configur
     return true;
 }
 
-SimulatedUsbDisplay::Pipe* SimulatedUsbDisplay::PipeOf(void* handle)
+CSimulatedUsbDisplay::Pipe* CSimulatedUsbDisplay::PipeOf(void* handle)
 {
     for (auto& [address, pipe] : m_pipes)
         if (&pipe == handle)
@@ -280,7 +280,7 @@ SimulatedUsbDisplay::Pipe* SimulatedUsbDisplay::PipeOf(void* handle)
     return nullptr;
 }
 
-void SimulatedUsbDisplay::Bulk(const PacketPtr& packet)
+void CSimulatedUsbDisplay::Bulk(const PacketPtr& packet)
 {
     auto& r = packet->Urb->UrbBulkOrInterruptTransfer;
     Pipe* pipe = PipeOf(r.PipeHandle);
@@ -306,7 +306,7 @@ void SimulatedUsbDisplay::Bulk(const PacketPtr& packet)
 
 // The script steps IN and OUT pipes share. A delay resumes the pipe's
 // processing when the virtual clock gets there.
-SimulatedUsbDisplay::Step SimulatedUsbDisplay::ScriptStep(Pipe& pipe, void (SimulatedUsbDisplay::*resume)(Pipe&))
+CSimulatedUsbDisplay::Step CSimulatedUsbDisplay::ScriptStep(Pipe& pipe, void (CSimulatedUsbDisplay::*resume)(Pipe&))
 {
     const Answer& next = pipe.script.front();
     switch (next.kind) {
@@ -342,10 +342,10 @@ SimulatedUsbDisplay::Step SimulatedUsbDisplay::ScriptStep(Pipe& pipe, void (Simu
     }
 }
 
-void SimulatedUsbDisplay::ProcessIn(Pipe& pipe)
+void CSimulatedUsbDisplay::ProcessIn(Pipe& pipe)
 {
     while (!pipe.waiting && !pipe.pending.empty() && !pipe.script.empty()) {
-        const Step step = ScriptStep(pipe, &SimulatedUsbDisplay::ProcessIn);
+        const Step step = ScriptStep(pipe, &CSimulatedUsbDisplay::ProcessIn);
         if (step == Step::Stop)
             return;
         if (step == Step::Next)
@@ -369,11 +369,11 @@ void SimulatedUsbDisplay::ProcessIn(Pipe& pipe)
     }
 }
 
-void SimulatedUsbDisplay::ProcessOut(Pipe& pipe)
+void CSimulatedUsbDisplay::ProcessOut(Pipe& pipe)
 {
     while (!pipe.waiting && !pipe.pending.empty()) {
         if (!pipe.script.empty()) {
-            const Step step = ScriptStep(pipe, &SimulatedUsbDisplay::ProcessOut);
+            const Step step = ScriptStep(pipe, &CSimulatedUsbDisplay::ProcessOut);
             if (step == Step::Stop)
                 return;
             if (step == Step::Next)
@@ -385,7 +385,7 @@ void SimulatedUsbDisplay::ProcessOut(Pipe& pipe)
     }
 }
 
-void SimulatedUsbDisplay::Control(const PacketPtr& packet)
+void CSimulatedUsbDisplay::Control(const PacketPtr& packet)
 {
     auto& r = packet->Urb->UrbControlVendorClassRequest;
     const std::uint16_t function = r.Hdr.Function;
@@ -462,7 +462,7 @@ void SimulatedUsbDisplay::Control(const PacketPtr& packet)
     }
 }
 
-void SimulatedUsbDisplay::EndpointStatus(const PacketPtr& packet)
+void CSimulatedUsbDisplay::EndpointStatus(const PacketPtr& packet)
 {
     auto& r = packet->Urb->UrbControlGetStatusRequest;
     const auto it = m_pipes.find(static_cast<std::uint8_t>(r.Index));
@@ -479,29 +479,42 @@ void SimulatedUsbDisplay::EndpointStatus(const PacketPtr& packet)
     Finish(packet, STATUS_SUCCESS, USBD_STATUS_SUCCESS);
 }
 
-void SimulatedUsbDisplay::Cancel(const PacketPtr& packet)
+void CSimulatedUsbDisplay::Cancel(const PacketPtr& packet)
 {
-    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    std::unique_lock<std::recursive_mutex> lock(m_mutex);
+    if (!TakePending(packet))
+        return;
+    packet->Urb->UrbHeader.Status = USBD_STATUS_CANCELED;
+    if (!m_config.cancelCompletesAtOnce) {
+        m_framework.CompletePacket(packet, STATUS_CANCELLED);
+        return;
+    }
+    lock.unlock();
+    m_framework.CompletePacketNow(packet, STATUS_CANCELLED);
+}
+
+// Takes the packet off its pipe or the control endpoint, its byte count
+// set to what had arrived; false when it is no longer pending.
+bool CSimulatedUsbDisplay::TakePending(const PacketPtr& packet)
+{
     for (auto& [address, pipe] : m_pipes) {
         for (auto it = pipe.pending.begin(); it != pipe.pending.end(); ++it) {
             if (it->packet != packet)
                 continue;
-            Transfer t = std::move(*it);
+            packet->Urb->UrbBulkOrInterruptTransfer.TransferBufferLength = it->received;
             pipe.pending.erase(it);
-            t.packet->Urb->UrbBulkOrInterruptTransfer.TransferBufferLength = t.received;
-            Finish(t.packet, STATUS_CANCELLED, USBD_STATUS_CANCELED);
-            return;
+            return true;
         }
     }
     const auto it = std::find(m_controlPending.begin(), m_controlPending.end(), packet);
-    if (it != m_controlPending.end()) {
-        m_controlPending.erase(it);
-        packet->Urb->UrbControlVendorClassRequest.TransferBufferLength = 0;
-        Finish(packet, STATUS_CANCELLED, USBD_STATUS_CANCELED);
-    }
+    if (it == m_controlPending.end())
+        return false;
+    m_controlPending.erase(it);
+    packet->Urb->UrbControlVendorClassRequest.TransferBufferLength = 0;
+    return true;
 }
 
-void SimulatedUsbDisplay::Unplug()
+void CSimulatedUsbDisplay::Unplug()
 {
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
     m_unplugged = true;
@@ -515,43 +528,43 @@ void SimulatedUsbDisplay::Unplug()
     m_controlPending.clear();
 }
 
-void SimulatedUsbDisplay::ScriptControl(Answer answer)
+void CSimulatedUsbDisplay::ScriptControl(Answer answer)
 {
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
     m_controlScript.push_back(std::move(answer));
 }
 
-std::vector<ControlRecord> SimulatedUsbDisplay::ControlRequests() const
+std::vector<ControlRecord> CSimulatedUsbDisplay::ControlRequests() const
 {
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
     return m_controlRecords;
 }
 
-std::vector<DescriptorRecord> SimulatedUsbDisplay::DescriptorRequests() const
+std::vector<DescriptorRecord> CSimulatedUsbDisplay::DescriptorRequests() const
 {
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
     return m_descriptorRecords;
 }
 
-void SimulatedUsbDisplay::FailDescriptor(std::uint8_t type, NTSTATUS io, USBD_STATUS urb)
+void CSimulatedUsbDisplay::FailDescriptor(std::uint8_t type, NTSTATUS io, USBD_STATUS urb)
 {
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
     m_descriptorFailures[type] = {io, urb};
 }
 
-void SimulatedUsbDisplay::FailSelectConfiguration(NTSTATUS io, USBD_STATUS urb)
+void CSimulatedUsbDisplay::FailSelectConfiguration(NTSTATUS io, USBD_STATUS urb)
 {
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
     m_selectFailure = {io, urb};
 }
 
-void SimulatedUsbDisplay::SetEndpointStatus(std::uint8_t endpoint, std::uint16_t status)
+void CSimulatedUsbDisplay::SetEndpointStatus(std::uint8_t endpoint, std::uint16_t status)
 {
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
     m_pipes[endpoint].status = status;
 }
 
-void SimulatedUsbDisplay::QueueIn(std::uint8_t endpoint, Answer answer)
+void CSimulatedUsbDisplay::QueueIn(std::uint8_t endpoint, Answer answer)
 {
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
     Pipe& pipe = m_pipes[endpoint];
@@ -559,7 +572,7 @@ void SimulatedUsbDisplay::QueueIn(std::uint8_t endpoint, Answer answer)
     ProcessIn(pipe);
 }
 
-void SimulatedUsbDisplay::QueueInTransfer(std::uint8_t endpoint, const Bytes& data)
+void CSimulatedUsbDisplay::QueueInTransfer(std::uint8_t endpoint, const Bytes& data)
 {
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
     Pipe& pipe = m_pipes[endpoint];
@@ -575,59 +588,59 @@ void SimulatedUsbDisplay::QueueInTransfer(std::uint8_t endpoint, const Bytes& da
     ProcessIn(pipe);
 }
 
-void SimulatedUsbDisplay::ScriptOut(std::uint8_t endpoint, Answer answer)
+void CSimulatedUsbDisplay::ScriptOut(std::uint8_t endpoint, Answer answer)
 {
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
     m_pipes[endpoint].script.push_back(std::move(answer));
 }
 
-void SimulatedUsbDisplay::RecordOutTransfers(bool record)
+void CSimulatedUsbDisplay::RecordOutTransfers(bool record)
 {
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
     m_recordOut = record;
 }
 
-std::vector<Bytes> SimulatedUsbDisplay::OutTransfers(std::uint8_t endpoint) const
+std::vector<Bytes> CSimulatedUsbDisplay::OutTransfers(std::uint8_t endpoint) const
 {
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
     const auto it = m_pipes.find(endpoint);
     return it == m_pipes.end() ? std::vector<Bytes>{} : it->second.outTransfers;
 }
 
-std::size_t SimulatedUsbDisplay::Pending(std::uint8_t endpoint) const
+std::size_t CSimulatedUsbDisplay::Pending(std::uint8_t endpoint) const
 {
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
     const auto it = m_pipes.find(endpoint);
     return it == m_pipes.end() ? 0 : it->second.pending.size();
 }
 
-int SimulatedUsbDisplay::Aborts(std::uint8_t endpoint) const
+int CSimulatedUsbDisplay::Aborts(std::uint8_t endpoint) const
 {
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
     const auto it = m_pipes.find(endpoint);
     return it == m_pipes.end() ? 0 : it->second.aborts;
 }
 
-int SimulatedUsbDisplay::PipeResets(std::uint8_t endpoint) const
+int CSimulatedUsbDisplay::PipeResets(std::uint8_t endpoint) const
 {
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
     const auto it = m_pipes.find(endpoint);
     return it == m_pipes.end() ? 0 : it->second.resets;
 }
 
-int SimulatedUsbDisplay::PortResets() const
+int CSimulatedUsbDisplay::PortResets() const
 {
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
     return m_portResets;
 }
 
-std::vector<std::uint16_t> SimulatedUsbDisplay::UrbFunctions() const
+std::vector<std::uint16_t> CSimulatedUsbDisplay::UrbFunctions() const
 {
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
     return m_functions;
 }
 
-bool SimulatedUsbDisplay::Configured() const
+bool CSimulatedUsbDisplay::Configured() const
 {
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
     return m_configured;

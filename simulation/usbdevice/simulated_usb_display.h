@@ -54,9 +54,9 @@ struct Answer {
     static Answer Accepted() { return {Kind::Accept, {}}; }
 };
 
-class SimulatedUsbDisplay : public driverfw::LowerDevice {
+class CSimulatedUsbDisplay : public driverfw::ILowerDevice {
 public:
-    SimulatedUsbDisplay(driverfw::Framework& framework, DisplayConfig config = {}, std::string serial = "zd0001");
+    CSimulatedUsbDisplay(driverfw::CFramework& framework, DisplayConfig config = {}, std::string serial = "zd0001");
 
     // LowerDevice
     void Submit(const std::shared_ptr<driverfw::BusPacket>& packet) override;
@@ -125,8 +125,9 @@ private:
 
     void Finish(const std::shared_ptr<driverfw::BusPacket>& packet, NTSTATUS io, USBD_STATUS urb);
     void FinishTransfer(Pipe& pipe, NTSTATUS io, USBD_STATUS urb);
+    bool TakePending(const std::shared_ptr<driverfw::BusPacket>& packet);
     enum class Step { Next, Stop, Transfer };
-    Step ScriptStep(Pipe& pipe, void (SimulatedUsbDisplay::*resume)(Pipe&));
+    Step ScriptStep(Pipe& pipe, void (CSimulatedUsbDisplay::*resume)(Pipe&));
     void ProcessIn(Pipe& pipe);
     void ProcessOut(Pipe& pipe);
     void SubmitUrb(const std::shared_ptr<driverfw::BusPacket>& packet);
@@ -139,7 +140,7 @@ private:
     Pipe* PipeOf(void* handle);
     static std::size_t UrbSize(std::uint16_t function);
 
-    driverfw::Framework& m_framework;
+    driverfw::CFramework& m_framework;
     const DisplayConfig m_config;
     const DescriptorSet m_descriptors;
     const std::string m_serial;

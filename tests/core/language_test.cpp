@@ -22,8 +22,8 @@ TEST(Language, UiLanguageFromSuiteAndUserValues)
     };
     for (const auto& c : cases) {
         CMemoryRegistry reg;
-        if (c.suite) reg.SetString(HKLM, kSuiteKey, L"Language", c.suite);
-        if (c.user) reg.SetString(HKCU, kLanguageEnvironmentKey, L"Menu and Dialog Language", c.user);
+        if (c.suite) reg.SetString(HKLM, SUITE_KEY, L"Language", c.suite);
+        if (c.user) reg.SetString(HKCU, LANGUAGE_ENVIRONMENT_KEY, L"Menu and Dialog Language", c.user);
         EXPECT_EQ(GetUiLanguage(reg), c.expected)
             << (c.suite ? testing::PrintToString(std::wstring(c.suite)) : "-") << " / "
             << (c.user ? testing::PrintToString(std::wstring(c.user)) : "-");
@@ -33,10 +33,10 @@ TEST(Language, UiLanguageFromSuiteAndUserValues)
 TEST(Language, ValuesOfAnotherTypeOrTooLongCountAsMissing)
 {
     CMemoryRegistry reg;
-    reg.SetDword(HKLM, kSuiteKey, L"Language", 1);
+    reg.SetDword(HKLM, SUITE_KEY, L"Language", 1);
     EXPECT_EQ(GetUiLanguage(reg), 0);
-    reg.SetString(HKLM, kSuiteKey, L"Language", L"Japanese");
-    reg.SetString(HKCU, kLanguageEnvironmentKey, L"Menu and Dialog Language", std::wstring(40, L'x'));
+    reg.SetString(HKLM, SUITE_KEY, L"Language", L"Japanese");
+    reg.SetString(HKCU, LANGUAGE_ENVIRONMENT_KEY, L"Menu and Dialog Language", std::wstring(40, L'x'));
     EXPECT_EQ(GetUiLanguage(reg), 1);
 }
 
@@ -44,15 +44,15 @@ TEST(Language, InstalledLanguagesUseLowSixteenBitsOfLangMax)
 {
     CMemoryRegistry reg;
     EXPECT_EQ(IsLanguageInstalled(reg, 0), 0);
-    reg.SetDword(HKLM, kSuiteKey, L"LangMax", 0);
-    reg.SetString(HKLM, kSuiteKey, L"Lang1", L"English");
+    reg.SetDword(HKLM, SUITE_KEY, L"LangMax", 0);
+    reg.SetString(HKLM, SUITE_KEY, L"Lang1", L"English");
     EXPECT_EQ(IsLanguageInstalled(reg, 0), 0);
-    reg.SetDword(HKLM, kSuiteKey, L"LangMax", 0x00050002);
-    reg.SetString(HKLM, kSuiteKey, L"Lang1", L"Japanese");
+    reg.SetDword(HKLM, SUITE_KEY, L"LangMax", 0x00050002);
+    reg.SetString(HKLM, SUITE_KEY, L"Lang1", L"Japanese");
     for (int i = -1; i <= 11; ++i)
         EXPECT_EQ(IsLanguageInstalled(reg, i), i == 1 ? 1 : 0) << i;
-    reg.SetString(HKLM, kSuiteKey, L"Lang2", L"FRENCH");
-    reg.SetString(HKLM, kSuiteKey, L"Lang3", L"German");
+    reg.SetString(HKLM, SUITE_KEY, L"Lang2", L"FRENCH");
+    reg.SetString(HKLM, SUITE_KEY, L"Lang3", L"German");
     EXPECT_EQ(IsLanguageInstalled(reg, 10), 1);
     EXPECT_EQ(IsLanguageInstalled(reg, 7), 0) << "Lang3 lies beyond the count";
 }
@@ -64,10 +64,10 @@ TEST(Language, NextInstalledLanguageWalksTheList)
     EXPECT_EQ(NextInstalledLanguage(reg, &cursor, 1), -1);
     EXPECT_EQ(NextInstalledLanguage(reg, &cursor, 0), -1);
     EXPECT_EQ(cursor, 0xFFFFFFFFu);
-    reg.SetDword(HKLM, kSuiteKey, L"LangMax", 3);
-    reg.SetString(HKLM, kSuiteKey, L"Lang1", L"Korean");
-    reg.SetString(HKLM, kSuiteKey, L"Lang2", L"Dutch");
-    reg.SetString(HKLM, kSuiteKey, L"Lang3", L"thai");
+    reg.SetDword(HKLM, SUITE_KEY, L"LangMax", 3);
+    reg.SetString(HKLM, SUITE_KEY, L"Lang1", L"Korean");
+    reg.SetString(HKLM, SUITE_KEY, L"Lang2", L"Dutch");
+    reg.SetString(HKLM, SUITE_KEY, L"Lang3", L"thai");
     EXPECT_EQ(NextInstalledLanguage(reg, &cursor, 1), 3);
     EXPECT_EQ(NextInstalledLanguage(reg, &cursor, 0), 4);
     EXPECT_EQ(cursor, 0x00030001u);
@@ -81,20 +81,20 @@ TEST(Language, WriteUiLanguage)
 {
     CMemoryRegistry reg;
     EXPECT_NE(WriteUiLanguage(reg, 1), 0) << "no suite key";
-    reg.AddKey(HKLM, kSuiteKey);
+    reg.AddKey(HKLM, SUITE_KEY);
     EXPECT_EQ(WriteUiLanguage(reg, 9), 0);
     EXPECT_EQ(GetUiLanguage(reg), 9);
     EXPECT_EQ(WriteUiLanguage(reg, 42), 0);
     std::wstring text = L"x";
-    EXPECT_TRUE(reg.ReadString(HKLM, kSuiteKey, L"Language", 32, text));
+    EXPECT_TRUE(reg.ReadString(HKLM, SUITE_KEY, L"Language", 32, text));
     EXPECT_EQ(text, L"");
 }
 
 TEST(Language, RegistrationTexts)
 {
     CMemoryRegistry reg;
-    reg.SetString(HKLM, kRegistrationKey, L"ProductID", L"12345-678");
-    reg.SetString(HKLM, kRegistrationKey, L"RegisteredOwner", std::wstring(64, L'o'));
+    reg.SetString(HKLM, REGISTRATION_KEY, L"ProductID", L"12345-678");
+    reg.SetString(HKLM, REGISTRATION_KEY, L"RegisteredOwner", std::wstring(64, L'o'));
     CString id = L"old", org = L"old", owner = L"old";
     ReadRegistrationInfo(reg, id, org, owner);
     EXPECT_EQ(id, L"12345-678");
@@ -115,11 +115,11 @@ TEST(Language, HelpFilePath)
     }
     {
         CMemoryRegistry reg;
-        reg.SetString(HKLM, kSuiteKey, L"InstallLocation", L"D:\\Suite");
-        reg.SetString(HKLM, kHelpFileKey, L"Japanese", L"help_jp.chm");
+        reg.SetString(HKLM, SUITE_KEY, L"InstallLocation", L"D:\\Suite");
+        reg.SetString(HKLM, HELP_FILE_KEY, L"Japanese", L"help_jp.chm");
         EXPECT_EQ(GetHelpFilePath(reg, program, 1), L"D:\\Suite\\help_jp.chm");
         EXPECT_EQ(GetHelpFilePath(reg, program, 7), L"D:\\Suite\\SupportTools.chm") << "no German value";
-        reg.SetString(HKLM, kHelpFileKey, L"", L"default.chm");
+        reg.SetString(HKLM, HELP_FILE_KEY, L"", L"default.chm");
         EXPECT_EQ(GetHelpFilePath(reg, program, 11), L"D:\\Suite\\default.chm") << "empty name reads the default";
     }
 }

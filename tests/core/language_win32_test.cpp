@@ -42,7 +42,7 @@ private:
 
 TEST(LanguageWin32, ReadsTheSuiteKeys)
 {
-    CRegistryKey suite(HKEY_LOCAL_MACHINE, kSuiteKey);
+    CRegistryKey suite(HKEY_LOCAL_MACHINE, SUITE_KEY);
     suite.Set(L"Language", L"Korean");
     suite.Set(L"LangMax", 0x10002);
     suite.Set(L"Lang1", L"English");
@@ -52,7 +52,7 @@ TEST(LanguageWin32, ReadsTheSuiteKeys)
     EXPECT_EQ(IsLanguageInstalled(4), 1);
     EXPECT_EQ(IsLanguageInstalled(1), 0);
     {
-        CRegistryKey user(HKEY_CURRENT_USER, kLanguageEnvironmentKey);
+        CRegistryKey user(HKEY_CURRENT_USER, LANGUAGE_ENVIRONMENT_KEY);
         user.Set(L"Menu and Dialog Language", L"Thai");
         EXPECT_EQ(GetUiLanguage(), 5);
     }
@@ -62,9 +62,9 @@ TEST(LanguageWin32, ReadsTheSuiteKeys)
 
 TEST(LanguageWin32, HelpPathFromInstallLocation)
 {
-    CRegistryKey suite(HKEY_LOCAL_MACHINE, kSuiteKey);
+    CRegistryKey suite(HKEY_LOCAL_MACHINE, SUITE_KEY);
     suite.Set(L"InstallLocation", L"C:\\Suite");
-    CRegistryKey help(HKEY_LOCAL_MACHINE, kHelpFileKey);
+    CRegistryKey help(HKEY_LOCAL_MACHINE, HELP_FILE_KEY);
     help.Set(L"English", L"Tools.chm");
     int saved = g_uiLanguage;
     g_uiLanguage = 0;
@@ -76,7 +76,7 @@ TEST(LanguageWin32, HelpPathFromInstallLocation)
 
 TEST(LanguageWin32, RegistrationTexts)
 {
-    CRegistryKey reg(HKEY_LOCAL_MACHINE, kRegistrationKey);
+    CRegistryKey reg(HKEY_LOCAL_MACHINE, REGISTRATION_KEY);
     reg.Set(L"ProductID", L"A-1");
     reg.Set(L"RegisteredOrganization", L"Works");
     CString id, org, owner = L"x";

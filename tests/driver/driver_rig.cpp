@@ -58,24 +58,24 @@ DriverRig::Result DriverRig::Control(iomgr::Handle handle, std::uint32_t code, c
 DriverRig::Result DriverRig::DirectControl(std::uint32_t code, std::uint32_t outputLength)
 {
     auto* device = m_fw.DeviceHandle();
-    auto request = std::make_unique<driverfw::Request>(m_fw.NextSerial(), driverfw::RequestOrigin::FromAbove,
+    auto request = std::make_unique<driverfw::CRequest>(m_fw.NextSerial(), driverfw::RequestOrigin::FromAbove,
                                                        WdfRequestTypeDeviceControl, "direct device control");
     Bytes system(outputLength, iomgr::kPoisonByte);
     Result result{false, 0, 0, {}};
-    driverfw::Request* r = request.get();
-    r->device = device;
-    r->queue = device->defaultQueue;
-    r->ioctlCode = code;
-    r->outputLength = outputLength;
-    r->systemBuffer = system.empty() ? nullptr : system.data();
-    r->onComplete = [&result, &system](driverfw::Request& done) {
-        result.ok = NT_SUCCESS(done.status);
-        result.error = iomgr::Win32ErrorOf(done.status);
-        result.returned = static_cast<std::uint32_t>(done.information);
-        result.output.assign(system.begin(), system.begin() + std::min<std::size_t>(done.information, system.size()));
+    driverfw::CRequest* r = request.get();
+    r->m_device = device;
+    r->m_queue = device->m_defaultQueue;
+    r->m_ioctlCode = code;
+    r->m_outputLength = outputLength;
+    r->m_systemBuffer = system.empty() ? nullptr : system.data();
+    r->m_onComplete = [&result, &system](driverfw::CRequest& done) {
+        result.ok = NT_SUCCESS(done.m_status);
+        result.error = iomgr::Win32ErrorOf(done.m_status);
+        result.returned = static_cast<std::uint32_t>(done.m_information);
+        result.output.assign(system.begin(), system.begin() + std::min<std::size_t>(done.m_information, system.size()));
     };
     m_fw.Adopt(std::move(request));
-    dispusb_EvtIoDeviceControl(device->defaultQueue, r, outputLength, 0, code);
+    dispusb_EvtIoDeviceControl(device->m_defaultQueue, r, outputLength, 0, code);
     return result;
 }
 

@@ -45,9 +45,9 @@ struct DriverRig {
     // every framework check must hold.
     void ExpectClean();
 
-    driverfw::Framework m_fw;
-    usbdevice::SimulatedUsbDisplay m_display;
-    iomgr::IoManager m_io;
+    driverfw::CFramework m_fw;
+    usbdevice::CSimulatedUsbDisplay m_display;
+    iomgr::CIoManager m_io;
     std::string m_path;
 };
 

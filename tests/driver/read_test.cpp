@@ -15,6 +15,15 @@ struct PendingRead {
     Bytes buffer;
 };
 
+// The bus below as the tests meet it: completing a cancelled transfer
+// later, or inside the cancel call as a lower driver may.
+usbdevice::DisplayConfig CancelCompletes(bool atOnce)
+{
+    usbdevice::DisplayConfig config;
+    config.cancelCompletesAtOnce = atOnce;
+    return config;
+}
+
 // An overlapped read on a pipe handle that stays pending.
 void StartRead(DriverRig& rig, iomgr::Handle handle, PendingRead& read, std::uint32_t length)
 {
@@ -139,14 +148,18 @@ TEST(DriverRead, ShortAndZeroLengthPacketsEndTheRead)
     rig.ExpectClean();
 }
 
-// Abort, the final power-down and the caller's cancel each end a pending
-// read with success and the bytes that had arrived.
+// Abort, stop, removal, the caller's cancel and the handle's close each end
+// a pending read with success and the bytes that had arrived, on either
+// bus and with completions on one processor or several.
 TEST(DriverRead, EndingAPendingReadDeliversTheBytesSoFar)
 {
-    enum class End { AbortBoth, AbortHandle, Stop, CancelIo, Close };
-    for (const End end : {End::AbortBoth, End::AbortHandle, End::Stop, End::CancelIo, End::Close}) {
-        SCOPED_TRACE(static_cast<int>(end));
-        DriverRig rig;
+    enum class End { AbortBoth, AbortHandle, Stop, Remove, CancelIo, Close };
+    for (const auto mode : {driverfw::Mode::Deterministic, driverfw::Mode::Threaded})
+    for (const bool atOnce : {false, true})
+    for (const End end : {End::AbortBoth, End::AbortHandle, End::Stop, End::Remove, End::CancelIo, End::Close}) {
+        SCOPED_TRACE(testing::Message() << "end " << static_cast<int>(end) << " cancel at once " << atOnce
+                                        << " threaded " << (mode == driverfw::Mode::Threaded));
+        DriverRig rig(CancelCompletes(atOnce), mode);
         const iomgr::Handle control = rig.OpenBare();
         const iomgr::Handle pipe = rig.OpenPipe(0, 0, true);
         rig.m_display.QueueIn(kIn, Answer::WithData(Pattern(512)));
@@ -167,6 +180,9 @@ TEST(DriverRead, EndingAPendingReadDeliversTheBytesSoFar)
         case End::Stop:
             rig.m_fw.Stop();
             break;
+        case End::Remove:
+            rig.m_fw.Remove();
+            break;
         case End::CancelIo:
             EXPECT_TRUE(rig.m_io.CancelIo(pipe));
             break;
@@ -178,7 +194,7 @@ TEST(DriverRead, EndingAPendingReadDeliversTheBytesSoFar)
             EXPECT_TRUE(rig.m_io.Close(pipe));
             EXPECT_EQ(rig.m_io.LastCloseHeld(), 0u) << "the close did not wait for the 120 s limit";
         }
-        ASSERT_TRUE(rig.m_io.Result(pipe, read.ov, &got, true)) << rig.m_io.LastError();
+        EXPECT_TRUE(rig.m_io.Result(pipe, read.ov, &got, true)) << rig.m_io.LastError();
         EXPECT_EQ(got, 512u);
         EXPECT_EQ(Bytes(read.buffer.begin(), read.buffer.begin() + 512), Pattern(512));
         EXPECT_EQ(rig.m_fw.Clock().Now(), before) << "no time-out was needed";
@@ -195,7 +211,9 @@ TEST(DriverRead, EndingAPendingReadDeliversTheBytesSoFar)
 
 TEST(DriverRead, CancelBeforeAnythingArrivedDeliversNothing)
 {
-    DriverRig rig;
+    for (const bool atOnce : {false, true}) {
+    SCOPED_TRACE(atOnce);
+    DriverRig rig(CancelCompletes(atOnce));
     const iomgr::Handle pipe = rig.OpenPipe(0, 0, true);
     PendingRead read;
     StartRead(rig, pipe, read, 100);
@@ -205,6 +223,7 @@ TEST(DriverRead, CancelBeforeAnythingArrivedDeliversNothing)
     EXPECT_EQ(got, 0u);
     rig.m_io.Close(pipe);
     rig.ExpectClean();
+    }
 }
 
 TEST(DriverRead, TimesOutAfter120Seconds)
@@ -222,22 +241,35 @@ TEST(DriverRead, TimesOutAfter120Seconds)
     rig.ExpectClean();
 }
 
-// Sleep leaves a pending read alone; the framework's power-down waits for
-// it, here until its 120 s limit.
-TEST(DriverRead, SleepWaitsForAPendingRead)
+// Sleep stops the queue's requests before the device leaves D0: a pending
+// read ends at once with what had arrived instead of holding the machine's
+// sleep for its 120 s limit, and a read sent while the device sleeps waits
+// in the queue for the wake.
+TEST(DriverRead, SleepEndsAPendingRead)
 {
-    DriverRig rig;
-    const iomgr::Handle pipe = rig.OpenPipe(0, 0, true);
-    PendingRead read;
-    StartRead(rig, pipe, read, 100);
-    rig.m_fw.Sleep();
-    EXPECT_EQ(rig.m_fw.LastPowerDownHeld(), 120'000u);
-    EXPECT_FALSE(rig.m_io.Result(pipe, read.ov, nullptr, false));
-    EXPECT_EQ(rig.m_io.LastError(), iomgr::kErrorSemTimeout);
-    EXPECT_EQ(rig.m_display.Aborts(kIn), 0);
-    EXPECT_EQ(rig.m_fw.Wake(), STATUS_SUCCESS);
-    rig.m_io.Close(pipe);
-    rig.ExpectClean();
+    for (const bool atOnce : {false, true}) {
+        SCOPED_TRACE(atOnce);
+        DriverRig rig(CancelCompletes(atOnce));
+        const iomgr::Handle pipe = rig.OpenPipe(0, 0, true);
+        rig.m_display.QueueIn(kIn, Answer::WithData(Pattern(512)));
+        PendingRead read;
+        StartRead(rig, pipe, read, 4096);
+        rig.m_fw.Sleep();
+        EXPECT_EQ(rig.m_fw.LastPowerDownHeld(), 0u);
+        std::uint32_t got = 0;
+        EXPECT_TRUE(rig.m_io.Result(pipe, read.ov, &got, false)) << rig.m_io.LastError();
+        EXPECT_EQ(got, 512u);
+        EXPECT_EQ(rig.m_display.Aborts(kIn), 0) << "nothing was left for the D0 exit";
+
+        PendingRead next;
+        StartRead(rig, pipe, next, 100);
+        EXPECT_EQ(rig.m_fw.Wake(), STATUS_SUCCESS);
+        rig.m_display.QueueInTransfer(kIn, Pattern(3));
+        EXPECT_TRUE(rig.m_io.Result(pipe, next.ov, &got, true)) << rig.m_io.LastError();
+        EXPECT_EQ(got, 3u);
+        rig.m_io.Close(pipe);
+        rig.ExpectClean();
+    }
 }
 
 TEST(DriverRead, SurpriseRemovalFailsThePendingRead)
@@ -262,7 +294,9 @@ TEST(DriverRead, SurpriseRemovalFailsThePendingRead)
 // own read only, and the next read cannot start before that one is done.
 TEST(DriverRead, ACancelCrossingTheCompletionEndsOnlyItsOwnRead)
 {
-    DriverRig rig;
+    for (const bool atOnce : {false, true}) {
+    SCOPED_TRACE(atOnce);
+    DriverRig rig(CancelCompletes(atOnce));
     const iomgr::Handle pipe = rig.OpenPipe(0, 0, true);
     rig.m_fw.DeferCancelRoutines(true);
     PendingRead first;
@@ -278,25 +312,85 @@ TEST(DriverRead, ACancelCrossingTheCompletionEndsOnlyItsOwnRead)
 
     EXPECT_EQ(rig.m_fw.RunDeferredCancels(), 1u);
     std::uint32_t got = 0;
-    ASSERT_TRUE(rig.m_io.Result(pipe, first.ov, &got, false)) << rig.m_io.LastError();
+    EXPECT_TRUE(rig.m_io.Result(pipe, first.ov, &got, false)) << rig.m_io.LastError();
     EXPECT_EQ(got, 100u);
     EXPECT_EQ(Bytes(first.buffer.begin(), first.buffer.begin() + 100), Pattern(100));
     rig.m_io.Close(pipe);
     rig.ExpectClean();
+    }
 }
 
 // Closing a handle does not cancel what the driver owns: the cleanup
 // callback ends the handle's read, at once, with what had arrived.
 TEST(DriverRead, ClosingTheHandleEndsItsPendingRead)
 {
-    DriverRig rig;
-    const iomgr::Handle pipe = rig.OpenPipe(0, 0, true);
-    PendingRead read;
-    StartRead(rig, pipe, read, 512);
-    EXPECT_TRUE(rig.m_io.Close(pipe));
-    EXPECT_EQ(rig.m_io.LastCloseHeld(), 0u) << "the close waited for the read's time-out";
-    EXPECT_EQ(rig.m_display.Pending(kIn), 0u);
-    rig.ExpectClean();
+    for (const bool atOnce : {false, true}) {
+        SCOPED_TRACE(atOnce);
+        DriverRig rig(CancelCompletes(atOnce));
+        const iomgr::Handle pipe = rig.OpenPipe(0, 0, true);
+        PendingRead read;
+        StartRead(rig, pipe, read, 512);
+        EXPECT_TRUE(rig.m_io.Close(pipe));
+        EXPECT_EQ(rig.m_io.LastCloseHeld(), 0u) << "the close waited for the read's time-out";
+        EXPECT_EQ(rig.m_display.Pending(kIn), 0u);
+        rig.ExpectClean();
+    }
+}
+
+// A caller may send its next read the moment the last one ends, from its
+// completion or from another processor: the one-read claim is free by
+// then, whether the read delivered or never went out. A read that never
+// went out leaves the device free for the next one, which delivers.
+TEST(DriverRead, TheNextReadMayGoOutTheMomentOneEnds)
+{
+    const struct {
+        const char* name;
+        const char* failKey; // allocation that fails, or nullptr
+        std::size_t nth;
+        bool refuseSend;
+        std::uint32_t error;
+    } cases[] = {
+        {"delivered", nullptr, 0, false, 0},
+        {"no transfer context", "pool:ZD00", 1, false, iomgr::kErrorNoSystemResources},
+        {"no bounce buffer", "pool:ZD00", 2, false, iomgr::kErrorNoSystemResources},
+        {"no request of the driver's own", "request", 1, false, iomgr::kErrorNoSystemResources},
+        {"no chunk record", "memory:ZD02", 1, false, iomgr::kErrorNoSystemResources},
+        {"send refused", nullptr, 0, true, iomgr::kErrorBadCommand},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DriverRig rig;
+        const iomgr::Handle pipe = rig.OpenPipe(0, 0, true);
+        if (c.failKey != nullptr)
+            rig.m_fw.FailAllocation(c.failKey, c.nth);
+        if (c.refuseSend)
+            rig.m_fw.RefuseSend(1, STATUS_INVALID_DEVICE_STATE);
+        if (c.error == 0)
+            rig.m_display.QueueInTransfer(kIn, Pattern(10));
+        PendingRead first;
+        PendingRead next;
+        next.buffer.assign(64, 0xEE);
+        std::uint32_t nextError = 0;
+        first.ov.whenDone = [&] {
+            rig.m_io.Read(pipe, next.buffer.data(), 64, nullptr, &next.ov);
+            nextError = rig.m_io.LastError();
+        };
+        first.buffer.assign(64, 0xEE);
+        rig.m_io.Read(pipe, first.buffer.data(), 64, nullptr, &first.ov);
+        rig.m_fw.Clock().RunPending();
+        std::uint32_t got = 0;
+        EXPECT_EQ(rig.m_io.Result(pipe, first.ov, &got, false), c.error == 0);
+        if (c.error != 0) {
+            EXPECT_EQ(rig.m_io.LastError(), c.error);
+        }
+        EXPECT_EQ(nextError, iomgr::kErrorIoPending) << "the next read was refused as busy";
+        rig.m_display.QueueInTransfer(kIn, Pattern(7));
+        EXPECT_TRUE(rig.m_io.Result(pipe, next.ov, &got, true)) << rig.m_io.LastError();
+        EXPECT_EQ(got, 7u);
+        EXPECT_EQ(Bytes(next.buffer.begin(), next.buffer.begin() + 7), Pattern(7));
+        rig.m_io.Close(pipe);
+        rig.ExpectClean();
+    }
 }
 
 // A read whose buffer is not a whole number of packets, when the device

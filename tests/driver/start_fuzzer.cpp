@@ -24,9 +24,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         config.rawConfiguration = true;
         config.configuration.assign(data + 1 + deviceLength, data + size);
     }
-    driverfw::Framework fw;
-    usbdevice::SimulatedUsbDisplay display(fw, config);
-    iomgr::IoManager io(fw);
+    driverfw::CFramework fw;
+    usbdevice::CSimulatedUsbDisplay display(fw, config);
+    iomgr::CIoManager io(fw);
     if (!NT_SUCCESS(fw.LoadDriver(DriverEntry)) || !NT_SUCCESS(fw.AddDevice(display)))
         std::abort();
     if (NT_SUCCESS(fw.Start())) {

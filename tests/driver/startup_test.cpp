@@ -11,7 +11,7 @@ using ::testing::IsEmpty;
 using usbdevice::DisplayConfig;
 using usbdevice::Malformation;
 
-std::vector<std::uint32_t> ConfigurationRequestLengths(const usbdevice::SimulatedUsbDisplay& display)
+std::vector<std::uint32_t> ConfigurationRequestLengths(const usbdevice::CSimulatedUsbDisplay& display)
 {
     std::vector<std::uint32_t> lengths;
     for (const auto& r : display.DescriptorRequests())
@@ -149,14 +149,14 @@ TEST(DriverStart, DeviceAddFailuresReturnTheirStatus)
 {
     for (const char* key : {"device", "spinlock", "queue", "interface"}) {
         SCOPED_TRACE(key);
-        driverfw::Framework fw;
-        usbdevice::SimulatedUsbDisplay display(fw);
+        driverfw::CFramework fw;
+        usbdevice::CSimulatedUsbDisplay display(fw);
         ASSERT_EQ(fw.LoadDriver(DriverEntry), STATUS_SUCCESS);
         fw.FailAllocation(key, 1);
         EXPECT_EQ(fw.AddDevice(display), STATUS_INSUFFICIENT_RESOURCES);
         EXPECT_EQ(fw.DeviceCount(), 0u);
     }
-    driverfw::Framework fw;
+    driverfw::CFramework fw;
     fw.FailAllocation("driver", 1);
     EXPECT_EQ(fw.LoadDriver(DriverEntry), STATUS_UNSUCCESSFUL);
 }
@@ -195,12 +195,12 @@ TEST(DriverStart, PoolTypeAndZeroingFollowTheSystem)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.major << "." << c.minor << " zeroing " << c.zeroing);
-        driverfw::Framework fw;
+        driverfw::CFramework fw;
         fw.SetSystemVersion(c.major, c.minor);
         fw.SetPoolZeroing(c.zeroing);
         fw.SetQueryRoutinePresent(c.routine);
-        usbdevice::SimulatedUsbDisplay display(fw);
-        iomgr::IoManager io(fw);
+        usbdevice::CSimulatedUsbDisplay display(fw);
+        iomgr::CIoManager io(fw);
         ASSERT_EQ(fw.LoadDriver(DriverEntry), STATUS_SUCCESS);
         EXPECT_EQ(g_PoolType, c.type);
         EXPECT_EQ(g_PoolZeroedBySystem, c.zeroedBySystem);
@@ -236,28 +236,49 @@ TEST(DriverStart, AMalformedDeviceDescriptorFailsTheStart)
     }
 }
 
-// A started device hands out its 18 bytes, never more of the context.
+// A started device hands out its 18 bytes, never more of the context, even
+// when the context's copy claims 255 (as it would after a start that took
+// a descriptor's bLength on trust).
 TEST(DriverStart, TheDescriptorRequestAnswersEighteenBytes)
 {
     DriverRig rig;
+    Context(rig)->UsbDeviceDescriptor.bLength = 255;
+    Bytes expected = rig.m_display.Descriptors().device;
+    expected[0] = 255;
     const iomgr::Handle control = rig.OpenBare();
     const auto r = rig.Control(control, IOCTL_ZDUSB_GETDESCRIPTOR, {}, 255);
     ASSERT_TRUE(r.ok);
     EXPECT_EQ(r.returned, 18u);
-    EXPECT_EQ(Bytes(r.output.begin(), r.output.begin() + 18), rig.m_display.Descriptors().device);
+    EXPECT_EQ(Bytes(r.output.begin(), r.output.begin() + 18), expected);
+    EXPECT_EQ(r.output[18], 0xFF);
     rig.m_io.Close(control);
     rig.ExpectClean();
 }
 
 // The bus takes the select-configuration request but refuses the
-// configuration in the request block's own status.
+// configuration in the request block's own status: the start fails with a
+// status of the system's, never the USB status read as one.
 TEST(DriverStart, ARefusedConfigurationFailsTheStart)
 {
-    DriverRig rig({}, driverfw::Mode::Deterministic, false);
-    rig.m_display.FailSelectConfiguration(STATUS_SUCCESS, USBD_STATUS_DEV_NOT_RESPONDING);
-    EXPECT_EQ(rig.m_fw.Start(), static_cast<NTSTATUS>(USBD_STATUS_DEV_NOT_RESPONDING));
-    EXPECT_FALSE(rig.m_fw.Started());
-    rig.ExpectClean();
+    const struct {
+        USBD_STATUS urb;
+        NTSTATUS start;
+    } cases[] = {
+        {USBD_STATUS_DEV_NOT_RESPONDING, STATUS_DEVICE_DATA_ERROR},
+        {USBD_STATUS_STALL_PID, STATUS_DEVICE_DATA_ERROR},
+        {USBD_STATUS_DEVICE_GONE, STATUS_NO_SUCH_DEVICE},
+        {USBD_STATUS_INSUFFICIENT_RESOURCES, STATUS_INSUFFICIENT_RESOURCES},
+        {USBD_STATUS_INVALID_PARAMETER, STATUS_INVALID_PARAMETER},
+        {static_cast<USBD_STATUS>(0xC0000000), STATUS_UNSUCCESSFUL},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << std::hex << c.urb);
+        DriverRig rig({}, driverfw::Mode::Deterministic, false);
+        rig.m_display.FailSelectConfiguration(STATUS_SUCCESS, c.urb);
+        EXPECT_EQ(rig.m_fw.Start(), c.start);
+        EXPECT_FALSE(rig.m_fw.Started());
+        rig.ExpectClean();
+    }
 }
 
 // A descriptor that keeps growing is read twice, then refused.

@@ -20,7 +20,7 @@ usbdevice::DisplayConfig OutPacketSize(std::uint16_t size)
     return config;
 }
 
-std::vector<std::size_t> ChunkSizes(const usbdevice::SimulatedUsbDisplay& display)
+std::vector<std::size_t> ChunkSizes(const usbdevice::CSimulatedUsbDisplay& display)
 {
     std::vector<std::size_t> sizes;
     for (const Bytes& chunk : display.OutTransfers(kOut))
@@ -93,6 +93,28 @@ TEST(DriverWrite, CancelBetweenChunks)
     EXPECT_EQ(ChunkSizes(rig.m_display), std::vector<std::size_t>{4096});
     rig.m_io.Close(pipe);
     rig.ExpectClean();
+}
+
+// A chunk the device never answers is cancelled below, on either bus.
+TEST(DriverWrite, CancelOfAChunkTheDeviceHolds)
+{
+    for (const bool atOnce : {false, true}) {
+        SCOPED_TRACE(atOnce);
+        usbdevice::DisplayConfig config;
+        config.cancelCompletesAtOnce = atOnce;
+        DriverRig rig(config);
+        rig.m_display.ScriptOut(0x02, Answer::NoAnswer());
+        const iomgr::Handle pipe = rig.OpenPipe(0, 1, true);
+        const Bytes data = Pattern(100);
+        iomgr::Overlapped ov;
+        EXPECT_FALSE(rig.m_io.Write(pipe, data.data(), 100, nullptr, &ov));
+        rig.m_fw.Clock().RunPending();
+        EXPECT_TRUE(rig.m_io.CancelIo(pipe));
+        EXPECT_FALSE(rig.m_io.Result(pipe, ov, nullptr, true));
+        EXPECT_EQ(rig.m_io.LastError(), iomgr::kErrorOperationAborted);
+        rig.m_io.Close(pipe);
+        rig.ExpectClean();
+    }
 }
 
 TEST(DriverWrite, AChunkEndingBadly)
@@ -180,9 +202,9 @@ TEST(DriverWrite, ConcurrentWritesKeepTheirOwnData)
 
 // The simulated display, with the most chunk memory objects seen alive
 // at any URB.
-class ChunkCountingBus : public driverfw::LowerDevice {
+class CChunkCountingBus : public driverfw::ILowerDevice {
 public:
-    explicit ChunkCountingBus(driverfw::Framework& fw) : m_fw(fw), m_display(fw) {}
+    explicit CChunkCountingBus(driverfw::CFramework& fw) : m_fw(fw), m_display(fw) {}
     void Submit(const std::shared_ptr<driverfw::BusPacket>& packet) override
     {
         m_mostLive = std::max(m_mostLive, m_fw.Live("memory:ZD01"));
@@ -192,8 +214,8 @@ public:
     void Unplug() override { m_display.Unplug(); }
     std::string InstanceId() const override { return m_display.InstanceId(); }
 
-    driverfw::Framework& m_fw;
-    usbdevice::SimulatedUsbDisplay m_display;
+    driverfw::CFramework& m_fw;
+    usbdevice::CSimulatedUsbDisplay m_display;
     std::size_t m_mostLive = 0;
 };
 
@@ -201,10 +223,10 @@ public:
 // its last, not two more for every chunk.
 TEST(DriverWrite, ChunkMemoryStaysFlatHoweverLongTheWrite)
 {
-    driverfw::Framework fw;
-    ChunkCountingBus bus(fw);
+    driverfw::CFramework fw;
+    CChunkCountingBus bus(fw);
     bus.m_display.RecordOutTransfers(false);
-    iomgr::IoManager io(fw);
+    iomgr::CIoManager io(fw);
     ASSERT_EQ(fw.LoadDriver(DriverEntry), STATUS_SUCCESS);
     ASSERT_EQ(fw.AddDevice(bus), STATUS_SUCCESS);
     ASSERT_EQ(fw.Start(), STATUS_SUCCESS);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "shell/comm_library_win32.h"
+#include "shell/busy_state.h"
 #include "shell/display_link.h"
 #include "shell/display_session.h"
 #include "shell/frame_protocol.h"

@@ -10,7 +10,7 @@ namespace {
 
 using Log = std::vector<std::string>;
 
-const Log kFullOpen = {"InitContext", "RegisterApplication", "SetLanguage", "Open",
+const Log FULL_OPEN = {"InitContext", "RegisterApplication", "SetLanguage", "Open",
                        "BeginAccess", "TqWinAutoSet",        "NotifyConnected"};
 
 class OpenTest : public LinkTest {
@@ -50,8 +50,8 @@ TEST_F(OpenTest, FailingStepsUndoExactlyWhatWasDone)
         int detail;
         Log log;
     } cases[] = {
-        {"none", 0, 0, 0, kFullOpen},
-        {"RegisterApplication", -10051, 0, 0, kFullOpen},
+        {"none", 0, 0, 0, FULL_OPEN},
+        {"RegisterApplication", -10051, 0, 0, FULL_OPEN},
         {"RegisterApplication", -10050, -400, -10050, {"InitContext", "RegisterApplication"}},
         {"Open", -10003, -400, -10003, {"InitContext", "RegisterApplication", "SetLanguage", "Open"}},
         {"BeginAccess", -10004, -400, -10004,
@@ -63,10 +63,10 @@ TEST_F(OpenTest, FailingStepsUndoExactlyWhatWasDone)
          {"InitContext", "RegisterApplication", "SetLanguage", "Open", "BeginAccess", "TqWinAutoSet",
           "EndAccess", "Close"}},
         // Its result lands in detail but the connection is up.
-        {"NotifyConnected", -7, 0, -7, kFullOpen},
+        {"NotifyConnected", -7, 0, -7, FULL_OPEN},
         // Results of calls whose result is not looked at.
-        {"InitContext", -1, 0, 0, kFullOpen},
-        {"SetLanguage", -1, 0, 0, kFullOpen},
+        {"InitContext", -1, 0, 0, FULL_OPEN},
+        {"SetLanguage", -1, 0, 0, FULL_OPEN},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.failing) + " " + std::to_string(c.code));

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "shell/busy_state.h"
 #include "shell/display_link.h"
 #include "shell/display_session.h"
 #include "shell/frame_protocol.h"

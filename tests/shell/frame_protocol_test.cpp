@@ -6,8 +6,8 @@
 
 namespace {
 
-constexpr int kTimeout = LINK_LIBRARY_TIMEOUT;
-const std::vector<BYTE> kInfoRequest = {0x7E, 0x01, 0x00, 0x03, 0x12, 0x00, 0x01, 0x6F};
+constexpr int TIMEOUT = LINK_LIBRARY_TIMEOUT;
+const std::vector<BYTE> INFO_REQUEST = {0x7E, 0x01, 0x00, 0x03, 0x12, 0x00, 0x01, 0x6F};
 
 std::vector<BYTE> InfoData()
 {
@@ -99,13 +99,13 @@ std::vector<PolicyCase> PolicyCases()
           Answer(0x12, 96)},
          7, {}, -200, 96},
         {"resume fails", {Answer(0x12, 96), LibraryCode(-10005)}, 2, {}, -400, -10005},
-        {"time-out", {LibraryCode(kTimeout)}, 4, Repeat(3, 3), -100, kTimeout},
+        {"time-out", {LibraryCode(TIMEOUT)}, 4, Repeat(3, 3), -100, TIMEOUT},
         {"another library code", {LibraryCode(-10005)}, 1, {}, -400, -10005},
         // A non-zero status wins over a corrupt answer: no check is made.
         {"corrupt answer with status", {Corrupted(Answer(0x12, 2), 4, 0x55)}, 4, Repeat(3, 3), -200, 2},
         {"time-outs after a busy answer",
-         {Answer(0x12, 80), LibraryCode(kTimeout), LibraryCode(kTimeout), LibraryCode(kTimeout),
-          LibraryCode(kTimeout), LibraryCode(kTimeout), LibraryCode(kTimeout), InfoAnswer()},
+         {Answer(0x12, 80), LibraryCode(TIMEOUT), LibraryCode(TIMEOUT), LibraryCode(TIMEOUT),
+          LibraryCode(TIMEOUT), LibraryCode(TIMEOUT), LibraryCode(TIMEOUT), InfoAnswer()},
          8, Repeat(30000, 2), 0, 0},
     };
     for (const auto& [name, reply] : BadAnswers())
@@ -136,15 +136,15 @@ TEST_F(LinkTest, ResumeSendsTheResumeCommandAndRepeatsTheRequest)
     int detail = 0;
     ASSERT_EQ(ReadDisplayInfo(nullptr, &detail), 0);
     ASSERT_EQ(library.requests.size(), 3u);
-    EXPECT_EQ(library.requests[0], kInfoRequest);
+    EXPECT_EQ(library.requests[0], INFO_REQUEST);
     EXPECT_EQ(library.requests[1], (std::vector<BYTE>{0x7E, 0x01, 0x00, 0x04, 0x10, 0x00, 0x01, 0x01, 0x6B}));
-    EXPECT_EQ(library.requests[2], kInfoRequest);
+    EXPECT_EQ(library.requests[2], INFO_REQUEST);
     EXPECT_EQ(host.resumeRequests, 1);
 }
 
 TEST_F(LinkTest, BusyNoticeShownWhileBusyAndHiddenByTheNextOtherOutcome)
 {
-    library.frames = {Answer(0x12, 80), LibraryCode(kTimeout), Answer(0x12, 2), InfoAnswer()};
+    library.frames = {Answer(0x12, 80), LibraryCode(TIMEOUT), Answer(0x12, 2), InfoAnswer()};
     int detail = 0;
     EXPECT_EQ(ReadDisplayInfo(nullptr, &detail), 0);
     EXPECT_EQ(host.busyNotices, (std::vector<int>{1, 0}));
@@ -161,7 +161,7 @@ TEST_F(LinkTest, BusyStateOutlivesTheExchange)
 
     // The next exchange still treats silence as the busy display's: no
     // limit, no sleeping, and the notice goes away once it answers.
-    std::vector<FrameReply> script(20, LibraryCode(kTimeout));
+    std::vector<FrameReply> script(20, LibraryCode(TIMEOUT));
     script.push_back(InfoAnswer());
     library.frames.assign(script.begin(), script.end());
     library.requests.clear();
@@ -182,11 +182,11 @@ TEST_F(LinkTest, CancelDuringEachKindOfWait)
         int duringSend;  // or the send during which it is clicked
         size_t sends;
     } cases[] = {
-        {"retry wait", {LibraryCode(kTimeout)}, 1, 0, 1},
+        {"retry wait", {LibraryCode(TIMEOUT)}, 1, 0, 1},
         {"status 17 wait", {Answer(0x12, 17)}, 1, 0, 2},
         {"first busy wait", {Answer(0x12, 80)}, 1, 0, 1},
         {"busy retry wait", {Answer(0x12, 80)}, 2, 0, 1},
-        {"time-out while busy", {Answer(0x12, 80), LibraryCode(kTimeout)}, 0, 3, 3},
+        {"time-out while busy", {Answer(0x12, 80), LibraryCode(TIMEOUT)}, 0, 3, 3},
         {"hiding the busy notice", {Answer(0x12, 80), InfoAnswer()}, 0, 2, 2},
     };
     for (const auto& c : cases) {
@@ -236,7 +236,7 @@ TEST_F(LinkTest, SessionRequestsAndPresetAnswerLength)
         BYTE echo;
         std::vector<BYTE> request;
     } cases[] = {
-        {"display information", [](int* d) { return ReadDisplayInfo(nullptr, d); }, 0x12, kInfoRequest},
+        {"display information", [](int* d) { return ReadDisplayInfo(nullptr, d); }, 0x12, INFO_REQUEST},
         {"end", [](int* d) { return EndDisplaySession(d); }, 0x20,
          {0x7E, 0x01, 0x00, 0x03, 0x20, 0x00, 0x01, 0x5D}},
         {"resume 1", [](int* d) { return ResumeDisplaySession(d, 1); }, 0x10,
@@ -309,7 +309,7 @@ TEST_F(LinkTest, ExpectedBlockZeroAcceptsAnyBlock)
 TEST(FrameProtocol, ComputeBcc)
 {
     EXPECT_EQ(ComputeBcc(nullptr, 0), 0);
-    EXPECT_EQ(ComputeBcc(kInfoRequest.data(), 7), 0x6F);
+    EXPECT_EQ(ComputeBcc(INFO_REQUEST.data(), 7), 0x6F);
 }
 
 } // namespace

@@ -96,8 +96,8 @@ int CFakeCommLibrary::TqWinAutoSet(int, CommContext*)
     return Call("TqWinAutoSet");
 }
 
-int CFakeCommLibrary::ExchangeFrame(CommContext*, const BYTE* request, int length, BYTE* answer,
-                                   short* answerLength)
+int CFakeCommLibrary::ExchangeRawFrame(CommContext*, const BYTE* request, int length, BYTE* answer,
+                                      short* answerLength)
 {
     requests.emplace_back(request, request + length);
     presetLengths.push_back(*answerLength);

@@ -57,8 +57,8 @@ public:
     int EndAccess(CommContext* context) override;
     int Close(CommContext* context) override;
     int NotifyConnected(CommContext* context, const wchar_t* name) override;
-    int ExchangeFrame(CommContext* context, const BYTE* request, int length, BYTE* answer,
-                      short* answerLength) override;
+    int ExchangeRawFrame(CommContext* context, const BYTE* request, int length, BYTE* answer,
+                         short* answerLength) override;
     int ExchangeText(CommContext* context, int station, const char* request, char* reply, int size) override;
     int GetErrorText(int code, char* text, int size) override;
     int TqWinAutoSet(int reserved, CommContext* context) override;
@@ -86,6 +86,7 @@ public:
     int RetryCount() const override { return retryCount; }
     int RetryWait() const override { return retryWait; }
     BYTE ModelCode() const override { return modelCode; }
+    void SetDisplayModel(BYTE code, BYTE) override { modelCode = code; }
     bool TakeCancel() override;
     // Like the programs: resume the session with flag 1.
     int HandleResumeRequest(int* detail) override;

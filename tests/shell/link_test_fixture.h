@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/resstring.h"
+#include "shell/busy_state.h"
 #include "shell/display_link.h"
 #include "shell/frame_protocol.h"
 #include "tests/shell/link_fakes.h"

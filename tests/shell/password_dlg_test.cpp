@@ -10,7 +10,7 @@ namespace {
 
 const PasswordDialogIds& Ids()
 {
-    return kTrendSetupDialogIds.password;
+    return TREND_SETUP_DIALOG_IDS.password;
 }
 
 // Runs the dialog modally; `drive` posts the user's input once it is up.

@@ -17,6 +17,7 @@ public:
     int RetryCount() const override { return 3; }
     int RetryWait() const override { return 3; }
     BYTE ModelCode() const override { return 0; }
+    void SetDisplayModel(BYTE, BYTE) override {}
     bool TakeCancel() override
     {
         const bool was = cancel;

@@ -1,5 +1,7 @@
 #include "tests/support/in_process_display.h"
 
+#include "shell/comm_error.h"
+
 #include <cstring>
 
 int CInProcessDisplay::Open(OwnerWindow, CommContext*)
@@ -14,8 +16,8 @@ int CInProcessDisplay::Close(CommContext*)
     return 0;
 }
 
-int CInProcessDisplay::ExchangeFrame(CommContext*, const BYTE* request, int length, BYTE* answer,
-                                    short* answerLength)
+int CInProcessDisplay::ExchangeRawFrame(CommContext*, const BYTE* request, int length, BYTE* answer,
+                                       short* answerLength)
 {
     WireMessage message;
     message.kind = WireKind::Frame;

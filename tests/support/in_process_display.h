@@ -46,7 +46,7 @@ public:
     int EndAccess(CommContext*) override { return 0; }
     int Close(CommContext*) override;
     int NotifyConnected(CommContext*, const wchar_t*) override { return 0; }
-    int ExchangeFrame(CommContext*, const BYTE* request, int length, BYTE* answer, short* answerLength) override;
+    int ExchangeRawFrame(CommContext*, const BYTE* request, int length, BYTE* answer, short* answerLength) override;
     int ExchangeText(CommContext*, int station, const char* request, char* reply, int size) override;
     int GetErrorText(int code, char* text, int size) override;
     int TqWinAutoSet(int, CommContext*) override { return 0; }

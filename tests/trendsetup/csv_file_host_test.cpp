@@ -92,20 +92,20 @@ TEST_F(CsvFileTest, ALargeWrappedRingKeepsItsOrderAcrossWritePieces)
     // Two-word BCD: channel 0 holds the record number, channel 1 a value
     // whose digit above 9 carries into the upper word. 60,000 two-channel
     // lines take several write pieces, and the ring wraps inside one.
-    constexpr int kRecords = 60000;
-    constexpr int kNewest = 12345;
+    constexpr int RECORDS = 60000;
+    constexpr int NEWEST = 12345;
     CSamplingData data(0x80, 2);
-    for (int r = 0; r < kRecords; ++r) {
+    for (int r = 0; r < RECORDS; ++r) {
         DWORD bcd = 0;
         for (int n = r, shift = 0; n != 0; n /= 10, shift += 4)
             bcd |= static_cast<DWORD>(n % 10) << shift;
         const WORD record[] = {static_cast<WORD>(bcd), static_cast<WORD>(bcd >> 16), 0xA000, 0x0009};
         data.AppendRecord(record);
     }
-    data.newestIndex = kNewest;
+    data.newestIndex = NEWEST;
     std::string expected = "Sampling data\nCH0,CH1\n";
-    for (int row = 0; row < kRecords; ++row)
-        expected += std::to_string((kNewest + 1 + row) % kRecords) + ",100000\n";
+    for (int row = 0; row < RECORDS; ++row)
+        expected += std::to_string((NEWEST + 1 + row) % RECORDS) + ",100000\n";
 
     const fs::path target = m_dir / "large.csv";
     ASSERT_EQ(1, data.WriteCsvFile(Wide(target), 0));

@@ -262,7 +262,7 @@ TEST_F(ReadCommandTest, ReadsTheChosenSettingForEachModelKind)
         const int closedBefore = host.dialogsClosed;
         Connect();
 
-        auto data = ReadFromDisplay(host, system, 3);
+        auto data = RunReadCommand(host, system, 3);
         ASSERT_TRUE(data);
         EXPECT_TRUE(host.messages.empty());
         EXPECT_EQ(c.family, host.family);
@@ -287,7 +287,7 @@ TEST_F(ReadCommandTest, AOneBlockFileShowsNoProgress)
 {
     image.systemFile = SystemFileBytes(60);
     Connect();
-    auto data = ReadFromDisplay(host, system, 0);
+    auto data = RunReadCommand(host, system, 0);
     ASSERT_TRUE(data);
     EXPECT_EQ(image.systemFile, system.parsed);
     EXPECT_TRUE(host.progress.empty());
@@ -379,7 +379,7 @@ TEST_F(ReadCommandTest, EachFailureIsShownOnceAndUnwound)
         default: break;
         }
 
-        auto data = ReadFromDisplay(host, system, 0);
+        auto data = RunReadCommand(host, system, 0);
         EXPECT_FALSE(data);
         const std::vector<std::wstring> expected =
             c.message ? std::vector<std::wstring>{c.message} : std::vector<std::wstring>{};
@@ -423,7 +423,7 @@ TEST_F(ReadCommandTest, CancelDuringTheTransferEndsItBeforeTheNextExchange)
             if (FramesOf(0x01) == c.uploadFrames || TextCommands() == c.texts)
                 host.cancel = true;
         };
-        EXPECT_FALSE(ReadFromDisplay(host, system, 0));
+        EXPECT_FALSE(RunReadCommand(host, system, 0));
         EXPECT_TRUE(host.messages.empty());
         EXPECT_EQ(1, FramesOf(0x20));
         EXPECT_EQ(1, display->closes);
@@ -445,7 +445,7 @@ TEST_F(ReadCommandTest, AFailingEndOfSessionStillHandsBackTheSamples)
 {
     Connect();
     AddFault("status=23,command=0x20");
-    auto data = ReadFromDisplay(host, system, 0);
+    auto data = RunReadCommand(host, system, 0);
     ASSERT_TRUE(data);
     EXPECT_EQ(3, data->RecordCount());
     EXPECT_EQ(std::vector<std::wstring>{L"S30054"}, host.messages);
@@ -456,7 +456,7 @@ TEST_F(ReadCommandTest, AnEmptyBufferReadsOnlyItsHeader)
 {
     PutSamplingHeader(1000, "trendset", 0, 0, 7);
     Connect();
-    auto data = ReadFromDisplay(host, system, 0);
+    auto data = RunReadCommand(host, system, 0);
     ASSERT_TRUE(data);
     EXPECT_EQ(0, data->RecordCount());
     EXPECT_EQ(1, TextCommands());

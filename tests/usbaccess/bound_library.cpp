@@ -15,13 +15,13 @@ UsbAccess& TheUsbAccess()
     return *g_bound;
 }
 
-BoundLibrary::BoundLibrary(IUsbSystemPort& port) : m_access(port)
+CBoundLibrary::CBoundLibrary(IUsbSystemPort& port) : m_access(port)
 {
     m_access.table.InitDeviceTable();
     g_bound = &m_access;
 }
 
-BoundLibrary::~BoundLibrary()
+CBoundLibrary::~CBoundLibrary()
 {
     m_access.table.CloseAllDevices();
     g_bound = nullptr;

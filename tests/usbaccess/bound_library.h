@@ -7,12 +7,12 @@
 
 // The library's exports bound to a port for the life of the object; every
 // slot still open is closed when it ends.
-class BoundLibrary {
+class CBoundLibrary {
 public:
-    explicit BoundLibrary(IUsbSystemPort& port);
-    ~BoundLibrary();
-    BoundLibrary(const BoundLibrary&) = delete;
-    BoundLibrary& operator=(const BoundLibrary&) = delete;
+    explicit CBoundLibrary(IUsbSystemPort& port);
+    ~CBoundLibrary();
+    CBoundLibrary(const CBoundLibrary&) = delete;
+    CBoundLibrary& operator=(const CBoundLibrary&) = delete;
 
     UsbAccess& Access() { return m_access; }
 

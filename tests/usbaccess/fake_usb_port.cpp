@@ -32,14 +32,14 @@ FakeDevice MakeFakeDevice(const std::string& path, std::uint8_t deviceClass, std
     return device;
 }
 
-bool FakeUsbPort::ReadyDevice(const ControlCall& call, void* output)
+bool CFakeUsbPort::ReadyDevice(const ControlCall& call, void* output)
 {
     if (call.code == IOCTL_ZDUSB_CHECK && call.outputLength >= 4)
         std::memcpy(output, "\1\0\0\0", 4);
     return true;
 }
 
-IUsbSystemPort::InterfaceList FakeUsbPort::OpenInterfaceList(const ClassGuid& interfaceClass)
+IUsbSystemPort::InterfaceList CFakeUsbPort::OpenInterfaceList(const ClassGuid& interfaceClass)
 {
     std::lock_guard<std::mutex> guard(m_lock);
     if (!(interfaceClass == GUID_DEVINTERFACE_DISPLAY_USB))
@@ -48,7 +48,7 @@ IUsbSystemPort::InterfaceList FakeUsbPort::OpenInterfaceList(const ClassGuid& in
     return reinterpret_cast<InterfaceList>(static_cast<std::intptr_t>(m_listsOpened));
 }
 
-bool FakeUsbPort::InterfacePath(InterfaceList, const ClassGuid&, std::uint32_t index, std::string& path)
+bool CFakeUsbPort::InterfacePath(InterfaceList, const ClassGuid&, std::uint32_t index, std::string& path)
 {
     if (index >= devices.size())
         return false;
@@ -56,13 +56,13 @@ bool FakeUsbPort::InterfacePath(InterfaceList, const ClassGuid&, std::uint32_t i
     return true;
 }
 
-void FakeUsbPort::CloseInterfaceList(InterfaceList)
+void CFakeUsbPort::CloseInterfaceList(InterfaceList)
 {
     std::lock_guard<std::mutex> guard(m_lock);
     ++m_listsClosed;
 }
 
-UsbHandle FakeUsbPort::OpenPath(const char* path, bool overlapped)
+UsbHandle CFakeUsbPort::OpenPath(const char* path, bool overlapped)
 {
     std::lock_guard<std::mutex> guard(m_lock);
     m_openPaths.push_back(path);
@@ -89,7 +89,7 @@ UsbHandle FakeUsbPort::OpenPath(const char* path, bool overlapped)
     return handle;
 }
 
-bool FakeUsbPort::DeviceControl(UsbHandle handle, std::uint32_t code, const void* input, std::uint32_t inputLength,
+bool CFakeUsbPort::DeviceControl(UsbHandle handle, std::uint32_t code, const void* input, std::uint32_t inputLength,
                                 void* output, std::uint32_t outputLength, std::uint32_t* returned)
 {
     ControlCall call{handle, code, {}, outputLength};
@@ -122,62 +122,62 @@ bool FakeUsbPort::DeviceControl(UsbHandle handle, std::uint32_t code, const void
     return answer(call, output);
 }
 
-void FakeUsbPort::CloseHandle(UsbHandle handle)
+void CFakeUsbPort::CloseHandle(UsbHandle handle)
 {
     std::lock_guard<std::mutex> guard(m_lock);
     if (m_open.erase(handle) == 0)
         throw std::logic_error("a handle closed that is not open");
 }
 
-void FakeUsbPort::Sleep(std::uint32_t milliseconds)
+void CFakeUsbPort::Sleep(std::uint32_t milliseconds)
 {
     std::lock_guard<std::mutex> guard(m_lock);
     m_sleeps.push_back(milliseconds);
 }
 
-std::vector<ControlCall> FakeUsbPort::Calls() const
+std::vector<ControlCall> CFakeUsbPort::Calls() const
 {
     std::lock_guard<std::mutex> guard(m_lock);
     return m_calls;
 }
 
-std::vector<std::string> FakeUsbPort::OpenPaths() const
+std::vector<std::string> CFakeUsbPort::OpenPaths() const
 {
     std::lock_guard<std::mutex> guard(m_lock);
     return m_openPaths;
 }
 
-std::vector<std::uint32_t> FakeUsbPort::Sleeps() const
+std::vector<std::uint32_t> CFakeUsbPort::Sleeps() const
 {
     std::lock_guard<std::mutex> guard(m_lock);
     return m_sleeps;
 }
 
-int FakeUsbPort::ListsOpened() const
+int CFakeUsbPort::ListsOpened() const
 {
     std::lock_guard<std::mutex> guard(m_lock);
     return m_listsOpened;
 }
 
-int FakeUsbPort::ListsStillOpen() const
+int CFakeUsbPort::ListsStillOpen() const
 {
     std::lock_guard<std::mutex> guard(m_lock);
     return m_listsOpened - m_listsClosed;
 }
 
-std::size_t FakeUsbPort::HandlesStillOpen() const
+std::size_t CFakeUsbPort::HandlesStillOpen() const
 {
     std::lock_guard<std::mutex> guard(m_lock);
     return m_open.size();
 }
 
-std::size_t FakeUsbPort::HandlesEverOpened() const
+std::size_t CFakeUsbPort::HandlesEverOpened() const
 {
     std::lock_guard<std::mutex> guard(m_lock);
     return m_handlesEverOpened;
 }
 
-const OpenedHandle* FakeUsbPort::Handle(UsbHandle handle) const
+const OpenedHandle* CFakeUsbPort::Handle(UsbHandle handle) const
 {
     std::lock_guard<std::mutex> guard(m_lock);
     const auto it = m_open.find(handle);

@@ -37,7 +37,7 @@ struct OpenedHandle {
     bool overlapped;
 };
 
-class FakeUsbPort final : public IUsbSystemPort {
+class CFakeUsbPort final : public IUsbSystemPort {
 public:
     std::vector<FakeDevice> devices;
     // Answers device controls other than the device-descriptor reads;

@@ -9,7 +9,7 @@ using Paths = std::vector<std::string>;
 
 } // namespace
 
-IUsbSystemPort::InterfaceList IoManagerUsbPort::OpenInterfaceList(const ClassGuid& interfaceClass)
+IUsbSystemPort::InterfaceList CIoManagerUsbPort::OpenInterfaceList(const ClassGuid& interfaceClass)
 {
     auto* list = new Paths(m_io.DeviceInterfaces(interfaceClass));
     ++m_built;
@@ -17,7 +17,7 @@ IUsbSystemPort::InterfaceList IoManagerUsbPort::OpenInterfaceList(const ClassGui
     return list;
 }
 
-bool IoManagerUsbPort::InterfacePath(InterfaceList list, const ClassGuid&, std::uint32_t index, std::string& path)
+bool CIoManagerUsbPort::InterfacePath(InterfaceList list, const ClassGuid&, std::uint32_t index, std::string& path)
 {
     const Paths& paths = *static_cast<const Paths*>(list);
     if (index >= paths.size())
@@ -26,18 +26,18 @@ bool IoManagerUsbPort::InterfacePath(InterfaceList list, const ClassGuid&, std::
     return true;
 }
 
-void IoManagerUsbPort::CloseInterfaceList(InterfaceList list)
+void CIoManagerUsbPort::CloseInterfaceList(InterfaceList list)
 {
     delete static_cast<Paths*>(list);
     --m_open;
 }
 
-UsbHandle IoManagerUsbPort::OpenPath(const char* path, bool overlapped)
+UsbHandle CIoManagerUsbPort::OpenPath(const char* path, bool overlapped)
 {
     return m_io.Open(path, overlapped);
 }
 
-bool IoManagerUsbPort::DeviceControl(UsbHandle handle, std::uint32_t code, const void* input,
+bool CIoManagerUsbPort::DeviceControl(UsbHandle handle, std::uint32_t code, const void* input,
                                      std::uint32_t inputLength, void* output, std::uint32_t outputLength,
                                      std::uint32_t* returned)
 {
@@ -50,12 +50,12 @@ bool IoManagerUsbPort::DeviceControl(UsbHandle handle, std::uint32_t code, const
     return done;
 }
 
-void IoManagerUsbPort::CloseHandle(UsbHandle handle)
+void CIoManagerUsbPort::CloseHandle(UsbHandle handle)
 {
     m_io.Close(handle);
 }
 
-void IoManagerUsbPort::Sleep(std::uint32_t milliseconds)
+void CIoManagerUsbPort::Sleep(std::uint32_t milliseconds)
 {
     m_io.Pause(milliseconds);
 }

@@ -8,9 +8,9 @@
 
 #include <atomic>
 
-class IoManagerUsbPort final : public IUsbSystemPort {
+class CIoManagerUsbPort final : public IUsbSystemPort {
 public:
-    explicit IoManagerUsbPort(iomgr::IoManager& io) : m_io(io) {}
+    explicit CIoManagerUsbPort(iomgr::CIoManager& io) : m_io(io) {}
 
     InterfaceList OpenInterfaceList(const ClassGuid& interfaceClass) override;
     bool InterfacePath(InterfaceList list, const ClassGuid& interfaceClass, std::uint32_t index,
@@ -26,7 +26,7 @@ public:
     int ListsOpen() const { return m_open; }
 
 private:
-    iomgr::IoManager& m_io;
+    iomgr::CIoManager& m_io;
     std::atomic<int> m_built{0};
     std::atomic<int> m_open{0};
 };

@@ -34,8 +34,8 @@ protected:
         return {calls.begin() + static_cast<std::ptrdiff_t>(callsBefore), calls.end()};
     }
 
-    FakeUsbPort port;
-    BoundLibrary library{port};
+    CFakeUsbPort port;
+    CBoundLibrary library{port};
     int slot = -1;
     UsbHandle device = nullptr;
     std::size_t callsBefore = 0;

@@ -29,52 +29,52 @@ constexpr std::uint8_t kBulkOut = 0x02;
 
 // The driver loaded on the framework stand-in, displays added and started
 // as a test asks, and the library's exports bound to the I/O manager.
-class Road {
+class CRoad {
 public:
-    explicit Road(driverfw::Mode mode = driverfw::Mode::Deterministic) : fw(mode), io(fw), port(io)
+    explicit CRoad(driverfw::Mode mode = driverfw::Mode::Deterministic) : m_fw(mode), m_io(m_fw), m_port(m_io)
     {
-        EXPECT_EQ(fw.LoadDriver(DriverEntry), STATUS_SUCCESS);
+        EXPECT_EQ(m_fw.LoadDriver(DriverEntry), STATUS_SUCCESS);
     }
 
-    ~Road()
+    ~CRoad()
     {
-        library.reset();
-        for (std::size_t i = 0; i < fw.DeviceCount(); ++i)
-            fw.Remove(i);
-        EXPECT_TRUE(fw.Misdeeds().empty()) << fw.Misdeeds().front();
+        m_library.reset();
+        for (std::size_t i = 0; i < m_fw.DeviceCount(); ++i)
+            m_fw.Remove(i);
+        EXPECT_TRUE(m_fw.Misdeeds().empty()) << m_fw.Misdeeds().front();
     }
 
-    usbdevice::SimulatedUsbDisplay& Add(DisplayConfig config = {}, std::string serial = {})
+    usbdevice::CSimulatedUsbDisplay& Add(DisplayConfig config = {}, std::string serial = {})
     {
         if (serial.empty())
-            serial = "zd" + std::to_string(displays.size());
-        displays.push_back(std::make_unique<usbdevice::SimulatedUsbDisplay>(fw, config, serial));
-        EXPECT_EQ(fw.AddDevice(*displays.back()), STATUS_SUCCESS);
-        EXPECT_EQ(fw.Start(displays.size() - 1), STATUS_SUCCESS);
-        return *displays.back();
+            serial = "zd" + std::to_string(m_displays.size());
+        m_displays.push_back(std::make_unique<usbdevice::CSimulatedUsbDisplay>(m_fw, config, serial));
+        EXPECT_EQ(m_fw.AddDevice(*m_displays.back()), STATUS_SUCCESS);
+        EXPECT_EQ(m_fw.Start(m_displays.size() - 1), STATUS_SUCCESS);
+        return *m_displays.back();
     }
 
     // The interface path of the display added n-th.
-    std::string PathOf(std::size_t n) const { return io.DeviceInterfaces(GUID_DEVINTERFACE_DISPLAY_USB).at(n); }
+    std::string PathOf(std::size_t n) const { return m_io.DeviceInterfaces(GUID_DEVINTERFACE_DISPLAY_USB).at(n); }
 
     std::string SlotPath(int slot)
     {
         char path[kDevicePathField];
-        return library->Access().table.CopySlotPath(slot, path) ? path : "";
+        return m_library->Access().table.CopySlotPath(slot, path) ? path : "";
     }
 
-    driverfw::Framework fw;
-    std::vector<std::unique_ptr<usbdevice::SimulatedUsbDisplay>> displays;
-    iomgr::IoManager io;
-    IoManagerUsbPort port;
-    std::unique_ptr<BoundLibrary> library = std::make_unique<BoundLibrary>(port);
+    driverfw::CFramework m_fw;
+    std::vector<std::unique_ptr<usbdevice::CSimulatedUsbDisplay>> m_displays;
+    iomgr::CIoManager m_io;
+    CIoManagerUsbPort m_port;
+    std::unique_ptr<CBoundLibrary> m_library = std::make_unique<CBoundLibrary>(m_port);
 };
 
 TEST(ZdUsbRoad, NoDisplayGivesMinusOne)
 {
-    Road road;
+    CRoad road;
     EXPECT_EQ(ZdUSB_Open(), -1);
-    EXPECT_EQ(road.port.ListsBuilt(), 1);
+    EXPECT_EQ(road.m_port.ListsBuilt(), 1);
 }
 
 // The search reads each display's descriptor through the driver and
@@ -94,7 +94,7 @@ TEST(ZdUsbRoad, SearchFiltersOnTheDescriptorTheDriverReads)
         {"no match", 0x1F, 0x02, 0x05, 0x3C4D, 0x0C32, 0x0123, -1},
     };
     for (const auto& c : cases) {
-        Road road;
+        CRoad road;
         DisplayConfig first;
         DisplayConfig second;
         second.deviceClass = 0x02;
@@ -113,13 +113,13 @@ TEST(ZdUsbRoad, SearchFiltersOnTheDescriptorTheDriverReads)
         }
         ASSERT_EQ(slot, 0) << c.name;
         EXPECT_EQ(road.SlotPath(slot), road.PathOf(static_cast<std::size_t>(c.display))) << c.name;
-        EXPECT_EQ(road.port.ListsOpen(), 0) << c.name;
+        EXPECT_EQ(road.m_port.ListsOpen(), 0) << c.name;
     }
 }
 
 TEST(ZdUsbRoad, SearchPassesOverDisplaysItCannotUse)
 {
-    Road road;
+    CRoad road;
     road.Add({}, "zd0");
     road.Add().FailDescriptor(1, STATUS_UNSUCCESSFUL, USBD_STATUS_STALL_PID);
     // A serial that makes the interface path exactly 260 characters long.
@@ -130,7 +130,7 @@ TEST(ZdUsbRoad, SearchPassesOverDisplaysItCannotUse)
     ASSERT_EQ(longPath.size(), kDevicePathField);
 
     // Display 0 is held open elsewhere; display 1 does not answer.
-    const iomgr::Handle elsewhere = road.io.Open(road.PathOf(0));
+    const iomgr::Handle elsewhere = road.m_io.Open(road.PathOf(0));
     ASSERT_NE(elsewhere, iomgr::InvalidHandle());
     ASSERT_EQ(ZdUSB_Open(), 0);
     EXPECT_EQ(road.SlotPath(0), road.PathOf(3));
@@ -139,37 +139,37 @@ TEST(ZdUsbRoad, SearchPassesOverDisplaysItCannotUse)
     // kept: both open for anyone now.
     EXPECT_EQ(ZdUSB_Open(), 1);
     EXPECT_EQ(road.SlotPath(1), road.PathOf(1));
-    const iomgr::Handle longOne = road.io.Open(longPath);
+    const iomgr::Handle longOne = road.m_io.Open(longPath);
     EXPECT_NE(longOne, iomgr::InvalidHandle());
-    road.io.Close(longOne);
+    road.m_io.Close(longOne);
     EXPECT_EQ(ZdUSB_Open(), -1);
-    road.io.Close(elsewhere);
+    road.m_io.Close(elsewhere);
 }
 
 TEST(ZdUsbRoad, FullTableRefusesTheNextDisplayAndClosesEveryHandle)
 {
-    Road road;
+    CRoad road;
     for (int n = 0; n <= kDeviceSlotCount; ++n)
         road.Add();
     for (int slot = 0; slot < kDeviceSlotCount; ++slot)
         ASSERT_EQ(ZdUSB_Open(), slot);
     EXPECT_EQ(ZdUSB_Open(), -1);
     // The last display was opened and let go again.
-    const iomgr::Handle last = road.io.Open(road.PathOf(kDeviceSlotCount));
+    const iomgr::Handle last = road.m_io.Open(road.PathOf(kDeviceSlotCount));
     EXPECT_NE(last, iomgr::InvalidHandle());
-    road.io.Close(last);
+    road.m_io.Close(last);
 
-    road.library->Access().table.CloseAllDevices();
+    road.m_library->Access().table.CloseAllDevices();
     for (int n = 0; n < kDeviceSlotCount; ++n) {
-        const iomgr::Handle again = road.io.Open(road.PathOf(static_cast<std::size_t>(n)));
+        const iomgr::Handle again = road.m_io.Open(road.PathOf(static_cast<std::size_t>(n)));
         ASSERT_NE(again, iomgr::InvalidHandle()) << n;
-        road.io.Close(again);
+        road.m_io.Close(again);
     }
 }
 
 TEST(ZdUsbRoad, CheckAndCloseOfEverySlotState)
 {
-    Road road;
+    CRoad road;
     road.Add();
     road.Add();
     ASSERT_EQ(ZdUSB_Open(), 0);
@@ -178,7 +178,7 @@ TEST(ZdUsbRoad, CheckAndCloseOfEverySlotState)
     EXPECT_EQ(ZdUSB_Check(200), 1);
     EXPECT_EQ(ZdUSB_Check(2), 1) << "a slot never opened";
     EXPECT_EQ(ZdUSB_Check(0), 0) << "a started display";
-    road.fw.SurpriseRemove(1);
+    road.m_fw.SurpriseRemove(1);
     EXPECT_EQ(ZdUSB_Check(1), 2) << "an unplugged display";
     ZdUSB_Close(300);
     ZdUSB_Close(0);
@@ -195,8 +195,8 @@ protected:
         ASSERT_EQ(slot, 0);
     }
 
-    Road road;
-    usbdevice::SimulatedUsbDisplay& display = road.Add();
+    CRoad road;
+    usbdevice::CSimulatedUsbDisplay& display = road.Add();
     int slot = -1;
 };
 
@@ -206,7 +206,7 @@ TEST_F(ZdUsbRoadSlot, PipeReadsAndWritesReachTheBulkEndpoints)
     ASSERT_NE(pipe, InvalidUsbHandle());
     const Bytes sent = Pattern(1000, 3);
     std::uint32_t count = 0;
-    ASSERT_TRUE(road.io.Write(pipe, sent.data(), static_cast<std::uint32_t>(sent.size()), &count));
+    ASSERT_TRUE(road.m_io.Write(pipe, sent.data(), static_cast<std::uint32_t>(sent.size()), &count));
     EXPECT_EQ(count, sent.size());
     ASSERT_EQ(display.OutTransfers(kBulkOut).size(), 1u);
     EXPECT_EQ(display.OutTransfers(kBulkOut)[0], sent);
@@ -214,10 +214,10 @@ TEST_F(ZdUsbRoadSlot, PipeReadsAndWritesReachTheBulkEndpoints)
     const Bytes answer = Pattern(300, 9);
     display.QueueInTransfer(kBulkIn, answer);
     Bytes received(4096);
-    ASSERT_TRUE(road.io.Read(pipe, received.data(), 4096, &count));
+    ASSERT_TRUE(road.m_io.Read(pipe, received.data(), 4096, &count));
     received.resize(count);
     EXPECT_EQ(received, answer);
-    road.io.Close(pipe);
+    road.m_io.Close(pipe);
 }
 
 TEST_F(ZdUsbRoadSlot, OverlappedReadEndsWithItsEventOrItsCancel)
@@ -226,21 +226,21 @@ TEST_F(ZdUsbRoadSlot, OverlappedReadEndsWithItsEventOrItsCancel)
     ASSERT_NE(pipe, InvalidUsbHandle());
     Bytes buffer(4096);
     iomgr::Overlapped read;
-    EXPECT_FALSE(road.io.Read(pipe, buffer.data(), 4096, nullptr, &read));
-    EXPECT_EQ(road.io.LastError(), iomgr::kErrorIoPending);
-    EXPECT_FALSE(road.io.Wait(read, 10));
+    EXPECT_FALSE(road.m_io.Read(pipe, buffer.data(), 4096, nullptr, &read));
+    EXPECT_EQ(road.m_io.LastError(), iomgr::kErrorIoPending);
+    EXPECT_FALSE(road.m_io.Wait(read, 10));
     display.QueueInTransfer(kBulkIn, Pattern(100, 1));
-    ASSERT_TRUE(road.io.Wait(read, 10));
+    ASSERT_TRUE(road.m_io.Wait(read, 10));
     std::uint32_t count = 0;
-    ASSERT_TRUE(road.io.Result(pipe, read, &count, false));
+    ASSERT_TRUE(road.m_io.Result(pipe, read, &count, false));
     EXPECT_EQ(Bytes(buffer.begin(), buffer.begin() + count), Pattern(100, 1));
 
     iomgr::Overlapped cancelled;
-    EXPECT_FALSE(road.io.Read(pipe, buffer.data(), 4096, nullptr, &cancelled));
-    EXPECT_TRUE(road.io.CancelIo(pipe));
-    ASSERT_TRUE(road.io.Result(pipe, cancelled, &count, true));
+    EXPECT_FALSE(road.m_io.Read(pipe, buffer.data(), 4096, nullptr, &cancelled));
+    EXPECT_TRUE(road.m_io.CancelIo(pipe));
+    ASSERT_TRUE(road.m_io.Result(pipe, cancelled, &count, true));
     EXPECT_EQ(count, 0u) << "the cancelled read ends with the nothing that had arrived";
-    road.io.Close(pipe);
+    road.m_io.Close(pipe);
 }
 
 TEST_F(ZdUsbRoadSlot, VendorRequestsReachTheControlEndpoint)
@@ -317,7 +317,7 @@ TEST_F(ZdUsbRoadSlot, EndpointStatusAndResets)
     ASSERT_NE(pipe, InvalidUsbHandle());
     EXPECT_NE(ZdUSB_ResetPipe(pipe), 0);
     EXPECT_EQ(display.PipeResets(kBulkIn), 1);
-    road.io.Close(pipe);
+    road.m_io.Close(pipe);
 }
 
 // A pending read that has some bytes: the abort ends it with them; the
@@ -329,20 +329,20 @@ TEST_F(ZdUsbRoadSlot, AbortAndCancelEndAPendingReadWithTheBytesSoFar)
     for (const bool cancel : {false, true}) {
         Bytes buffer(4096);
         iomgr::Overlapped read;
-        EXPECT_FALSE(road.io.Read(pipe, buffer.data(), 4096, nullptr, &read));
+        EXPECT_FALSE(road.m_io.Read(pipe, buffer.data(), 4096, nullptr, &read));
         display.QueueIn(kBulkIn, Answer::WithData(Pattern(512, 2)));
-        EXPECT_FALSE(road.io.Wait(read, 5)) << "a full packet does not end the transfer";
+        EXPECT_FALSE(road.m_io.Wait(read, 5)) << "a full packet does not end the transfer";
 
-        const auto before = road.fw.Clock().Now();
+        const auto before = road.m_fw.Clock().Now();
         const int resetsBefore = display.PipeResets(kBulkIn);
         EXPECT_NE(cancel ? ZdUSB_CancelIo(pipe, 40) : ZdUSB_AbortPipe(pipe), 0) << cancel;
         std::uint32_t count = 0;
-        ASSERT_TRUE(road.io.Result(pipe, read, &count, true)) << cancel;
+        ASSERT_TRUE(road.m_io.Result(pipe, read, &count, true)) << cancel;
         EXPECT_EQ(Bytes(buffer.begin(), buffer.begin() + count), Pattern(512, 2)) << cancel;
         EXPECT_EQ(display.PipeResets(kBulkIn) - resetsBefore, cancel ? 1 : 0) << cancel;
-        EXPECT_GE(road.fw.Clock().Now() - before, cancel ? 80u : 0u) << cancel;
+        EXPECT_GE(road.m_fw.Clock().Now() - before, cancel ? 80u : 0u) << cancel;
     }
-    road.io.Close(pipe);
+    road.m_io.Close(pipe);
 }
 
 TEST_F(ZdUsbRoadSlot, CancelIoWithoutAWaitLeavesTheClockAlone)
@@ -350,25 +350,25 @@ TEST_F(ZdUsbRoadSlot, CancelIoWithoutAWaitLeavesTheClockAlone)
     const UsbHandle pipe = ZdUSB_OpenPipe(slot, 0, 0);
     ASSERT_NE(pipe, InvalidUsbHandle());
     for (const int milliseconds : {0, -1}) {
-        const auto before = road.fw.Clock().Now();
+        const auto before = road.m_fw.Clock().Now();
         EXPECT_NE(ZdUSB_CancelIo(pipe, milliseconds), 0) << milliseconds;
-        EXPECT_EQ(road.fw.Clock().Now(), before) << milliseconds;
+        EXPECT_EQ(road.m_fw.Clock().Now(), before) << milliseconds;
     }
-    road.io.Close(pipe);
+    road.m_io.Close(pipe);
 }
 
 TEST(ZdUsbRoad, UnloadingClosesEveryOpenSlot)
 {
-    Road road;
+    CRoad road;
     for (int n = 0; n < 4; ++n)
         road.Add();
     for (int n = 0; n < 4; ++n)
         ASSERT_EQ(ZdUSB_Open(), n);
-    road.library->Access().table.CloseAllDevices();
+    road.m_library->Access().table.CloseAllDevices();
     for (std::size_t n = 0; n < 4; ++n) {
-        const iomgr::Handle again = road.io.Open(road.PathOf(n));
+        const iomgr::Handle again = road.m_io.Open(road.PathOf(n));
         EXPECT_NE(again, iomgr::InvalidHandle()) << n;
-        road.io.Close(again);
+        road.m_io.Close(again);
     }
 }
 
@@ -378,7 +378,7 @@ TEST(ZdUsbRoad, ThreadsShareTheLibrary)
 {
     constexpr int kThreads = 4;
     constexpr int kDisplays = 8;
-    Road road(driverfw::Mode::Threaded);
+    CRoad road(driverfw::Mode::Threaded);
     for (int n = 0; n < kDisplays; ++n)
         road.Add();
     std::atomic<int> failures{0};
@@ -396,11 +396,11 @@ TEST(ZdUsbRoad, ThreadsShareTheLibrary)
                 const UsbHandle pipe = ZdUSB_OpenPipe(slot, 0, 1);
                 const std::uint8_t data[4] = {1, 2, 3, 4};
                 std::uint32_t count = 0;
-                if (pipe != InvalidUsbHandle() && road.io.Write(pipe, data, 4, &count) && count == 4)
+                if (pipe != InvalidUsbHandle() && road.m_io.Write(pipe, data, 4, &count) && count == 4)
                     ++writes;
                 else
                     ++failures;
-                road.io.Close(pipe);
+                road.m_io.Close(pipe);
                 ZdUSB_Close(slot);
             }
         });
@@ -411,14 +411,14 @@ TEST(ZdUsbRoad, ThreadsShareTheLibrary)
     for (int slot = 0; slot < kDeviceSlotCount; ++slot)
         EXPECT_EQ(ZdUSB_Check(slot), 1) << slot;
     std::size_t written = 0;
-    for (const auto& display : road.displays)
+    for (const auto& display : road.m_displays)
         written += display->OutTransfers(kBulkOut).size();
     EXPECT_GT(writes, 0u);
     EXPECT_EQ(written, writes) << "every write reached its own display once";
     for (std::size_t n = 0; n < kDisplays; ++n) {
-        const iomgr::Handle again = road.io.Open(road.PathOf(n));
+        const iomgr::Handle again = road.m_io.Open(road.PathOf(n));
         EXPECT_NE(again, iomgr::InvalidHandle()) << n;
-        road.io.Close(again);
+        road.m_io.Close(again);
     }
 }
 

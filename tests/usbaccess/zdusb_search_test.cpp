@@ -26,7 +26,7 @@ std::string PathOfLength(std::size_t length)
     return path;
 }
 
-bool Opened(const FakeUsbPort& port, const std::string& path)
+bool Opened(const CFakeUsbPort& port, const std::string& path)
 {
     const std::vector<std::string> paths = port.OpenPaths();
     return std::find(paths.begin(), paths.end(), path) != paths.end();
@@ -61,11 +61,11 @@ const FilterCase kFilterCases[] = {
 TEST(ZdUsbSearch, FilterPicksTheFirstMatchingDevice)
 {
     for (const FilterCase& c : kFilterCases) {
-        FakeUsbPort port;
+        CFakeUsbPort port;
         port.devices = {MakeFakeDevice(PathOf(0), 0xFF, 0x00, 0x1A2B, 0x0001, 0x0100),
                         MakeFakeDevice(PathOf(1), 0x02, 0x01, 0x1A2B, 0x0002, 0x0042),
                         MakeFakeDevice(PathOf(2), 0xFF, 0x03, 0x3C4D, 0x0002, 0x0123)};
-        BoundLibrary library(port);
+        CBoundLibrary library(port);
         const int slot = ZdUSB_Open_mask(c.flags, c.deviceClass, c.subClass, c.vendor, c.product, c.release);
         if (c.device < 0) {
             EXPECT_EQ(slot, -1) << c.name;
@@ -83,8 +83,8 @@ TEST(ZdUsbSearch, FilterPicksTheFirstMatchingDevice)
 
 TEST(ZdUsbSearch, NoDeviceGivesMinusOne)
 {
-    FakeUsbPort port;
-    BoundLibrary library(port);
+    CFakeUsbPort port;
+    CBoundLibrary library(port);
     EXPECT_EQ(ZdUSB_Open(), -1);
     EXPECT_EQ(port.ListsOpened(), 1);
     EXPECT_EQ(port.ListsStillOpen(), 0);
@@ -95,12 +95,12 @@ TEST(ZdUsbSearch, NoDeviceGivesMinusOne)
 // interface list is built for every index.
 TEST(ZdUsbSearch, PassesOverDevicesItCannotUse)
 {
-    FakeUsbPort port;
+    CFakeUsbPort port;
     port.devices = {MakeFakeDevice(PathOf(0), 0, 0, 1, 1, 1), MakeFakeDevice(PathOf(1), 0, 0, 1, 1, 1),
                     MakeFakeDevice(PathOfLength(260), 0, 0, 1, 1, 1), MakeFakeDevice(PathOfLength(259), 0, 0, 1, 1, 1)};
     port.devices[0].opens = false;
     port.devices[1].answersDescriptor = false;
-    BoundLibrary library(port);
+    CBoundLibrary library(port);
 
     ASSERT_EQ(ZdUSB_Open(), 0);
     char path[kDevicePathField];
@@ -115,9 +115,9 @@ TEST(ZdUsbSearch, PassesOverDevicesItCannotUse)
 
 TEST(ZdUsbSearch, DeviceAlreadyOpenIsPassedOver)
 {
-    FakeUsbPort port;
+    CFakeUsbPort port;
     port.devices = {MakeFakeDevice(PathOf(0), 0, 0, 1, 1, 1), MakeFakeDevice(PathOf(1), 0, 0, 1, 1, 1)};
-    BoundLibrary library(port);
+    CBoundLibrary library(port);
     EXPECT_EQ(ZdUSB_Open(), 0);
     EXPECT_EQ(ZdUSB_Open(), 1);
     EXPECT_EQ(ZdUSB_Open(), -1);
@@ -127,10 +127,10 @@ TEST(ZdUsbSearch, DeviceAlreadyOpenIsPassedOver)
 
 TEST(ZdUsbSearch, FullTableRefusesAndClosesTheExtraHandle)
 {
-    FakeUsbPort port;
+    CFakeUsbPort port;
     for (int n = 0; n <= kDeviceSlotCount; ++n)
         port.devices.push_back(MakeFakeDevice(PathOf(n), 0, 0, 1, 1, 1));
-    BoundLibrary library(port);
+    CBoundLibrary library(port);
     for (int slot = 0; slot < kDeviceSlotCount; ++slot)
         ASSERT_EQ(ZdUSB_Open(), slot);
     EXPECT_EQ(ZdUSB_Open(), -1);
@@ -150,9 +150,9 @@ TEST(ZdUsbSearch, FullTableRefusesAndClosesTheExtraHandle)
 // reports its failure and nothing reaches the system.
 TEST(ZdUsbSearch, SlotsThatAreNotOpenSendNothing)
 {
-    FakeUsbPort port;
+    CFakeUsbPort port;
     port.devices = {MakeFakeDevice(PathOf(0), 0, 0, 1, 1, 1)};
-    BoundLibrary library(port);
+    CBoundLibrary library(port);
     ASSERT_EQ(ZdUSB_Open(), 0);
     const std::size_t opensBefore = port.OpenPaths().size();
     const std::size_t callsBefore = port.Calls().size();
@@ -179,10 +179,10 @@ TEST(ZdUsbSearch, SlotsThatAreNotOpenSendNothing)
 
 TEST(ZdUsbSearch, UnloadingClosesEveryOpenSlot)
 {
-    FakeUsbPort port;
+    CFakeUsbPort port;
     for (int n = 0; n < 5; ++n)
         port.devices.push_back(MakeFakeDevice(PathOf(n), 0, 0, 1, 1, 1));
-    BoundLibrary library(port);
+    CBoundLibrary library(port);
     for (int n = 0; n < 5; ++n)
         ASSERT_EQ(ZdUSB_Open(), n);
     ZdUSB_Close(2);
@@ -196,10 +196,10 @@ TEST(ZdUsbSearch, ThreadsShareTheTable)
 {
     constexpr int kThreads = 8;
     constexpr int kDevices = 64;
-    FakeUsbPort port;
+    CFakeUsbPort port;
     for (int n = 0; n < kDevices; ++n)
         port.devices.push_back(MakeFakeDevice(PathOf(n), 0, 0, 1, 1, 1));
-    BoundLibrary library(port);
+    CBoundLibrary library(port);
 
     std::vector<std::vector<int>> held(kThreads);
     std::vector<std::thread> threads;

@@ -7,7 +7,7 @@
 // The window side calls, by code:
 //   sheet page, list      GetDeviceText (code, address, 255)
 //   device entry          ParseDeviceText (usage 14), GetMaxAddress,
-//                         WordsToAddressUnits, AddressToWord (device_entry_check.h)
+//                         WordsToAddressUnits, AddressToWord (entry_checks.h)
 //   keypad                GetMinAddress, GetMaxAddress, GetAddressText,
 //                         ParseAddress, IsAddressRangeValid, UsesHexDigits,
 //                         IsDeviceSelectable, GetNotation (keypad_logic.h)

@@ -99,7 +99,7 @@ CommContext Language(short language, short variant)
     return context;
 }
 
-TEST(ResourceDllLoader, ContextLanguageThenSystemThenEnglishThenMessage)
+TEST(CResourceDllLoader, ContextLanguageThenSystemThenEnglishThenMessage)
 {
     const struct {
         const char* name;
@@ -129,7 +129,7 @@ TEST(ResourceDllLoader, ContextLanguageThenSystemThenEnglishThenMessage)
         for (size_t i = 0; i < c.present.size(); ++i)
             system.present[c.present[i]] = static_cast<int>(7 + i);
         {
-            ResourceDllLoader loader(system);
+            CResourceDllLoader loader(system);
             const bool loaded = loader.Load(c.nullContext ? nullptr : &c.context, "QzTqWin");
             EXPECT_EQ(loaded, !c.present.empty()) << c.name;
             EXPECT_EQ(system.events, c.events) << c.name;
@@ -144,24 +144,24 @@ TEST(ResourceDllLoader, ContextLanguageThenSystemThenEnglishThenMessage)
     }
 }
 
-TEST(ResourceDllLoader, NamesThatDoNotFitAreNeverLoaded)
+TEST(CResourceDllLoader, NamesThatDoNotFitAreNeverLoaded)
 {
     CFakeSystem system;
     system.folder = std::string(250, 'f');
     system.systemLanguage = 0x0411;
-    ResourceDllLoader loader(system);
+    CResourceDllLoader loader(system);
     const CommContext context = Language(1, 250);
     EXPECT_FALSE(loader.Load(&context, "QzTqWin"));
     ASSERT_EQ(system.events.size(), 1u);
     EXPECT_EQ(system.events[0], "message Can't find Resource DLL [" + system.folder + "\\QzTqWinJpn] !!!");
 }
 
-TEST(ResourceDllLoader, WithoutAnyFolderNothingIsLoadedByBareName)
+TEST(CResourceDllLoader, WithoutAnyFolderNothingIsLoadedByBareName)
 {
     CFakeSystem system;
     system.haveFolder = false;
     system.present["\\QzTqWinEnu"] = 7;
-    ResourceDllLoader loader(system);
+    CResourceDllLoader loader(system);
     const CommContext context = Language(0, -1);
     EXPECT_FALSE(loader.Load(&context, "QzTqWin"));
     ASSERT_EQ(system.events.size(), 1u);

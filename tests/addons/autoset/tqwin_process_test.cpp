@@ -76,6 +76,11 @@ public:
     bool Started() const { return m_process.hProcess != nullptr; }
     // Ends the program where it stands, as a crash would.
     void Kill() { TerminateProcess(m_process.hProcess, 99); WaitForSingleObject(m_process.hProcess, 60000); }
+    // Stops the program's thread where it stands, as a stall would, and
+    // lets it go on.
+    bool Suspend() { return SuspendThread(m_process.hThread) != static_cast<DWORD>(-1); }
+    bool Resume() { return ResumeThread(m_process.hThread) != static_cast<DWORD>(-1); }
+    bool Running() const { return WaitForSingleObject(m_process.hProcess, 0) == WAIT_TIMEOUT; }
 
     // Reads the program's line once it has ended.
     CallOutcome Finish()
@@ -123,6 +128,13 @@ size_t Count(const std::string& ordinals, const std::string& ordinal)
 
 constexpr WORD kBaudAndParity = AUTOSET_VARY_BAUD | AUTOSET_VARY_PARITY;
 
+unsigned long long NowMs()
+{
+    FILETIME now;
+    GetSystemTimePreciseAsFileTime(&now);
+    return ((static_cast<unsigned long long>(now.dwHighDateTime) << 32) | now.dwLowDateTime) / 10000;
+}
+
 TEST(TqWinProcesses, HeldLockKeepsTheProbeBackUntilReleased)
 {
     CDisplaySimProcess display;
@@ -151,9 +163,11 @@ TEST(TqWinProcesses, HeldLockKeepsTheProbeBackUntilReleased)
     fs::remove_all(folder, ignored);
 }
 
-// Each process has a display of its own that answers after 600 ms, so the
-// lock is held that long. Started together, the second can only probe once
-// the first has released: their hold times never overlap.
+// Each process has a display of its own that answers after 600 ms. The
+// first is stopped while it holds the lock until the second has reached
+// the lock, however slowly the machine starts them; the second can probe
+// only once the first has gone on and let go, so it leaves at least one
+// answer time after that.
 TEST(TqWinProcesses, TwoCallersForOneDeviceTakeTurns)
 {
     constexpr unsigned long long kAnswerDelayMs = 600;
@@ -161,27 +175,32 @@ TEST(TqWinProcesses, TwoCallersForOneDeviceTakeTurns)
     ASSERT_TRUE(first.Start(Image(), {"--fault", "delay=600"}));
     ASSERT_TRUE(second.Start(Image(), {"--fault", "delay=600"}));
     const fs::path folder = InstallTqWin("call", {{L"QzTqWinEnu.dll", L"QzTqWinEnu.dll"}});
-    const std::vector<std::pair<const char*, std::string>> common = {{"ZD_DISPLAY_TIMEOUT_MS", "5000"},
-                                                                     {"ZD_UIF_LOG", ""}};
-    auto environment = [&](const CDisplaySimProcess& display) {
-        auto values = common;
-        values.emplace_back("ZD_DISPLAY", display.Address());
-        return values;
-    };
-    CTqWinCall a(folder, 0, kBaudAndParity, 6, environment(first));
-    CTqWinCall b(folder, 0, kBaudAndParity, 6, environment(second));
-    ASSERT_TRUE(a.Started() && b.Started());
+    const std::string secondLog = TempPath("zd_tqwin_turns.log");
+    DeleteFileA(secondLog.c_str());
+    CTqWinCall a(folder, 0, kBaudAndParity, 6,
+                {{"ZD_DISPLAY", first.Address()}, {"ZD_DISPLAY_TIMEOUT_MS", "5000"}, {"ZD_UIF_LOG", ""}});
+    ASSERT_TRUE(a.Started());
+    const DeviceLockNames names = DeviceLockNamesOf(6);
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            KernelHandle lock(OpenEventA(SYNCHRONIZE, FALSE, names.event));
+            return lock && WaitForSingleObject(lock.Get(), 0) == WAIT_TIMEOUT;
+        },
+        60000))
+        << "the first holds the lock";
+    ASSERT_TRUE(a.Suspend());
+    CTqWinCall b(folder, 0, kBaudAndParity, 6,
+                {{"ZD_DISPLAY", second.Address()}, {"ZD_DISPLAY_TIMEOUT_MS", "5000"}, {"ZD_UIF_LOG", secondLog}});
+    ASSERT_TRUE(b.Started());
+    ASSERT_TRUE(WaitUntil([&] { return Count(LoggedOrdinals(secondLog), "59") == 2; }, 60000))
+        << LoggedOrdinals(secondLog);
+    const unsigned long long resumed = NowMs();
+    ASSERT_TRUE(a.Resume());
     const CallOutcome one = a.Finish();
     const CallOutcome two = b.Finish();
-    ASSERT_EQ(one.result, 0) << one.output;
-    ASSERT_EQ(two.result, 0) << two.output;
-    const CallOutcome& earlier = one.leave <= two.leave ? one : two;
-    const CallOutcome& later = one.leave <= two.leave ? two : one;
-    // Each held the lock for at least its probe's answer time, ending about
-    // when it left; the later one's hold began after the earlier one left.
-    EXPECT_GE(later.leave - earlier.leave, kAnswerDelayMs - 50)
-        << "enter " << one.enter << "/" << two.enter << " leave " << one.leave << "/" << two.leave;
-    EXPECT_LT(later.enter, earlier.leave) << "both were started together";
+    EXPECT_EQ(one.result, 0) << one.output;
+    EXPECT_EQ(two.result, 0) << two.output;
+    EXPECT_GE(two.leave, resumed + kAnswerDelayMs - 50) << "resumed " << resumed << " leave " << two.leave;
     std::error_code ignored;
     fs::remove_all(folder, ignored);
 }
@@ -220,30 +239,85 @@ TEST(TqWinProcesses, SecondCallerWaitsOutASlowSearch)
     fs::remove_all(folder, ignored);
 }
 
-// A holder whose process ends without giving the lock back is proven dead:
-// a caller waiting for the lock takes it then, long before the holder's
-// search could have ended.
-TEST(TqWinProcesses, LockOfAHolderThatEndedIsTaken)
+
+// A search at a 200 ms answer time-out that nothing answers holds the lock
+// for about 15 s. Stalled while it holds for longer than the 40 s a waiter
+// once allowed a holder at the usual answer time-out, it is still waited
+// for; the waiter gets in once the holder has gone on and let go.
+TEST(TqWinProcesses, StalledHolderIsWaitedFor)
 {
-    CDisplaySimProcess silent;
+    constexpr DWORD kFormerBoundMs = 40000;
+    CDisplaySimProcess silent, answering;
     ASSERT_TRUE(silent.Start(Image(), {"--fault", "no-answer"}));
+    ASSERT_TRUE(answering.Start(Image()));
     const fs::path folder = InstallTqWin("call", {{L"QzTqWinEnu.dll", L"QzTqWinEnu.dll"}});
-    const std::string log = TempPath("zd_tqwin_dead.log");
-    DeleteFileA(log.c_str());
-    CTqWinCall holder(folder, 0, kBaudAndParity, 9,
-                     {{"ZD_DISPLAY", silent.Address()}, {"ZD_DISPLAY_TIMEOUT_MS", "2000"}, {"ZD_UIF_LOG", log}});
+    const std::string holderLog = TempPath("zd_tqwin_stalled.log");
+    const std::string waiterLog = TempPath("zd_tqwin_stalled_waiter.log");
+    DeleteFileA(holderLog.c_str());
+    DeleteFileA(waiterLog.c_str());
+    CTqWinCall holder(folder, 0, kBaudAndParity, 10,
+                     {{"ZD_DISPLAY", silent.Address()}, {"ZD_DISPLAY_TIMEOUT_MS", "200"}, {"ZD_UIF_LOG", holderLog}});
     ASSERT_TRUE(holder.Started());
-    ASSERT_TRUE(WaitUntil([&] { return Count(LoggedOrdinals(log), "180") >= 1; }, 20000)) << LoggedOrdinals(log);
-    // The lock and its record outlive the holder as long as someone has
-    // them open, as a waiter does.
-    const DeviceLockNames names(9);
+    ASSERT_TRUE(WaitUntil([&] { return Count(LoggedOrdinals(holderLog), "180") >= 1; }, 20000))
+        << LoggedOrdinals(holderLog);
+    ASSERT_TRUE(holder.Suspend());
+    const ULONGLONG stalled = GetTickCount64();
+    CTqWinCall waiter(folder, 0, kBaudAndParity, 10, {{"ZD_DISPLAY", answering.Address()}, {"ZD_UIF_LOG", waiterLog}});
+    ASSERT_TRUE(waiter.Started());
+    // Both accesses taken: the waiter is at the lock.
+    ASSERT_TRUE(WaitUntil([&] { return Count(LoggedOrdinals(waiterLog), "59") == 2; }, 60000))
+        << LoggedOrdinals(waiterLog);
+    ASSERT_TRUE(WaitUntil([&] { return GetTickCount64() - stalled > kFormerBoundMs + 2000; }, kFormerBoundMs + 60000));
+    EXPECT_TRUE(waiter.Running()) << "the waiter gave up on a live holder";
+    EXPECT_EQ(Count(LoggedOrdinals(waiterLog), "180"), 0u) << "no probe beside the holder";
+
+    const unsigned long long resumed = NowMs();
+    ASSERT_TRUE(holder.Resume());
+    const CallOutcome one = holder.Finish();
+    const CallOutcome two = waiter.Finish();
+    EXPECT_EQ(one.result, UIF_ERR_AUTOSET_FAILED) << one.output;
+    EXPECT_EQ(two.result, 0) << two.output;
+    EXPECT_GT(two.leave, resumed) << "the waiter got in only after the holder went on";
+    std::error_code ignored;
+    fs::remove_all(folder, ignored);
+}
+
+// A holder killed in the middle of its search: a waiter at the lock takes
+// it within 2 s of the kill, by the time the waiting program itself
+// recorded when its call returned.
+TEST(TqWinProcesses, LockOfAHolderKilledMidSearchIsTaken)
+{
+    CDisplaySimProcess silent, answering;
+    ASSERT_TRUE(silent.Start(Image(), {"--fault", "no-answer"}));
+    ASSERT_TRUE(answering.Start(Image()));
+    const fs::path folder = InstallTqWin("call", {{L"QzTqWinEnu.dll", L"QzTqWinEnu.dll"}});
+    const std::string holderLog = TempPath("zd_tqwin_killed.log");
+    const std::string waiterLog = TempPath("zd_tqwin_killed_waiter.log");
+    DeleteFileA(holderLog.c_str());
+    DeleteFileA(waiterLog.c_str());
+    CTqWinCall holder(folder, 0, kBaudAndParity, 9,
+                     {{"ZD_DISPLAY", silent.Address()}, {"ZD_DISPLAY_TIMEOUT_MS", "2000"}, {"ZD_UIF_LOG", holderLog}});
+    ASSERT_TRUE(holder.Started());
+    ASSERT_TRUE(WaitUntil([&] { return Count(LoggedOrdinals(holderLog), "180") >= 1; }, 20000))
+        << LoggedOrdinals(holderLog);
+    // The lock's objects outlive the holder while someone has them open,
+    // so the waiter meets the dead holder's lock however late it comes.
+    const DeviceLockNames names = DeviceLockNamesOf(9);
     KernelHandle event(OpenEventA(SYNCHRONIZE, FALSE, names.event));
-    KernelHandle record(OpenFileMappingA(FILE_MAP_READ, FALSE, names.holder));
-    ASSERT_TRUE(event && record);
-    std::future<IDeviceLock::Wait> taken = std::async(std::launch::async, [] { return DeviceLock().Take(9); });
-    EXPECT_EQ(taken.wait_for(std::chrono::milliseconds(1000)), std::future_status::timeout) << "held while it lives";
+    KernelHandle owner(OpenMutexA(SYNCHRONIZE, FALSE, names.owner));
+    KernelHandle mark(OpenFileMappingA(FILE_MAP_READ, FALSE, names.holder));
+    ASSERT_TRUE(event && owner && mark);
+    CTqWinCall waiter(folder, 0, kBaudAndParity, 9, {{"ZD_DISPLAY", answering.Address()}, {"ZD_UIF_LOG", waiterLog}});
+    ASSERT_TRUE(waiter.Started());
+    ASSERT_TRUE(WaitUntil([&] { return Count(LoggedOrdinals(waiterLog), "59") == 2; }, 60000))
+        << LoggedOrdinals(waiterLog);
+    EXPECT_EQ(Count(LoggedOrdinals(waiterLog), "180"), 0u) << "held while the holder lives";
+    const unsigned long long killed = NowMs();
     holder.Kill();
-    EXPECT_EQ(taken.get(), IDeviceLock::Wait::Taken);
+    const CallOutcome outcome = waiter.Finish();
+    EXPECT_EQ(outcome.result, 0) << outcome.output;
+    EXPECT_GT(outcome.leave, killed);
+    EXPECT_LT(outcome.leave - killed, 2000u) << "killed " << killed << " leave " << outcome.leave;
     std::error_code ignored;
     fs::remove_all(folder, ignored);
 }

@@ -15,7 +15,6 @@
 #include <string>
 #include <vector>
 
-#include "addons/autoset/device_lock_win32.h"
 #include "addons/autoset/resource.h"
 #include "tests/addons/autoset/tqwin_session.h"
 #include "tests/addons/autoset/tqwin_test_support.h"
@@ -294,61 +293,6 @@ TEST_F(TqWinTest, WithoutResourceLibrariesTheBuiltInDialogIsUsed)
     SaveWindowImage(dialog, L"tqwin_status_builtin.png");
     EXPECT_TRUE(ClickCancelWhenReady(dialog));
     EXPECT_EQ(result.get(), UIF_ERR_AUTOSET_FAILED);
-}
-
-// The lock itself, between threads of this process.
-TEST(DeviceLock, WaitFollowsTheHolder)
-{
-    constexpr DWORD kOwnAnswerMs = 10;
-    // A holder that keeps no record is waited for as long as the waiter's
-    // own longest search, and its lock is left alone.
-    HANDLE event = CreateEventA(nullptr, TRUE, TRUE, "VuZARIVADOV77");
-    ASSERT_TRUE(event);
-    ResetEvent(event);
-    {
-        DeviceLock lock(kOwnAnswerMs);
-        const ULONGLONG start = GetTickCount64();
-        EXPECT_EQ(lock.Take(77), IDeviceLock::Wait::TimedOut);
-        EXPECT_GE(GetTickCount64() - start, LongestHoldMs(kOwnAnswerMs) - 20);
-    }
-    EXPECT_EQ(WaitForSingleObject(event, 0), WAIT_TIMEOUT) << "a wait that timed out leaves the holder's lock alone";
-    SetEvent(event);
-
-    // A holder that never lets go, whose exchanges take 100 ms, is waited
-    // for as long as its own longest search, then the wait times out.
-    constexpr DWORD kHolderAnswerMs = 100;
-    DeviceLock holder(kOwnAnswerMs);
-    ASSERT_EQ(holder.Take(77), IDeviceLock::Wait::Taken);
-    const ULONGLONG taken = GetTickCount64();
-    holder.NoteExchange(kHolderAnswerMs);
-    {
-        DeviceLock lock(kOwnAnswerMs);
-        EXPECT_EQ(lock.Take(77), IDeviceLock::Wait::TimedOut);
-        EXPECT_GE(GetTickCount64() - taken, LongestHoldMs(kHolderAnswerMs) - 20);
-    }
-    holder.Release();
-    EXPECT_EQ(WaitForSingleObject(event, 0), WAIT_OBJECT_0) << "released";
-
-    // Two callers wait; one release lets exactly one of them in, and the
-    // other's wait ends when the taker has held it past its longest search.
-    ASSERT_EQ(holder.Take(77), IDeviceLock::Wait::Taken);
-    const auto waiter = [] {
-        DeviceLock lock(kOwnAnswerMs);
-        const IDeviceLock::Wait wait = lock.Take(77);
-        if (wait == IDeviceLock::Wait::Taken)
-            Sleep(static_cast<DWORD>(LongestHoldMs(kOwnAnswerMs)) + 2000);
-        return wait;
-    };
-    std::future<IDeviceLock::Wait> first = std::async(std::launch::async, waiter);
-    std::future<IDeviceLock::Wait> second = std::async(std::launch::async, waiter);
-    Sleep(300);
-    holder.Release();
-    const IDeviceLock::Wait a = first.get();
-    const IDeviceLock::Wait b = second.get();
-    EXPECT_EQ((a == IDeviceLock::Wait::Taken) + (b == IDeviceLock::Wait::Taken), 1);
-    EXPECT_EQ((a == IDeviceLock::Wait::TimedOut) + (b == IDeviceLock::Wait::TimedOut), 1);
-    EXPECT_EQ(WaitForSingleObject(event, 0), WAIT_OBJECT_0) << "the taker gave it back";
-    CloseHandle(event);
 }
 
 } // namespace

@@ -336,9 +336,12 @@ unsigned long Read32(const unsigned char* at)
 }
 
 // Points the library's import of HeapAlloc at FailingHeapAlloc: finds the
-// slot in its import table by name and rewrites it.
+// slot in its import table by name and rewrites it, once.
 bool RedirectLibraryHeapAlloc()
 {
+    if (theHeapAlloc != nullptr) {
+        return true;
+    }
     unsigned char* base = static_cast<unsigned char*>(GetModuleHandleA("QzZorExDll.dll"));
     if (base == nullptr) {
         return false;
@@ -428,6 +431,76 @@ void ExceptionsCaughtAtEveryLevel()
     }
 }
 
+// The thrown object, caught as the class library's callers catch it.
+CException* CaughtException(void (*provoke)())
+{
+    CException* caught = nullptr;
+    try {
+        provoke();
+    } catch (CException* e) {
+        caught = e;
+    }
+    theHeapFails = false;
+    return caught;
+}
+
+// The class library's layout of its exceptions, as a caller built with it
+// sees them: the auto-delete field follows the virtual table pointer, and a
+// CSimpleException is at most a pointer, five 32-bit fields and 128 wide
+// characters.
+constexpr size_t kAutoDeleteOffset = sizeof(void*);
+constexpr size_t kSimpleExceptionSize =
+    (sizeof(void*) + 5 * 4 + 128 * 2 + sizeof(void*) - 1) / sizeof(void*) * sizeof(void*);
+
+// CException::Delete as the class library writes it: an object on the heap
+// has a positive auto-delete field and is deleted through its virtual
+// destructor; a static one has FALSE and is left alone. Deleting one of the
+// library's static objects would go through its null table, so the test
+// stops short of that and reports it.
+void Delete(CException* e)
+{
+    int autoDelete = 0;
+    const unsigned char* field = reinterpret_cast<const unsigned char*>(e) + kAutoDeleteOffset;
+    for (size_t i = 0; i < sizeof autoDelete; ++i) {
+        reinterpret_cast<unsigned char*>(&autoDelete)[i] = field[i];
+    }
+    if (autoDelete > 0) {
+        Fail("Delete()", "the static object left alone", "deleted through its virtual table");
+    }
+}
+
+// A caller's catch block reads the thrown object as the class library lays
+// it out and ends with Delete(): each object is a zero-filled block of the
+// class library's size of its own, apart from the other's.
+void CatchBlocksEndWithDelete()
+{
+    if (!RedirectLibraryHeapAlloc()) {
+        Fail("the library's HeapAlloc import", "found", "not found");
+        return;
+    }
+    CException* const memory = CaughtException(AddWithoutMemory);
+    CException* const invalid = CaughtException(GetOutOfRange);
+    if (memory == nullptr || invalid == nullptr) {
+        Fail("both exceptions", "caught", "missing");
+        return;
+    }
+    const auto* a = reinterpret_cast<const unsigned char*>(memory);
+    const auto* b = reinterpret_cast<const unsigned char*>(invalid);
+    CheckTrue("the two objects' blocks are apart", a + kSimpleExceptionSize <= b || b + kSimpleExceptionSize <= a);
+    const unsigned char* const objects[] = {a, b};
+    for (const unsigned char* object : objects) {
+        size_t nonZero = 0;
+        for (size_t i = 0; i < kSimpleExceptionSize; ++i) {
+            nonZero += object[i] != 0;
+        }
+        CheckInt("non-zero bytes in the object's block", static_cast<int>(nonZero), 0);
+    }
+    Delete(memory);
+    Delete(invalid);
+    CheckTrue("the same objects again after Delete()",
+              CaughtException(AddWithoutMemory) == memory && CaughtException(GetOutOfRange) == invalid);
+}
+
 struct Case {
     const char* name;
     void (*run)();
@@ -444,6 +517,7 @@ const Case kCases[] = {
     {"self-assignment keeps everything", SelfAssignmentKeepsEverything},
     {"objects in the caller's own storage", ObjectsInTheCallersOwnStorage},
     {"exceptions caught at every level", ExceptionsCaughtAtEveryLevel},
+    {"catch blocks end with Delete()", CatchBlocksEndWithDelete},
 };
 
 }  // namespace

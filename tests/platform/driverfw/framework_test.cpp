@@ -31,7 +31,8 @@ std::array<std::uint8_t, 4> Number(std::uint32_t n)
 
 // The test driver on one simulated display, started, with a control handle.
 struct Rig {
-    explicit Rig(driverfw::Mode mode = driverfw::Mode::Deterministic) : m_fw(mode), m_display(m_fw), m_io(m_fw)
+    explicit Rig(driverfw::Mode mode = driverfw::Mode::Deterministic, usbdevice::DisplayConfig config = {})
+        : m_fw(mode), m_display(m_fw, std::move(config)), m_io(m_fw)
     {
         testdriver::Reset();
         EXPECT_EQ(m_fw.LoadDriver(testdriver::DriverEntry), STATUS_SUCCESS);
@@ -55,9 +56,9 @@ struct Rig {
         return m_io.Control(m_handle, code, in.data(), 4, nullptr, 0, returned != nullptr ? returned : &got);
     }
 
-    driverfw::Framework m_fw;
-    usbdevice::SimulatedUsbDisplay m_display;
-    iomgr::IoManager m_io;
+    driverfw::CFramework m_fw;
+    usbdevice::CSimulatedUsbDisplay m_display;
+    iomgr::CIoManager m_io;
     std::string m_path;
     iomgr::Handle m_handle;
 };
@@ -120,6 +121,92 @@ TEST(FrameworkChecks, EachMisdeedIsReportedByName)
         ASSERT_EQ(rig.m_fw.Misdeeds().size(), 1u) << testing::PrintToString(rig.m_fw.Misdeeds());
         EXPECT_THAT(rig.m_fw.Misdeeds()[0], HasSubstr(c.message));
         EXPECT_EQ(rig.m_fw.Live("pool"), 0u) << "the removal check frees what it reports";
+    }
+}
+
+// The rules a faulty driver breaks only now and then: a bus that completes
+// a cancelled transfer inside the cancel call (where the completion takes
+// the lock its canceller holds), a request's context read after its
+// completion, a request marked cancellable twice.
+TEST(FrameworkChecks, StricterRulesCatchTheirFaultyDriver)
+{
+    const struct {
+        const char* name;
+        std::uint32_t code;
+        bool cancelAtOnce;
+        std::vector<const char*> messages;
+    } cases[] = {
+        {"cancel completed later", testdriver::kCancelSentUnderLock, false, {}},
+        {"cancel completed at once under the lock", testdriver::kCancelSentUnderLock, true,
+         {"acquired again by the thread that holds it", "released by a thread that does not hold it"}},
+        {"context after completion", testdriver::kTouchContextAfterCompletion, false,
+         {"touched after completion (its TEST_REQUEST)"}},
+        {"marked twice", testdriver::kMarkCancelableTwice, false, {"marked cancellable twice"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        usbdevice::DisplayConfig config;
+        config.cancelCompletesAtOnce = c.cancelAtOnce;
+        Rig rig(driverfw::Mode::Deterministic, config);
+        rig.Control(c.code);
+        const auto misdeeds = rig.m_fw.Misdeeds();
+        ASSERT_EQ(misdeeds.size(), c.messages.size()) << testing::PrintToString(misdeeds);
+        for (std::size_t i = 0; i < misdeeds.size(); ++i)
+            EXPECT_THAT(misdeeds[i], HasSubstr(c.messages[i]));
+        rig.m_io.Close(rig.m_handle);
+    }
+}
+
+// Unmarking answered STATUS_CANCELLED: the cancel routine is on its way, and
+// completing the request before it runs is a misdeed.
+TEST(FrameworkChecks, CompletingBeforeTheClaimedCancelRoutineRuns)
+{
+    Rig rig;
+    rig.m_fw.DeferCancelRoutines(true);
+    const iomgr::Handle async = rig.m_io.Open(rig.m_path, true);
+    iomgr::Overlapped ov;
+    const auto in = Number(0);
+    EXPECT_FALSE(rig.m_io.Control(async, testdriver::kPendCancelable, in.data(), 4, nullptr, 0, nullptr, &ov));
+    EXPECT_TRUE(rig.m_io.CancelIo(async));
+    rig.Control(testdriver::kCompleteParkedAnyway);
+    EXPECT_THAT(rig.m_fw.Misdeeds(), ElementsAre(HasSubstr("completed before its claimed cancel routine ran")));
+}
+
+// Sleep stops the requests the driver owns before the device leaves D0, with
+// the suspend action; removal with the purge action. A driver whose stop
+// callback leaves its request alone keeps the sleep waiting.
+TEST(PowerManagedQueue, SleepAndRemovalCallTheStopCallback)
+{
+    const struct {
+        const char* name;
+        std::uint32_t code;
+        ULONG sleepAction;
+        bool held;
+    } cases[] = {
+        {"cancellable: ended by its stop callback", testdriver::kPendCancelable,
+         WdfRequestStopActionSuspend | WdfRequestStopRequestCancelable, false},
+        {"ended only by the D0 exit", testdriver::kPendUntilD0Exit, WdfRequestStopActionSuspend, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Rig rig;
+        const iomgr::Handle async = rig.m_io.Open(rig.m_path, true);
+        iomgr::Overlapped ov;
+        const auto in = Number(0);
+        EXPECT_FALSE(rig.m_io.Control(async, c.code, in.data(), 4, nullptr, 0, nullptr, &ov));
+        rig.m_fw.Sleep();
+        EXPECT_THAT(testdriver::StopActions(), ElementsAre(c.sleepAction));
+        if (c.held)
+            EXPECT_THAT(rig.m_fw.Misdeeds(), ElementsAre(HasSubstr("power-down waits forever for")));
+        else
+            EXPECT_THAT(rig.m_fw.Misdeeds(), IsEmpty());
+        EXPECT_TRUE(rig.m_io.Result(async, ov, nullptr, false));
+        EXPECT_EQ(rig.m_fw.Wake(), STATUS_SUCCESS);
+        // Removal: what only the D0 exit would end gets the purge action.
+        EXPECT_FALSE(rig.m_io.Control(async, testdriver::kPendUntilD0Exit, in.data(), 4, nullptr, 0, nullptr, &ov));
+        rig.m_fw.ClearMisdeeds();
+        rig.m_fw.Remove();
+        EXPECT_EQ(testdriver::StopActions().back(), static_cast<ULONG>(WdfRequestStopActionPurge));
     }
 }
 
@@ -203,7 +290,7 @@ TEST(Pool, BlocksAreDirtyUnlessAskedForZeroed)
 {
     for (const bool zeroes : {true, false}) {
         SCOPED_TRACE(zeroes);
-        driverfw::Framework fw;
+        driverfw::CFramework fw;
         fw.SetPoolZeroing(zeroes);
         auto* dirty = static_cast<std::uint8_t*>(ExAllocatePoolWithTag(NonPagedPoolNx, 16, 0x74736554));
         auto* clean = static_cast<std::uint8_t*>(ExAllocatePoolZero(NonPagedPoolNx, 16, 0x74736554));
@@ -219,7 +306,7 @@ TEST(Pool, BlocksAreDirtyUnlessAskedForZeroed)
 // deferred procedure calls do on two processors.
 TEST(Threaded, CompletionsOverlapOnDifferentThreads)
 {
-    driverfw::Scheduler scheduler(driverfw::Mode::Threaded);
+    driverfw::CScheduler scheduler(driverfw::Mode::Threaded);
     std::mutex mutex;
     std::condition_variable changed;
     int inside = 0;

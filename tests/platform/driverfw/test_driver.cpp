@@ -26,12 +26,19 @@ WDF_DECLARE_CONTEXT_TYPE_WITH_NAME(TEST_DEVICE, GetTestDevice)
 struct BULK {
     URB* urb; // inside a memory object of the sent request
     WDFREQUEST caller;
+    WDFSPINLOCK lockInCompletion; // taken by the completion routine when set
     UCHAR data[64];
 };
+
+struct TEST_REQUEST {
+    ULONG touched;
+};
+WDF_DECLARE_CONTEXT_TYPE_WITH_NAME(TEST_REQUEST, GetTestRequest)
 
 std::mutex g_mutex;
 std::vector<std::uint8_t> g_echo;
 std::vector<SIZE_T> g_reads;
+std::vector<ULONG> g_stopActions;
 std::atomic<int> g_creates{0};
 std::atomic<int> g_closes{0};
 std::vector<std::string> g_fileEvents;
@@ -135,6 +142,22 @@ void FileCleanup(WDFFILEOBJECT)
         WdfRequestComplete(parked, STATUS_SUCCESS);
 }
 
+// Ends a parked cancellable request, whatever the action; the request
+// parked until the D0 exit is left alone.
+void IoStop(WDFQUEUE, WDFREQUEST request, ULONG actionFlags)
+{
+    bool cancellable = false;
+    {
+        std::lock_guard<std::mutex> lock(g_mutex);
+        g_stopActions.push_back(actionFlags);
+        cancellable = g_parked == request && (actionFlags & WdfRequestStopRequestCancelable) != 0;
+        if (cancellable)
+            g_parked = nullptr;
+    }
+    if (cancellable && NT_SUCCESS(WdfRequestUnmarkCancelable(request)))
+        WdfRequestComplete(request, STATUS_SUCCESS);
+}
+
 NTSTATUS D0Exit(WDFDEVICE, WDF_POWER_DEVICE_STATE)
 {
     if (WDFREQUEST parked = TakeParked())
@@ -158,6 +181,10 @@ void IoRead(WDFQUEUE, WDFREQUEST request, SIZE_T length)
 void BulkDone(WDFREQUEST sent, WDFIOTARGET, PWDF_REQUEST_COMPLETION_PARAMS params, WDFCONTEXT context)
 {
     auto* bulk = static_cast<BULK*>(context);
+    if (bulk->lockInCompletion != nullptr) {
+        WdfSpinLockAcquire(bulk->lockInCompletion);
+        WdfSpinLockRelease(bulk->lockInCompletion);
+    }
     const NTSTATUS status = params->IoStatus.Status;
     const ULONG bytes = bulk->urb->UrbBulkOrInterruptTransfer.TransferBufferLength;
     const bool ownRequest = sent != bulk->caller;
@@ -169,7 +196,8 @@ void BulkDone(WDFREQUEST sent, WDFIOTARGET, PWDF_REQUEST_COMPLETION_PARAMS param
 
 // Sends a bulk transfer on the caller's request (writes) or on a request of
 // the driver's own (reads), completing the caller's request when it ends.
-void SendBulk(WDFREQUEST caller, WDFDEVICE device, bool in, ULONG length, LONGLONG timeout)
+void SendBulk(WDFREQUEST caller, WDFDEVICE device, bool in, ULONG length, LONGLONG timeout,
+              bool cancelUnderLock = false)
 {
     TEST_DEVICE* context = GetTestDevice(device);
     WDFIOTARGET target = WdfDeviceGetIoTarget(device);
@@ -180,6 +208,8 @@ void SendBulk(WDFREQUEST caller, WDFDEVICE device, bool in, ULONG length, LONGLO
     }
     RtlZeroMemory(bulk, sizeof *bulk);
     bulk->caller = caller;
+    if (cancelUnderLock)
+        bulk->lockInCompletion = context->lock;
     WDFREQUEST sent = caller;
     NTSTATUS status = in ? WdfRequestCreate(WDF_NO_OBJECT_ATTRIBUTES, target, &sent) : STATUS_SUCCESS;
     WDFMEMORY memory = nullptr;
@@ -210,8 +240,14 @@ void SendBulk(WDFREQUEST caller, WDFDEVICE device, bool in, ULONG length, LONGLO
         if (timeout != 0)
             WDF_REQUEST_SEND_OPTIONS_SET_TIMEOUT(&options, timeout);
         WdfRequestSetCompletionRoutine(sent, BulkDone, bulk);
-        if (WdfRequestSend(sent, target, &options))
+        if (WdfRequestSend(sent, target, &options)) {
+            if (cancelUnderLock) {
+                WdfSpinLockAcquire(context->lock);
+                WdfRequestCancelSentRequest(sent);
+                WdfSpinLockRelease(context->lock);
+            }
             return;
+        }
         status = WdfRequestGetStatus(sent);
     }
     if (sent != caller && sent != nullptr)
@@ -331,6 +367,26 @@ void Misdeed(WDFQUEUE queue, WDFREQUEST request, ULONG code)
         g_parked = request;
         return;
     }
+    case kCancelSentUnderLock:
+        SendBulk(request, device, true, 8, 0, true);
+        return;
+    case kTouchContextAfterCompletion:
+        WdfRequestComplete(request, STATUS_SUCCESS);
+        GetTestRequest(request)->touched = 1;
+        return;
+    case kCompleteParkedAnyway:
+        if (WDFREQUEST parked = TakeParked()) {
+            WdfRequestUnmarkCancelable(parked);
+            WdfRequestComplete(parked, STATUS_SUCCESS);
+        }
+        WdfRequestComplete(request, STATUS_SUCCESS);
+        return;
+    case kMarkCancelableTwice:
+        WdfRequestMarkCancelableEx(request, CancelParked);
+        WdfRequestMarkCancelableEx(request, CancelParked);
+        WdfRequestUnmarkCancelable(request);
+        WdfRequestComplete(request, STATUS_SUCCESS);
+        return;
     case kDeleteTwice: {
         WDFMEMORY memory;
         PVOID buffer;
@@ -395,6 +451,9 @@ NTSTATUS DeviceAdd(WDFDRIVER, PWDFDEVICE_INIT init)
     WDF_FILEOBJECT_CONFIG file;
     WDF_FILEOBJECT_CONFIG_INIT(&file, FileCreate, FileClose, FileCleanup);
     WdfDeviceInitSetFileObjectConfig(init, &file, WDF_NO_OBJECT_ATTRIBUTES);
+    WDF_OBJECT_ATTRIBUTES requestAttributes;
+    WDF_OBJECT_ATTRIBUTES_INIT_CONTEXT_TYPE(&requestAttributes, TEST_REQUEST);
+    WdfDeviceInitSetRequestAttributes(init, &requestAttributes);
     WDF_OBJECT_ATTRIBUTES attributes;
     WDF_OBJECT_ATTRIBUTES_INIT_CONTEXT_TYPE(&attributes, TEST_DEVICE);
     WDFDEVICE device;
@@ -412,6 +471,7 @@ NTSTATUS DeviceAdd(WDFDRIVER, PWDFDEVICE_INIT init)
     queue.EvtIoRead = IoRead;
     queue.EvtIoWrite = IoWrite;
     queue.EvtIoDeviceControl = IoDeviceControl;
+    queue.EvtIoStop = IoStop;
     status = WdfIoQueueCreate(device, &queue, WDF_NO_OBJECT_ATTRIBUTES, nullptr);
     if (!NT_SUCCESS(status))
         return status;
@@ -442,6 +502,12 @@ std::vector<std::string> FileEvents()
     return g_fileEvents;
 }
 
+std::vector<ULONG> StopActions()
+{
+    std::lock_guard<std::mutex> lock(g_mutex);
+    return g_stopActions;
+}
+
 std::vector<SIZE_T> ReadsSeen()
 {
     std::lock_guard<std::mutex> lock(g_mutex);
@@ -453,6 +519,7 @@ void Reset()
     std::lock_guard<std::mutex> lock(g_mutex);
     g_echo.clear();
     g_reads.clear();
+    g_stopActions.clear();
     g_creates = 0;
     g_closes = 0;
     g_fileEvents.clear();

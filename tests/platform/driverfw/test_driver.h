@@ -38,6 +38,14 @@ enum Code : ULONG {
     // Pending, not cancellable, completed only by the D0 exit: the faulty
     // shape the framework's stop order catches.
     kPendUntilD0Exit,
+    // Sends a bulk IN transfer that stays pending and cancels it while
+    // holding the spin lock its completion routine takes.
+    kCancelSentUnderLock,
+    kTouchContextAfterCompletion,
+    // Completes the parked request although unmarking it answered
+    // STATUS_CANCELLED.
+    kCompleteParkedAnyway,
+    kMarkCancelableTwice,
 };
 
 NTSTATUS DriverEntry(PDRIVER_OBJECT driverObject, PUNICODE_STRING registryPath);
@@ -53,6 +61,10 @@ int Closes();
 std::vector<std::string> FileEvents();
 // Read requests in the order the driver received them (their lengths).
 std::vector<SIZE_T> ReadsSeen();
+// The action flags of the queue's stop callbacks, in order. The stop
+// callback ends a parked cancellable request; it leaves the one parked
+// until the D0 exit alone.
+std::vector<ULONG> StopActions();
 void Reset();
 
 } // namespace testdriver

@@ -16,8 +16,8 @@
 
 namespace {
 
-const BYTE kInfoRequest[] = {0x7E, 0x01, 0x00, 0x03, 0x12, 0x00, 0x01, 0x6F};
-constexpr int kInfoAnswerLength = 22;
+const BYTE INFO_REQUEST[] = {0x7E, 0x01, 0x00, 0x03, 0x12, 0x00, 0x01, 0x6F};
+constexpr int INFO_ANSWER_LENGTH = 22;
 
 std::string TextCommand(const std::string& body)
 {
@@ -82,8 +82,8 @@ TEST_F(UifTest, ReadsDisplayInformationAndWordsFromTheDisplay)
     OpenWithAccess();
     BYTE answer[64];
     short length = sizeof answer;
-    ASSERT_EQ(s_uif.ExchangeFrame(&m_context, kInfoRequest, sizeof kInfoRequest, answer, &length), 0);
-    ASSERT_EQ(length, kInfoAnswerLength);
+    ASSERT_EQ(s_uif.ExchangeFrame(&m_context, INFO_REQUEST, sizeof INFO_REQUEST, answer, &length), 0);
+    ASSERT_EQ(length, INFO_ANSWER_LENGTH);
     EXPECT_EQ(answer[4], 0x12);
     EXPECT_EQ(answer[5], 0);
     EXPECT_EQ(answer[8], 0x31);
@@ -105,7 +105,7 @@ TEST_F(UifTest, NoAnswerTimesOutQuicklyAndTheNextExchangeWorks)
     BYTE answer[64];
     short length = sizeof answer;
     const auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(s_uif.ExchangeFrame(&m_context, kInfoRequest, sizeof kInfoRequest, answer, &length), UIF_ERR_TIMEOUT);
+    EXPECT_EQ(s_uif.ExchangeFrame(&m_context, INFO_REQUEST, sizeof INFO_REQUEST, answer, &length), UIF_ERR_TIMEOUT);
     const auto waited = std::chrono::steady_clock::now() - start;
     EXPECT_GE(waited, std::chrono::milliseconds(290));
     EXPECT_LT(waited, std::chrono::milliseconds(3000)) << "a loaded machine still answers well inside this";
@@ -113,7 +113,7 @@ TEST_F(UifTest, NoAnswerTimesOutQuicklyAndTheNextExchangeWorks)
     // A late answer must not be taken for the next one.
     ASSERT_EQ(s_sim->Control("fault delay=500,times=1"), "ok");
     length = sizeof answer;
-    EXPECT_EQ(s_uif.ExchangeFrame(&m_context, kInfoRequest, sizeof kInfoRequest, answer, &length), UIF_ERR_TIMEOUT);
+    EXPECT_EQ(s_uif.ExchangeFrame(&m_context, INFO_REQUEST, sizeof INFO_REQUEST, answer, &length), UIF_ERR_TIMEOUT);
     const BYTE end[] = {0x7E, 0x01, 0x00, 0x03, 0x20, 0x00, 0x01, 0x5D};
     // Room for the display to finish the delayed answer first.
     SetEnvironmentVariableA("ZD_DISPLAY_TIMEOUT_MS", "3000");
@@ -136,12 +136,12 @@ TEST_F(UifTest, DisplayAnswersOnlyTheRightLineSettings)
     ASSERT_EQ(s_sim->Control("serial 4,8,2"), "ok");
     BYTE answer[64];
     short length = sizeof answer;
-    EXPECT_EQ(s_uif.ExchangeFrame(&m_context, kInfoRequest, sizeof kInfoRequest, answer, &length), UIF_ERR_TIMEOUT)
+    EXPECT_EQ(s_uif.ExchangeFrame(&m_context, INFO_REQUEST, sizeof INFO_REQUEST, answer, &length), UIF_ERR_TIMEOUT)
         << "default settings: 115200 bit/s, no parity";
     m_context.settings.baudCode = 4;
     m_context.settings.parity = 2;
     length = sizeof answer;
-    EXPECT_EQ(s_uif.ExchangeFrame(&m_context, kInfoRequest, sizeof kInfoRequest, answer, &length), 0);
+    EXPECT_EQ(s_uif.ExchangeFrame(&m_context, INFO_REQUEST, sizeof INFO_REQUEST, answer, &length), 0);
 }
 
 TEST_F(UifTest, OpenWithoutADisplayFails)
@@ -170,15 +170,15 @@ TEST_F(UifTest, FrameAnswerStaysInsideTheCallersBuffer)
     } cases[] = {
         {0, UIF_ERR_INVALID_ARGUMENT, 0},
         {1, UIF_ERR_BUFFER_TOO_SMALL, 1},
-        {kInfoAnswerLength - 1, UIF_ERR_BUFFER_TOO_SMALL, kInfoAnswerLength - 1},
-        {kInfoAnswerLength, 0, kInfoAnswerLength},
-        {kInfoAnswerLength + 10, 0, kInfoAnswerLength},
+        {INFO_ANSWER_LENGTH - 1, UIF_ERR_BUFFER_TOO_SMALL, INFO_ANSWER_LENGTH - 1},
+        {INFO_ANSWER_LENGTH, 0, INFO_ANSWER_LENGTH},
+        {INFO_ANSWER_LENGTH + 10, 0, INFO_ANSWER_LENGTH},
     };
     for (const auto& c : cases) {
         BYTE answer[64];
         std::memset(answer, 0xFF, sizeof answer);
         short length = c.size;
-        EXPECT_EQ(s_uif.ExchangeFrame(&m_context, kInfoRequest, sizeof kInfoRequest, answer, &length), c.result)
+        EXPECT_EQ(s_uif.ExchangeFrame(&m_context, INFO_REQUEST, sizeof INFO_REQUEST, answer, &length), c.result)
             << "size " << c.size;
         EXPECT_EQ(length, c.length) << "size " << c.size;
         const int written = c.result == UIF_ERR_INVALID_ARGUMENT ? 0 : c.length;
@@ -295,19 +295,19 @@ TEST_F(UifTest, AccessNestsAndGuardsExchanges)
     EXPECT_EQ(s_uif.BeginAccess(&m_context), UIF_ERR_NOT_OPEN);
     ASSERT_EQ(s_uif.Open(nullptr, &m_context), 0);
     EXPECT_EQ(s_uif.Open(nullptr, &m_context), UIF_ERR_ALREADY_OPEN);
-    EXPECT_EQ(s_uif.ExchangeFrame(&m_context, kInfoRequest, sizeof kInfoRequest, answer, &length), UIF_ERR_NO_ACCESS);
+    EXPECT_EQ(s_uif.ExchangeFrame(&m_context, INFO_REQUEST, sizeof INFO_REQUEST, answer, &length), UIF_ERR_NO_ACCESS);
     EXPECT_EQ(s_uif.BeginAccess(&m_context), 0);
     EXPECT_EQ(s_uif.BeginAccess(&m_context), 0);
     EXPECT_EQ(s_uif.EndAccess(&m_context), 0);
     length = sizeof answer;
-    EXPECT_EQ(s_uif.ExchangeFrame(&m_context, kInfoRequest, sizeof kInfoRequest, answer, &length), 0)
+    EXPECT_EQ(s_uif.ExchangeFrame(&m_context, INFO_REQUEST, sizeof INFO_REQUEST, answer, &length), 0)
         << "the outer access still holds";
     EXPECT_EQ(s_uif.EndAccess(&m_context), 0);
     EXPECT_EQ(s_uif.EndAccess(&m_context), UIF_ERR_NO_ACCESS);
     EXPECT_EQ(s_uif.Close(&m_context), 0);
     EXPECT_EQ(s_uif.Close(&m_context), UIF_ERR_NOT_OPEN);
     length = sizeof answer;
-    EXPECT_EQ(s_uif.ExchangeFrame(&m_context, kInfoRequest, sizeof kInfoRequest, answer, &length), UIF_ERR_NOT_OPEN);
+    EXPECT_EQ(s_uif.ExchangeFrame(&m_context, INFO_REQUEST, sizeof INFO_REQUEST, answer, &length), UIF_ERR_NOT_OPEN);
 }
 
 // The auto-connect dialog exchanges through a byte copy of the caller's
@@ -322,12 +322,12 @@ TEST_F(UifTest, ByteCopyOfAnOpenContextReachesTheSameConnection)
     std::memcpy(&copy, &m_context, sizeof copy);
     BYTE answer[200];
     short length = sizeof answer;
-    EXPECT_EQ(s_uif.ExchangeFrame(&copy, kInfoRequest, sizeof kInfoRequest, answer, &length), 0);
+    EXPECT_EQ(s_uif.ExchangeFrame(&copy, INFO_REQUEST, sizeof INFO_REQUEST, answer, &length), 0);
     EXPECT_EQ(s_uif.BeginAccess(&copy), 0) << "the copy nests in the original's access";
     EXPECT_EQ(s_uif.EndAccess(&copy), 0);
     EXPECT_EQ(s_uif.EndAccess(&m_context), 0);
     length = sizeof answer;
-    EXPECT_EQ(s_uif.ExchangeFrame(&copy, kInfoRequest, sizeof kInfoRequest, answer, &length), UIF_ERR_NO_ACCESS)
+    EXPECT_EQ(s_uif.ExchangeFrame(&copy, INFO_REQUEST, sizeof INFO_REQUEST, answer, &length), UIF_ERR_NO_ACCESS)
         << "the access ended through the original is ended for the copy";
 
     // A second block opened beside it is a connection of its own.
@@ -339,7 +339,7 @@ TEST_F(UifTest, ByteCopyOfAnOpenContextReachesTheSameConnection)
 
     EXPECT_EQ(s_uif.Close(&m_context), 0);
     length = sizeof answer;
-    EXPECT_EQ(s_uif.ExchangeFrame(&copy, kInfoRequest, sizeof kInfoRequest, answer, &length), UIF_ERR_NOT_OPEN);
+    EXPECT_EQ(s_uif.ExchangeFrame(&copy, INFO_REQUEST, sizeof INFO_REQUEST, answer, &length), UIF_ERR_NOT_OPEN);
 
     // A block zero-filled and made anew drops the connection it had opened.
     ASSERT_EQ(s_uif.Open(nullptr, &m_context), 0);
@@ -413,7 +413,7 @@ TEST_F(UifTest, CallLogShowsTheCallOrderAndNoData)
     ASSERT_EQ(s_sim->Control("fault status=23,times=1"), "ok");
     BYTE answer[64];
     short length = sizeof answer;
-    EXPECT_EQ(s_uif.ExchangeFrame(&m_context, kInfoRequest, sizeof kInfoRequest, answer, &length), 0);
+    EXPECT_EQ(s_uif.ExchangeFrame(&m_context, INFO_REQUEST, sizeof INFO_REQUEST, answer, &length), 0);
     char text[80];
     s_uif.GetErrorText(UIF_ERR_TIMEOUT, text, 0);
     s_uif.EndAccess(&m_context);

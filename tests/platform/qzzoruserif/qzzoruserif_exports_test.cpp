@@ -14,7 +14,7 @@ struct LibraryExport {
 };
 
 // The ordinals the programs and the auto-connect library are built against.
-const LibraryExport kExports[] = {
+const LibraryExport EXPORTS[] = {
     {"QzZorUserIF.dll", "UifInitContext", 204},      {"QzZorUserIF.dll", "UifRegisterApplication", 41},
     {"QzZorUserIF.dll", "UifSetLanguage", 153},      {"QzZorUserIF.dll", "UifOpen", 8},
     {"QzZorUserIF.dll", "UifBeginAccess", 59},       {"QzZorUserIF.dll", "UifEndAccess", 61},
@@ -30,7 +30,7 @@ const LibraryExport kExports[] = {
 // carry no names, the auto-connect library's keeps its one name.
 TEST(LibraryExports, ResolveByOrdinalOnly)
 {
-    for (const LibraryExport& entry : kExports) {
+    for (const LibraryExport& entry : EXPORTS) {
         HMODULE module = LoadLibraryA(entry.library);
         ASSERT_NE(module, nullptr) << entry.library;
         EXPECT_NE(GetProcAddress(module, MAKEINTRESOURCEA(entry.ordinal)), nullptr)

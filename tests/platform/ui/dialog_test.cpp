@@ -203,7 +203,7 @@ TEST(ModalDialog, DesktopOwnerIsNeverDisabled)
 
 // Dispatch: a base class with handlers, a derived class that replaces one.
 // A menu command the test dialog handles itself.
-constexpr UINT kTestMenuCommand = 0x8001;
+constexpr UINT TEST_MENU_COMMAND = 0x8001;
 
 class CControlsBaseDlg : public CDialog {
 public:
@@ -218,7 +218,7 @@ protected:
         static const MessageEntry entries[] = {
             OnMessage<&CControlsBaseDlg::OnCreate>(WM_CREATE),
             OnCommand<&CControlsBaseDlg::OnFirst>(IDC_TEST_RANGE_FIRST),
-            OnCommand<&CControlsBaseDlg::OnMenuCommand>(kTestMenuCommand),
+            OnCommand<&CControlsBaseDlg::OnMenuCommand>(TEST_MENU_COMMAND),
             OnControl<&CControlsBaseDlg::OnComboChange>(CBN_SELCHANGE, IDC_TEST_COMBO),
             OnNotify<&CControlsBaseDlg::OnTabChange>(TCN_SELCHANGE, IDC_TEST_TAB),
         };
@@ -368,7 +368,7 @@ TEST_F(ControlsTest, CommandsTheDialogLeavesGoToTheApplication)
     } cases[] = {
         {"help from a menu", MAKEWPARAM(ID_HELP, 0), 0},
         {"accelerator", MAKEWPARAM(0x8002, 1), 0},
-        {"the dialog's own command", MAKEWPARAM(kTestMenuCommand, 0), 0},
+        {"the dialog's own command", MAKEWPARAM(TEST_MENU_COMMAND, 0), 0},
         {"control id nobody handles", MAKEWPARAM(1234, BN_CLICKED), reinterpret_cast<LPARAM>(edit)},
         {"notification of a control", MAKEWPARAM(0x8003, EN_CHANGE), reinterpret_cast<LPARAM>(edit)},
         {"system command", MAKEWPARAM(SC_CLOSE, 0), 0},

@@ -19,7 +19,7 @@ public:
     void SetCancelFlag(int value) override { m_bCancel = value; }
     CTransferMessageDlg* GetTransferDialog() const override { return m_pTransferDlg; }
     void SetTransferDialog(CTransferMessageDlg* dialog) override { m_pTransferDlg = dialog; }
-    const ShellDialogIds& GetDialogIds() const override { return kTrendSetupDialogIds; }
+    const ShellDialogIds& GetDialogIds() const override { return TREND_SETUP_DIALOG_IDS; }
 
     // Commands that no dialog handled; the application takes them all.
     BOOL OnCmdMsg(UINT id) override

@@ -12,7 +12,7 @@ struct RoundTripCase {
 };
 
 // One packed address in range per notation, its text, and back.
-const RoundTripCase kRoundTrips[] = {
+const RoundTripCase ROUND_TRIPS[] = {
     {0, 1234, L"1234"},            {1, 0x1AF, L"1AF"},             {2, 0777, L"777"},
     {3, 0x12F, L"18F"},            {3, 0xF, L"F"},                 {4, 0x25, L"205"},
     {4, 0x5, L"5"},                {5, 0x120, L"440"},             {6, 0x30, L"48"},
@@ -45,7 +45,7 @@ bool DashTakesLowPart(int notation) { return notation == 7 || notation == 8 || n
 TEST(AddressRoundTrip, EveryNotation)
 {
     bool seen[61] = {};
-    for (const RoundTripCase& c : kRoundTrips) {
+    for (const RoundTripCase& c : ROUND_TRIPS) {
         seen[c.notation] = true;
         CPlcInfo info;
         info.deviceKinds = {MakeKind(1, 3, L"K", static_cast<BYTE>(c.notation), 0, 0xFFFFFFFF)};

@@ -15,7 +15,7 @@ std::unique_ptr<CPlcInfo> MakeDisplay()
     unit0->multiUnit = 1;
     unit0->pbName = L"PB";
     unit0->sName = L"S";
-    unit0->stationSetting = {kStationSuffixMode, 40, 1, 16};
+    unit0->stationSetting = {STATION_SUFFIX_MODE, 40, 1, 16};
     unit0->stationNames = {{0, 0x1F, 0, L"PRESS"}};
     unit0->deviceKinds = {
         MakeKind(0x01, 2, L"D", 0, 0, 9999),          MakeKind(0x02, 0, L"X", 1, 0, 0x7FF),
@@ -30,7 +30,7 @@ std::unique_ptr<CPlcInfo> MakeDisplay()
     }
     auto unit1 = MakeUnit(1, 5);
     unit1->deviceKinds = unit0->deviceKinds;
-    unit1->stationSetting = {kStationSuffixMode, 63, 0, 0};
+    unit1->stationSetting = {STATION_SUFFIX_MODE, 63, 0, 0};
     unit0->targets.resize(64);
     for (WORD i = 0; i < 64; ++i)
         unit0->targets[i].number = i;
@@ -41,7 +41,7 @@ std::unique_ptr<CPlcInfo> MakeDisplay()
     return unit0;
 }
 
-const int kUsages[] = {5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 100, 101, 102, 103, 104, 105, -1};
+const int USAGES[] = {5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 100, 101, 102, 103, 104, 105, -1};
 
 }  // namespace
 
@@ -50,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static const std::unique_ptr<CPlcInfo> display = MakeDisplay();
     if (size < 2)
         return 0;
-    const int usage = kUsages[data[0] % (sizeof(kUsages) / sizeof(kUsages[0]))];
+    const int usage = USAGES[data[0] % (sizeof(USAGES) / sizeof(USAGES[0]))];
     CDevice out;
     if (display->ParseDeviceText(FuzzText(data + 2, size - 2), out, usage, data[1]) == 0) {
         const CString text = display->GetDeviceText(out, 1);

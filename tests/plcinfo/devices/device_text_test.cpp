@@ -154,7 +154,7 @@ std::unique_ptr<CPlcInfo> MakeTwoUnits()
     auto unit0 = MakeSingleUnit();
     auto unit1 = MakeUnit(1, 5);
     unit1->deviceKinds = {MakeKind(0x01, 2, L"D", 0, 0, 9999), MakeKind(0x0B, 2, L"LS", 0, 0, 9999, KIND_COMMON)};
-    unit1->stationSetting = {kStationSuffixMode, 63, 0, 0};
+    unit1->stationSetting = {STATION_SUFFIX_MODE, 63, 0, 0};
     unit0->targets.resize(64);
     for (WORD i = 0; i < 64; ++i)
         unit0->targets[i].number = i;
@@ -243,7 +243,7 @@ TEST(DeviceText, Format)
 
     // Station numbers of unit 0 in the station radix, names by number.
     display->multiUnit = 1;
-    display->stationSetting = {kStationSuffixMode, 40, 1, 16};
+    display->stationSetting = {STATION_SUFFIX_MODE, 40, 1, 16};
     display->stationNames = {{0, 0x1F, 0, L"PRESS"}, {0, 3, 0, L"\xFFFE" L"AB"}};
     CDevice station = MakeDevice(0x01, 5);
     station.station = 0x1F;
@@ -263,7 +263,7 @@ TEST(DeviceText, RoundTrip)
     auto display = MakeTwoUnits();
     display->pbsEnabled = 1;
     display->multiUnit = 1;
-    display->stationSetting = {kStationSuffixMode, 40, 1, 16};
+    display->stationSetting = {STATION_SUFFIX_MODE, 40, 1, 16};
     display->stationNames = {{0, 0x1F, 0, L"PRESS"}};
     std::vector<CDevice> devices;
     devices.push_back(MakeDevice(0x01, 9999));

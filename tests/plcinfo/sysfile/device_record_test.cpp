@@ -7,10 +7,10 @@
 
 namespace {
 
-constexpr int kShortModel = 0x10;  // short records
-constexpr int kLongModel = 0x20;   // long records, prefix low bits kept
-constexpr int kPlainLong = 0x30;   // long records, prefix low bits dropped
-constexpr int kUnitModel = 0x39;   // unit records
+constexpr int SHORT_MODEL = 0x10;  // short records
+constexpr int LONG_MODEL = 0x20;   // long records, prefix low bits kept
+constexpr int PLAIN_LONG = 0x30;   // long records, prefix low bits dropped
+constexpr int UNIT_MODEL = 0x39;   // unit records
 
 int ReadBytes(CPlcInfo& info, const Bytes& bytes, CDevice& device, int model, int flags = 0, size_t* used = nullptr)
 {
@@ -23,7 +23,7 @@ int ReadBytes(CPlcInfo& info, const Bytes& bytes, CDevice& device, int model, in
 
 Bytes Encode(CPlcInfo& info, const CDevice& device, int model, int flags = 0)
 {
-    BYTE out[kMaxDeviceRecordSize];
+    BYTE out[MAX_DEVICE_RECORD_SIZE];
     int n = BuildDeviceRecord(info, out, device, model, flags);
     return n < 0 ? Bytes() : Bytes(out, out + n);
 }
@@ -85,11 +85,11 @@ TEST(DeviceRecordRead, ShortRecordTakesTheKindsAddressBytes)
         record.push_back(0x07); // a bit byte, read only when asked for
         CDevice d;
         size_t used = 0;
-        EXPECT_EQ(1 + c.addressBytes, ReadBytes(info, record, d, kShortModel, 0, &used));
+        EXPECT_EQ(1 + c.addressBytes, ReadBytes(info, record, d, SHORT_MODEL, 0, &used));
         EXPECT_EQ(c.word, d.address);
         EXPECT_EQ(255, d.bit);
         CDevice withBit;
-        EXPECT_EQ(2 + c.addressBytes, ReadBytes(info, record, withBit, kShortModel, kRecordWithBit));
+        EXPECT_EQ(2 + c.addressBytes, ReadBytes(info, record, withBit, SHORT_MODEL, RECORD_WITH_BIT));
         EXPECT_EQ(7, withBit.bit);
         EXPECT_EQ(record.size() - 1, used);
     }
@@ -100,7 +100,7 @@ TEST(DeviceRecordRead, WordNumberBecomesTheKindsAddress)
     CPlcInfo info;
     info.deviceKinds = {Kind(0x10, 2, 12, 2, 0, 255, 100)};
     CDevice d;
-    EXPECT_EQ(3, ReadBytes(info, ShortRecord(0x10, {0x00, 103}), d, kShortModel));
+    EXPECT_EQ(3, ReadBytes(info, ShortRecord(0x10, {0x00, 103}), d, SHORT_MODEL));
     EXPECT_EQ(48, d.address);
 }
 
@@ -111,7 +111,7 @@ TEST(DeviceRecordRead, UnknownCodeConsumesNothingMore)
     CDevice d;
     d.deviceCode = 0x55;
     size_t used = 0;
-    EXPECT_EQ(kRecordUnknownCode, ReadBytes(info, ShortRecord(0x77, {1, 2}), d, kShortModel, 0, &used));
+    EXPECT_EQ(RECORD_UNKNOWN_CODE, ReadBytes(info, ShortRecord(0x77, {1, 2}), d, SHORT_MODEL, 0, &used));
     EXPECT_EQ(1u, used);
     EXPECT_EQ(0x55, d.deviceCode);
 }
@@ -123,14 +123,14 @@ TEST(DeviceRecordRead, EveryShortSourceGivesMinus9)
     const struct {
         int model;
         Bytes full;
-    } cases[] = {{kShortModel, ShortRecord(0x10, {1, 2})},
-                 {kLongModel, LongRecord(0, 1, 0x10, 5)},
-                 {kUnitModel, UnitRecord(0, LongRecord(0, 1, 0x10, 5))}};
+    } cases[] = {{SHORT_MODEL, ShortRecord(0x10, {1, 2})},
+                 {LONG_MODEL, LongRecord(0, 1, 0x10, 5)},
+                 {UNIT_MODEL, UnitRecord(0, LongRecord(0, 1, 0x10, 5))}};
     for (const auto& c : cases)
         for (size_t n = 0; n < c.full.size(); ++n) {
             Bytes part(c.full.begin(), c.full.begin() + static_cast<long>(n));
             CDevice d;
-            EXPECT_EQ(kRecordSourceEnded, ReadBytes(info, part, d, c.model)) << "model " << c.model << ", " << n;
+            EXPECT_EQ(RECORD_SOURCE_ENDED, ReadBytes(info, part, d, c.model)) << "model " << c.model << ", " << n;
         }
 }
 
@@ -141,13 +141,13 @@ TEST(DeviceRecordRead, LongRecordPrefixAndStation)
     CPlcInfo info;
     info.deviceKinds = {Kind(0x10, 2, 0, 2)};
     CDevice d;
-    EXPECT_EQ(7, ReadBytes(info, LongRecord(0xC5, 9, 0x10, 0x1234), d, kLongModel));
+    EXPECT_EQ(7, ReadBytes(info, LongRecord(0xC5, 9, 0x10, 0x1234), d, LONG_MODEL));
     EXPECT_EQ(3, d.prefixHigh);
     EXPECT_EQ(5, d.prefixLow);
     EXPECT_EQ(9, d.station);
     EXPECT_EQ(0x1234, d.address);
     CDevice plain;
-    ReadBytes(info, LongRecord(0xC5, 9, 0x10, 0x1234), plain, kPlainLong);
+    ReadBytes(info, LongRecord(0xC5, 9, 0x10, 0x1234), plain, PLAIN_LONG);
     EXPECT_EQ(3, plain.prefixHigh);
     EXPECT_EQ(0, plain.prefixLow);
 }
@@ -157,7 +157,7 @@ TEST(DeviceRecordRead, HiddenKindWithBitPartBecomesItsPartner)
     CPlcInfo info;
     info.deviceKinds = {Kind(0x30, 2, 0, 2, KIND_HIDDEN, 0x31), Kind(0x31, 2, 0, 2)};
     CDevice d;
-    EXPECT_EQ(7, ReadBytes(info, LongRecord(0, 0, 0x30, 0x1235), d, kLongModel, kRecordWithBit));
+    EXPECT_EQ(7, ReadBytes(info, LongRecord(0, 0, 0x30, 0x1235), d, LONG_MODEL, RECORD_WITH_BIT));
     EXPECT_EQ(0x31, d.deviceCode);
     EXPECT_EQ(0x123, d.address);
     EXPECT_EQ(5, d.bit);
@@ -182,7 +182,7 @@ TEST(DeviceRecordRead, RemappedCodesAroundWord200)
         info.plcType = c.plcType;
         info.deviceKinds = {Kind(c.expectCode, 2, 0, 2)};
         CDevice d;
-        EXPECT_EQ(7, ReadBytes(info, LongRecord(0, 0, c.code, c.word), d, kLongModel));
+        EXPECT_EQ(7, ReadBytes(info, LongRecord(0, 0, c.code, c.word), d, LONG_MODEL));
         EXPECT_EQ(c.expectCode, d.deviceCode);
         EXPECT_EQ(c.expectAddress, d.address);
     }
@@ -208,7 +208,7 @@ TEST_F(UnitRecordTest, UnitWithoutPlcGoesToTheFirstConfiguredUnit)
 {
     const Bytes record = UnitRecord(0xFE, LongRecord(0, 4, 0x10, 0x22));
     CDevice d;
-    EXPECT_EQ(8, ReadBytes(unit0, record, d, kUnitModel));
+    EXPECT_EQ(8, ReadBytes(unit0, record, d, UNIT_MODEL));
     EXPECT_EQ(2, d.plcUnit);
     EXPECT_EQ(0x22, d.address);
     EXPECT_EQ(0, d.prefixHigh);
@@ -217,13 +217,13 @@ TEST_F(UnitRecordTest, UnitWithoutPlcGoesToTheFirstConfiguredUnit)
     CMemoryRecordFile file;
     file.data = record;
     CDevice viaObject;
-    EXPECT_EQ(kRecordUnknownCode, ReadDeviceRecord(unit0, file, viaObject, kUnitModel, 0));
+    EXPECT_EQ(RECORD_UNKNOWN_CODE, ReadDeviceRecord(unit0, file, viaObject, UNIT_MODEL, 0));
 }
 
 TEST_F(UnitRecordTest, UnitObjectsReadStation0xEEAs0)
 {
     CDevice d;
-    EXPECT_EQ(8, ReadBytes(unit0, UnitRecord(1, LongRecord(0, 0xEE, 0x11, 3)), d, kUnitModel));
+    EXPECT_EQ(8, ReadBytes(unit0, UnitRecord(1, LongRecord(0, 0xEE, 0x11, 3)), d, UNIT_MODEL));
     EXPECT_EQ(1, d.plcUnit);
     EXPECT_EQ(0, d.station);
     EXPECT_EQ(0x11, d.deviceCode);
@@ -261,7 +261,7 @@ TEST_F(PbsRecordTest, ThreeForms)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         CDevice d;
-        EXPECT_EQ(7, DecodePbsDeviceRecord(info, c.bytes.data(), c.bytes.size(), d, kLongModel));
+        EXPECT_EQ(7, DecodePbsDeviceRecord(info, c.bytes.data(), c.bytes.size(), d, LONG_MODEL));
         EXPECT_EQ(c.code, d.deviceCode);
         EXPECT_EQ(c.pb, d.pbNumber);
         EXPECT_EQ(c.s, d.sNumber);
@@ -269,7 +269,7 @@ TEST_F(PbsRecordTest, ThreeForms)
     }
     CDevice d;
     const Bytes first = {0x07, 0x10, 15, 7, 1, 2, 3};
-    DecodePbsDeviceRecord(info, first.data(), first.size(), d, kLongModel);
+    DecodePbsDeviceRecord(info, first.data(), first.size(), d, LONG_MODEL);
     EXPECT_EQ(1, d.prefixLow);
     EXPECT_EQ(0x310, d.station);
 }
@@ -278,27 +278,27 @@ TEST_F(PbsRecordTest, ShortOrUnknownRecords)
 {
     const Bytes unknown = {0, 0, 0x77, 0, 0, 0, 0};
     CDevice d;
-    EXPECT_EQ(kRecordUnknownCode, DecodePbsDeviceRecord(info, unknown.data(), unknown.size(), d, kLongModel));
-    EXPECT_EQ(kRecordSourceEnded, DecodePbsDeviceRecord(info, unknown.data(), 6, d, kLongModel));
-    EXPECT_EQ(kRecordSourceEnded, DecodePbsDeviceRecord(info, unknown.data(), 7, d, kUnitModel));
+    EXPECT_EQ(RECORD_UNKNOWN_CODE, DecodePbsDeviceRecord(info, unknown.data(), unknown.size(), d, LONG_MODEL));
+    EXPECT_EQ(RECORD_SOURCE_ENDED, DecodePbsDeviceRecord(info, unknown.data(), 6, d, LONG_MODEL));
+    EXPECT_EQ(RECORD_SOURCE_ENDED, DecodePbsDeviceRecord(info, unknown.data(), 7, d, UNIT_MODEL));
 }
 
 TEST_F(PbsRecordTest, WriterFormsAndStations)
 {
     CDevice plain = Device(0x21, 0x45678);
     plain.pbNumber = 0x123;
-    EXPECT_EQ((Bytes{0, 0, 0x21, 0x12, 0x34, 0x56, 0x78}), Encode(info, plain, kLongModel));
+    EXPECT_EQ((Bytes{0, 0, 0x21, 0x12, 0x34, 0x56, 0x78}), Encode(info, plain, LONG_MODEL));
 
     CDevice group = Device(13, 0x0A0B0C);
-    EXPECT_EQ((Bytes{0, 0, 13, 0xFF, 0x0A, 0x0B, 0x0C}), Encode(info, group, kLongModel));
+    EXPECT_EQ((Bytes{0, 0, 13, 0xFF, 0x0A, 0x0B, 0x0C}), Encode(info, group, LONG_MODEL));
 
     CDevice s = Device(0x20, 0x10203);
     s.sNumber = 9;
     s.prefixLow = 2;
-    EXPECT_EQ((Bytes{0x08, 0, 0x20, 9, 0x01, 0x02, 0x03}), Encode(info, s, kLongModel));
+    EXPECT_EQ((Bytes{0x08, 0, 0x20, 9, 0x01, 0x02, 0x03}), Encode(info, s, LONG_MODEL));
 
     // A common kind is no PB/S record.
-    EXPECT_EQ((Bytes{0, 0, 0x40, 0, 0, 0, 5}), Encode(info, Device(0x40, 5), kLongModel));
+    EXPECT_EQ((Bytes{0, 0, 0x40, 0, 0, 0, 5}), Encode(info, Device(0x40, 5), LONG_MODEL));
 
     // A unit-1 device whose station lies above 63 gets the lower limit.
     auto unit1 = MakeUnit(1, 0x31);
@@ -306,14 +306,14 @@ TEST_F(PbsRecordTest, WriterFormsAndStations)
     unit1->deviceKinds = info.deviceKinds;
     info.units.push_back(std::move(unit1));
     CDevice distant = Device(0x21, 1, 1, 70);
-    Bytes record = Encode(info, distant, kLongModel);
+    Bytes record = Encode(info, distant, LONG_MODEL);
     ASSERT_EQ(7u, record.size());
     EXPECT_EQ(0, record[0] & 3);
     EXPECT_EQ(0, record[1]);
-    EXPECT_EQ(5, Encode(info, Device(0x21, 1, 1, 5), kLongModel)[1]);
+    EXPECT_EQ(5, Encode(info, Device(0x21, 1, 1, 5), LONG_MODEL)[1]);
 
     // An unknown code builds nothing.
-    EXPECT_TRUE(Encode(info, Device(0x77, 1), kLongModel).empty());
+    EXPECT_TRUE(Encode(info, Device(0x77, 1), LONG_MODEL).empty());
 }
 
 // The PB/S readers take the unit from bits 1-0 of the first byte and decode
@@ -331,7 +331,7 @@ TEST_F(PbsRecordTest, ReadersRouteByTheFirstByte)
     FILE* file = std::fopen(temp.NarrowPath().c_str(), "rb");
     ASSERT_TRUE(file);
     CDevice viaHandle;
-    EXPECT_EQ(8, ReadPbsDeviceRecordFromHandle(info, file, viaHandle, kUnitModel));
+    EXPECT_EQ(8, ReadPbsDeviceRecordFromHandle(info, file, viaHandle, UNIT_MODEL));
     std::fclose(file);
     EXPECT_EQ(1, viaHandle.plcUnit);
     EXPECT_EQ(0x50, viaHandle.deviceCode);
@@ -342,11 +342,11 @@ TEST_F(PbsRecordTest, ReadersRouteByTheFirstByte)
     CMemoryRecordFile object;
     object.data = record;
     CDevice viaObject;
-    EXPECT_EQ(8, ReadPbsDeviceRecord(info, object, viaObject, kUnitModel));
+    EXPECT_EQ(8, ReadPbsDeviceRecord(info, object, viaObject, UNIT_MODEL));
     EXPECT_EQ(viaHandle, viaObject);
     object.pos = 0;
     object.failReads = true;
-    EXPECT_EQ(kRecordSourceEnded, ReadPbsDeviceRecord(info, object, viaObject, kUnitModel));
+    EXPECT_EQ(RECORD_SOURCE_ENDED, ReadPbsDeviceRecord(info, object, viaObject, UNIT_MODEL));
 }
 
 // ---- PLC type 0x49 ----
@@ -369,7 +369,7 @@ TEST(DeviceRecordPacked, ReadingUnpacksAndWritingPacks)
     for (const Case& c : reads) {
         SCOPED_TRACE(testing::Message() << "read code " << int(c.code) << " word " << c.word);
         CDevice d;
-        EXPECT_EQ(7, ReadBytes(info, LongRecord(0, 0, c.code, c.word), d, kLongModel));
+        EXPECT_EQ(7, ReadBytes(info, LongRecord(0, 0, c.code, c.word), d, LONG_MODEL));
         EXPECT_EQ(c.readCode, d.deviceCode);
         EXPECT_EQ(static_cast<int>(c.readWord), d.address);
     }
@@ -384,7 +384,7 @@ TEST(DeviceRecordPacked, ReadingUnpacksAndWritingPacks)
     };
     for (const Write& w : writes) {
         SCOPED_TRACE(testing::Message() << "write code " << int(w.code));
-        Bytes record = Encode(info, Device(w.code, static_cast<int>(w.word)), kLongModel);
+        Bytes record = Encode(info, Device(w.code, static_cast<int>(w.word)), LONG_MODEL);
         EXPECT_EQ(LongRecord(0, 0, w.storedCode, w.storedWord), record);
     }
 }
@@ -395,19 +395,19 @@ TEST(DeviceRecordWrite, ShortAndLongLayouts)
 {
     CPlcInfo info;
     info.deviceKinds = {Kind(0x10, 2, 0, 2), Kind(0x11, 2, 0, 1), Kind(0x12, 0, 0, 1)};
-    EXPECT_EQ((Bytes{0x10, 0x01, 0x2C}), Encode(info, Device(0x10, 300), kShortModel));
-    EXPECT_EQ((Bytes{0x11, 0x12}), Encode(info, Device(0x11, 0x12), kShortModel));
+    EXPECT_EQ((Bytes{0x10, 0x01, 0x2C}), Encode(info, Device(0x10, 300), SHORT_MODEL));
+    EXPECT_EQ((Bytes{0x11, 0x12}), Encode(info, Device(0x11, 0x12), SHORT_MODEL));
     CDevice withBit = Device(0x10, 300);
     withBit.bit = 4;
-    EXPECT_EQ((Bytes{0x10, 0x01, 0x2C, 4}), Encode(info, withBit, kShortModel, kRecordWithBit));
+    EXPECT_EQ((Bytes{0x10, 0x01, 0x2C, 4}), Encode(info, withBit, SHORT_MODEL, RECORD_WITH_BIT));
     withBit.deviceCode = 0x12; // a bit kind takes no bit byte
-    EXPECT_EQ((Bytes{0x12, 0x2C}), Encode(info, withBit, kShortModel, kRecordWithBit));
+    EXPECT_EQ((Bytes{0x12, 0x2C}), Encode(info, withBit, SHORT_MODEL, RECORD_WITH_BIT));
 
     CDevice prefixed = Device(0x10, 0x1234);
     prefixed.prefixHigh = 2;
     prefixed.prefixLow = 0x3F;
-    EXPECT_EQ(LongRecord(0xBF, 0, 0x10, 0x1234), Encode(info, prefixed, kLongModel));
-    EXPECT_EQ(LongRecord(0x80, 0, 0x10, 0x1234), Encode(info, prefixed, kPlainLong));
+    EXPECT_EQ(LongRecord(0xBF, 0, 0x10, 0x1234), Encode(info, prefixed, LONG_MODEL));
+    EXPECT_EQ(LongRecord(0x80, 0, 0x10, 0x1234), Encode(info, prefixed, PLAIN_LONG));
 }
 
 TEST(DeviceRecordWrite, UnitRecordOfAUnit2Device)
@@ -418,7 +418,7 @@ TEST(DeviceRecordWrite, UnitRecordOfAUnit2Device)
     auto unit2 = MakeUnit(2, 0x31);
     unit2->deviceKinds = {Kind(0x10, 2, 0, 2)};
     unit0.units.push_back(std::move(unit2));
-    EXPECT_EQ(UnitRecord(0x02, LongRecord(0, 5, 0x10, 0x99)), Encode(unit0, Device(0x10, 0x99, 2, 5), kUnitModel));
+    EXPECT_EQ(UnitRecord(0x02, LongRecord(0, 5, 0x10, 0x99)), Encode(unit0, Device(0x10, 0x99, 2, 5), UNIT_MODEL));
 }
 
 TEST(DeviceRecordWrite, RemapsFromWord200On)
@@ -426,8 +426,8 @@ TEST(DeviceRecordWrite, RemapsFromWord200On)
     CPlcInfo info;
     info.plcType = 0x20;
     info.deviceKinds = {Kind(0x8A, 2, 0, 2)};
-    EXPECT_EQ(LongRecord(0, 0, 0x86, 100), Encode(info, Device(0x8A, 250), kLongModel));
-    EXPECT_EQ(LongRecord(0, 0, 0x8A, 199), Encode(info, Device(0x8A, 199), kLongModel));
+    EXPECT_EQ(LongRecord(0, 0, 0x86, 100), Encode(info, Device(0x8A, 250), LONG_MODEL));
+    EXPECT_EQ(LongRecord(0, 0, 0x8A, 199), Encode(info, Device(0x8A, 199), LONG_MODEL));
 }
 
 TEST(DeviceRecordWrite, ShortWritesGiveMinus10)
@@ -435,15 +435,15 @@ TEST(DeviceRecordWrite, ShortWritesGiveMinus10)
     CPlcInfo info;
     info.deviceKinds = {Kind(0x10, 2, 0, 2)};
     CMemoryRecordFile file;
-    EXPECT_EQ(3, WriteDeviceRecord(info, file, Device(0x10, 1), kShortModel, 0));
+    EXPECT_EQ(3, WriteDeviceRecord(info, file, Device(0x10, 1), SHORT_MODEL, 0));
     file.failWrites = true;
-    EXPECT_EQ(kRecordWriteFailed, WriteDeviceRecord(info, file, Device(0x10, 1), kShortModel, 0));
+    EXPECT_EQ(RECORD_WRITE_FAILED, WriteDeviceRecord(info, file, Device(0x10, 1), SHORT_MODEL, 0));
 
     CTempFile temp;
     ASSERT_TRUE(temp.Write({}));
     FILE* readOnly = std::fopen(temp.NarrowPath().c_str(), "rb");
     ASSERT_TRUE(readOnly);
-    EXPECT_EQ(kRecordWriteFailed, WriteDeviceRecordToHandle(info, readOnly, Device(0x10, 1), kShortModel, 0));
+    EXPECT_EQ(RECORD_WRITE_FAILED, WriteDeviceRecordToHandle(info, readOnly, Device(0x10, 1), SHORT_MODEL, 0));
     std::fclose(readOnly);
 }
 
@@ -454,8 +454,8 @@ TEST(DeviceRecordRoundTrip, WhatIsWrittenReadsBack)
     struct Case {
         int model;
         CDevice device;
-    } cases[] = {{kShortModel, Device(0x10, 48)}, {kShortModel, Device(0x11, 0x123456)},
-                 {kLongModel, Device(0x10, 0x7FF0)}, {kPlainLong, Device(0x11, 77)}};
+    } cases[] = {{SHORT_MODEL, Device(0x10, 48)}, {SHORT_MODEL, Device(0x11, 0x123456)},
+                 {LONG_MODEL, Device(0x10, 0x7FF0)}, {PLAIN_LONG, Device(0x11, 77)}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "model " << c.model << " code " << int(c.device.deviceCode));
         CTempFile temp;

@@ -83,9 +83,9 @@ inline DeviceKindEntry Kind(BYTE code, BYTE dataType, BYTE notation, BYTE addres
 // Codes of the PLC information the system-file tests read with.
 constexpr BYTE kTestPlcType = 5;
 constexpr BYTE kWordCode = 0x84;   // notation 0: address = word number
-constexpr BYTE kBitCode = 0x02;    // bit kind, notation 5: address = word x 16
-constexpr BYTE kAddress3Code = 0xF4; // notation 9: address = word x 2
-constexpr BYTE kAddress2Code = 0xF2;
+constexpr BYTE BIT_CODE = 0x02;    // bit kind, notation 5: address = word x 16
+constexpr BYTE ADDRESS3_CODE = 0xF4; // notation 9: address = word x 2
+constexpr BYTE ADDRESS2_CODE = 0xF2;
 
 // Default-device slots: slot k holds code kWordCode and address 1000 + k.
 inline std::unique_ptr<CPlcInfo> MakeDisplayInfo(BYTE plcType = kTestPlcType)
@@ -93,8 +93,8 @@ inline std::unique_ptr<CPlcInfo> MakeDisplayInfo(BYTE plcType = kTestPlcType)
     auto info = std::make_unique<CPlcInfo>();
     info->plcType = plcType;
     info->deviceKinds = {
-        Kind(kWordCode, 2, 0, 2),      Kind(kBitCode, 0, 5, 2),     Kind(kAddress3Code, 2, 9, 3),
-        Kind(kAddress2Code, 2, 0, 2), Kind(0xA6, 2, 0, 3),          Kind(0xA2, 2, 0, 2),
+        Kind(kWordCode, 2, 0, 2),      Kind(BIT_CODE, 0, 5, 2),     Kind(ADDRESS3_CODE, 2, 9, 3),
+        Kind(ADDRESS2_CODE, 2, 0, 2), Kind(0xA6, 2, 0, 3),          Kind(0xA2, 2, 0, 2),
         Kind(130, 0, 0, 2),            Kind(242, 2, 0, 2),
     };
     for (int k = 0; k < DefaultDeviceSet::kSlots; ++k) {

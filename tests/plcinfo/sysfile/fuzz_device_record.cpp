@@ -42,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     const int model = data[0];
     auto info = MakeDisplay(data[1]);
-    const int flags = (data[1] & 0x10) ? kRecordWithBit : 0;
+    const int flags = (data[1] & 0x10) ? RECORD_WITH_BIT : 0;
     const BYTE* rest = data + 2;
     const std::size_t restSize = size - 2;
 
@@ -51,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         CDevice device;
         if (ReadDeviceRecordFromCursor(*info, cursor, device, model, flags) < 0)
             break;
-        BYTE out[kMaxDeviceRecordSize];
+        BYTE out[MAX_DEVICE_RECORD_SIZE];
         BuildDeviceRecord(*info, out, device, model, flags);
     }
     CDevice device;

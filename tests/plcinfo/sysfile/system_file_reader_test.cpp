@@ -38,7 +38,7 @@ std::vector<SysDeviceEntry> Entries(const Layout& l, unsigned firstWord, unsigne
     return entries;
 }
 
-const SysValueTable kValueTable = {{{0x0102, 0x030405}, {0x0607, 0x08090A}}, {}};
+const SysValueTable VALUE_TABLE = {{{0x0102, 0x030405}, {0x0607, 0x08090A}}, {}};
 
 Bytes NameFor(const Layout& l)
 {
@@ -67,9 +67,9 @@ Bytes BuildShortBlock(const Layout& l)
     for (int i = 0; i < 7; ++i)
         b.params2[i] = static_cast<std::uint8_t>(0x41 + i);
     b.systemDevice1 = Dev(l, 0x90);
-    b.systemDevice2 = ShortRecord(kBitCode, {0x00, 0x91});
+    b.systemDevice2 = ShortRecord(BIT_CODE, {0x00, 0x91});
     b.valueTablePresent = true;
-    b.valueTable = kValueTable;
+    b.valueTable = VALUE_TABLE;
     b.skipped = {0xDE, 0xAD, 0xBE};
     b.optionPart = IsSeries0Or1Model(l.model) != 0;
     b.optionDeviceMode = 1, b.optionDevice = Dev(l, 0xA0), b.optionDeviceAttr = 0xA1;
@@ -87,7 +87,7 @@ Bytes BuildLongBlock(const Layout& l)
     b.params2Entry5High = 0xFB, b.params2Entry5Low = 0xFC;
     b.stretch31 = IsModel39Or3A(l.model) || IsModel49(l.model);
     b.sysWord1 = 0x1516, b.sysByte7 = 0x1B;
-    b.valueTable = kValueTable;
+    b.valueTable = VALUE_TABLE;
     b.optionByte = 0x1F;
     if (l.version >= 0x309)
         b.secondOptionDevice = Dev(l, 0x95, 5);
@@ -278,7 +278,7 @@ void ExpectShortBlock(const Layout& l, const CDisplaySystemData& data)
     for (int i = 0; i < 7; ++i)
         EXPECT_EQ(params2[i], data.params2[i]) << "params2 " << i;
     ExpectDev(l, data.systemDevice1, 0x90, 0, "systemDevice1");
-    EXPECT_EQ(kBitCode | 0x80, data.systemDevice2.deviceCode);
+    EXPECT_EQ(BIT_CODE | 0x80, data.systemDevice2.deviceCode);
     EXPECT_EQ(0x91, data.systemDevice2.address); // bit address 0x910 back in words
     EXPECT_EQ((CValueTable{{0x0102, 0x030405}, {0x0607, 0x08090A}}), data.valueTable);
     if (IsSeries0Or1Model(l.model)) {
@@ -382,7 +382,7 @@ void ExpectBlocks(const Layout& l, const CDisplaySystemData& data)
 
 class SystemFileReaderTest : public SystemFileReadFixture {};
 
-const Layout kLayouts[] = {
+const Layout LAYOUTS[] = {
     {"series0_v100_old_name", 0, 0x05, 0x100, false},
     {"series0_v1046", 0, 0x03, 1046, false},
     {"series1_v101", 0, 0x10, 0x101, false},
@@ -429,7 +429,7 @@ TEST_P(SystemFileLayoutTest, ReadsEveryField)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Layouts, SystemFileLayoutTest, ::testing::ValuesIn(kLayouts),
+INSTANTIATE_TEST_SUITE_P(Layouts, SystemFileLayoutTest, ::testing::ValuesIn(LAYOUTS),
                          [](const ::testing::TestParamInfo<Layout>& p) { return std::string(p.param.name); });
 
 // Every prefix of a valid file fails cleanly; the only prefix that reads is

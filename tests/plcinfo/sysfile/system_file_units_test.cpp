@@ -10,20 +10,20 @@
 
 namespace {
 
-constexpr BYTE kUnitPlcType = 7;
-constexpr BYTE kUnitModel = 0x11;
-constexpr BYTE kDCode = 0x01;
+constexpr BYTE UNIT_PLC_TYPE = 7;
+constexpr BYTE UNIT_MODEL = 0x11;
+constexpr BYTE D_CODE = 0x01;
 
 // PLC information of the further units: one word kind "D" and the station
 // suffix switched on.
 CDvcBuilder UnitPlcFile()
 {
     CDvcBuilder b;
-    b.plcType = kUnitPlcType;
+    b.plcType = UNIT_PLC_TYPE;
     b.modelLines = {"11"};
     b.stationSetting = "2,10,1,31";
     DvcKind d;
-    d.code = kDCode;
+    d.code = D_CODE;
     d.name = "D";
     d.lastText = "9999";
     d.lastPacked = 9999;
@@ -39,7 +39,7 @@ struct UnitTargets {
     const wchar_t* namedText;
 };
 
-const UnitTargets kUnits[] = {
+const UnitTargets UNITS[] = {
     {1, 2, "LINE", 40, L"D100(E2:LINE)"},
     {2, 12, "PRESS", 41, L"D100(E12:PRESS)"},
     {3, 63, "OVEN", 0, L"D100(E63:OVEN)"},
@@ -59,12 +59,12 @@ Bytes MultiUnitFile()
     SysFile f;
     f.header.namePart = AnsiName(0, "Units");
     f.header.plcType = 255;
-    f.header.modelCode = kUnitModel;
+    f.header.modelCode = UNIT_MODEL;
     SysUnitBlock u;
     u.plcTypes[0] = kTestPlcType;
     for (int k = 1; k < 4; ++k)
-        u.plcTypes[k] = kUnitPlcType;
-    for (const UnitTargets& t : kUnits) {
+        u.plcTypes[k] = UNIT_PLC_TYPE;
+    for (const UnitTargets& t : UNITS) {
         u.targets.push_back(Target(t.named, t.name, t.unit));
         u.targets.push_back(Target(t.unnamed, "", t.unit));
     }
@@ -79,7 +79,7 @@ TEST_F(SystemFileUnitsTest, FurtherUnitTextsNameTheirTargetsAndParseBack)
 {
     CTempFile dvc("unit.dvc");
     ASSERT_TRUE(UnitPlcFile().WriteFile(dvc.FsPath()));
-    app.paths[kUnitPlcType] = dvc.Path();
+    app.paths[UNIT_PLC_TYPE] = dvc.Path();
     CDisplaySystemData data;
     // The system block's devices are zero bytes, a code no unit knows: the
     // read stops there with its one message, after the units were loaded.
@@ -88,10 +88,10 @@ TEST_F(SystemFileUnitsTest, FurtherUnitTextsNameTheirTargetsAndParseBack)
     EXPECT_EQ(std::vector<UINT>{IDS_UNKNOWN_DEVICE_CODE}, app.messageIds);
     ASSERT_EQ(3u, info->units.size());
 
-    for (const UnitTargets& t : kUnits) {
+    for (const UnitTargets& t : UNITS) {
         SCOPED_TRACE(testing::Message() << "unit " << int(t.unit));
         CDevice device;
-        device.deviceCode = kDCode;
+        device.deviceCode = D_CODE;
         device.address = 100;
         device.plcUnit = t.unit;
         device.station = static_cast<short>(t.named);
@@ -102,7 +102,7 @@ TEST_F(SystemFileUnitsTest, FurtherUnitTextsNameTheirTargetsAndParseBack)
         ASSERT_EQ(0, info->ParseDeviceText(text, back, 6, 1)) << Narrow(text);
         EXPECT_EQ(t.unit, back.plcUnit);
         EXPECT_EQ(device.station, back.station);
-        EXPECT_EQ(kDCode, back.deviceCode);
+        EXPECT_EQ(D_CODE, back.deviceCode);
         EXPECT_EQ(100, back.address);
 
         // A target without a name, typed by number alone.

@@ -223,8 +223,8 @@ TEST_F(SystemFileWriterTest, RoundTripShortLayout)
         bool kind130;  // 0x82 is a bit kind of the PLC information
     } devices[] = {
         {"word kind", ShortDev(0x31), true},
-        {"bit kind", ShortRecord(kBitCode, {0x01, 0x20}), true},
-        {"bit kind, no kind 0x82", ShortRecord(kBitCode, {0x01, 0x20}), false},
+        {"bit kind", ShortRecord(BIT_CODE, {0x01, 0x20}), true},
+        {"bit kind, no kind 0x82", ShortRecord(BIT_CODE, {0x01, 0x20}), false},
         {"bit kind 0x82", ShortRecord(130, {0x00, 0x30}), true},
     };
     for (const auto& d : devices)

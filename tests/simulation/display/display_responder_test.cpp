@@ -8,9 +8,9 @@ namespace {
 
 // Model codes of the three answer forms the tests need; each is checked
 // against the predicates first.
-constexpr std::uint8_t kBasicShortHeader = 0x00;
-constexpr std::uint8_t kBasicLongHeader = 0x10;
-constexpr std::uint8_t kExtended = 0x31;
+constexpr std::uint8_t BASIC_SHORT_HEADER = 0x00;
+constexpr std::uint8_t BASIC_LONG_HEADER = 0x10;
+constexpr std::uint8_t EXTENDED = 0x31;
 
 DisplayImage ImageOf(std::uint8_t model)
 {
@@ -44,17 +44,17 @@ Bytes DataOf(const Bytes& answer)
 
 TEST(CDisplayResponder, ModelsOfTheTestsHaveTheirForms)
 {
-    EXPECT_FALSE(UsesExtendedCommandSet(kBasicShortHeader));
-    EXPECT_FALSE(IsSeries1Model(kBasicShortHeader) || UsesLongDeviceRecords(kBasicShortHeader));
-    EXPECT_FALSE(UsesExtendedCommandSet(kBasicLongHeader));
-    EXPECT_TRUE(IsSeries1Model(kBasicLongHeader));
-    EXPECT_TRUE(UsesExtendedCommandSet(kExtended));
-    EXPECT_TRUE(UsesLongDeviceRecords(kExtended));
+    EXPECT_FALSE(UsesExtendedCommandSet(BASIC_SHORT_HEADER));
+    EXPECT_FALSE(IsSeries1Model(BASIC_SHORT_HEADER) || UsesLongDeviceRecords(BASIC_SHORT_HEADER));
+    EXPECT_FALSE(UsesExtendedCommandSet(BASIC_LONG_HEADER));
+    EXPECT_TRUE(IsSeries1Model(BASIC_LONG_HEADER));
+    EXPECT_TRUE(UsesExtendedCommandSet(EXTENDED));
+    EXPECT_TRUE(UsesLongDeviceRecords(EXTENDED));
 }
 
 TEST(CDisplayResponder, AnswersDisplayInformationEndAndResumeByteForByte)
 {
-    CDisplayResponder display(ImageOf(kExtended));
+    CDisplayResponder display(ImageOf(EXTENDED));
     const Bytes info = Answer(display, {0x7E, 0x01, 0x00, 0x03, 0x12, 0x00, 0x01, 0x6F});
     Bytes expected = {0x7E, 0x01, 0x00, 0x11, 0x12, 0x00, 0x00, 0x01, 0x31, 0xA0, 0xA1, 0xA2, 0xA3,
                       0xA4, 0xA5, 0xA6, 0xA7, 0xA8, 0xA9, 0xAA, 0xAB};
@@ -73,7 +73,7 @@ TEST(CDisplayResponder, AnswersDisplayInformationEndAndResumeByteForByte)
 
 TEST(CDisplayResponder, RefusesRequestsItCannotTake)
 {
-    CDisplayResponder display(ImageOf(kExtended));
+    CDisplayResponder display(ImageOf(EXTENDED));
     Bytes badCheck = RequestFrame(0x12, 1);
     badCheck.back() ^= 1;
     const struct {
@@ -81,12 +81,12 @@ TEST(CDisplayResponder, RefusesRequestsItCannotTake)
         Bytes request;
         std::uint8_t status;
     } cases[] = {
-        {"bad check byte", badCheck, kStatusBadCheck},
-        {"resume flag 2", RequestFrame(0x10, 1, {0x02}), kStatusRefused},
-        {"information with a parameter", RequestFrame(0x12, 1, {0x00}), kStatusRefused},
-        {"end with block 2", RequestFrame(0x20, 2), kStatusRefused},
-        {"basic upload on an extended model", RequestFrame(0x01, 1, {0x04, 0x00, 0x01}), kStatusUnknownCommand},
-        {"unknown command", RequestFrame(0x55, 1), kStatusUnknownCommand},
+        {"bad check byte", badCheck, STATUS_BAD_CHECK},
+        {"resume flag 2", RequestFrame(0x10, 1, {0x02}), STATUS_REFUSED},
+        {"information with a parameter", RequestFrame(0x12, 1, {0x00}), STATUS_REFUSED},
+        {"end with block 2", RequestFrame(0x20, 2), STATUS_REFUSED},
+        {"basic upload on an extended model", RequestFrame(0x01, 1, {0x04, 0x00, 0x01}), STATUS_UNKNOWN_COMMAND},
+        {"unknown command", RequestFrame(0x55, 1), STATUS_UNKNOWN_COMMAND},
     };
     for (const auto& c : cases)
         EXPECT_EQ(StatusOf(Answer(display, c.request)), c.status) << c.name;
@@ -94,7 +94,7 @@ TEST(CDisplayResponder, RefusesRequestsItCannotTake)
 
 TEST(CDisplayResponder, MalformedFramesGetNoAnswer)
 {
-    CDisplayResponder display(ImageOf(kExtended));
+    CDisplayResponder display(ImageOf(EXTENDED));
     Bytes wrongHead = RequestFrame(0x12, 1);
     wrongHead[1] = 0x02;
     Bytes longer = RequestFrame(0x12, 1);
@@ -140,11 +140,11 @@ TEST(CDisplayResponder, UploadsTheSystemFileInBothForms)
         unsigned blockSize;
         unsigned blocks;
     } cases[] = {
-        {kBasicShortHeader, 0x01, 2, 10, 4, 3},  // 12 bytes with the header
-        {kBasicLongHeader, 0x01, 4, 10, 4, 4},   // 14 bytes
-        {kExtended, 0x82, 4, 10, 4, 4},
-        {kBasicShortHeader, 0x01, 2, 5, 100, 1}, // one block names block 1
-        {kBasicShortHeader, 0x01, 2, 0, 4, 1},
+        {BASIC_SHORT_HEADER, 0x01, 2, 10, 4, 3},  // 12 bytes with the header
+        {BASIC_LONG_HEADER, 0x01, 4, 10, 4, 4},   // 14 bytes
+        {EXTENDED, 0x82, 4, 10, 4, 4},
+        {BASIC_SHORT_HEADER, 0x01, 2, 5, 100, 1}, // one block names block 1
+        {BASIC_SHORT_HEADER, 0x01, 2, 0, 4, 1},
     };
     for (const auto& c : cases) {
         DisplayImage image = ImageOf(c.model);
@@ -160,7 +160,7 @@ TEST(CDisplayResponder, UploadsTheSystemFileInBothForms)
 
 TEST(CDisplayResponder, UploadHeaderCarriesTheFileLength)
 {
-    DisplayImage image = ImageOf(kBasicLongHeader);
+    DisplayImage image = ImageOf(BASIC_LONG_HEADER);
     image.systemFile.assign(0x0102, 0x55);
     image.blockSize = 16;
     CDisplayResponder display(image);
@@ -170,7 +170,7 @@ TEST(CDisplayResponder, UploadHeaderCarriesTheFileLength)
 
 TEST(CDisplayResponder, RefusesUploadRequestsOutOfOrderOrForm)
 {
-    DisplayImage image = ImageOf(kBasicShortHeader);
+    DisplayImage image = ImageOf(BASIC_SHORT_HEADER);
     image.systemFile.assign(10, 1);
     image.blockSize = 4; // three blocks
     CDisplayResponder display(image);
@@ -186,10 +186,10 @@ TEST(CDisplayResponder, RefusesUploadRequestsOutOfOrderOrForm)
         {"type 0 without number", RequestFrame(0x01, 1, {0x00, 0x00, 0x01})},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(StatusOf(Answer(display, c.request)), kStatusRefused) << c.name;
+        EXPECT_EQ(StatusOf(Answer(display, c.request)), STATUS_REFUSED) << c.name;
 
-    CDisplayResponder extended(ImageOf(kExtended));
-    EXPECT_EQ(StatusOf(Answer(extended, RequestFrame(0x82, 1, {0x01, 0x04, 0x00, 0x00, 0x00, 0x00}))), kStatusRefused)
+    CDisplayResponder extended(ImageOf(EXTENDED));
+    EXPECT_EQ(StatusOf(Answer(extended, RequestFrame(0x82, 1, {0x01, 0x04, 0x00, 0x00, 0x00, 0x00}))), STATUS_REFUSED)
         << "mode 1 for the system file";
 }
 
@@ -200,8 +200,8 @@ TEST(CDisplayResponder, PasswordRecordCarriesKeyAndOffsetValue)
         Bytes request;
         std::size_t keyOffset;
     } cases[] = {
-        {kBasicShortHeader, {0x7E, 0x01, 0x00, 0x09, 0x01, 0x00, 0x01, 0x00, 0xEE, 0x00, 0x00, 0x00, 0x01}, 24},
-        {kExtended, {0x7E, 0x01, 0x00, 0x09, 0x82, 0x00, 0x01, 0x01, 0x00, 0x00, 0x00, 0xEE, 0x00}, 25},
+        {BASIC_SHORT_HEADER, {0x7E, 0x01, 0x00, 0x09, 0x01, 0x00, 0x01, 0x00, 0xEE, 0x00, 0x00, 0x00, 0x01}, 24},
+        {EXTENDED, {0x7E, 0x01, 0x00, 0x09, 0x82, 0x00, 0x01, 0x01, 0x00, 0x00, 0x00, 0xEE, 0x00}, 25},
     };
     for (auto c : cases) {
         DisplayImage image = ImageOf(c.model);
@@ -250,7 +250,7 @@ Bytes PasswordWrite(bool extended, std::uint64_t value, std::uint8_t key)
 TEST(CDisplayResponder, PasswordWriteStoresTheValue)
 {
     for (const bool extended : {false, true}) {
-        CDisplayResponder display(ImageOf(extended ? kExtended : kBasicShortHeader));
+        CDisplayResponder display(ImageOf(extended ? EXTENDED : BASIC_SHORT_HEADER));
         const Bytes request = PasswordWrite(extended, 0xFFEE'0102'A0B0'C0D0ull, 0x3B);
         ASSERT_EQ(request.size(), extended ? 75u : 56u);
         const Bytes answer = Answer(display, request);
@@ -262,31 +262,31 @@ TEST(CDisplayResponder, PasswordWriteStoresTheValue)
         Bytes spoiled = request;
         spoiled[extended ? 52 : 34] ^= 1;
         spoiled.back() ^= 1;
-        EXPECT_EQ(StatusOf(Answer(display, spoiled)), kStatusRefused);
+        EXPECT_EQ(StatusOf(Answer(display, spoiled)), STATUS_REFUSED);
         // Month 12 is no month of a date stamp.
         Bytes badDate = request;
         badDate[extended ? 57 : 39] = 12;
         badDate.back() ^= 11 ^ 12;
-        EXPECT_EQ(StatusOf(Answer(display, badDate)), kStatusRefused);
+        EXPECT_EQ(StatusOf(Answer(display, badDate)), STATUS_REFUSED);
     }
 }
 
 TEST(CDisplayResponder, FileCommandForms)
 {
-    CDisplayResponder basic(ImageOf(kBasicShortHeader));
+    CDisplayResponder basic(ImageOf(BASIC_SHORT_HEADER));
     EXPECT_EQ(StatusOf(Answer(basic, RequestFrame(0x02, 1, {0x00, 0xEE, 0x00, 0x07}))), 0);
     EXPECT_EQ(StatusOf(Answer(basic, RequestFrame(0x02, 1, {0x03}))), 0);
-    EXPECT_EQ(StatusOf(Answer(basic, RequestFrame(0x02, 1, {0x00, 0xEE}))), kStatusRefused);
-    CDisplayResponder extended(ImageOf(kExtended));
+    EXPECT_EQ(StatusOf(Answer(basic, RequestFrame(0x02, 1, {0x00, 0xEE}))), STATUS_REFUSED);
+    CDisplayResponder extended(ImageOf(EXTENDED));
     EXPECT_EQ(StatusOf(Answer(extended, RequestFrame(0x86, 1, {0x01, 0x00, 0x00, 0x00, 0xEE, 0x01}))), 0);
     EXPECT_EQ(StatusOf(Answer(extended, RequestFrame(0x86, 1, {0x02, 0x03, 0x00, 0x00, 0x12, 0x34}))), 0);
-    EXPECT_EQ(StatusOf(Answer(extended, RequestFrame(0x86, 1, {0x02, 0x00, 0x00, 0x00, 0xEE, 0x00}))), kStatusRefused)
+    EXPECT_EQ(StatusOf(Answer(extended, RequestFrame(0x86, 1, {0x02, 0x00, 0x00, 0x00, 0xEE, 0x00}))), STATUS_REFUSED)
         << "password file needs mode 1";
 }
 
 TEST(CDisplayResponder, EntriesAnswerWithNameAndNextPosition)
 {
-    DisplayImage image = ImageOf(kExtended);
+    DisplayImage image = ImageOf(EXTENDED);
     image.entries = {
         {0, 0x0010, 2, {1, 2, 3, 4, 5}, 0x80, {'A', 'B'}},
         {0, 0x0020, 0, {6, 7, 8, 9, 10}, 0x00, {}},
@@ -310,13 +310,13 @@ TEST(CDisplayResponder, EntriesAnswerWithNameAndNextPosition)
         ASSERT_EQ(StatusOf(answer), 0) << c.name;
         EXPECT_EQ(DataOf(answer), c.data) << c.name;
     }
-    EXPECT_EQ(StatusOf(Answer(display, RequestFrame(0x14, 1, {0x00, 0x00, 0x10}))), kStatusRefused);
-    EXPECT_EQ(StatusOf(Answer(display, RequestFrame(0x14, 1, {0x02, 0x00, 0x05, 0x00}))), kStatusRefused);
+    EXPECT_EQ(StatusOf(Answer(display, RequestFrame(0x14, 1, {0x00, 0x00, 0x10}))), STATUS_REFUSED);
+    EXPECT_EQ(StatusOf(Answer(display, RequestFrame(0x14, 1, {0x02, 0x00, 0x05, 0x00}))), STATUS_REFUSED);
 }
 
 TEST(CDisplayResponder, WordMemoryTextCommand)
 {
-    DisplayImage image = ImageOf(kExtended);
+    DisplayImage image = ImageOf(EXTENDED);
     image.wordMemory = {{100, 0x7472}, {101, 0x656E}, {99999, 0xBEEF}};
     CDisplayResponder display(image);
     EXPECT_EQ(display.AnswerText(TextRequest("?01WMR001000003")), "!01WMR7472656E0000" + TextCheck("!01WMR7472656E0000"));
@@ -325,7 +325,7 @@ TEST(CDisplayResponder, WordMemoryTextCommand)
 
 TEST(CDisplayResponder, InternalMemoryReadAndWrite)
 {
-    CDisplayResponder display(ImageOf(kExtended));
+    CDisplayResponder display(ImageOf(EXTENDED));
     // The write request of 0x1234 to address 100 of area WD.
     EXPECT_EQ(display.AnswerText("?01WDW010000011234" "7E" "\r"), "!01WDW" + TextCheck("!01WDW"));
     EXPECT_EQ(display.AnswerText(TextRequest("?01WRW999800020A0BFFFF")), "!01WRW" + TextCheck("!01WRW"));
@@ -339,7 +339,7 @@ TEST(CDisplayResponder, InternalMemoryReadAndWrite)
 
 TEST(CDisplayResponder, RefusesBadTextCommands)
 {
-    CDisplayResponder display(ImageOf(kExtended));
+    CDisplayResponder display(ImageOf(EXTENDED));
     const std::string badCheck = "!01E01" + TextCheck("!01E01");
     const std::string badFormat = "!01E02" + TextCheck("!01E02");
     const std::string badRange = "!01E03" + TextCheck("!01E03");
@@ -374,7 +374,7 @@ TEST(CDisplayResponder, RefusesBadTextCommands)
 // refusal, the whole request its answer.
 TEST(CDisplayResponder, TruncatedRequestsAreSafe)
 {
-    DisplayImage image = ImageOf(kBasicShortHeader);
+    DisplayImage image = ImageOf(BASIC_SHORT_HEADER);
     image.entries = {{0, 1, 0, {1, 2, 3, 4, 5}, 0, {'N'}}};
     const Bytes requests[] = {
         RequestFrame(0x12, 1), RequestFrame(0x01, 1, {0x00, 0xEE, 0x00, 0x00, 0x00, 0x01}),

@@ -190,7 +190,7 @@ TEST(SimFaults, RefusesMalformedFaultTexts)
     EXPECT_EQ(fault->kind, FaultKind::Delay);
     EXPECT_EQ(fault->value, 30u);
     EXPECT_EQ(fault->timesLeft, 3);
-    EXPECT_EQ(fault->command, kTextCommand);
+    EXPECT_EQ(fault->command, TEXT_COMMAND);
 }
 
 TEST(SimFaults, PacingAddsTheSerialTransferTime)

@@ -44,8 +44,8 @@ struct Bus {
         return pipes;
     }
 
-    driverfw::Framework m_fw;
-    usbdevice::SimulatedUsbDisplay m_display;
+    driverfw::CFramework m_fw;
+    usbdevice::CSimulatedUsbDisplay m_display;
     std::vector<NTSTATUS> m_finished;
 };
 
@@ -69,7 +69,7 @@ URB BulkUrb(USBD_PIPE_HANDLE pipe, bool in, void* buffer, ULONG length)
     return urb;
 }
 
-TEST(SimulatedUsbDisplay, DescriptorAnswersForEveryTypeAndLength)
+TEST(CSimulatedUsbDisplay, DescriptorAnswersForEveryTypeAndLength)
 {
     Bus bus;
     const auto& d = bus.m_display.Descriptors();
@@ -108,7 +108,7 @@ TEST(SimulatedUsbDisplay, DescriptorAnswersForEveryTypeAndLength)
     EXPECT_EQ(records[3].length, 9u);
 }
 
-TEST(SimulatedUsbDisplay, MalformedDescriptorSwitches)
+TEST(CSimulatedUsbDisplay, MalformedDescriptorSwitches)
 {
     using usbdevice::Malformation;
     const auto build = [](Malformation m) {
@@ -133,7 +133,7 @@ TEST(SimulatedUsbDisplay, MalformedDescriptorSwitches)
     EXPECT_EQ(classes[34 + 4], 0) << "maximum packet size 0";
 }
 
-TEST(SimulatedUsbDisplay, VendorScriptWithRecordedSetupFields)
+TEST(CSimulatedUsbDisplay, VendorScriptWithRecordedSetupFields)
 {
     Bus bus;
     bus.m_display.ScriptControl(Answer::WithData({1, 2, 3, 4, 5, 6}));
@@ -188,7 +188,7 @@ TEST(SimulatedUsbDisplay, VendorScriptWithRecordedSetupFields)
 
 // The select-configuration request is answered from the descriptor the
 // driver sends, not from the device's own list of endpoints.
-TEST(SimulatedUsbDisplay, SelectionFollowsTheDescriptorSent)
+TEST(CSimulatedUsbDisplay, SelectionFollowsTheDescriptorSent)
 {
     usbdevice::DisplayConfig config;
     config.rawConfiguration = true;
@@ -203,7 +203,7 @@ TEST(SimulatedUsbDisplay, SelectionFollowsTheDescriptorSent)
 
 // A device packet larger than the room left is babble: the controller
 // fails the transfer with a buffer overrun.
-TEST(SimulatedUsbDisplay, AFullPacketIntoTooSmallABufferIsAnOverrun)
+TEST(CSimulatedUsbDisplay, AFullPacketIntoTooSmallABufferIsAnOverrun)
 {
     Bus bus;
     auto pipes = bus.Configure();
@@ -215,7 +215,7 @@ TEST(SimulatedUsbDisplay, AFullPacketIntoTooSmallABufferIsAnOverrun)
     EXPECT_EQ(urb.UrbHeader.Status, USBD_STATUS_BUFFER_OVERRUN);
 }
 
-TEST(SimulatedUsbDisplay, BulkScriptsAbortAndUnplug)
+TEST(CSimulatedUsbDisplay, BulkScriptsAbortAndUnplug)
 {
     Bus bus;
     auto pipes = bus.Configure();
@@ -279,7 +279,7 @@ TEST(SimulatedUsbDisplay, BulkScriptsAbortAndUnplug)
     EXPECT_EQ(late.UrbHeader.Status, USBD_STATUS_DEVICE_GONE);
 }
 
-TEST(SimulatedUsbDisplay, RefusesBadRequestBlocks)
+TEST(CSimulatedUsbDisplay, RefusesBadRequestBlocks)
 {
     Bus bus;
     auto pipes = bus.Configure();

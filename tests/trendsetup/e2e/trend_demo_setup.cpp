@@ -10,10 +10,10 @@
 
 namespace {
 
-constexpr BYTE kModel = 0x10;
-constexpr BYTE kDataType = 1;  // one signed-decimal word a value
-constexpr int kBufferAddress = 2000;
-constexpr WORD kNewest = 4;
+constexpr BYTE MODEL = 0x10;
+constexpr BYTE DATA_TYPE = 1;  // one signed-decimal word a value
+constexpr int BUFFER_ADDRESS = 2000;
+constexpr WORD NEWEST = 4;
 
 }  // namespace
 
@@ -34,25 +34,25 @@ int wmain(int argc, wchar_t** argv)
     WriteLanguageSettings(L"English", {L"English", L"Japanese"});
 
     DisplayImage image;
-    image.modelCode = kModel;
+    image.modelCode = MODEL;
     image.blockSize = 256;
-    image.systemFile = BuildSystemFile(program, kModel, kDataType, static_cast<BYTE>(channels), kBufferAddress);
+    image.systemFile = BuildSystemFile(program, MODEL, DATA_TYPE, static_cast<BYTE>(channels), BUFFER_ADDRESS);
     if (image.systemFile.empty()) {
         std::fprintf(stderr, "trenddemo: the system file could not be written\n");
         return 1;
     }
     // A temperature, a pressure, a counter and a level, sampled in turn;
-    // record k was sampled at step (k + kRecords - kNewest - 1) % kRecords.
+    // record k was sampled at step (k + RECORDS - NEWEST - 1) % RECORDS.
     std::vector<std::vector<WORD>> ring;
     for (int k = 0; k < records; ++k) {
-        const int step = (k + records - kNewest - 1) % records;
+        const int step = (k + records - NEWEST - 1) % records;
         const WORD values[8] = {static_cast<WORD>(200 + 3 * step), static_cast<WORD>(1013 - step % 100),
                                 static_cast<WORD>(100 * step), static_cast<WORD>(step % 2 ? 75 : 80),
                                 static_cast<WORD>(step), static_cast<WORD>(step * 7), static_cast<WORD>(500),
                                 static_cast<WORD>(step % 60)};
         ring.emplace_back(values, values + channels);
     }
-    PutSamplingBuffer(image, kBufferAddress, "trendset", 0, ring, kNewest);
+    PutSamplingBuffer(image, BUFFER_ADDRESS, "trendset", 0, ring, NEWEST);
     const fs::path imagePath = root / L"display.img";
     if (!SaveDisplayImageFile(imagePath.string(), image)) {
         std::fprintf(stderr, "trenddemo: cannot write %ls\n", imagePath.c_str());

@@ -13,12 +13,12 @@
 
 namespace {
 
-const std::vector<const wchar_t*> kFiles = {L"TrendSetup_V3.exe", L"QzZorUserIF.dll", L"QzTqWin.dll",
+const std::vector<const wchar_t*> FILES = {L"TrendSetup_V3.exe", L"QzZorUserIF.dll", L"QzTqWin.dll",
                                            L"QzTqWinEnu.dll",    L"QzTqWinJpn.dll",  L"QzZorLnSet.dll",
                                            L"RES_TRD_ENU.dll",   L"RES_TRD_JPN.dll"};
 // The PLC type of the sample file whose DM device holds the buffers.
-constexpr BYTE kLinkPlcType = 1;
-constexpr BYTE kDmCode = 0x10;
+constexpr BYTE LINK_PLC_TYPE = 1;
+constexpr BYTE DM_CODE = 0x10;
 
 // The PLC-file lookups of the test process, for the system-file writer.
 class CSampleLookup : public IPlcFileLookup {
@@ -53,7 +53,7 @@ private:
 
 fs::path InstallProgram(const fs::path& root)
 {
-    return InstallFiles(root, kFiles);
+    return InstallFiles(root, FILES);
 }
 
 std::wstring EnglishString(UINT id)
@@ -67,13 +67,13 @@ std::vector<std::uint8_t> BuildSystemFile(const fs::path& program, BYTE model, B
     CSampleLookup lookup(program, model);
     SetPlcFileLookup(&lookup);
     CPlcInfo unit0;
-    unit0.LoadDeviceTable(kLinkPlcType, model, lookup.FindPlcFilePath(kLinkPlcType, model).c_str(),
-                          lookup.FindPlcFileName(kLinkPlcType, model).c_str());
+    unit0.LoadDeviceTable(LINK_PLC_TYPE, model, lookup.FindPlcFilePath(LINK_PLC_TYPE, model).c_str(),
+                          lookup.FindPlcFileName(LINK_PLC_TYPE, model).c_str());
     SampleSystemFile sample;
     sample.modelCode = model;
     sample.dataType = dataType;
     sample.channelCount = channelCount;
-    sample.bufferDeviceCode = kDmCode;
+    sample.bufferDeviceCode = DM_CODE;
     sample.bufferAddress = address;
 
     const fs::path file = program / L"sample_system.bin";

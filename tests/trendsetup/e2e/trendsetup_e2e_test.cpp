@@ -25,10 +25,10 @@ namespace {
 
 // Controls of the save dialog of the system: the file name box (a combo box
 // or an edit, by the dialog's version) and its Save button.
-constexpr int kFileNameCombo = 0x47C;
-constexpr int kFileNameEdit = 0x480;
-constexpr DWORD kStartTimeoutMs = kHangMs;
-constexpr DWORD kReadTimeoutMs = kHangMs;
+constexpr int FILE_NAME_COMBO = 0x47C;
+constexpr int FILE_NAME_EDIT = 0x480;
+constexpr DWORD START_TIMEOUT_MS = kHangMs;
+constexpr DWORD READ_TIMEOUT_MS = kHangMs;
 
 std::string Narrow932(const std::wstring& text)
 {
@@ -80,7 +80,7 @@ protected:
     {
         if (!StartDisplay(image) || !program.Start(m_programFolder, Address()))
             return nullptr;
-        return program.WaitForWindowWith(IDC_READ, kStartTimeoutMs);
+        return program.WaitForWindowWith(IDC_READ, START_TIMEOUT_MS);
     }
 
     // Reads with the program and waits until the transfer has ended: the
@@ -91,7 +91,7 @@ protected:
         const DWORD start = GetTickCount();
         Sleep(200);
         std::wstring text;
-        while (!IsWindowEnabled(main) && GetTickCount() - start < kReadTimeoutMs) {
+        while (!IsWindowEnabled(main) && GetTickCount() - start < READ_TIMEOUT_MS) {
             if (HWND box = program.WaitForMessageBox(50, text)) {
                 ADD_FAILURE() << "message: " << Narrow932(text);
                 PressMessageBoxButton(box, IDOK);
@@ -119,7 +119,7 @@ protected:
         ASSERT_EQ(ControlResult::Ok, ClickButton(main, IDC_SAVE_CSV));
         HWND dialog = WaitForTopWindow(EnglishString(IDS_CSV_SAVE_TITLE), kHangMs);
         ASSERT_TRUE(dialog) << "save dialog";
-        const int nameBox = FindControl(dialog, kFileNameCombo) ? kFileNameCombo : kFileNameEdit;
+        const int nameBox = FindControl(dialog, FILE_NAME_COMBO) ? FILE_NAME_COMBO : FILE_NAME_EDIT;
         ASSERT_EQ(ControlResult::Ok, SetControlText(dialog, nameBox, path.wstring()));
         ASSERT_EQ(ControlResult::Ok, ClickButton(dialog, IDOK));
         ASSERT_TRUE(WaitForWindowGone(EnglishString(IDS_CSV_SAVE_TITLE), kHangMs));
@@ -183,14 +183,14 @@ int TrendSetupEndToEnd::m_port = 0;
 // `address`.
 std::vector<std::uint8_t> BuildExtendedSystemFile(BYTE model, BYTE dataType, BYTE channelCount, unsigned address)
 {
-    constexpr std::uint8_t kLinkPlcType = 1;
-    constexpr std::uint8_t kDmCode = 0x10;
-    const auto dm = [](unsigned word) { return LongRecord(0, 0, kDmCode, word); };
+    constexpr std::uint8_t LINK_PLC_TYPE = 1;
+    constexpr std::uint8_t DM_CODE = 0x10;
+    const auto dm = [](unsigned word) { return LongRecord(0, 0, DM_CODE, word); };
     SysFile file;
     file.header.extended = true;
     file.header.version = 1046;
     file.header.namePart = Utf16Name(1, u"Sample");
-    file.header.plcType = kLinkPlcType;
+    file.header.plcType = LINK_PLC_TYPE;
     file.header.modelCode = model;
 
     SysLongBlock system;
@@ -393,7 +393,7 @@ TEST_F(TrendSetupEndToEnd, EachReadFailureShowsOneMessage)
             ASSERT_EQ("ok", m_display.Control(c.fault));
         }
         ASSERT_TRUE(program.Start(m_programFolder, Address()));
-        HWND main = program.WaitForWindowWith(IDC_READ, kStartTimeoutMs);
+        HWND main = program.WaitForWindowWith(IDC_READ, START_TIMEOUT_MS);
         ASSERT_TRUE(main);
         if (c.comboIndex != 0) {
             ASSERT_EQ(ControlResult::Ok, SelectComboItem(main, IDC_SETTING_COMBO, c.comboIndex));
@@ -458,7 +458,7 @@ TEST_F(TrendSetupEndToEnd, DamagedPlcFileShowsOneMessageNamingIt)
         }
         ASSERT_TRUE(StartDisplay(image));
         ASSERT_TRUE(this->program.Start(program, Address()));
-        HWND main = this->program.WaitForWindowWith(IDC_READ, kStartTimeoutMs);
+        HWND main = this->program.WaitForWindowWith(IDC_READ, START_TIMEOUT_MS);
         ASSERT_TRUE(main);
 
         ASSERT_EQ(ControlResult::Ok, ClickButton(main, IDC_READ));
@@ -505,7 +505,7 @@ TEST_F(TrendSetupEndToEnd, AutomaticSettingConnectsAndReads)
     ASSERT_TRUE(StartDisplay(image));
     ASSERT_EQ("ok", m_display.Control("serial 4,8,2"));
     ASSERT_TRUE(program.Start(m_programFolder, Address()));
-    HWND main = program.WaitForWindowWith(IDC_READ, kStartTimeoutMs);
+    HWND main = program.WaitForWindowWith(IDC_READ, START_TIMEOUT_MS);
     ASSERT_TRUE(main);
     SwitchAutomaticSettingOn(program, main);
 
@@ -527,7 +527,7 @@ TEST_F(TrendSetupEndToEnd, AutomaticSettingCancelledShowsOneMessage)
     ASSERT_TRUE(StartDisplay(image));
     ASSERT_EQ("ok", m_display.Control("serial 9,9,9"));
     ASSERT_TRUE(program.Start(m_programFolder, Address()));
-    HWND main = program.WaitForWindowWith(IDC_READ, kStartTimeoutMs);
+    HWND main = program.WaitForWindowWith(IDC_READ, START_TIMEOUT_MS);
     ASSERT_TRUE(main);
     SwitchAutomaticSettingOn(program, main);
 
@@ -549,7 +549,7 @@ TEST_F(TrendSetupEndToEnd, AutomaticSettingCancelledShowsOneMessage)
 TEST_F(TrendSetupEndToEnd, SecondInstanceBringsTheFirstForward)
 {
     ASSERT_TRUE(program.Start(m_programFolder, Address()));
-    HWND first = program.WaitForWindowWith(IDC_READ, kStartTimeoutMs);
+    HWND first = program.WaitForWindowWith(IDC_READ, START_TIMEOUT_MS);
     ASSERT_TRUE(first);
     ShowWindow(first, SW_MINIMIZE);
     CRunningProgram second;
@@ -593,7 +593,7 @@ TEST_F(TrendSetupEndToEnd, JapaneseWindowsAndMessage)
 
     ASSERT_EQ(ControlResult::Ok, ClickButton(main, IDC_READ));
     std::wstring text;
-    HWND box = program.WaitForMessageBox(kReadTimeoutMs, text);
+    HWND box = program.WaitForMessageBox(READ_TIMEOUT_MS, text);
     ASSERT_TRUE(box);
     EXPECT_TRUE(HasNonAscii(text));
     EXPECT_TRUE(SaveWindowImage(box, L"trendsetup_message_jpn.png"));
@@ -606,14 +606,14 @@ TEST_F(TrendSetupEndToEnd, LanguageFallbackAndStartFailures)
     // German is not installed: English loads after it, with the notice.
     WriteLanguageSettings(L"German", {L"English", L"Japanese"});
     ASSERT_TRUE(program.Start(m_programFolder, Address()));
-    EXPECT_EQ(L"Can't find resource file for specified language.", TakeMessage(kStartTimeoutMs));
-    EXPECT_TRUE(program.WaitForWindowWith(IDC_READ, kStartTimeoutMs));
+    EXPECT_EQ(L"Can't find resource file for specified language.", TakeMessage(START_TIMEOUT_MS));
+    EXPECT_TRUE(program.WaitForWindowWith(IDC_READ, START_TIMEOUT_MS));
     program.Close();
 
     // Nothing installed: no library after 13 tries.
     WriteLanguageSettings(L"English", {});
     ASSERT_TRUE(program.Start(m_programFolder, Address()));
-    EXPECT_EQ(L"Resource file cannot be read.", TakeMessage(kStartTimeoutMs));
+    EXPECT_EQ(L"Resource file cannot be read.", TakeMessage(START_TIMEOUT_MS));
     EXPECT_TRUE(program.WaitForExit(kHangMs));
 
     // The work folder cannot be made: a file stands in its place.
@@ -623,7 +623,7 @@ TEST_F(TrendSetupEndToEnd, LanguageFallbackAndStartFailures)
     fs::remove_all(blocker, ignored);
     std::ofstream(blocker) << "in the way";
     ASSERT_TRUE(program.Start(m_programFolder, Address()));
-    EXPECT_EQ(EnglishString(IDS_ERR_WORK_FOLDER), TakeMessage(kStartTimeoutMs));
+    EXPECT_EQ(EnglishString(IDS_ERR_WORK_FOLDER), TakeMessage(START_TIMEOUT_MS));
     EXPECT_TRUE(program.WaitForExit(kHangMs));
     fs::remove(blocker, ignored);
 }

@@ -19,7 +19,7 @@
 namespace {
 
 // Answers "?01WMR" requests from a word memory.
-class WordMemoryLibrary : public CFakeCommLibrary {
+class CWordMemoryLibrary : public CFakeCommLibrary {
 public:
     std::map<long, WORD> words;
     std::string rawReply;
@@ -62,7 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const BYTE flags = data[4];
     const BYTE settingNumber = data[5] % 6;
 
-    WordMemoryLibrary library;
+    CWordMemoryLibrary library;
     library.raw = (flags & 0x80) != 0;
     library.rawReply.assign(reinterpret_cast<const char*>(data + 6), size - 6);
     // The header as the display writes it, so that most inputs get past it.

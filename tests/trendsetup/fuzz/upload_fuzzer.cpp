@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "shell/busy_state.h"
 #include "shell/display_link.h"
 #include "shell/frame_protocol.h"
 #include "tests/shell/link_fakes.h"
@@ -16,9 +17,9 @@
 
 namespace {
 
-class UploadHost : public IReadCommandHost {
+class CUploadHost : public IReadCommandHost {
 public:
-    explicit UploadHost(std::filesystem::path path) : m_path(std::move(path)) {}
+    explicit CUploadHost(std::filesystem::path path) : m_path(std::move(path)) {}
     bool OpenTransferDialog(OwnerWindow& owner) override
     {
         owner = nullptr;
@@ -29,7 +30,6 @@ public:
     void CloseTransferDialog() override {}
     void ShowMessageId(UINT) override {}
     CString CreateTempFileName() override { return CString(m_path.wstring()); }
-    void SetDisplayModel(BYTE, BYTE) override {}
 
 private:
     std::filesystem::path m_path;
@@ -51,8 +51,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     CFakeLinkHost host;
     host.retryCount = 0;
     // Basic or extended command set, two-byte or four-byte first header.
-    static const BYTE kModels[] = {0x10, 0x31, 0x20, 0x6B};
-    host.modelCode = kModels[flags & 3];
+    static const BYTE MODELS[] = {0x10, 0x31, 0x20, 0x6B};
+    host.modelCode = MODELS[flags & 3];
     const BYTE command = (flags & 3) == 3 ? 0x82 : 0x01;
 
     size_t at = 1;
@@ -77,7 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     BindDisplayLink(&library, &host);
     g_lastLinkResult = g_lastLinkStatus = 0;
     static const std::filesystem::path path = UploadPath();
-    UploadHost uploadHost(path);
+    CUploadHost uploadHost(path);
     UploadDisplayFile(uploadHost, CString(path.wstring()), 4, 0, 0, (flags & 0x40) != 0);
     BindDisplayLink(nullptr, nullptr);
     std::error_code ignored;
