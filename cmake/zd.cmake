@@ -61,8 +61,11 @@ function(zd_add_gtest name)
     return()
   endif()
   if(NOT ARG_GUI)
+    # One process for the whole program: the bound covers all its tests,
+    # the slowest of which (the USB access library's) take four minutes on
+    # a quiet machine.
     add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
-    set_tests_properties(${name} PROPERTIES TIMEOUT 300)
+    set_tests_properties(${name} PROPERTIES TIMEOUT 1200)
     set_property(GLOBAL PROPERTY ZD_GTEST_ENTRIES_${name} ${name})
     return()
   endif()
