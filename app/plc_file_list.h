@@ -38,14 +38,22 @@ public:
     // Inserts after every entry of the same or a lower type code, so equal
     // codes keep the order they were added in.
     void Insert(CPlcFileEntry entry);
-    void Clear() { m_entries.clear(); }
+    void Clear()
+    {
+        m_entries.clear();
+        m_unreadablePaths.clear();
+    }
     const std::vector<CPlcFileEntry>& Entries() const { return m_entries; }
+    // The files Load found but could not read the header of, in the order
+    // found: a start-up that misses a file can tell absent from damaged.
+    const std::vector<CString>& UnreadablePaths() const { return m_unreadablePaths; }
 
     // Scans the "PLCFiles" folder beside the program folder, or failing
     // that the one inside it, reading each file's header in `uiLanguage`
-    // with `readHeader`; unreadable files are skipped. programFolder ends in
-    // a separator. defaultPlcType becomes the lowest type serving model
-    // 0x6B, or 255 when none does; it is left alone when no file is found.
+    // with `readHeader`; unreadable files are skipped and noted.
+    // programFolder ends in a separator. defaultPlcType becomes the lowest
+    // type serving model 0x6B, or 255 when none does; it is left alone when
+    // no file is found.
     void Load(const CString& programFolder, int uiLanguage, BYTE& defaultPlcType, PlcFileHeaderReader readHeader);
 
     // The first entry, in list order, of exactly this type code; null
@@ -67,6 +75,7 @@ private:
     const CPlcFileEntry* FindEntry(BYTE plcType, BYTE modelCode) const;
 
     std::vector<CPlcFileEntry> m_entries;
+    std::vector<CString> m_unreadablePaths;
 };
 
 // The folder separator of the platform's paths.

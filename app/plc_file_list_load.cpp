@@ -34,8 +34,10 @@ void CPlcFileList::Load(const CString& programFolder, int uiLanguage, BYTE& defa
         CPlcFileEntry entry;
         entry.m_strPath = path;
         entry.m_strName = readHeader(path.c_str(), entry, uiLanguage);
-        if (entry.m_strName.IsEmpty())
+        if (entry.m_strName.IsEmpty()) {
+            m_unreadablePaths.push_back(path);
             continue;
+        }
         const BYTE type = entry.m_nPlcTypeCode;
         Insert(std::move(entry));
         if (type < defaultPlcType && IsModelSupportedByPlcType(type, DEFAULT_PLC_TYPE_MODEL, nullptr))

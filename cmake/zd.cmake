@@ -31,31 +31,89 @@ else()
   endif()
 endif()
 
-# zd_add_gtest(<name> SOURCES ... [LIBS ...] [GUI])
-# Host: one ctest entry per test case. Windows: one entry per program, run
-# under Wine through the cross-compiling emulator; GUI programs need a display,
-# which the test command provides with Xvfb. win32 builds no tests: this
+include(GoogleTest)
+
+# zd_add_gtest(<name> SOURCES ... [LIBS ...] [GUI [TIMEOUT <seconds>]
+#              [TEST_TIMEOUTS <Suite.Test> <seconds> ...]])
+# Host: one ctest entry per test case. Windows: one entry per program run
+# under Wine through the cross-compiling emulator, except for GUI programs
+# (windows and end-to-end tests): they get one entry per test, named
+# <name>.<Suite>.<Test>, so that a failure or a hang names its test and a
+# slow machine lengthens the run without failing it. Their tests are found
+# in the sources when configuring (no Wine start to list them) and each
+# entry runs its test in a process of its own. TIMEOUT (default 120 s) is
+# the bound of each test of the program, TEST_TIMEOUTS the bound of a test
+# that waits longer: a bound is the sum of the waits the test makes, so
+# that only a hang reaches it. GUI programs need a display, which the test
+# command provides with Xvfb, and share one screen. Set properties of a
+# program's entries with zd_gtest_property. win32 builds no tests: this
 # machine cannot execute i686 code.
 function(zd_add_gtest name)
-  cmake_parse_arguments(ARG "GUI" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "GUI" "TIMEOUT" "SOURCES;LIBS;TEST_TIMEOUTS" ${ARGN})
   if(NOT ZD_BUILD_TESTS OR ZD_FUZZ)
     return()
   endif()
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   target_precompile_headers(${name} REUSE_FROM zd_gtest_pch)
-  if(ZD_WINDOWS)
-    add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
-    set_tests_properties(${name} PROPERTIES TIMEOUT 300)
-    if(ARG_GUI)
-      # Programs that show windows share one screen: two of them at once
-      # cover each other's windows, take each other's focus and spoil each
-      # other's screenshots.
-      set_property(TEST ${name} APPEND PROPERTY RESOURCE_LOCK zd_screen)
-    endif()
-  else()
+  if(NOT ZD_WINDOWS)
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
+    return()
   endif()
+  if(NOT ARG_GUI)
+    # One process for the whole program: the bound covers all its tests,
+    # the slowest of which (the USB access library's) take four minutes on
+    # a quiet machine.
+    add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
+    set_tests_properties(${name} PROPERTIES TIMEOUT 1200)
+    set_property(GLOBAL PROPERTY ZD_GTEST_ENTRIES_${name} ${name})
+    return()
+  endif()
+
+  set(sources)
+  foreach(source ${ARG_SOURCES})
+    if(source MATCHES "\\.cpp$")
+      list(APPEND sources ${source})
+    endif()
+  endforeach()
+  gtest_add_tests(TARGET ${name} SOURCES ${sources} TEST_PREFIX "${name}." TEST_LIST entries
+                  EXTRA_ARGS --gtest_brief=1)
+  if(NOT entries)
+    message(FATAL_ERROR "${name}: no tests found in its sources")
+  endif()
+  if(NOT ARG_TIMEOUT)
+    set(ARG_TIMEOUT 120)
+  endif()
+  # Programs that show windows share one screen: two of them at once cover
+  # each other's windows, take each other's focus and spoil each other's
+  # screenshots.
+  set_tests_properties(${entries} PROPERTIES TIMEOUT ${ARG_TIMEOUT} RESOURCE_LOCK zd_screen)
+  while(ARG_TEST_TIMEOUTS)
+    list(POP_FRONT ARG_TEST_TIMEOUTS test seconds)
+    if(NOT "${name}.${test}" IN_LIST entries)
+      message(FATAL_ERROR "${name}: TEST_TIMEOUTS names ${test}, which is not one of its tests")
+    endif()
+    set_tests_properties(${name}.${test} PROPERTIES TIMEOUT ${seconds})
+  endwhile()
+  set_property(GLOBAL PROPERTY ZD_GTEST_ENTRIES_${name} ${entries})
+endfunction()
+
+# zd_gtest_property(<name> [APPEND] <property> <value>...): set_property on
+# every ctest entry of the Windows test program <name>.
+function(zd_gtest_property name)
+  get_property(entries GLOBAL PROPERTY ZD_GTEST_ENTRIES_${name})
+  if(NOT entries)
+    return()
+  endif()
+  set(append)
+  set(arguments ${ARGN})
+  list(GET arguments 0 first)
+  if(first STREQUAL "APPEND")
+    set(append APPEND)
+    list(POP_FRONT arguments)
+  endif()
+  list(POP_FRONT arguments property)
+  set_property(TEST ${entries} ${append} PROPERTY ${property} ${arguments})
 endfunction()
 
 # zd_add_fuzzer(<name> SOURCES ... [LIBS ...] [SEEDS <program> [SEED_ARGS ...]]

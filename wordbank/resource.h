@@ -123,6 +123,7 @@
 #define IDS_ITEMS_MOVED_BEFORE_STOP 20041   // two integers: items moved, items of the sheet
 #define IDS_NO_DEVICE_PLC_FILE      20042   // no PLC information file of the display's own devices
 #define IDS_PLC_FILE_UNREADABLE     20043   // one text: the file's name
+#define IDS_DEVICE_PLC_FILE_UNREADABLE 20044 // one text: the names of the unreadable files
 #define IDS_APP_NAME                40000   // application name given to the communication library
 
 #endif

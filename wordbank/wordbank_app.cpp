@@ -6,6 +6,42 @@
 #include "wordbank/wordbank_dlg.h"
 #include "wordbank/wordbank_settings.h"
 
+namespace {
+
+CString FileName(const CString& path)
+{
+    return path.Mid(path.ReverseFind(L'\\') + 1);
+}
+
+void ShowFormatted(UINT formatId, const CString& argument)
+{
+    CString format;
+    format.LoadString(formatId);
+    CString text;
+    text.Format(format, argument.c_str());
+    AfxMessageBox(text.c_str(), MB_OK);
+}
+
+// Without a readable file of the internal devices: a file the list scan
+// could not read may be that file, so it is named as unreadable; only a
+// folder without such a file is told the file is missing.
+void ShowNoDeviceTable(const std::vector<CString>& unreadablePaths)
+{
+    if (unreadablePaths.empty()) {
+        AfxMessageBox(IDS_NO_DEVICE_PLC_FILE, MB_OK);
+        return;
+    }
+    CString names;
+    for (const CString& path : unreadablePaths) {
+        if (!names.IsEmpty())
+            names += L", ";
+        names += FileName(path);
+    }
+    ShowFormatted(IDS_DEVICE_PLC_FILE_UNREADABLE, names);
+}
+
+}  // namespace
+
 CWordBankApp::CWordBankApp() : CToolApp(kWordBankSettings) {}
 
 CWordBankApp::~CWordBankApp() = default;
@@ -15,16 +51,12 @@ bool CWordBankApp::LoadProgramData()
     m_pPlcInfo = std::make_unique<wordbank::CPlcInfo>();
     const CPlcFileEntry* file = m_plcFileList.FindFirstOfType(INTERNAL_DEVICE_PLC_TYPE);
     if (!file) {
-        AfxMessageBox(IDS_NO_DEVICE_PLC_FILE, MB_OK);
+        ShowNoDeviceTable(m_plcFileList.UnreadablePaths());
         return false;
     }
     if (m_pPlcInfo->LoadDeviceTable(INTERNAL_DEVICE_PLC_TYPE, INTERNAL_DEVICE_MODEL, file->m_strPath.c_str(),
                                     file->m_strName.c_str()) == 0) {
-        CString format;
-        format.LoadString(IDS_PLC_FILE_UNREADABLE);
-        CString text;
-        text.Format(format, file->m_strPath.Mid(file->m_strPath.ReverseFind(L'\\') + 1).c_str());
-        AfxMessageBox(text.c_str(), MB_OK);
+        ShowFormatted(IDS_PLC_FILE_UNREADABLE, FileName(file->m_strPath));
         return false;
     }
     return true;

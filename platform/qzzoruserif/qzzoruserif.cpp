@@ -2,6 +2,7 @@
 // call and never lets an exception out.
 #include "platform/qzzoruserif/qzzoruserif.h"
 
+#include "platform/qzzoruserif/uif_answer_copy.h"
 #include "platform/qzzoruserif/uif_call_log.h"
 #include "platform/qzzoruserif/uif_context_bytes.h"
 #include "platform/qzzoruserif/uif_device_data.h"
@@ -120,11 +121,7 @@ int RelayFrameToDisplay(CommContext* context, const BYTE* request, int length, B
     const int result = ExchangeInAccess(context, WireKind::Frame, request, static_cast<std::size_t>(length), reply);
     if (result != UIF_OK)
         return result;
-    const std::size_t capacity = static_cast<std::size_t>(*answerLength);
-    const std::size_t copied = reply.size() < capacity ? reply.size() : capacity;
-    std::memcpy(answer, reply.data(), copied);
-    *answerLength = static_cast<short>(copied);
-    return copied == reply.size() ? UIF_OK : UIF_ERR_BUFFER_TOO_SMALL;
+    return CopyFrameAnswer(reply, answer, answerLength) ? UIF_OK : UIF_ERR_BUFFER_TOO_SMALL;
 }
 
 // Text requests are short; anything without a CR in this many bytes is
@@ -149,15 +146,7 @@ int RelayTextToDisplay(CommContext* context, const char* request, char* reply, i
         ExchangeInAccess(context, WireKind::Text, reinterpret_cast<const BYTE*>(request), length, answer);
     if (result != UIF_OK)
         return result;
-    // A reply that fills the buffer exactly is whole without its terminator:
-    // the callers read fixed places and size their buffers to the reply.
-    if (answer.size() == static_cast<std::size_t>(size)) {
-        std::memcpy(reply, answer.data(), answer.size());
-        return UIF_OK;
-    }
-    answer.push_back(0);
-    return CopyBoundedText(reinterpret_cast<const char*>(answer.data()), reply, size) ? UIF_OK
-                                                                                      : UIF_ERR_BUFFER_TOO_SMALL;
+    return CopyTextAnswer(answer, reply, size) ? UIF_OK : UIF_ERR_BUFFER_TOO_SMALL;
 }
 
 // One access more (+1) or one less (-1) on the context's open connection.

@@ -2,8 +2,6 @@
 
 #include "platform/qzzoruserif/qzzoruserif.h"
 
-#include <cstring>
-
 namespace uif {
 
 const char* ErrorText(int code)
@@ -24,18 +22,6 @@ const char* ErrorText(int code)
     case UIF_ERR_DEVICE_LOCK: return "The communication port is in use by another program.";
     default: return "Communication error.";
     }
-}
-
-bool CopyBoundedText(const char* text, char* out, int size)
-{
-    if (size <= 0)
-        return false;
-    const std::size_t length = std::strlen(text);
-    const std::size_t room = static_cast<std::size_t>(size) - 1;
-    const std::size_t copied = length < room ? length : room;
-    std::memcpy(out, text, copied);
-    out[copied] = '\0';
-    return copied == length;
 }
 
 } // namespace uif

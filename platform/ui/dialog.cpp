@@ -119,14 +119,22 @@ INT_PTR CDialog::DoModal()
         if (g_modalInitHook)
             g_modalInitHook(*this);
         while (!m_bModalDone && m_hWnd) {
+            // Not GetMessage: it handles messages sent from other threads
+            // and processes inside its wait and only returns for a posted
+            // one. A sent click whose handler pumps messages (a transfer)
+            // can end this dialog there, its wake-up taken by that pump,
+            // and the end would wait for the next input; here every wait
+            // returns to the check above.
             MSG msg;
-            BOOL got = ::GetMessageW(&msg, nullptr, 0, 0);
-            if (got == 0) {
+            if (!::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+                if (!m_bModalDone)
+                    ::MsgWaitForMultipleObjectsEx(0, nullptr, INFINITE, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+                continue;
+            }
+            if (msg.message == WM_QUIT) {
                 ::PostQuitMessage(static_cast<int>(msg.wParam));
                 break;
             }
-            if (got == -1)
-                break;
             if (!WalkPreTranslateTree(&msg)) {
                 ::TranslateMessage(&msg);
                 ::DispatchMessageW(&msg);

@@ -212,6 +212,11 @@ TEST_F(PlcFileScan, BesideTheProgramFolderFirstSortedByTypeUnreadableSkipped)
     EXPECT_EQ((std::vector<std::wstring>{L"d.DVC", L"b.dvc", L"a.DVC", L"c.DVC"}), Names(list));
     EXPECT_EQ(4, defaultType);
     EXPECT_EQ(L"Type 16", std::wstring(list.FindPlcFileName(16, 0x41)));
+    // The skipped file is noted, so that a start-up can name it.
+    ASSERT_EQ(1u, list.UnreadablePaths().size());
+    EXPECT_EQ(L"broken.DVC", std::filesystem::path(list.UnreadablePaths()[0].c_str()).filename().wstring());
+    list.Clear();
+    EXPECT_TRUE(list.UnreadablePaths().empty());
 }
 
 TEST_F(PlcFileScan, InsideTheProgramFolderWhenNoneBesideIt)

@@ -80,7 +80,8 @@ std::string CDisplaySimProcess::Control(const std::string& text)
         return std::string();
     CWireReader reader;
     WireMessage reply;
-    if (ReceiveWireMessage(socket, &reader, &reply, 5000) != WireWait::Message || reply.kind != WireKind::Control)
+    // Bounded for a hang only: a loaded machine may take seconds to answer.
+    if (ReceiveWireMessage(socket, &reader, &reply, 60000) != WireWait::Message || reply.kind != WireKind::Control)
         return std::string();
     return std::string(reply.payload.begin(), reply.payload.end());
 }

@@ -4,6 +4,7 @@
 
 #include "simulation/display/display_image.h"
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -32,7 +33,11 @@ public:
 
 private:
     bool Launch(const std::vector<std::string>& arguments);
+    // The port line the simulator prints once it listens; false when it
+    // has not come within kStartBound (a bound only a hang runs past on a
+    // loaded machine).
     bool ReadPortLine();
+    static constexpr std::chrono::seconds kStartBound{60};
     void WaitOrKill();
 
     int m_port = 0;

@@ -54,7 +54,7 @@ bool CDisplaySimProcess::Launch(const std::vector<std::string>& arguments)
 
 bool CDisplaySimProcess::ReadPortLine()
 {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto deadline = std::chrono::steady_clock::now() + kStartBound;
     std::string line;
     while (line.find('\n') == std::string::npos) {
         const auto left =

@@ -2,6 +2,7 @@
 // built with the tests' own fixture builders, into the folder. Kinds:
 // upload, sampling, memory, wire, typed (the targets' input layouts are
 // described at their tops).
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -60,7 +61,8 @@ std::vector<Seed> UploadSeeds()
 }
 
 // Two channels of one-word values at word 1000: setting 0, three records,
-// the newest the third.
+// the newest the third. Then one long run (flag 4): 20,000 records of one
+// channel, read in 163 pieces.
 std::vector<Seed> SamplingSeeds()
 {
     std::vector<Seed> seeds;
@@ -72,18 +74,46 @@ std::vector<Seed> SamplingSeeds()
         }
         seeds.push_back(seed);
     }
+    Seed longRun{1, 1, 0x01, 0xF4, 0x04, 0};
+    for (unsigned word : {0u, 0u, 20000u, 19999u, 7u, 8u}) {
+        longRun.push_back(static_cast<std::uint8_t>(word >> 8));
+        longRun.push_back(static_cast<std::uint8_t>(word));
+    }
+    seeds.push_back(longRun);
     return seeds;
 }
 
-std::vector<Seed> MemorySeeds()
+// Text with its check characters in lower case ("!01WDR0028" has the
+// check "6B").
+std::string WithLowerCaseCheck(const std::string& text)
 {
-    return {Text(0x81, 0, "\x01!01WDR1234"), Text(0x81, 0, "\x02!01WDR00AB0CD0"), Text(0x85, 0, "\x01!01WDW"),
-            Text(0x85, 0, "\x01!01E03"), Text(0x00, 0, "\x01" + WithCheck("!01WDR00af"))};
+    std::string checked = WithCheck(text);
+    for (size_t i = checked.size() - 2; i < checked.size(); ++i)
+        checked[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(checked[i])));
+    return checked;
 }
 
+// Every reply echoes its request's device letters (flag 1 selects WD, else
+// WR), so that it passes the echo check and reaches the data digits and
+// the check characters; flag 0x80 has the target add a right check.
+std::vector<Seed> MemorySeeds()
+{
+    return {Text(0x81, 0, "\x01!01WDR1234"),
+            Text(0x81, 0, "\x02!01WDR00AB0CD0"),
+            Text(0x80, 0, "\x02!01WRR00FF7FFF"),
+            Text(0x85, 0, "\x01!01WDW"),
+            Text(0x84, 0, "\x01!01WRW"),
+            Text(0x85, 0, "\x01!01E03"),
+            Text(0x01, 0, "\x01" + WithCheck("!01WDR00af")),
+            Text(0x00, 0, "\x01" + WithCheck("!01WRR0x1G")),
+            Text(0x01, 0, "\x01" + WithLowerCaseCheck("!01WDR0028"))};
+}
+
+// Each seed hands its answers to a caller's buffer one byte short of them,
+// exactly their size and larger.
 std::vector<Seed> WireSeeds()
 {
-    Seed seed{7};
+    Seed seed{7, 0};
     const std::vector<BYTE> frame = MakeAnswer(0x12, 0, 1, std::vector<BYTE>(13, 0x31));
     Append(seed, EncodeWireMessage(WireKind::Frame, frame.data(), frame.size()));
     const std::string text = WithCheck("!01WMR00FF");
@@ -92,7 +122,12 @@ std::vector<Seed> WireSeeds()
     Append(seed, EncodeWireMessage(WireKind::Serial, serial.data(), serial.size()));
     const std::string control = "ok 1";
     Append(seed, EncodeWireMessage(WireKind::Control, reinterpret_cast<const BYTE*>(control.data()), control.size()));
-    return {seed};
+    std::vector<Seed> seeds;
+    for (std::uint8_t offset : {0xFF, 0x00, 0x10}) {
+        seed[1] = offset;
+        seeds.push_back(seed);
+    }
+    return seeds;
 }
 
 std::vector<Seed> TypedSeeds()
@@ -106,6 +141,9 @@ std::vector<Seed> TypedSeeds()
         {0, 0x00, u"1234"}, {0, 0x03, u"-5"},   {0, 0x07, u"FFFF"},  {0, 0x41, u"12.5"},   {0, 0x0B, u"0x1G"},
         {1, 0x00, u"99"},   {1, 0x01, u"7FFF"}, {1, 0x40, u"1.25"},  {2, 0x00, u"WD0100"}, {2, 0x01, u"10"},
         {2, 0x00, u"ABC123"}, {2, 0x00, u"\uFF37\uFF24\uFF11"},
+        // Runs of the kind WL (0-65535) past address 9999: by the device
+        // (10000) and by the count (9998 and 3 words).
+        {2, 0x00, u"WL10000,1"}, {2, 0x00, u"WL9998,3"},
     };
     for (const auto& t : texts) {
         Seed seed{t.road, t.settings};

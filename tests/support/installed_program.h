@@ -14,6 +14,12 @@
 
 namespace fs = std::filesystem;
 
+// The bound of a wait for something a program does (a window, a message, a
+// transfer's end, its exit): long enough that on a loaded machine only a
+// hang runs past it. Waits that show something does not happen use short
+// bounds of their own: a slow machine can only make those pass.
+constexpr DWORD kHangMs = 60000;
+
 // The registry settings the installer writes: the suite language and the
 // installed languages.
 void WriteLanguageSettings(const wchar_t* language, const std::vector<const wchar_t*>& installed);
@@ -38,8 +44,7 @@ public:
     bool Start(const fs::path& program, const std::string& displayAddress);
     // The program's visible top-level window that has control `id`.
     HWND WaitForWindowWith(int controlId, DWORD timeoutMs);
-    // A message box of the program (a system dialog with a message text
-    // that is not one of the program's own dialogs): its window and text.
+    // A message box of the program (IsMessageBox): its window and text.
     HWND WaitForMessageBox(DWORD timeoutMs, std::wstring& text);
     // True when the process ended within the time.
     bool WaitForExit(DWORD timeoutMs);

@@ -68,66 +68,28 @@ bool CProgramProcess::Start(const fs::path& program, const std::string& displayA
 
 HWND CProgramProcess::WaitForWindowWith(int controlId, DWORD timeoutMs)
 {
-    struct Search {
-        DWORD pid;
-        int id;
-        HWND found;
-    };
-    Search search = {m_info.dwProcessId, controlId, nullptr};
-    WaitUntil([&] {
-        EnumWindows(
-            [](HWND window, LPARAM param) -> BOOL {
-                auto* s = reinterpret_cast<Search*>(param);
-                DWORD pid = 0;
-                GetWindowThreadProcessId(window, &pid);
-                if (pid == s->pid && IsWindowVisible(window) && GetDlgItem(window, s->id)) {
-                    s->found = window;
-                    return FALSE;
-                }
-                return TRUE;
-            },
-            reinterpret_cast<LPARAM>(&search));
-        return search.found != nullptr;
-    }, timeoutMs, 50);
-    return search.found;
+    HWND found = nullptr;
+    WaitUntil(
+        [&] {
+            found = FindVisibleTopWindow(m_info.dwProcessId,
+                                         [&](HWND window) { return GetDlgItem(window, controlId) != nullptr; });
+            return found != nullptr;
+        },
+        timeoutMs, kDefaultPollMs);
+    return found;
 }
 
 HWND CProgramProcess::WaitForMessageBox(DWORD timeoutMs, std::wstring& text)
 {
-    struct Search {
-        DWORD pid;
-        HWND found;
-    };
-    Search search = {m_info.dwProcessId, nullptr};
-    const bool found = WaitUntil([&] {
-        EnumWindows(
-            [](HWND window, LPARAM param) -> BOOL {
-                auto* s = reinterpret_cast<Search*>(param);
-                DWORD pid = 0;
-                GetWindowThreadProcessId(window, &pid);
-                wchar_t className[16] = {};
-                GetClassNameW(window, className, 16);
-                // Message boxes have the message text as control 0xFFFF and
-                // one or more buttons; the programs' dialogs are known by
-                // one of their own controls (main window, page, entry
-                // dialogs).
-                if (pid == s->pid && IsWindowVisible(window) && wcscmp(className, L"#32770") == 0 &&
-                    GetDlgItem(window, 0xFFFF) && GetDlgItem(window, IDOK) && !GetDlgItem(window, 1000) &&
-                    !GetDlgItem(window, 1100) && !GetDlgItem(window, 1200) && !GetDlgItem(window, 1400)) {
-                    s->found = window;
-                    return FALSE;
-                }
-                return TRUE;
-            },
-            reinterpret_cast<LPARAM>(&search));
-        return search.found != nullptr;
-    }, timeoutMs, 50);
-    if (!found)
+    HWND found = nullptr;
+    const auto isBox = [](HWND window) { return IsMessageBox(window); };
+    if (!WaitUntil([&] { return (found = FindVisibleTopWindow(m_info.dwProcessId, isBox)) != nullptr; }, timeoutMs,
+                   kDefaultPollMs))
         return nullptr;
     wchar_t buffer[1024] = {};
-    SendMessageW(GetDlgItem(search.found, 0xFFFF), WM_GETTEXT, 1024, reinterpret_cast<LPARAM>(buffer));
+    SendMessageW(GetDlgItem(found, 0xFFFF), WM_GETTEXT, 1024, reinterpret_cast<LPARAM>(buffer));
     text = buffer;
-    return search.found;
+    return found;
 }
 
 bool CProgramProcess::WaitForExit(DWORD timeoutMs)

@@ -6,6 +6,7 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,15 @@ bool WaitUntil(Predicate done, DWORD timeoutMs, DWORD pollMs = 20)
 
 // How often a wait looks again unless told otherwise.
 constexpr DWORD kDefaultPollMs = 50;
+
+// The first visible top-level window, of the process `processId` (of any
+// process when 0), for which `match` holds; null when there is none. Every
+// window search of the tools is this one with its own rule.
+HWND FindVisibleTopWindow(DWORD processId, const std::function<bool(HWND)>& match);
+// A system message box: a dialog whose children are its message text, its
+// icon and its push buttons only. A dialog of a program with static texts
+// has other controls beside them.
+bool IsMessageBox(HWND window);
 
 // A visible top-level window with exactly this title, and with a control of
 // that id unless controlId is 0; null when none appears within the
@@ -84,8 +94,8 @@ struct MessageBoxWindow {
     std::wstring text;
 };
 
-// A visible message box (a system dialog with a message text control),
-// with this caption unless the caption is empty.
+// A visible message box (IsMessageBox), with this caption unless the
+// caption is empty.
 bool WaitForMessageBox(DWORD timeoutMs, const std::wstring& caption, MessageBoxWindow& box);
 // Presses one of the box's buttons (IDOK, IDCANCEL, IDYES, ...).
 ControlResult PressMessageBoxButton(HWND box, int buttonId);

@@ -11,8 +11,11 @@ constexpr UINT kClickWaitMs = 1000;
 // while a window of it closes (Wine waits for the window manager), so a
 // request is not given up on quickly.
 constexpr UINT kAnswerTimeoutMs = 10000;
-// Control id of the message text in system message boxes.
+// Control ids of the message text and the icon in system message boxes
+// (Wine numbers the icon otherwise than Windows).
 constexpr int kMessageBoxTextId = 0xFFFF;
+constexpr int kMessageBoxIconId = 0x14;
+constexpr int kWineMessageBoxIconId = 1088;
 
 // The stored title, read without sending a message, so a busy window
 // never stalls a search.
@@ -23,39 +26,22 @@ std::wstring WindowText(HWND window)
     return text;
 }
 
-bool IsMessageBox(HWND window);
-
-struct TitleSearch {
-    const std::wstring* title;
-    int controlId;
-    HWND found;
-    HWND box;
-};
-
-BOOL CALLBACK MatchTitle(HWND window, LPARAM param)
-{
-    auto* s = reinterpret_cast<TitleSearch*>(param);
-    if (!IsWindowVisible(window) || WindowText(window) != *s->title)
-        return TRUE;
-    if (s->controlId != 0 && !FindControl(window, s->controlId))
-        return TRUE;
-    if (IsMessageBox(window)) {
-        if (!s->box)
-            s->box = window;
-        return TRUE;
-    }
-    s->found = window;
-    return FALSE;
-}
-
 // A visible top-level window with this title. Message boxes often carry the
 // program's title too, so a window that is not one is preferred, and a
 // caller that needs a control takes only a window that has it.
 HWND FindTopWindow(const std::wstring& title, int controlId)
 {
-    TitleSearch search{&title, controlId, nullptr, nullptr};
-    EnumWindows(MatchTitle, reinterpret_cast<LPARAM>(&search));
-    return search.found ? search.found : search.box;
+    HWND box = nullptr;
+    HWND found = FindVisibleTopWindow(0, [&](HWND window) {
+        if (WindowText(window) != title || (controlId != 0 && !FindControl(window, controlId)))
+            return false;
+        if (!IsMessageBox(window))
+            return true;
+        if (!box)
+            box = window;
+        return false;
+    });
+    return found ? found : box;
 }
 
 LRESULT SendWithTimeout(HWND window, UINT message, WPARAM wParam, LPARAM lParam, bool* answered = nullptr,
@@ -110,13 +96,6 @@ private:
     HANDLE m_process;
     void* m_address;
 };
-
-bool IsMessageBox(HWND window)
-{
-    wchar_t className[16] = {};
-    GetClassNameW(window, className, 16);
-    return wcscmp(className, L"#32770") == 0 && GetDlgItem(window, kMessageBoxTextId) != nullptr;
-}
 
 struct ControlSearch {
     int id;
@@ -181,21 +160,50 @@ HWND FocusOfThread(HWND control)
     return info.hwndFocus;
 }
 
-struct BoxSearch {
-    const std::wstring* caption;
-    HWND found;
-};
+} // namespace
 
-BOOL CALLBACK MatchMessageBox(HWND window, LPARAM param)
+HWND FindVisibleTopWindow(DWORD processId, const std::function<bool(HWND)>& match)
 {
-    auto* s = reinterpret_cast<BoxSearch*>(param);
-    if (!IsWindowVisible(window) || !IsMessageBox(window) || (!s->caption->empty() && WindowText(window) != *s->caption))
-        return TRUE;
-    s->found = window;
-    return FALSE;
+    struct Search {
+        DWORD processId;
+        const std::function<bool(HWND)>* match;
+        HWND found;
+    } search{processId, &match, nullptr};
+    EnumWindows(
+        [](HWND window, LPARAM param) -> BOOL {
+            auto* s = reinterpret_cast<Search*>(param);
+            DWORD owner = 0;
+            GetWindowThreadProcessId(window, &owner);
+            if ((s->processId != 0 && owner != s->processId) || !IsWindowVisible(window) || !(*s->match)(window))
+                return TRUE;
+            s->found = window;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
 }
 
-} // namespace
+bool IsMessageBox(HWND window)
+{
+    wchar_t className[16] = {};
+    GetClassNameW(window, className, 16);
+    if (wcscmp(className, L"#32770") != 0 || !GetDlgItem(window, kMessageBoxTextId))
+        return false;
+    bool onlyBoxControls = true;
+    EnumChildWindows(
+        window,
+        [](HWND child, LPARAM param) -> BOOL {
+            const int id = GetDlgCtrlID(child);
+            const bool button = id >= IDOK && id <= IDCONTINUE;
+            if (id != kMessageBoxTextId && id != kMessageBoxIconId && id != kWineMessageBoxIconId && !button) {
+                *reinterpret_cast<bool*>(param) = false;
+                return FALSE;
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&onlyBoxControls));
+    return onlyBoxControls;
+}
 
 HWND WaitForTopWindow(const std::wstring& title, DWORD timeoutMs, int controlId, DWORD pollMs)
 {
@@ -442,16 +450,15 @@ bool ReadListView(HWND list, std::vector<std::vector<std::wstring>>& rows)
 
 bool WaitForMessageBox(DWORD timeoutMs, const std::wstring& caption, MessageBoxWindow& box)
 {
-    BoxSearch search{&caption, nullptr};
-    const auto found = [&] {
-        EnumWindows(MatchMessageBox, reinterpret_cast<LPARAM>(&search));
-        return search.found != nullptr;
+    HWND found = nullptr;
+    const auto isBox = [&](HWND window) {
+        return IsMessageBox(window) && (caption.empty() || WindowText(window) == caption);
     };
-    if (!WaitUntil(found, timeoutMs, kDefaultPollMs))
+    if (!WaitUntil([&] { return (found = FindVisibleTopWindow(0, isBox)) != nullptr; }, timeoutMs, kDefaultPollMs))
         return false;
-    box.window = search.found;
-    box.caption = WindowText(search.found);
-    box.text = WindowText(GetDlgItem(search.found, kMessageBoxTextId));
+    box.window = found;
+    box.caption = WindowText(found);
+    box.text = WindowText(GetDlgItem(found, kMessageBoxTextId));
     return true;
 }
 

@@ -8,31 +8,44 @@
 
 namespace {
 
-struct ScreenDc {
-    HDC dc = GetDC(nullptr);
-    ~ScreenDc() { ReleaseDC(nullptr, dc); }
+class CScreenDc {
+public:
+    CScreenDc() : m_dc(GetDC(nullptr)) {}
+    ~CScreenDc() { ReleaseDC(nullptr, m_dc); }
+    CScreenDc(const CScreenDc&) = delete;
+    CScreenDc& operator=(const CScreenDc&) = delete;
+    HDC m_dc;
 };
 
-struct MemoryDc {
-    HDC dc;
-    explicit MemoryDc(HDC compatible) : dc(CreateCompatibleDC(compatible)) {}
-    ~MemoryDc() { DeleteDC(dc); }
+class CMemoryDc {
+public:
+    explicit CMemoryDc(HDC compatible) : m_dc(CreateCompatibleDC(compatible)) {}
+    ~CMemoryDc() { DeleteDC(m_dc); }
+    CMemoryDc(const CMemoryDc&) = delete;
+    CMemoryDc& operator=(const CMemoryDc&) = delete;
+    HDC m_dc;
 };
 
-struct Bitmap {
-    HBITMAP bitmap;
-    explicit Bitmap(HBITMAP b) : bitmap(b) {}
-    ~Bitmap() { DeleteObject(bitmap); }
+class CBitmap {
+public:
+    explicit CBitmap(HBITMAP bitmap) : m_bitmap(bitmap) {}
+    ~CBitmap() { DeleteObject(m_bitmap); }
+    CBitmap(const CBitmap&) = delete;
+    CBitmap& operator=(const CBitmap&) = delete;
+    HBITMAP m_bitmap;
 };
 
-struct File {
-    HANDLE handle;
-    explicit File(HANDLE h) : handle(h) {}
-    ~File()
+class CFileHandle {
+public:
+    explicit CFileHandle(HANDLE handle) : m_handle(handle) {}
+    ~CFileHandle()
     {
-        if (handle != INVALID_HANDLE_VALUE)
-            CloseHandle(handle);
+        if (m_handle != INVALID_HANDLE_VALUE)
+            CloseHandle(m_handle);
     }
+    CFileHandle(const CFileHandle&) = delete;
+    CFileHandle& operator=(const CFileHandle&) = delete;
+    HANDLE m_handle;
 };
 
 // Gives the window's own thread (when it is ours) and the target process
@@ -63,14 +76,14 @@ bool ReadScreen(const RECT& rc, std::vector<uint8_t>& bgr, int& width, int& heig
     height = rc.bottom - rc.top;
     if (width <= 0 || height <= 0)
         return false;
-    ScreenDc screen;
-    MemoryDc memory(screen.dc);
-    Bitmap bitmap(CreateCompatibleBitmap(screen.dc, width, height));
-    if (!screen.dc || !memory.dc || !bitmap.bitmap)
+    CScreenDc screen;
+    CMemoryDc memory(screen.m_dc);
+    CBitmap bitmap(CreateCompatibleBitmap(screen.m_dc, width, height));
+    if (!screen.m_dc || !memory.m_dc || !bitmap.m_bitmap)
         return false;
-    HGDIOBJ old = SelectObject(memory.dc, bitmap.bitmap);
-    const BOOL copied = BitBlt(memory.dc, 0, 0, width, height, screen.dc, rc.left, rc.top, SRCCOPY);
-    SelectObject(memory.dc, old);
+    HGDIOBJ old = SelectObject(memory.m_dc, bitmap.m_bitmap);
+    const BOOL copied = BitBlt(memory.m_dc, 0, 0, width, height, screen.m_dc, rc.left, rc.top, SRCCOPY);
+    SelectObject(memory.m_dc, old);
     if (!copied)
         return false;
 
@@ -83,7 +96,7 @@ bool ReadScreen(const RECT& rc, std::vector<uint8_t>& bgr, int& width, int& heig
     info.bmiHeader.biCompression = BI_RGB;
     const size_t stride = (static_cast<size_t>(width) * 3 + 3) & ~size_t{3};
     bgr.assign(stride * height, 0);
-    return GetDIBits(memory.dc, bitmap.bitmap, 0, height, bgr.data(), &info, DIB_RGB_COLORS) == height;
+    return GetDIBits(memory.m_dc, bitmap.m_bitmap, 0, height, bgr.data(), &info, DIB_RGB_COLORS) == height;
 }
 
 bool IsBlank(const std::vector<uint8_t>& bgr, int width, int height)
@@ -101,11 +114,11 @@ bool IsBlank(const std::vector<uint8_t>& bgr, int width, int height)
 
 bool WriteAll(const std::wstring& path, const void* data, size_t size)
 {
-    File file(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (file.handle == INVALID_HANDLE_VALUE)
+    CFileHandle file(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (file.m_handle == INVALID_HANDLE_VALUE)
         return false;
     DWORD written = 0;
-    return WriteFile(file.handle, data, static_cast<DWORD>(size), &written, nullptr) && written == size;
+    return WriteFile(file.m_handle, data, static_cast<DWORD>(size), &written, nullptr) && written == size;
 }
 
 bool WriteBmp(const std::wstring& path, const std::vector<uint8_t>& bgr, int width, int height)

@@ -18,12 +18,12 @@ int LanguageOfLayoutId(WORD languageId);
 #ifdef _WIN32
 // Selects the C runtime's multibyte code page of a language index for its
 // lifetime and restores the previous one afterwards.
-class CodePageGuard {
+class CCodePageGuard {
 public:
-    explicit CodePageGuard(int language);
-    ~CodePageGuard();
-    CodePageGuard(const CodePageGuard&) = delete;
-    CodePageGuard& operator=(const CodePageGuard&) = delete;
+    explicit CCodePageGuard(int language);
+    ~CCodePageGuard();
+    CCodePageGuard(const CCodePageGuard&) = delete;
+    CCodePageGuard& operator=(const CCodePageGuard&) = delete;
 
 private:
     int m_previous;

@@ -13,7 +13,7 @@ int WantedCodePage(int language)
 
 }  // namespace
 
-CodePageGuard::CodePageGuard(int language) : m_previous(_getmbcp()), m_wanted(WantedCodePage(language))
+CCodePageGuard::CCodePageGuard(int language) : m_previous(_getmbcp()), m_wanted(WantedCodePage(language))
 {
     if (m_wanted == m_previous)
         return;
@@ -25,7 +25,7 @@ CodePageGuard::CodePageGuard(int language) : m_previous(_getmbcp()), m_wanted(Wa
     _setmbcp(m_wanted);
 }
 
-CodePageGuard::~CodePageGuard()
+CCodePageGuard::~CCodePageGuard()
 {
     if (m_previous != m_wanted)
         _setmbcp(m_previous);
@@ -35,7 +35,7 @@ int ToHalfWidthChar(int language, const wchar_t* ch, wchar_t* out)
 {
     if (!ch || !out)
         return -1;
-    CodePageGuard guard(language);
+    CCodePageGuard guard(language);
     const UINT codePage = static_cast<UINT>(CodePageOfLanguage(language));
     char bytes[8] = {};
     BOOL lost = FALSE;

@@ -369,7 +369,9 @@ TEST(CDisplayResponder, RefusesBadTextCommands)
 }
 
 // Every cut of every request kind is refused or answered without a read
-// out of bounds (the host build runs this under AddressSanitizer).
+// out of bounds (the host build runs this under AddressSanitizer): a cut
+// inside the head gets no answer, a cut in the parameters the command's
+// refusal, the whole request its answer.
 TEST(CDisplayResponder, TruncatedRequestsAreSafe)
 {
     DisplayImage image = ImageOf(BASIC_SHORT_HEADER);
@@ -398,7 +400,19 @@ TEST(CDisplayResponder, TruncatedRequestsAreSafe)
             }
             Bytes heap(request);
             heap.shrink_to_fit();
-            display.AnswerFrame(heap.data(), heap.size());
+            const auto answer = display.AnswerFrame(heap.data(), heap.size());
+            SCOPED_TRACE(testing::Message() << "command " << int{full[4]} << ", cut at " << cut);
+            if (cut < 8) {
+                EXPECT_FALSE(answer) << "a head without its block number is not answered";
+                continue;
+            }
+            ASSERT_TRUE(answer);
+            ASSERT_GE(answer->size(), 8u);
+            EXPECT_EQ(full[4], (*answer)[4]) << "the command is echoed";
+            if (cut < full.size())
+                EXPECT_NE(0, StatusOf(*answer)) << "short parameters are refused";
+            else
+                EXPECT_EQ(0, StatusOf(*answer)) << "the whole request is answered";
         }
     }
     const std::string text = TextRequest("?01WDW010000011234");

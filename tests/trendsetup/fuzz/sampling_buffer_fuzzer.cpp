@@ -2,6 +2,9 @@
 // holds them: the input gives the setting (data type, channel count, buffer
 // address) and the words; every text read is answered from those words with
 // a valid reply, or, when the flag says so, with the raw rest of the input.
+// Input: data type, channel count, buffer address / 2 (2 bytes), flags
+// (0x80 raw replies, 4 long runs, 2 the words start at the magic, 1
+// swapped text bytes), setting number, then the words.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -69,6 +72,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     long address = setting.bufferAddress + ((flags & 2) ? 0 : 4);
     for (size_t i = 6; i + 1 < size; i += 2)
         library.words[address++] = static_cast<WORD>(data[i] << 8 | data[i + 1]);
+    // Most inputs ask for at most 255 records, a few reads each; flag 4
+    // lets the record count reach 65,535 (hundreds of reads) for the few
+    // long inputs that should stay.
+    if (!(flags & 4)) {
+        const auto count = library.words.find(setting.bufferAddress + 6);
+        if (count != library.words.end())
+            count->second &= 0xFF;
+    }
 
     CFakeLinkHost host;
     BindDisplayLink(&library, &host);

@@ -157,7 +157,7 @@ TEST_F(WordBankEndToEnd, StartsWithOneSheetAndDeleteDisabled)
     // A second start brings this one forward and ends by itself.
     CRunningEditor second;
     ASSERT_TRUE(second.Start(m_programFolder, m_display.Address()));
-    EXPECT_TRUE(second.WaitForExit(20000));
+    EXPECT_TRUE(second.WaitForExit(kHangMs));
     EXPECT_TRUE(IsWindow(main));
     m_editor.Close();
     EXPECT_FALSE(fs::exists(m_programFolder / EditorString(IDS_WORK_FOLDER))) << "the empty work folder is removed";
@@ -167,28 +167,32 @@ TEST_F(WordBankEndToEnd, StartUpRefusals)
 {
     ASSERT_TRUE(StartDisplay(Image()));
 
-    // Without a device table of the internal devices the editor says which
-    // file it could not read, ends with a non-zero code and removes the
-    // work folder it made.
-    DvcSample broken = DvcSamples().front();
-    ASSERT_EQ("ZD_DISPLAY.DVC", broken.fileName);
-    broken.builder.extraLines[5] = {"1G"};  // after the header, so the file is listed
+    // Without a device table of the internal devices the editor says why,
+    // ends with a non-zero code and removes the work folder it made. A file
+    // that is there but cannot be read is named as unreadable, whether its
+    // header or its table is damaged; only an absent file is missing.
+    DvcSample brokenTable = DvcSamples().front();
+    ASSERT_EQ("ZD_DISPLAY.DVC", brokenTable.fileName);
+    brokenTable.builder.extraLines[5] = {"1G"};  // after the header, so the file is listed
+    DvcSample brokenHeader = DvcSamples().front();
+    brokenHeader.builder.title = "not a DVC file";
     const struct {
         const char* name;
-        bool removeFile;
+        const CDvcBuilder* file;  // null: no file of type 24
         std::wstring message;
     } refusals[] = {
-        {"no_type_24", true, EditorString(IDS_NO_DEVICE_PLC_FILE)},
-        {"broken_table", false, Formatted(IDS_PLC_FILE_UNREADABLE, L"ZD_DISPLAY.DVC")},
+        {"no_type_24", nullptr, EditorString(IDS_NO_DEVICE_PLC_FILE)},
+        {"broken_header", &brokenHeader.builder, Formatted(IDS_DEVICE_PLC_FILE_UNREADABLE, L"ZD_DISPLAY.DVC")},
+        {"broken_table", &brokenTable.builder, Formatted(IDS_PLC_FILE_UNREADABLE, L"ZD_DISPLAY.DVC")},
     };
     for (const auto& c : refusals) {
         SCOPED_TRACE(c.name);
         const fs::path program = OwnInstallation(c.name);
         const fs::path file = program.parent_path() / "PLCFiles" / "ZD_DISPLAY.DVC";
-        if (c.removeFile)
-            fs::remove(file);
+        if (c.file)
+            ASSERT_TRUE(c.file->WriteFile(file));
         else
-            ASSERT_TRUE(broken.builder.WriteFile(file));
+            fs::remove(file);
         CRunningEditor editor;
         ASSERT_TRUE(editor.Start(program, m_display.Address()));
         std::wstring text;
@@ -196,7 +200,7 @@ TEST_F(WordBankEndToEnd, StartUpRefusals)
         ASSERT_TRUE(box);
         EXPECT_EQ(c.message, text);
         PressMessageBoxButton(box, IDOK);
-        EXPECT_TRUE(editor.WaitForExit(20000));
+        EXPECT_TRUE(editor.WaitForExit(kHangMs));
         EXPECT_EQ(nullptr, editor.WaitForMessageBox(0, text)) << "one message";
         EXPECT_NE(0u, editor.ExitCode());
         EXPECT_FALSE(fs::exists(program / EditorString(IDS_WORK_FOLDER)));
@@ -217,7 +221,7 @@ TEST_F(WordBankEndToEnd, StartUpRefusals)
         ASSERT_TRUE(box);
         EXPECT_EQ(L"Resource file cannot be read.", text);
         PressMessageBoxButton(box, IDOK);
-        EXPECT_TRUE(editor.WaitForExit(20000));
+        EXPECT_TRUE(editor.WaitForExit(kHangMs));
         WriteLanguageSettings(L"English", {L"English", L"Japanese"});
     }
 
@@ -234,7 +238,7 @@ TEST_F(WordBankEndToEnd, StartUpRefusals)
         ASSERT_TRUE(box);
         EXPECT_EQ(EditorString(IDS_ERR_WORK_FOLDER), text);
         PressMessageBoxButton(box, IDOK);
-        EXPECT_TRUE(editor.WaitForExit(20000));
+        EXPECT_TRUE(editor.WaitForExit(kHangMs));
     }
 }
 
@@ -242,12 +246,12 @@ TEST_F(WordBankEndToEnd, StartUpRefusals)
 void AddSheet(CRunningEditor& editor, HWND main, const wchar_t* number, const wchar_t* name)
 {
     ASSERT_EQ(ControlResult::Ok, ClickButton(main, IDC_ADD_SHEET));
-    HWND entry = editor.WaitForWindowWith(IDC_SHEET_NUMBER, 10000);
+    HWND entry = editor.WaitForWindowWith(IDC_SHEET_NUMBER, kHangMs);
     ASSERT_TRUE(entry);
     ASSERT_EQ(ControlResult::Ok, SetControlText(entry, IDC_SHEET_NUMBER, number));
     ASSERT_EQ(ControlResult::Ok, SetControlText(entry, IDC_SHEET_NAME, name));
     ASSERT_EQ(ControlResult::Ok, ClickButton(entry, IDOK));
-    ASSERT_TRUE(WaitUntil([&] { return !IsWindow(entry) && IsWindowEnabled(main); }, 10000));
+    ASSERT_TRUE(WaitUntil([&] { return !IsWindow(entry) && IsWindowEnabled(main); }, kHangMs));
     // The main window is enabled again as soon as the entry ends, before
     // the new sheet's page exists; a click meant for that page could reach
     // the old one. The tab is selected once the page is shown.
@@ -257,7 +261,7 @@ void AddSheet(CRunningEditor& editor, HWND main, const wchar_t* number, const wc
             const auto it = std::find(names.begin(), names.end(), name);
             return it != names.end() && SelectedTab(main) == it - names.begin();
         },
-        10000))
+        kHangMs))
         << "the new sheet is shown";
 }
 
@@ -271,7 +275,7 @@ std::wstring DeleteSheet(CRunningEditor& editor, HWND main, int button)
     if (!box)
         return L"(no confirmation)";
     PressMessageBoxButton(box, button);
-    WaitUntil([&] { return !IsWindow(box) && IsWindowEnabled(main); }, 10000);
+    WaitUntil([&] { return !IsWindow(box) && IsWindowEnabled(main); }, kHangMs);
     return text;
 }
 
@@ -300,12 +304,12 @@ TEST_F(WordBankEndToEnd, SheetsAreAddedDeletedAndRenamed)
 
     // Rename keeps the position (and the number: 6 still goes before it).
     ASSERT_EQ(ControlResult::Ok, ClickButton(main, IDC_RENAME_SHEET));
-    HWND entry = m_editor.WaitForWindowWith(IDC_SHEET_NAME, 10000);
+    HWND entry = m_editor.WaitForWindowWith(IDC_SHEET_NAME, kHangMs);
     ASSERT_TRUE(entry);
     EXPECT_FALSE(IsWindowEnabled(FindControl(entry, IDC_SHEET_NUMBER)));
     ASSERT_EQ(ControlResult::Ok, SetControlText(entry, IDC_SHEET_NAME, L"Renamed"));
     ASSERT_EQ(ControlResult::Ok, ClickButton(entry, IDOK));
-    ASSERT_TRUE(WaitUntil([&] { return !IsWindow(entry) && IsWindowEnabled(main); }, 10000));
+    ASSERT_TRUE(WaitUntil([&] { return !IsWindow(entry) && IsWindowEnabled(main); }, kHangMs));
     EXPECT_EQ((std::vector<std::wstring>{first, L"Renamed", L"Seven"}), TabNames(main));
     EXPECT_EQ(1, SelectedTab(main));
     AddSheet(m_editor, main, L"6", L"Six");
@@ -430,7 +434,7 @@ TEST_F(WordBankEndToEnd, CancelStopsASlowWrite)
     ASSERT_TRUE(main);
     BuildSheet(main);
     ASSERT_EQ(ControlResult::Ok, ClickButton(main, IDC_WRITE_SHEET));
-    HWND transfer = m_editor.WaitForWindowWith(IDC_TRANSFER_MESSAGE, 10000);
+    HWND transfer = m_editor.WaitForWindowWith(IDC_TRANSFER_MESSAGE, kHangMs);
     ASSERT_TRUE(transfer);
     ASSERT_EQ(ControlResult::Ok, ClickButton(transfer, IDCANCEL));
     std::wstring text;
@@ -439,7 +443,7 @@ TEST_F(WordBankEndToEnd, CancelStopsASlowWrite)
     EXPECT_EQ(0u, text.rfind(EditorString(IDS_LINK_FAILED) + L"\n", 0)) << "then how far it got";
     PressMessageBoxButton(box, IDOK);
     EXPECT_TRUE(
-        WaitUntil([&] { return !IsWindow(box) && IsWindowEnabled(main) && m_editor.TransferDialogGone(); }, 10000));
+        WaitUntil([&] { return !IsWindow(box) && IsWindowEnabled(main) && m_editor.TransferDialogGone(); }, kHangMs));
     EXPECT_EQ(nullptr, m_editor.WaitForMessageBox(500, text)) << "one message only";
 
     const std::string count = m_display.Control("count text");
@@ -475,7 +479,7 @@ TEST_F(WordBankEndToEnd, ItemPastTheCommandsAddressesIsRefusedAtEntry)
         HWND main = StartEditorIn(japanese);
         ASSERT_TRUE(main);
         ASSERT_EQ(ControlResult::Ok, ClickListCell(main, IDC_ITEM_LIST, 0, 0));
-        HWND entry = m_editor.WaitForWindowWith(IDC_DEVICE_TEXT, 10000);
+        HWND entry = m_editor.WaitForWindowWith(IDC_DEVICE_TEXT, kHangMs);
         ASSERT_TRUE(entry);
         ASSERT_EQ(ControlResult::Ok, SetControlText(entry, IDC_DEVICE_TEXT, L"WL10000"));
         PostKey(FindControl(entry, IDC_DEVICE_TEXT), VK_RETURN);
@@ -485,10 +489,10 @@ TEST_F(WordBankEndToEnd, ItemPastTheCommandsAddressesIsRefusedAtEntry)
         EXPECT_EQ(EditorString(IDS_ITEM_PAST_ADDRESS_LIMIT, japanese), text);
         EXPECT_TRUE(SaveWindowImage(box, japanese ? L"wordbank_address_limit_jpn.png" : L"wordbank_address_limit_enu.png"));
         PressMessageBoxButton(box, IDOK);
-        ASSERT_TRUE(WaitUntil([&] { return !IsWindow(box); }, 10000));
+        ASSERT_TRUE(WaitUntil([&] { return !IsWindow(box); }, kHangMs));
         EXPECT_TRUE(IsWindow(entry)) << "the entry stays open for the correction";
         ASSERT_EQ(ControlResult::Ok, ClickButton(entry, IDCANCEL));
-        ASSERT_TRUE(WaitUntil([&] { return !IsWindow(entry) && IsWindowEnabled(main); }, 10000));
+        ASSERT_TRUE(WaitUntil([&] { return !IsWindow(entry) && IsWindowEnabled(main); }, kHangMs));
         const auto rows = ListRows(main, 1);
         EXPECT_TRUE(rows.empty() || rows[0].empty() || rows[0][0].empty()) << "no item was made";
         m_editor.Close();

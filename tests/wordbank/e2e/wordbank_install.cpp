@@ -27,7 +27,7 @@ bool CRunningEditor::EnterDevice(HWND main, int row, const std::wstring& device,
 {
     if (ClickListCell(main, IDC_ITEM_LIST, row, 0) != ControlResult::Ok)
         return false;
-    HWND entry = WaitForWindowWith(IDC_DEVICE_TEXT, 10000);
+    HWND entry = WaitForWindowWith(IDC_DEVICE_TEXT, kHangMs);
     if (!entry)
         return false;
     if (SetControlText(entry, IDC_DEVICE_TEXT, device) != ControlResult::Ok ||
@@ -35,7 +35,7 @@ bool CRunningEditor::EnterDevice(HWND main, int row, const std::wstring& device,
         return false;
     // Enter in the field checks it and then presses OK, as a user's would.
     PostKey(FindControl(entry, IDC_DEVICE_TEXT), VK_RETURN);
-    return WaitUntil([&] { return !IsWindow(entry) && IsWindowEnabled(main); }, 10000);
+    return WaitUntil([&] { return !IsWindow(entry) && IsWindowEnabled(main); }, kHangMs);
 }
 
 bool CRunningEditor::TypeValue(HWND main, int row, const std::wstring& value)
@@ -56,7 +56,7 @@ std::wstring CRunningEditor::Transfer(HWND main, bool read, DWORD timeoutMs)
     while (GetTickCount() - start < timeoutMs) {
         if (HWND box = WaitForMessageBox(0, text)) {
             PressMessageBoxButton(box, IDOK);
-            WaitUntil([&] { return !IsWindow(box) && IsWindowEnabled(main); }, 10000);
+            WaitUntil([&] { return !IsWindow(box) && IsWindowEnabled(main); }, kHangMs);
             return text;
         }
         if (IsWindowEnabled(main) && TransferDialogGone())

@@ -58,10 +58,10 @@ TEST(LanguageHelpers, CodePageGuardRestores)
 {
     const int before = _getmbcp();
     {
-        CodePageGuard guard(1);
+        CCodePageGuard guard(1);
         EXPECT_EQ(932, _getmbcp());
         {
-            CodePageGuard inner(4);
+            CCodePageGuard inner(4);
             EXPECT_EQ(949, _getmbcp());
         }
         EXPECT_EQ(932, _getmbcp());

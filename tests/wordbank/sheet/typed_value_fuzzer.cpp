@@ -1,7 +1,9 @@
 // Texts a user types: value texts of every type and width, the keypad's
 // number kinds with typed keys, the device entry's device and count fields,
 // the new sheet's number and the display password. The first byte picks
-// the road and its settings, the rest is the text in UTF-16.
+// the road and its settings, the rest is the text in UTF-16; the device
+// entry takes the text before its first comma as the device and the rest
+// as the count.
 #include <cstddef>
 #include <cstdint>
 
@@ -18,8 +20,12 @@ namespace {
 const wordbank::CPlcInfo& EditorInfo()
 {
     static wordbank::CPlcInfo info;
-    if (info.deviceKinds.empty())
+    if (info.deviceKinds.empty()) {
         FillDisplayKinds(info);
+        // A kind that runs past 9999, the last address the memory commands
+        // reach, so that the entry's refusal of such runs is reached.
+        info.deviceKinds.push_back(EditorKind(0xAB, L"WL", 2, 0, 0, 65535, 5, KIND_COMMON));
+    }
     return info;
 }
 
@@ -57,9 +63,17 @@ void Keypad(const CString& text, BYTE settings)
 
 void EntryFields(const CString& text, BYTE settings)
 {
+    const int comma = text.Find(L',');
+    const CString device = comma < 0 ? text : text.Left(comma);
+    const CString count = comma < 0 ? text : text.Mid(comma + 1);
     CDeviceEntryFields fields(EditorInfo());
-    fields.ValidateField((settings & 1) ? IDC_COUNT_TEXT : IDC_DEVICE_TEXT, text);
-    fields.ValidateField((settings & 1) ? IDC_DEVICE_TEXT : IDC_COUNT_TEXT, text);
+    if (settings & 1) {
+        fields.ValidateField(IDC_COUNT_TEXT, count);
+        fields.ValidateField(IDC_DEVICE_TEXT, device);
+    } else {
+        fields.ValidateField(IDC_DEVICE_TEXT, device);
+        fields.ValidateField(IDC_COUNT_TEXT, count);
+    }
     WORD number = 0;
     WORD index = 0;
     CheckNewSheetNumber(text, {0, 1, 2, 7, 255}, number, index);
