@@ -6,16 +6,16 @@ namespace {
 
 // How long a click waits for its handler: long enough for a plain handler
 // to finish, short enough not to stall on one that opens a modal window.
-constexpr UINT kClickWaitMs = 1000;
+constexpr UINT CLICK_WAIT_MS = 1000;
 // How long any other request may take. A program is briefly unresponsive
 // while a window of it closes (Wine waits for the window manager), so a
 // request is not given up on quickly.
-constexpr UINT kAnswerTimeoutMs = 10000;
+constexpr UINT ANSWER_TIMEOUT_MS = 10000;
 // Control ids of the message text and the icon in system message boxes
 // (Wine numbers the icon otherwise than Windows).
-constexpr int kMessageBoxTextId = 0xFFFF;
-constexpr int kMessageBoxIconId = 0x14;
-constexpr int kWineMessageBoxIconId = 1088;
+constexpr int MESSAGE_BOX_TEXT_ID = 0xFFFF;
+constexpr int MESSAGE_BOX_ICON_ID = 0x14;
+constexpr int WINE_MESSAGE_BOX_ICON_ID = 1088;
 
 // The stored title, read without sending a message, so a busy window
 // never stalls a search.
@@ -45,7 +45,7 @@ HWND FindTopWindow(const std::wstring& title, int controlId)
 }
 
 LRESULT SendWithTimeout(HWND window, UINT message, WPARAM wParam, LPARAM lParam, bool* answered = nullptr,
-                        UINT timeoutMs = kAnswerTimeoutMs)
+                        UINT timeoutMs = ANSWER_TIMEOUT_MS)
 {
     DWORD_PTR result = 0;
     const LRESULT ok = SendMessageTimeoutW(window, message, wParam, lParam, SMTO_NORMAL, timeoutMs, &result);
@@ -136,12 +136,12 @@ bool RemoteRect(HWND control, UINT message, WPARAM wParam, RECT& rect)
 // the mouse); the old time is put back afterwards.
 bool WaitForListQueue(HWND list)
 {
-    constexpr LPARAM kFence = 0x7FFF0001;
+    constexpr LPARAM FENCE = 0x7FFF0001;
     const LRESULT hoverTime = SendWithTimeout(list, LVM_GETHOVERTIME, 0, 0);
-    if (!PostMessageW(list, LVM_SETHOVERTIME, 0, kFence))
+    if (!PostMessageW(list, LVM_SETHOVERTIME, 0, FENCE))
         return false;
-    const ULONGLONG end = GetTickCount64() + kAnswerTimeoutMs;
-    while (SendWithTimeout(list, LVM_GETHOVERTIME, 0, 0) != kFence) {
+    const ULONGLONG end = GetTickCount64() + ANSWER_TIMEOUT_MS;
+    while (SendWithTimeout(list, LVM_GETHOVERTIME, 0, 0) != FENCE) {
         if (GetTickCount64() >= end || !IsWindow(list))
             return false;
         Sleep(10);
@@ -160,26 +160,42 @@ HWND FocusOfThread(HWND control)
     return info.hwndFocus;
 }
 
+struct TopWindowSearch {
+    DWORD processId;
+    const std::function<bool(HWND)>* match;
+    HWND found;
+};
+
+BOOL CALLBACK MatchTopWindow(HWND window, LPARAM param)
+{
+    auto* search = reinterpret_cast<TopWindowSearch*>(param);
+    DWORD owner = 0;
+    GetWindowThreadProcessId(window, &owner);
+    if ((search->processId != 0 && owner != search->processId) || !IsWindowVisible(window)
+        || !(*search->match)(window))
+        return TRUE;
+    search->found = window;
+    return FALSE;
+}
+
+// Clears the flag and stops at the first child a message box does not have.
+BOOL CALLBACK CheckMessageBoxChild(HWND child, LPARAM param)
+{
+    const int id = GetDlgCtrlID(child);
+    const bool button = id >= IDOK && id <= IDCONTINUE;
+    if (id != MESSAGE_BOX_TEXT_ID && id != MESSAGE_BOX_ICON_ID && id != WINE_MESSAGE_BOX_ICON_ID && !button) {
+        *reinterpret_cast<bool*>(param) = false;
+        return FALSE;
+    }
+    return TRUE;
+}
+
 } // namespace
 
 HWND FindVisibleTopWindow(DWORD processId, const std::function<bool(HWND)>& match)
 {
-    struct Search {
-        DWORD processId;
-        const std::function<bool(HWND)>* match;
-        HWND found;
-    } search{processId, &match, nullptr};
-    EnumWindows(
-        [](HWND window, LPARAM param) -> BOOL {
-            auto* s = reinterpret_cast<Search*>(param);
-            DWORD owner = 0;
-            GetWindowThreadProcessId(window, &owner);
-            if ((s->processId != 0 && owner != s->processId) || !IsWindowVisible(window) || !(*s->match)(window))
-                return TRUE;
-            s->found = window;
-            return FALSE;
-        },
-        reinterpret_cast<LPARAM>(&search));
+    TopWindowSearch search{processId, &match, nullptr};
+    EnumWindows(MatchTopWindow, reinterpret_cast<LPARAM>(&search));
     return search.found;
 }
 
@@ -187,21 +203,10 @@ bool IsMessageBox(HWND window)
 {
     wchar_t className[16] = {};
     GetClassNameW(window, className, 16);
-    if (wcscmp(className, L"#32770") != 0 || !GetDlgItem(window, kMessageBoxTextId))
+    if (wcscmp(className, L"#32770") != 0 || !GetDlgItem(window, MESSAGE_BOX_TEXT_ID))
         return false;
     bool onlyBoxControls = true;
-    EnumChildWindows(
-        window,
-        [](HWND child, LPARAM param) -> BOOL {
-            const int id = GetDlgCtrlID(child);
-            const bool button = id >= IDOK && id <= IDCONTINUE;
-            if (id != kMessageBoxTextId && id != kMessageBoxIconId && id != kWineMessageBoxIconId && !button) {
-                *reinterpret_cast<bool*>(param) = false;
-                return FALSE;
-            }
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&onlyBoxControls));
+    EnumChildWindows(window, CheckMessageBoxChild, reinterpret_cast<LPARAM>(&onlyBoxControls));
     return onlyBoxControls;
 }
 
@@ -214,7 +219,7 @@ HWND WaitForTopWindow(const std::wstring& title, DWORD timeoutMs, int controlId,
 
 bool WaitForWindowGone(const std::wstring& title, DWORD timeoutMs)
 {
-    return WaitUntil([&] { return !FindTopWindow(title, 0); }, timeoutMs, kDefaultPollMs);
+    return WaitUntil([&] { return !FindTopWindow(title, 0); }, timeoutMs, DEFAULT_POLL_MS);
 }
 
 HWND FindControl(HWND window, int id)
@@ -234,7 +239,7 @@ ControlResult ClickButton(HWND window, int id)
         return ControlResult::NoControl;
     if (!IsWindowEnabled(button) || !IsWindowVisible(button))
         return ControlResult::Disabled;
-    SendWithTimeout(button, BM_CLICK, 0, 0, nullptr, kClickWaitMs);
+    SendWithTimeout(button, BM_CLICK, 0, 0, nullptr, CLICK_WAIT_MS);
     return ControlResult::Ok;
 }
 
@@ -331,14 +336,14 @@ ControlResult SelectTab(HWND window, int id, int index)
 
 bool ReadTabNames(HWND tabs, std::vector<std::wstring>& names)
 {
-    constexpr int kTextChars = 256;
+    constexpr int TEXT_CHARS = 256;
     names.clear();
     bool answered = false;
     const LRESULT count = SendWithTimeout(tabs, TCM_GETITEMCOUNT, 0, 0, &answered);
     if (!answered || count < 0)
         return false;
     CRemoteProcess process(tabs);
-    CRemoteMemory memory(process.get(), sizeof(TCITEMW) + kTextChars * sizeof(wchar_t));
+    CRemoteMemory memory(process.get(), sizeof(TCITEMW) + TEXT_CHARS * sizeof(wchar_t));
     if (!memory.get())
         return false;
     wchar_t* remoteText = reinterpret_cast<wchar_t*>(memory.get() + sizeof(TCITEMW));
@@ -346,8 +351,8 @@ bool ReadTabNames(HWND tabs, std::vector<std::wstring>& names)
         TCITEMW item{};
         item.mask = TCIF_TEXT;
         item.pszText = remoteText;
-        item.cchTextMax = kTextChars;
-        wchar_t text[kTextChars] = {};
+        item.cchTextMax = TEXT_CHARS;
+        wchar_t text[TEXT_CHARS] = {};
         if (!WriteProcessMemory(process.get(), memory.get(), &item, sizeof item, nullptr) ||
             !WriteProcessMemory(process.get(), remoteText, text, sizeof text, nullptr) ||
             !SendWithTimeout(tabs, TCM_GETITEMW, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(memory.get()),
@@ -403,7 +408,7 @@ ControlResult ClickListCell(HWND window, int id, int row, int column, bool doubl
 
 bool ReadListView(HWND list, std::vector<std::vector<std::wstring>>& rows)
 {
-    constexpr int kTextChars = 1024;
+    constexpr int TEXT_CHARS = 1024;
     rows.clear();
     bool answered = false;
     const LRESULT count = SendWithTimeout(list, LVM_GETITEMCOUNT, 0, 0, &answered);
@@ -415,7 +420,7 @@ bool ReadListView(HWND list, std::vector<std::vector<std::wstring>>& rows)
         columns = 1;
 
     CRemoteProcess process(list);
-    CRemoteMemory memory(process.get(), sizeof(LVITEMW) + kTextChars * sizeof(wchar_t));
+    CRemoteMemory memory(process.get(), sizeof(LVITEMW) + TEXT_CHARS * sizeof(wchar_t));
     if (!memory.get())
         return false;
     wchar_t* remoteText = reinterpret_cast<wchar_t*>(memory.get() + sizeof(LVITEMW));
@@ -426,7 +431,7 @@ bool ReadListView(HWND list, std::vector<std::vector<std::wstring>>& rows)
             LVITEMW item{};
             item.iSubItem = static_cast<int>(column);
             item.pszText = remoteText;
-            item.cchTextMax = kTextChars;
+            item.cchTextMax = TEXT_CHARS;
             if (!WriteProcessMemory(process.get(), memory.get(), &item, sizeof(item), nullptr))
                 return false;
             LRESULT length = SendWithTimeout(list, LVM_GETITEMTEXTW, static_cast<WPARAM>(row),
@@ -435,8 +440,8 @@ bool ReadListView(HWND list, std::vector<std::vector<std::wstring>>& rows)
                 return false;
             if (length < 0)
                 length = 0;
-            if (length > kTextChars - 1)
-                length = kTextChars - 1;
+            if (length > TEXT_CHARS - 1)
+                length = TEXT_CHARS - 1;
             std::wstring text(static_cast<size_t>(length), L'\0');
             if (length > 0 &&
                 !ReadProcessMemory(process.get(), remoteText, text.data(), length * sizeof(wchar_t), nullptr))
@@ -454,11 +459,11 @@ bool WaitForMessageBox(DWORD timeoutMs, const std::wstring& caption, MessageBoxW
     const auto isBox = [&](HWND window) {
         return IsMessageBox(window) && (caption.empty() || WindowText(window) == caption);
     };
-    if (!WaitUntil([&] { return (found = FindVisibleTopWindow(0, isBox)) != nullptr; }, timeoutMs, kDefaultPollMs))
+    if (!WaitUntil([&] { return (found = FindVisibleTopWindow(0, isBox)) != nullptr; }, timeoutMs, DEFAULT_POLL_MS))
         return false;
     box.window = found;
     box.caption = WindowText(found);
-    box.text = WindowText(GetDlgItem(found, kMessageBoxTextId));
+    box.text = WindowText(GetDlgItem(found, MESSAGE_BOX_TEXT_ID));
     return true;
 }
 
