@@ -185,7 +185,7 @@ NTSTATUS StartDevice(WDFDEVICE device, DEVICE_CONTEXT* context)
 // still longer in that second answer is broken, not asked again.
 NTSTATUS ConfigureDevice(WDFDEVICE device)
 {
-    constexpr int kMaxRequests = 2;
+    constexpr int MAX_REQUESTS = 2;
     DEVICE_CONTEXT* context = GetDeviceContext(device);
     auto urb = static_cast<PURB>(AllocatePool(sizeof(URB_CONTROL_DESCRIPTOR_REQUEST_), POOL_TAG));
     if (urb == nullptr)
@@ -208,7 +208,7 @@ NTSTATUS ConfigureDevice(WDFDEVICE device)
             status = STATUS_DEVICE_DATA_ERROR;
         if (NT_SUCCESS(status) && buffer->wTotalLength < sizeof(USB_CONFIGURATION_DESCRIPTOR))
             status = STATUS_DEVICE_CONFIGURATION_ERROR;
-        if (NT_SUCCESS(status) && size < buffer->wTotalLength && request == kMaxRequests)
+        if (NT_SUCCESS(status) && size < buffer->wTotalLength && request == MAX_REQUESTS)
             status = STATUS_DEVICE_DATA_ERROR;
         if (!NT_SUCCESS(status)) {
             ExFreePoolWithTag(buffer, POOL_TAG);

@@ -155,21 +155,21 @@ void dispusb_EvtFileClose(WDFFILEOBJECT fileObject)
 
 bool ParsePipeName(PCUNICODE_STRING name, ULONG* interfaceNumber, ULONG* pipeNumber)
 {
-    static constexpr char16_t kShape[] = u"\\if###pipe###";
-    constexpr SIZE_T kLength = sizeof kShape / sizeof kShape[0] - 1;
-    if (name == nullptr || name->Buffer == nullptr || name->Length != kLength * sizeof(WCHAR))
+    static constexpr char16_t SHAPE[] = u"\\if###pipe###";
+    constexpr SIZE_T LENGTH = sizeof SHAPE / sizeof SHAPE[0] - 1;
+    if (name == nullptr || name->Buffer == nullptr || name->Length != LENGTH * sizeof(WCHAR))
         return false;
     ULONG numbers[2] = {0, 0};
     int which = -1;
-    for (SIZE_T i = 0; i < kLength; ++i) {
+    for (SIZE_T i = 0; i < LENGTH; ++i) {
         const WCHAR c = name->Buffer[i];
-        if (kShape[i] != u'#') {
+        if (SHAPE[i] != u'#') {
             const WCHAR lower = (c >= u'A' && c <= u'Z') ? static_cast<WCHAR>(c - u'A' + u'a') : c;
-            if (lower != kShape[i])
+            if (lower != SHAPE[i])
                 return false;
             continue;
         }
-        if (i == 0 || kShape[i - 1] != u'#')
+        if (i == 0 || SHAPE[i - 1] != u'#')
             ++which;
         if (c < u'0' || c > u'9')
             return false;

@@ -33,10 +33,10 @@ NTSTATUS ReadDescriptor(WDFDEVICE device, const DESCRIPTOR_REQUEST& request, PVO
                         ULONG_PTR* information)
 {
     switch (request.DescriptorType) {
-    case kDescriptorTypeDevice:
-    case kDescriptorTypeConfiguration:
-    case kDescriptorTypeDeviceQualifier:
-    case kDescriptorTypeOtherSpeedConfiguration:
+    case DESCRIPTOR_TYPE_DEVICE:
+    case DESCRIPTOR_TYPE_CONFIGURATION:
+    case DESCRIPTOR_TYPE_DEVICE_QUALIFIER:
+    case DESCRIPTOR_TYPE_OTHER_SPEED_CONFIGURATION:
         break;
     default:
         return STATUS_INVALID_PARAMETER;
@@ -58,7 +58,7 @@ NTSTATUS ReadDescriptor(WDFDEVICE device, const DESCRIPTOR_REQUEST& request, PVO
 NTSTATUS GetEndpointStatus(WDFDEVICE device, const ENDPOINT_STATUS_REQUEST& request, PVOID output,
                            ULONG_PTR* information)
 {
-    if (request.Recipient != kStatusRecipientEndpoint)
+    if (request.Recipient != STATUS_RECIPIENT_ENDPOINT)
         return STATUS_INVALID_PARAMETER;
     auto urb = static_cast<PURB>(AllocatePool(sizeof(URB_CONTROL_GET_STATUS_REQUEST_), POOL_TAG));
     if (urb == nullptr)
@@ -68,7 +68,7 @@ NTSTATUS GetEndpointStatus(WDFDEVICE device, const ENDPOINT_STATUS_REQUEST& requ
     r.Hdr.Function = URB_FUNCTION_GET_STATUS_FROM_ENDPOINT;
     r.Index = request.Endpoint;
     r.TransferBuffer = output;
-    r.TransferBufferLength = kEndpointStatusSize;
+    r.TransferBufferLength = ENDPOINT_STATUS_SIZE;
     const NTSTATUS status = CallUSBD(device, urb);
     if (NT_SUCCESS(status))
         *information = r.TransferBufferLength;
@@ -101,7 +101,7 @@ NTSTATUS AbortOrReadDescriptor(WDFDEVICE device, WDFREQUEST request, SIZE_T inpu
     PVOID input = nullptr;
     SIZE_T length = 0;
     DESCRIPTOR_REQUEST descriptor;
-    if (!NT_SUCCESS(WdfRequestRetrieveInputBuffer(request, kDescriptorRequestSize, &input, &length)) ||
+    if (!NT_SUCCESS(WdfRequestRetrieveInputBuffer(request, DESCRIPTOR_REQUEST_SIZE, &input, &length)) ||
         !ReadDescriptorRequest(input, length, &descriptor))
         return STATUS_INVALID_PARAMETER;
     PVOID output = nullptr;
@@ -115,9 +115,9 @@ NTSTATUS AbortOrReadDescriptor(WDFDEVICE device, WDFREQUEST request, SIZE_T inpu
 // The input of a vendor request: at least its header, or an invalid parameter.
 NTSTATUS RetrieveVendorRequest(WDFREQUEST request, SIZE_T inputLength, PVOID* input, SIZE_T* length)
 {
-    if (inputLength < kVendorRequestHeaderSize)
+    if (inputLength < VENDOR_REQUEST_HEADER_SIZE)
         return STATUS_INVALID_PARAMETER;
-    return WdfRequestRetrieveInputBuffer(request, kVendorRequestHeaderSize, input, length);
+    return WdfRequestRetrieveInputBuffer(request, VENDOR_REQUEST_HEADER_SIZE, input, length);
 }
 
 } // namespace
@@ -131,7 +131,7 @@ NTSTATUS VendorRequestIn(WDFDEVICE device, const void* header, SIZE_T inputLengt
         return STATUS_INVALID_PARAMETER;
     ULONG transferred = 0;
     const NTSTATUS status =
-        SendVendorUrb(device, h, (h.TransferFlags & kVendorFlagShortTransferOk) | USBD_TRANSFER_DIRECTION_IN, output,
+        SendVendorUrb(device, h, (h.TransferFlags & VENDOR_FLAG_SHORT_TRANSFER_OK) | USBD_TRANSFER_DIRECTION_IN, output,
                       static_cast<ULONG>(outputLength), &transferred);
     // What the device sent, not what was asked: the rest of the buffer
     // holds nothing of the device's.
@@ -144,13 +144,13 @@ NTSTATUS VendorRequestOut(WDFDEVICE device, const void* headerAndData, SIZE_T in
 {
     VENDOR_REQUEST_HEADER h;
     if (!ReadVendorRequestHeader(headerAndData, inputLength, &h) || !IsAcceptedVendorFunction(h.UrbFunction) ||
-        inputLength - kVendorRequestHeaderSize > MAX_CONTROL_DATA)
+        inputLength - VENDOR_REQUEST_HEADER_SIZE > MAX_CONTROL_DATA)
         return STATUS_INVALID_PARAMETER;
-    const ULONG dataLength = static_cast<ULONG>(inputLength - kVendorRequestHeaderSize);
-    auto data = const_cast<PUCHAR>(static_cast<const UCHAR*>(headerAndData)) + kVendorRequestHeaderSize;
+    const ULONG dataLength = static_cast<ULONG>(inputLength - VENDOR_REQUEST_HEADER_SIZE);
+    auto data = const_cast<PUCHAR>(static_cast<const UCHAR*>(headerAndData)) + VENDOR_REQUEST_HEADER_SIZE;
     ULONG transferred = 0;
     const NTSTATUS status =
-        SendVendorUrb(device, h, h.TransferFlags & kVendorFlagShortTransferOk, data, dataLength, &transferred);
+        SendVendorUrb(device, h, h.TransferFlags & VENDOR_FLAG_SHORT_TRANSFER_OK, data, dataLength, &transferred);
     // The byte count goes back through the output buffer, so it can never
     // be more than that buffer holds.
     *information = NT_SUCCESS(status) ? (dataLength < outputLength ? dataLength : outputLength) : 0;
@@ -273,11 +273,11 @@ void dispusb_EvtIoDeviceControl(WDFQUEUE queue, WDFREQUEST request, SIZE_T outpu
         break;
     case IOCTL_ZDUSB_GET_STATUS_ENDPOINT: {
         ENDPOINT_STATUS_REQUEST endpoint;
-        status = WdfRequestRetrieveInputBuffer(request, kEndpointStatusRequestSize, &input, &length);
+        status = WdfRequestRetrieveInputBuffer(request, ENDPOINT_STATUS_REQUEST_SIZE, &input, &length);
         if (NT_SUCCESS(status) && !ReadEndpointStatusRequest(input, length, &endpoint))
             status = STATUS_INVALID_PARAMETER;
         if (NT_SUCCESS(status))
-            status = WdfRequestRetrieveOutputBuffer(request, kEndpointStatusSize, &output, nullptr);
+            status = WdfRequestRetrieveOutputBuffer(request, ENDPOINT_STATUS_SIZE, &output, nullptr);
         if (NT_SUCCESS(status))
             status = GetEndpointStatus(device, endpoint, output, &information);
         break;

@@ -4,7 +4,7 @@ namespace {
 
 // Tries a few names so that a left-over file of an earlier crash, or one of
 // a second instance writing beside the same target, is never reused.
-constexpr int kNameTries = 100;
+constexpr int NAME_TRIES = 100;
 
 }  // namespace
 
@@ -18,7 +18,7 @@ bool CReplacingFile::Open(const CString& target)
     Discard();
     m_target = target;
     m_failed = false;
-    for (int i = 0; i < kNameTries && !m_file; ++i) {
+    for (int i = 0; i < NAME_TRIES && !m_file; ++i) {
         m_tempPath.Format(L"%s.~zd%d", target.c_str(), i);
         m_file = CreateNewFile(m_tempPath);
     }

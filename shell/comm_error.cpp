@@ -29,7 +29,7 @@ CString LibraryErrorText(int code)
 {
     char text[UIF_ERROR_TEXT_SIZE] = {};
     LinkLibrary().GetErrorText(code, text, sizeof text);
-    return DecodeCodePage(kThreadAnsiCodePage, text, sizeof text);
+    return DecodeCodePage(THREAD_ANSI_CODE_PAGE, text, sizeof text);
 }
 
 void GetCommErrorText(CString& out, int result, int detail)

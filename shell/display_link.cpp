@@ -26,7 +26,7 @@ int LibraryLanguageOf(int uiLanguage)
 
 void WriteContextAppName(CommContext& context, const wchar_t* name)
 {
-    const std::string ansi = EncodeCodePage(kThreadAnsiCodePage, name);
+    const std::string ansi = EncodeCodePage(THREAD_ANSI_CODE_PAGE, name);
     const size_t copied = std::min(ansi.size(), sizeof context.appName - 1);
     std::memcpy(context.appName, ansi.data(), copied);
     context.appName[copied] = '\0';

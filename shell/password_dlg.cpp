@@ -23,7 +23,7 @@ BOOL CPasswordDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
     CenterWindow();
-    m_edit.LimitText(kPasswordLength);
+    m_edit.LimitText(PASSWORD_LENGTH);
     // Letters are typed as capitals, whatever the template says.
     m_edit.ModifyStyle(0, ES_UPPERCASE);
     return TRUE;

@@ -14,7 +14,7 @@ public:
     // Set by the caller before DoModal: where the check box's state goes on
     // OK, and the display's password.
     int* m_pCheckResult = nullptr;
-    BYTE m_expectedPassword[kPasswordLength] = {};
+    BYTE m_expectedPassword[PASSWORD_LENGTH] = {};
 
 protected:
     const CMessageMap* GetMessageMap() const override;

@@ -7,7 +7,7 @@ bool IsPasswordCharacter(wchar_t ch)
 }
 }  // namespace
 
-PasswordCheck CheckPasswordEntry(const CString& entry, const BYTE (&expected)[kPasswordLength])
+PasswordCheck CheckPasswordEntry(const CString& entry, const BYTE (&expected)[PASSWORD_LENGTH])
 {
     CString text = entry;
     text.MakeUpper();
@@ -15,13 +15,13 @@ PasswordCheck CheckPasswordEntry(const CString& entry, const BYTE (&expected)[kP
         if (!IsPasswordCharacter(ch))
             return PasswordCheck::CharacterNotAllowed;
     }
-    if (text.GetLength() > kPasswordLength)
+    if (text.GetLength() > PASSWORD_LENGTH)
         return PasswordCheck::TooLong;
     // Only ASCII is left, so each character is its own single byte.
-    BYTE typed[kPasswordLength] = {};
+    BYTE typed[PASSWORD_LENGTH] = {};
     for (int i = 0; i < text.GetLength(); ++i)
         typed[i] = static_cast<BYTE>(text[static_cast<size_t>(i)]);
-    for (int i = 0; i < kPasswordLength; ++i) {
+    for (int i = 0; i < PASSWORD_LENGTH; ++i) {
         if (typed[i] != expected[i])
             return PasswordCheck::Mismatch;
     }

@@ -12,8 +12,8 @@ enum class PasswordCheck {
     TooLong,
 };
 
-constexpr int kPasswordLength = 8;
+constexpr int PASSWORD_LENGTH = 8;
 
 // `entry` is the typed text; letters count in capitals. A character outside
 // 0-9 and A-Z is reported before the length.
-PasswordCheck CheckPasswordEntry(const CString& entry, const BYTE (&expected)[kPasswordLength]);
+PasswordCheck CheckPasswordEntry(const CString& entry, const BYTE (&expected)[PASSWORD_LENGTH]);

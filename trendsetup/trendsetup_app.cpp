@@ -3,7 +3,7 @@
 #include "trendsetup/trendsetup_dlg.h"
 #include "trendsetup/trendsetup_settings.h"
 
-CTrendSetupApp::CTrendSetupApp() : CToolApp(kTrendSetupSettings) {}
+CTrendSetupApp::CTrendSetupApp() : CToolApp(TREND_SETUP_SETTINGS) {}
 
 void CTrendSetupApp::RunMainDialog()
 {

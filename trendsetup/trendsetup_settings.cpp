@@ -14,7 +14,7 @@ CString ReadDvcHeader(const wchar_t* path, CPlcFileEntry& entry, int uiLanguage)
 
 }  // namespace
 
-const ToolAppSettings kTrendSetupSettings = {
+const ToolAppSettings TREND_SETUP_SETTINGS = {
     "TRENDSETUP_V3",
     {L"RES_TRD_", 13},
     L"Resource file cannot be read.",

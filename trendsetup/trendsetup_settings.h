@@ -3,4 +3,4 @@
 
 #include "app/tool_app_settings.h"
 
-extern const ToolAppSettings kTrendSetupSettings;
+extern const ToolAppSettings TREND_SETUP_SETTINGS;

@@ -19,12 +19,12 @@ int SearchList(IUsbSystemPort& port, IUsbSystemPort::InterfaceList list, CDevice
             return -1;
         // A path too long for a slot is passed over, never cut: a cut path
         // would name some other device or none.
-        if (path.size() >= kDevicePathField)
+        if (path.size() >= DEVICE_PATH_FIELD)
             continue;
         const UsbHandle device = OpenDevicePath(port, path);
         if (device == InvalidUsbHandle())
             continue;
-        std::uint8_t descriptor[kDeviceDescriptorSize] = {};
+        std::uint8_t descriptor[DEVICE_DESCRIPTOR_SIZE] = {};
         if (IoctlGetDeviceDescriptor(port, device, descriptor) && DescriptorMatches(filter, descriptor)) {
             const int slot = table.AddDeviceSlot(path, device);
             if (slot >= 0)
@@ -39,7 +39,7 @@ int SearchList(IUsbSystemPort& port, IUsbSystemPort::InterfaceList list, CDevice
 bool DescriptorMatches(const DeviceFilter& filter, const std::uint8_t* descriptor)
 {
     const int flags = filter.flags & 0xFF;
-    CByteCursor fields(descriptor + 4, kDeviceDescriptorSize - 4);
+    CByteCursor fields(descriptor + 4, DEVICE_DESCRIPTOR_SIZE - 4);
     const std::uint8_t deviceClass = fields.U8();
     const std::uint8_t deviceSubClass = fields.U8();
     fields.Skip(2);
@@ -48,11 +48,11 @@ bool DescriptorMatches(const DeviceFilter& filter, const std::uint8_t* descripto
     const std::uint16_t release = fields.U16LE();
     // The release number is compared over all 16 bits, so releases above
     // 0x00FF can be asked for.
-    return FieldMatches(flags, kMatchClass, deviceClass, filter.deviceClass, 0xFF)
-           && FieldMatches(flags, kMatchSubClass, deviceSubClass, filter.deviceSubClass, 0xFF)
-           && FieldMatches(flags, kMatchVendor, vendor, filter.vendorId, 0xFFFF)
-           && FieldMatches(flags, kMatchProduct, product, filter.productId, 0xFFFF)
-           && FieldMatches(flags, kMatchRelease, release, filter.bcdDevice, 0xFFFF);
+    return FieldMatches(flags, MATCH_CLASS, deviceClass, filter.deviceClass, 0xFF)
+           && FieldMatches(flags, MATCH_SUB_CLASS, deviceSubClass, filter.deviceSubClass, 0xFF)
+           && FieldMatches(flags, MATCH_VENDOR, vendor, filter.vendorId, 0xFFFF)
+           && FieldMatches(flags, MATCH_PRODUCT, product, filter.productId, 0xFFFF)
+           && FieldMatches(flags, MATCH_RELEASE, release, filter.bcdDevice, 0xFFFF);
 }
 
 UsbHandle OpenDevicePath(IUsbSystemPort& port, const std::string& path)

@@ -21,11 +21,11 @@ struct DeviceFilter {
     int bcdDevice = 0;
 };
 
-inline constexpr int kMatchClass = 0x01;
-inline constexpr int kMatchSubClass = 0x02;
-inline constexpr int kMatchVendor = 0x04;
-inline constexpr int kMatchProduct = 0x08;
-inline constexpr int kMatchRelease = 0x10;
+inline constexpr int MATCH_CLASS = 0x01;
+inline constexpr int MATCH_SUB_CLASS = 0x02;
+inline constexpr int MATCH_VENDOR = 0x04;
+inline constexpr int MATCH_PRODUCT = 0x08;
+inline constexpr int MATCH_RELEASE = 0x10;
 
 // True when the 18-byte device descriptor passes the filter.
 bool DescriptorMatches(const DeviceFilter& filter, const std::uint8_t* descriptor);

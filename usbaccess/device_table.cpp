@@ -12,7 +12,7 @@ void CDeviceTable::InitDeviceTable()
 
 void CDeviceTable::CloseAllDevices()
 {
-    for (int slot = 0; slot < kDeviceSlotCount; ++slot)
+    for (int slot = 0; slot < DEVICE_SLOT_COUNT; ++slot)
         RemoveDeviceSlot(slot);
 }
 
@@ -23,15 +23,15 @@ bool CDeviceTable::SlotInUse(const DeviceSlot& slot)
 
 bool CDeviceTable::InRange(int slot)
 {
-    return slot >= 0 && slot < kDeviceSlotCount;
+    return slot >= 0 && slot < DEVICE_SLOT_COUNT;
 }
 
 int CDeviceTable::AddDeviceSlot(const std::string& path, UsbHandle handle)
 {
-    if (path.size() >= kDevicePathField || handle == InvalidUsbHandle())
+    if (path.size() >= DEVICE_PATH_FIELD || handle == InvalidUsbHandle())
         return -1;
     std::lock_guard<std::mutex> guard(m_lock);
-    for (int slot = 0; slot < kDeviceSlotCount; ++slot) {
+    for (int slot = 0; slot < DEVICE_SLOT_COUNT; ++slot) {
         DeviceSlot& entry = m_slots[slot];
         if (SlotInUse(entry))
             continue;
@@ -72,7 +72,7 @@ UsbHandle CDeviceTable::GetSlotHandle(int slot) const
     return m_slots[slot].handle;
 }
 
-bool CDeviceTable::CopySlotPath(int slot, char (&path)[kDevicePathField]) const
+bool CDeviceTable::CopySlotPath(int slot, char (&path)[DEVICE_PATH_FIELD]) const
 {
     if (!InRange(slot))
         return false;

@@ -8,12 +8,12 @@
 #include <mutex>
 #include <string>
 
-inline constexpr int kDeviceSlotCount = 128;
+inline constexpr int DEVICE_SLOT_COUNT = 128;
 // Up to 259 characters and the terminating NUL.
-inline constexpr std::size_t kDevicePathField = 260;
+inline constexpr std::size_t DEVICE_PATH_FIELD = 260;
 
 struct DeviceSlot {
-    char path[kDevicePathField] = {};
+    char path[DEVICE_PATH_FIELD] = {};
     UsbHandle handle = InvalidUsbHandle();
 };
 
@@ -38,13 +38,13 @@ public:
     // The control handle of an open slot; InvalidUsbHandle() otherwise.
     UsbHandle GetSlotHandle(int slot) const;
     // Copies the path of an open slot; false when the slot is not open.
-    bool CopySlotPath(int slot, char (&path)[kDevicePathField]) const;
+    bool CopySlotPath(int slot, char (&path)[DEVICE_PATH_FIELD]) const;
 
 private:
     static bool SlotInUse(const DeviceSlot& slot);
     static bool InRange(int slot);
 
     IUsbSystemPort& m_port;
-    std::array<DeviceSlot, kDeviceSlotCount> m_slots;
+    std::array<DeviceSlot, DEVICE_SLOT_COUNT> m_slots;
     mutable std::mutex m_lock;
 };

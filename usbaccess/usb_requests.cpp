@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr int kLongestDataStage = 0xFFFF;
+constexpr int LONGEST_DATA_STAGE = 0xFFFF;
 
 bool Send(IUsbSystemPort& port, UsbHandle handle, std::uint32_t code, const void* input, std::uint32_t inputLength,
           void* output, std::uint32_t outputLength)
@@ -19,7 +19,7 @@ bool Send(IUsbSystemPort& port, UsbHandle handle, std::uint32_t code, const void
 
 bool ReadDescriptor(IUsbSystemPort& port, UsbHandle device, std::uint8_t type, void* buffer, std::uint32_t length)
 {
-    std::uint8_t request[kDescriptorRequestSize];
+    std::uint8_t request[DESCRIPTOR_REQUEST_SIZE];
     WriteDescriptorRequest(DESCRIPTOR_REQUEST{type, 0, 0}, request);
     return Send(port, device, IOCTL_ZDUSB_READ_DESCRIPTOR, request, sizeof request, buffer, length);
 }
@@ -34,23 +34,23 @@ void Wait(IUsbSystemPort& port, int milliseconds)
 
 bool IoctlGetDeviceDescriptor(IUsbSystemPort& port, UsbHandle device, void* buffer)
 {
-    return ReadDescriptor(port, device, kDescriptorTypeDevice, buffer, kDeviceDescriptorSize);
+    return ReadDescriptor(port, device, DESCRIPTOR_TYPE_DEVICE, buffer, DEVICE_DESCRIPTOR_SIZE);
 }
 
 bool IoctlGetConfigurationDescriptor(IUsbSystemPort& port, UsbHandle device, void* buffer, std::uint32_t length)
 {
-    return ReadDescriptor(port, device, kDescriptorTypeConfiguration, buffer, length);
+    return ReadDescriptor(port, device, DESCRIPTOR_TYPE_CONFIGURATION, buffer, length);
 }
 
 bool IoctlGetOtherSpeedConfigurationDescriptor(IUsbSystemPort& port, UsbHandle device, void* buffer,
                                                std::uint32_t length)
 {
-    return ReadDescriptor(port, device, kDescriptorTypeOtherSpeedConfiguration, buffer, length);
+    return ReadDescriptor(port, device, DESCRIPTOR_TYPE_OTHER_SPEED_CONFIGURATION, buffer, length);
 }
 
 bool IoctlGetDeviceQualifierDescriptor(IUsbSystemPort& port, UsbHandle device, void* buffer)
 {
-    return ReadDescriptor(port, device, kDescriptorTypeDeviceQualifier, buffer, kDeviceQualifierSize);
+    return ReadDescriptor(port, device, DESCRIPTOR_TYPE_DEVICE_QUALIFIER, buffer, DEVICE_QUALIFIER_SIZE);
 }
 
 bool IoctlCheck(IUsbSystemPort& port, UsbHandle device)
@@ -63,9 +63,9 @@ bool IoctlCheck(IUsbSystemPort& port, UsbHandle device)
 
 bool IoctlGetStatus(IUsbSystemPort& port, UsbHandle device, std::uint16_t endpoint, void* buffer)
 {
-    std::uint8_t request[kEndpointStatusRequestSize];
-    WriteEndpointStatusRequest(ENDPOINT_STATUS_REQUEST{kStatusRecipientEndpoint, endpoint}, request);
-    return Send(port, device, IOCTL_ZDUSB_GET_STATUS_ENDPOINT, request, sizeof request, buffer, kEndpointStatusSize);
+    std::uint8_t request[ENDPOINT_STATUS_REQUEST_SIZE];
+    WriteEndpointStatusRequest(ENDPOINT_STATUS_REQUEST{STATUS_RECIPIENT_ENDPOINT, endpoint}, request);
+    return Send(port, device, IOCTL_ZDUSB_GET_STATUS_ENDPOINT, request, sizeof request, buffer, ENDPOINT_STATUS_SIZE);
 }
 
 bool IoctlResetDevice(IUsbSystemPort& port, UsbHandle device)
@@ -96,10 +96,10 @@ bool AbortAndResetPipe(IUsbSystemPort& port, UsbHandle pipe, int milliseconds)
 std::uint16_t MapVendorRecipient(int recipient)
 {
     switch (recipient & 0xFF) {
-    case 0: return kVendorFunctionDevice;
-    case 1: return kVendorFunctionInterface;
-    case 2: return kVendorFunctionEndpoint;
-    case 3: return kVendorFunctionOther;
+    case 0: return VENDOR_FUNCTION_DEVICE;
+    case 1: return VENDOR_FUNCTION_INTERFACE;
+    case 2: return VENDOR_FUNCTION_ENDPOINT;
+    case 3: return VENDOR_FUNCTION_OTHER;
     default: return 0;
     }
 }
@@ -107,30 +107,30 @@ std::uint16_t MapVendorRecipient(int recipient)
 bool SendVendorRequest(IUsbSystemPort& port, UsbHandle device, const VendorRequest& request, int length,
                        void* buffer)
 {
-    if (length < 0 || length > kLongestDataStage || (length > 0 && !buffer))
+    if (length < 0 || length > LONGEST_DATA_STAGE || (length > 0 && !buffer))
         return false;
     VENDOR_REQUEST_HEADER header = {};
     header.UrbFunction = request.urbFunction;
-    header.TransferFlags = request.directionIn ? kVendorFlagShortTransferOk : 0;
+    header.TransferFlags = request.directionIn ? VENDOR_FLAG_SHORT_TRANSFER_OK : 0;
     header.Request = request.request;
     header.Value = request.value;
     header.Index = request.index;
     const auto dataLength = static_cast<std::uint32_t>(length);
 
     if (request.directionIn) {
-        std::uint8_t block[kVendorRequestHeaderSize];
+        std::uint8_t block[VENDOR_REQUEST_HEADER_SIZE];
         WriteVendorRequestHeader(header, block);
         return Send(port, device, IOCTL_ZDUSB_VENDORREQUEST_IN, block, sizeof block, buffer, dataLength);
     }
     std::vector<std::uint8_t> block;
     try {
-        block.resize(kVendorRequestHeaderSize + dataLength);
+        block.resize(VENDOR_REQUEST_HEADER_SIZE + dataLength);
     } catch (const std::bad_alloc&) {
         return false;
     }
     WriteVendorRequestHeader(header, block.data());
     if (dataLength > 0)
-        std::memcpy(block.data() + kVendorRequestHeaderSize, buffer, dataLength);
+        std::memcpy(block.data() + VENDOR_REQUEST_HEADER_SIZE, buffer, dataLength);
     return Send(port, device, IOCTL_ZDUSB_VENDORREQUEST_OUT, block.data(), static_cast<std::uint32_t>(block.size()),
                 nullptr, 0);
 }

@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
-inline constexpr std::uint32_t kDeviceDescriptorSize = 18;
-inline constexpr std::uint32_t kDeviceQualifierSize = 10;
+inline constexpr std::uint32_t DEVICE_DESCRIPTOR_SIZE = 18;
+inline constexpr std::uint32_t DEVICE_QUALIFIER_SIZE = 10;
 
 bool IoctlGetDeviceDescriptor(IUsbSystemPort& port, UsbHandle device, void* buffer);
 bool IoctlGetConfigurationDescriptor(IUsbSystemPort& port, UsbHandle device, void* buffer, std::uint32_t length);

@@ -11,17 +11,17 @@
 
 namespace {
 
-constexpr std::size_t kPipePathField = 360;
+constexpr std::size_t PIPE_PATH_FIELD = 360;
 
 UsbHandle OpenPipePath(int slot, int interfaceNumber, int pipeNumber, bool overlapped)
 {
     UsbAccess& access = TheUsbAccess();
-    char device[kDevicePathField];
+    char device[DEVICE_PATH_FIELD];
     if (!access.table.CopySlotPath(slot, device))
         return InvalidUsbHandle();
-    char path[kPipePathField];
+    char path[PIPE_PATH_FIELD];
     const int length = std::snprintf(path, sizeof path, "%s", device);
-    std::snprintf(path + length, sizeof path - static_cast<std::size_t>(length), kPipeNameFormat,
+    std::snprintf(path + length, sizeof path - static_cast<std::size_t>(length), PIPE_NAME_FORMAT,
                   interfaceNumber & 0xFF, pipeNumber & 0xFF);
     return access.port.OpenPath(path, overlapped);
 }

@@ -44,28 +44,28 @@ static_assert(IOCTL_ZDUSB_ABORT_PIPE_HANDLE == 0x220024);
 
 // Suffix of a pipe path after the device path: interface and pipe number,
 // three decimal digits each.
-inline constexpr char kPipeNameFormat[] = "\\if%03dpipe%03d";
+inline constexpr char PIPE_NAME_FORMAT[] = "\\if%03dpipe%03d";
 
 // Control-request kinds a vendor-request header may carry (URB functions):
 // the library sends the vendor kinds, the driver also takes the class kinds.
-inline constexpr std::uint16_t kVendorFunctionDevice = 0x17;
-inline constexpr std::uint16_t kVendorFunctionInterface = 0x18;
-inline constexpr std::uint16_t kVendorFunctionEndpoint = 0x19;
-inline constexpr std::uint16_t kClassFunctionDevice = 0x1A;
-inline constexpr std::uint16_t kClassFunctionInterface = 0x1B;
-inline constexpr std::uint16_t kClassFunctionEndpoint = 0x1C;
-inline constexpr std::uint16_t kClassFunctionOther = 0x1F;
-inline constexpr std::uint16_t kVendorFunctionOther = 0x20;
+inline constexpr std::uint16_t VENDOR_FUNCTION_DEVICE = 0x17;
+inline constexpr std::uint16_t VENDOR_FUNCTION_INTERFACE = 0x18;
+inline constexpr std::uint16_t VENDOR_FUNCTION_ENDPOINT = 0x19;
+inline constexpr std::uint16_t CLASS_FUNCTION_DEVICE = 0x1A;
+inline constexpr std::uint16_t CLASS_FUNCTION_INTERFACE = 0x1B;
+inline constexpr std::uint16_t CLASS_FUNCTION_ENDPOINT = 0x1C;
+inline constexpr std::uint16_t CLASS_FUNCTION_OTHER = 0x1F;
+inline constexpr std::uint16_t VENDOR_FUNCTION_OTHER = 0x20;
 
 // The driver refuses any other kind before anything reaches the device.
 constexpr bool IsAcceptedVendorFunction(std::uint16_t function)
 {
-    return (function >= kVendorFunctionDevice && function <= kClassFunctionEndpoint) ||
-           function == kClassFunctionOther || function == kVendorFunctionOther;
+    return (function >= VENDOR_FUNCTION_DEVICE && function <= CLASS_FUNCTION_ENDPOINT) ||
+           function == CLASS_FUNCTION_OTHER || function == VENDOR_FUNCTION_OTHER;
 }
 
 // Transfer flag: a short data stage is not an error.
-inline constexpr std::uint32_t kVendorFlagShortTransferOk = 0x2;
+inline constexpr std::uint32_t VENDOR_FLAG_SHORT_TRANSFER_OK = 0x2;
 
 struct VENDOR_REQUEST_HEADER {
     std::uint16_t UrbFunction;
@@ -79,10 +79,10 @@ struct VENDOR_REQUEST_HEADER {
 };
 
 // Descriptor types a DESCRIPTOR_REQUEST may name.
-inline constexpr std::uint8_t kDescriptorTypeDevice = 1;
-inline constexpr std::uint8_t kDescriptorTypeConfiguration = 2;
-inline constexpr std::uint8_t kDescriptorTypeDeviceQualifier = 6;
-inline constexpr std::uint8_t kDescriptorTypeOtherSpeedConfiguration = 7;
+inline constexpr std::uint8_t DESCRIPTOR_TYPE_DEVICE = 1;
+inline constexpr std::uint8_t DESCRIPTOR_TYPE_CONFIGURATION = 2;
+inline constexpr std::uint8_t DESCRIPTOR_TYPE_DEVICE_QUALIFIER = 6;
+inline constexpr std::uint8_t DESCRIPTOR_TYPE_OTHER_SPEED_CONFIGURATION = 7;
 
 struct DESCRIPTOR_REQUEST {
     std::uint8_t DescriptorType;
@@ -90,7 +90,7 @@ struct DESCRIPTOR_REQUEST {
     std::uint16_t LanguageId;
 };
 
-inline constexpr std::uint16_t kStatusRecipientEndpoint = 2;
+inline constexpr std::uint16_t STATUS_RECIPIENT_ENDPOINT = 2;
 
 struct ENDPOINT_STATUS_REQUEST {
     std::uint16_t Recipient;
@@ -99,29 +99,29 @@ struct ENDPOINT_STATUS_REQUEST {
 
 // Wire sizes. The structures happen to have them too, which keeps a
 // caller's sizeof honest, but the bytes never come from a cast.
-inline constexpr std::size_t kVendorRequestHeaderSize = 16;
-inline constexpr std::size_t kDescriptorRequestSize = 4;
-inline constexpr std::size_t kEndpointStatusRequestSize = 4;
-inline constexpr std::size_t kEndpointStatusSize = 2;
+inline constexpr std::size_t VENDOR_REQUEST_HEADER_SIZE = 16;
+inline constexpr std::size_t DESCRIPTOR_REQUEST_SIZE = 4;
+inline constexpr std::size_t ENDPOINT_STATUS_REQUEST_SIZE = 4;
+inline constexpr std::size_t ENDPOINT_STATUS_SIZE = 2;
 
-static_assert(sizeof(VENDOR_REQUEST_HEADER) == kVendorRequestHeaderSize);
+static_assert(sizeof(VENDOR_REQUEST_HEADER) == VENDOR_REQUEST_HEADER_SIZE);
 static_assert(offsetof(VENDOR_REQUEST_HEADER, TransferFlags) == 4);
 static_assert(offsetof(VENDOR_REQUEST_HEADER, ReservedBits) == 8);
 static_assert(offsetof(VENDOR_REQUEST_HEADER, Request) == 9);
 static_assert(offsetof(VENDOR_REQUEST_HEADER, Value) == 10);
 static_assert(offsetof(VENDOR_REQUEST_HEADER, Index) == 12);
-static_assert(sizeof(DESCRIPTOR_REQUEST) == kDescriptorRequestSize);
+static_assert(sizeof(DESCRIPTOR_REQUEST) == DESCRIPTOR_REQUEST_SIZE);
 static_assert(offsetof(DESCRIPTOR_REQUEST, LanguageId) == 2);
-static_assert(sizeof(ENDPOINT_STATUS_REQUEST) == kEndpointStatusRequestSize);
+static_assert(sizeof(ENDPOINT_STATUS_REQUEST) == ENDPOINT_STATUS_REQUEST_SIZE);
 static_assert(offsetof(ENDPOINT_STATUS_REQUEST, Endpoint) == 2);
 
 // Each reader returns false, leaving *out alone, when fewer bytes than the
 // record's size are available.
 inline bool ReadVendorRequestHeader(const void* buffer, std::size_t length, VENDOR_REQUEST_HEADER* out)
 {
-    if (buffer == nullptr || length < kVendorRequestHeaderSize)
+    if (buffer == nullptr || length < VENDOR_REQUEST_HEADER_SIZE)
         return false;
-    CByteCursor in(static_cast<const std::uint8_t*>(buffer), kVendorRequestHeaderSize);
+    CByteCursor in(static_cast<const std::uint8_t*>(buffer), VENDOR_REQUEST_HEADER_SIZE);
     out->UrbFunction = in.U16LE();
     out->Reserved = in.U16LE();
     out->TransferFlags = in.U32LE();
@@ -136,7 +136,7 @@ inline bool ReadVendorRequestHeader(const void* buffer, std::size_t length, VEND
 // Each writer fills the record's size in bytes at buffer.
 inline void WriteVendorRequestHeader(const VENDOR_REQUEST_HEADER& header, void* buffer)
 {
-    CByteWriter out(static_cast<std::uint8_t*>(buffer), kVendorRequestHeaderSize);
+    CByteWriter out(static_cast<std::uint8_t*>(buffer), VENDOR_REQUEST_HEADER_SIZE);
     out.U16LE(header.UrbFunction);
     out.U16LE(header.Reserved);
     out.U32LE(header.TransferFlags);
@@ -149,9 +149,9 @@ inline void WriteVendorRequestHeader(const VENDOR_REQUEST_HEADER& header, void* 
 
 inline bool ReadDescriptorRequest(const void* buffer, std::size_t length, DESCRIPTOR_REQUEST* out)
 {
-    if (buffer == nullptr || length < kDescriptorRequestSize)
+    if (buffer == nullptr || length < DESCRIPTOR_REQUEST_SIZE)
         return false;
-    CByteCursor in(static_cast<const std::uint8_t*>(buffer), kDescriptorRequestSize);
+    CByteCursor in(static_cast<const std::uint8_t*>(buffer), DESCRIPTOR_REQUEST_SIZE);
     out->DescriptorType = in.U8();
     out->Index = in.U8();
     out->LanguageId = in.U16LE();
@@ -160,7 +160,7 @@ inline bool ReadDescriptorRequest(const void* buffer, std::size_t length, DESCRI
 
 inline void WriteDescriptorRequest(const DESCRIPTOR_REQUEST& request, void* buffer)
 {
-    CByteWriter out(static_cast<std::uint8_t*>(buffer), kDescriptorRequestSize);
+    CByteWriter out(static_cast<std::uint8_t*>(buffer), DESCRIPTOR_REQUEST_SIZE);
     out.U8(request.DescriptorType);
     out.U8(request.Index);
     out.U16LE(request.LanguageId);
@@ -168,9 +168,9 @@ inline void WriteDescriptorRequest(const DESCRIPTOR_REQUEST& request, void* buff
 
 inline bool ReadEndpointStatusRequest(const void* buffer, std::size_t length, ENDPOINT_STATUS_REQUEST* out)
 {
-    if (buffer == nullptr || length < kEndpointStatusRequestSize)
+    if (buffer == nullptr || length < ENDPOINT_STATUS_REQUEST_SIZE)
         return false;
-    CByteCursor in(static_cast<const std::uint8_t*>(buffer), kEndpointStatusRequestSize);
+    CByteCursor in(static_cast<const std::uint8_t*>(buffer), ENDPOINT_STATUS_REQUEST_SIZE);
     out->Recipient = in.U16LE();
     out->Endpoint = in.U16LE();
     return true;
@@ -178,7 +178,7 @@ inline bool ReadEndpointStatusRequest(const void* buffer, std::size_t length, EN
 
 inline void WriteEndpointStatusRequest(const ENDPOINT_STATUS_REQUEST& request, void* buffer)
 {
-    CByteWriter out(static_cast<std::uint8_t*>(buffer), kEndpointStatusRequestSize);
+    CByteWriter out(static_cast<std::uint8_t*>(buffer), ENDPOINT_STATUS_REQUEST_SIZE);
     out.U16LE(request.Recipient);
     out.U16LE(request.Endpoint);
 }

@@ -42,7 +42,7 @@ void ShowNoDeviceTable(const std::vector<CString>& unreadablePaths)
 
 }  // namespace
 
-CWordBankApp::CWordBankApp() : CToolApp(kWordBankSettings) {}
+CWordBankApp::CWordBankApp() : CToolApp(WORD_BANK_SETTINGS) {}
 
 CWordBankApp::~CWordBankApp() = default;
 

@@ -3,4 +3,4 @@
 
 #include "shell/shell_dialog_ids.h"
 
-extern const ShellDialogIds kWordBankDialogIds;
+extern const ShellDialogIds WORD_BANK_DIALOG_IDS;

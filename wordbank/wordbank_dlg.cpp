@@ -7,11 +7,11 @@
 
 namespace {
 
-const ToolMainDialogIds kMainDialogIds = {IDD_WORDBANK_DIALOG, IDR_MAINFRAME, IDS_ABOUTBOX, 1300};
+const ToolMainDialogIds MAIN_DIALOG_IDS = {IDD_WORDBANK_DIALOG, IDR_MAINFRAME, IDS_ABOUTBOX, 1300};
 
 }  // namespace
 
-CWordBankDlg::CWordBankDlg(CWnd* parent) : CToolMainDlg(kMainDialogIds, parent) {}
+CWordBankDlg::CWordBankDlg(CWnd* parent) : CToolMainDlg(MAIN_DIALOG_IDS, parent) {}
 
 // The pages go before the tab control; their items go with them.
 CWordBankDlg::~CWordBankDlg() = default;

@@ -4,4 +4,4 @@
 
 #include "app/tool_app_settings.h"
 
-extern const ToolAppSettings kWordBankSettings;
+extern const ToolAppSettings WORD_BANK_SETTINGS;

@@ -35,7 +35,7 @@ int SilentSearch(IAutoSetLibrary& library, CommContext* context)
     const std::uint16_t options = context->settings.autoSetOptions;
     context->flags |= CTX_FLAG_SILENT_SCAN;
     int result = -1;
-    for (int row = 0; row < kCandidateCount; row = NextSilentRow(row, options)) {
+    for (int row = 0; row < CANDIDATE_COUNT; row = NextSilentRow(row, options)) {
         const AutoSetCandidate& candidate = AutoSetCandidates[row];
         if (options & AUTOSET_VARY_BAUD)
             context->settings.baudCode = candidate.baudCode;
@@ -132,7 +132,7 @@ int RunAutoSet(const AutoSetServices& services, CommContext* context)
     if (!deviceData)
         return TQ_ERR_AUTOSET_FAILED;
     CommSettingsBlock saved;
-    std::memcpy(&saved, deviceData + kDeviceDataSettingsOffset, sizeof saved);
+    std::memcpy(&saved, deviceData + DEVICE_DATA_SETTINGS_OFFSET, sizeof saved);
     if (RefusesAutoSet(saved.connectionType))
         return TQ_ERR_TYPE_REFUSED;
 

@@ -1,8 +1,8 @@
 #include "addons/autoset/autoset_candidates.h"
 
-const BYTE AutoSetProbeFrame[kProbeFrameSize] = {0x7E, 0x01, 0x00, 0x03, 0x12, 0x00, 0x01, 0x6F};
+const BYTE AutoSetProbeFrame[PROBE_FRAME_SIZE] = {0x7E, 0x01, 0x00, 0x03, 0x12, 0x00, 0x01, 0x6F};
 
-const AutoSetCandidate AutoSetCandidates[kCandidateCount] = {
+const AutoSetCandidate AutoSetCandidates[CANDIDATE_COUNT] = {
     {3, 8, 1}, {4, 8, 1}, {7, 8, 1},
     {3, 8, 2}, {4, 8, 2}, {7, 8, 2},
     {3, 8, 0}, {4, 8, 0}, {7, 8, 0},
@@ -20,7 +20,7 @@ bool Has(std::uint16_t options, std::uint16_t bit)
 // rows are all there is.
 int Done(int row)
 {
-    return row >= kCandidateCount ? kCandidateCount : row;
+    return row >= CANDIDATE_COUNT ? CANDIDATE_COUNT : row;
 }
 
 } // namespace
@@ -33,7 +33,7 @@ int NextSilentRow(int row, std::uint16_t options)
     if (!Has(options, AUTOSET_VARY_BAUD))
         row += 2;
     if (!Has(options, AUTOSET_VARY_PARITY) && row == 3)
-        row = kCandidateCount;
+        row = CANDIDATE_COUNT;
     return Done(row);
 }
 
@@ -41,7 +41,7 @@ int NextDialogCandidate(int index, std::uint16_t options)
 {
     index += Has(options, AUTOSET_VARY_BAUD) ? 1 : 3;
     if (index == 3 && !Has(options, AUTOSET_VARY_PARITY))
-        index = kCandidateCount;
+        index = CANDIDATE_COUNT;
     return Done(index);
 }
 

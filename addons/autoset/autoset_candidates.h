@@ -10,8 +10,8 @@
 
 // The display-information request (command 0x12, block 1) with its check
 // byte: any answer at all shows that the line settings are right.
-constexpr int kProbeFrameSize = 8;
-extern const BYTE AutoSetProbeFrame[kProbeFrameSize];
+constexpr int PROBE_FRAME_SIZE = 8;
+extern const BYTE AutoSetProbeFrame[PROBE_FRAME_SIZE];
 
 struct AutoSetCandidate {
     std::int16_t baudCode;
@@ -19,11 +19,11 @@ struct AutoSetCandidate {
     std::int16_t parity;
 };
 
-constexpr int kCandidateCount = 9;
-extern const AutoSetCandidate AutoSetCandidates[kCandidateCount];
+constexpr int CANDIDATE_COUNT = 9;
+extern const AutoSetCandidate AutoSetCandidates[CANDIDATE_COUNT];
 
 // The row the silent search tries after `row` for these options;
-// kCandidateCount when it is done.
+// CANDIDATE_COUNT when it is done.
 int NextSilentRow(int row, std::uint16_t options);
 // The same for the status dialog, which moves by baud code when the options
 // vary it and otherwise by parity.

@@ -8,7 +8,7 @@
 #include "platform/qzzoruserif/comm_context.h"
 
 // Where a device's settings block lies in the device data of GetDeviceData.
-constexpr unsigned kDeviceDataSettingsOffset = 24726;
+constexpr unsigned DEVICE_DATA_SETTINGS_OFFSET = 24726;
 
 class IAutoSetLibrary {
 public:

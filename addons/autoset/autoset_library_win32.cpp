@@ -4,7 +4,7 @@
 
 #include "platform/qzzoruserif/qzzoruserif.h"
 
-static_assert(kDeviceDataSettingsOffset == kUifDeviceSettingsOffset);
+static_assert(DEVICE_DATA_SETTINGS_OFFSET == UIF_DEVICE_SETTINGS_OFFSET);
 
 short CImportedAutoSetLibrary::IsAutoSetBlocked(CommContext* context)
 {

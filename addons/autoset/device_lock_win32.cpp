@@ -5,9 +5,9 @@
 
 namespace {
 
-constexpr char kLockPrefix[] = "VuZARIVADOV";
+constexpr char LOCK_PREFIX[] = "VuZARIVADOV";
 // The word a holder writes; any other value, whoever wrote it, is no mark.
-constexpr LONG kHeldMark = 0x444C4548;
+constexpr LONG HELD_MARK = 0x444C4548;
 
 } // namespace
 
@@ -15,9 +15,9 @@ DeviceLockNames DeviceLockNamesOf(short deviceNumber)
 {
     DeviceLockNames names{};
     const int device = deviceNumber;
-    std::snprintf(names.event, sizeof names.event, "%s%d", kLockPrefix, device);
-    std::snprintf(names.owner, sizeof names.owner, "%s%d-owner", kLockPrefix, device);
-    std::snprintf(names.holder, sizeof names.holder, "%s%d-holder", kLockPrefix, device);
+    std::snprintf(names.event, sizeof names.event, "%s%d", LOCK_PREFIX, device);
+    std::snprintf(names.owner, sizeof names.owner, "%s%d-owner", LOCK_PREFIX, device);
+    std::snprintf(names.holder, sizeof names.holder, "%s%d-holder", LOCK_PREFIX, device);
     return names;
 }
 
@@ -39,13 +39,13 @@ void CDeviceLock::CHolderMark::Close()
 
 bool CDeviceLock::CHolderMark::IsSet() const
 {
-    return m_word && ::InterlockedCompareExchange(m_word, 0, 0) == kHeldMark;
+    return m_word && ::InterlockedCompareExchange(m_word, 0, 0) == HELD_MARK;
 }
 
 void CDeviceLock::CHolderMark::Set(bool held)
 {
     if (m_word)
-        ::InterlockedExchange(m_word, held ? kHeldMark : 0);
+        ::InterlockedExchange(m_word, held ? HELD_MARK : 0);
 }
 
 IDeviceLock::Wait CDeviceLock::Take(short deviceNumber)

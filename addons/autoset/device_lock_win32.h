@@ -34,7 +34,7 @@
 
 // The longest answer time-out a display link is given; a search that waits
 // longer for its answers is taken to have hung.
-constexpr DWORD kLongestAnswerTimeoutMs = 10000;
+constexpr DWORD LONGEST_ANSWER_TIMEOUT_MS = 10000;
 
 // The longest a search holds the lock when each exchange takes the answer
 // time-out: the probe and its retry, one silent probe for each candidate,
@@ -42,8 +42,8 @@ constexpr DWORD kLongestAnswerTimeoutMs = 10000;
 // its pause after an answer; and a quarter more for a loaded machine.
 constexpr DWORD LongestHoldMs(DWORD answerTimeoutMs)
 {
-    constexpr DWORD kExchanges = 2 + kCandidateCount + 2 * kCandidateCount;
-    const DWORD search = kExchanges * answerTimeoutMs + kCandidateCount * kDialogStepMs + kAnsweredPauseMs;
+    constexpr DWORD EXCHANGES = 2 + CANDIDATE_COUNT + 2 * CANDIDATE_COUNT;
+    const DWORD search = EXCHANGES * answerTimeoutMs + CANDIDATE_COUNT * DIALOG_STEP_MS + ANSWERED_PAUSE_MS;
     return search + search / 4;
 }
 
@@ -60,7 +60,7 @@ class CDeviceLock : public IDeviceLock {
 public:
     // unidentifiedHolderMs: how long a holder that cannot be identified is
     // waited for.
-    explicit CDeviceLock(DWORD unidentifiedHolderMs = LongestHoldMs(kLongestAnswerTimeoutMs))
+    explicit CDeviceLock(DWORD unidentifiedHolderMs = LongestHoldMs(LONGEST_ANSWER_TIMEOUT_MS))
         : m_unidentifiedHolderMs(unidentifiedHolderMs)
     {
     }

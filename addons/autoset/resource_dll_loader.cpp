@@ -21,18 +21,18 @@ bool CResourceDllLoader::Load(const CommContext* context, const char* baseName)
     std::string name;
     if (m_nLanguage != -1) {
         const bool fits = BuildResourceDllName(folder, baseName, m_nLanguage, ResourceVariantSuffix(variant),
-                                               kNameCapacity, name);
+                                               NAME_CAPACITY, name);
         if (!TryLoad(name, fits, haveFolder))
             m_nLanguage = -1;
     }
     std::string systemName;
     if (m_nLanguage == -1) {
         m_nLanguage = static_cast<short>(ResourceLanguageOfSystem(m_system.SystemDefaultLanguage()));
-        const bool fits = BuildResourceDllName(folder, baseName, m_nLanguage, std::string(), kNameCapacity, systemName);
+        const bool fits = BuildResourceDllName(folder, baseName, m_nLanguage, std::string(), NAME_CAPACITY, systemName);
         if (!TryLoad(systemName, fits, haveFolder)) {
             m_nLanguage = 0;
             const bool englishFits =
-                BuildResourceDllName(folder, baseName, 0, std::string(), kFallbackNameCapacity, name);
+                BuildResourceDllName(folder, baseName, 0, std::string(), FALLBACK_NAME_CAPACITY, name);
             if (!TryLoad(name, englishFits, haveFolder))
                 m_system.ShowMessage("Can't find Resource DLL [" + systemName + "] !!!");
         }

@@ -32,8 +32,8 @@ class CResourceDllLoader {
 public:
     // Buffers the names are built in, in characters with the terminator:
     // the first attempts and the last fallback.
-    static constexpr std::size_t kNameCapacity = 261;
-    static constexpr std::size_t kFallbackNameCapacity = 256;
+    static constexpr std::size_t NAME_CAPACITY = 261;
+    static constexpr std::size_t FALLBACK_NAME_CAPACITY = 256;
 
     explicit CResourceDllLoader(IResourceDllSystem& system) : m_system(system) {}
     ~CResourceDllLoader() { Free(); }

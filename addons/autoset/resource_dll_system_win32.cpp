@@ -9,7 +9,7 @@ extern "C" IMAGE_DOS_HEADER __ImageBase;
 
 namespace {
 
-constexpr int kFolderSize = 261;
+constexpr int FOLDER_SIZE = 261;
 
 // The folder of this library itself.
 bool OwnFolder(std::string& folder)
@@ -29,9 +29,9 @@ bool OwnFolder(std::string& folder)
 
 bool CWin32ResourceDllSystem::LibraryFolder(std::string& folder)
 {
-    char scratch[kFolderSize] = {};
-    char buffer[kFolderSize] = {};
-    if (m_library.GetInstallFolder(scratch, buffer, kFolderSize) != 0 && buffer[0] != '\0') {
+    char scratch[FOLDER_SIZE] = {};
+    char buffer[FOLDER_SIZE] = {};
+    if (m_library.GetInstallFolder(scratch, buffer, FOLDER_SIZE) != 0 && buffer[0] != '\0') {
         folder.assign(buffer, strnlen(buffer, sizeof buffer));
         return true;
     }
@@ -56,7 +56,7 @@ WORD CWin32ResourceDllSystem::SystemDefaultLanguage()
 
 void CWin32ResourceDllSystem::ShowMessage(const std::string& text)
 {
-    AfxMessageBox(DecodeCodePage(kThreadAnsiCodePage, text).c_str(), MB_OK);
+    AfxMessageBox(DecodeCodePage(THREAD_ANSI_CODE_PAGE, text).c_str(), MB_OK);
 }
 
 void* CWin32ResourceDllSystem::ResourceHandle()

@@ -4,10 +4,10 @@
 
 int ProbeOnce(IAutoSetLibrary& library, CommContext* context, const BYTE* probeFrame)
 {
-    constexpr short kAnswerSize = 200;
-    BYTE answer[kAnswerSize];
-    short answerLength = kAnswerSize;
-    return library.ExchangeFrame(context, probeFrame, kProbeFrameSize, answer, &answerLength);
+    constexpr short ANSWER_SIZE = 200;
+    BYTE answer[ANSWER_SIZE];
+    short answerLength = ANSWER_SIZE;
+    return library.ExchangeFrame(context, probeFrame, PROBE_FRAME_SIZE, answer, &answerLength);
 }
 
 int ProbeWithRetry(IAutoSetLibrary& library, CommContext* context, const BYTE* probeFrame)
@@ -51,7 +51,7 @@ CStatusDialogSteps::Step CStatusDialogSteps::ProbeStep()
         return Step::Answered;
     m_candidate = NextDialogCandidate(m_candidate, m_context.settings.autoSetOptions);
     ++m_stepCount;
-    if (m_candidate >= kCandidateCount)
+    if (m_candidate >= CANDIDATE_COUNT)
         return Step::Exhausted;
     ApplyCandidate(&m_context.settings);
     return Step::GoOn;

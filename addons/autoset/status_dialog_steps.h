@@ -11,8 +11,8 @@
 
 // The dialog's pace: one candidate a timer step, and a pause that keeps the
 // answered settings on the screen before it closes.
-constexpr unsigned kDialogStepMs = 100;
-constexpr unsigned kAnsweredPauseMs = 2000;
+constexpr unsigned DIALOG_STEP_MS = 100;
+constexpr unsigned ANSWERED_PAUSE_MS = 2000;
 
 // The settings as the dialog's controls show them.
 struct ShownSettings {
@@ -52,7 +52,7 @@ public:
 private:
     IAutoSetLibrary& m_library;
     CommContext m_context{};
-    BYTE m_probeFrame[kProbeFrameSize] = {};
+    BYTE m_probeFrame[PROBE_FRAME_SIZE] = {};
     int m_candidate = 0;
     int m_stepCount = 0;
     ShownSettings m_shown;

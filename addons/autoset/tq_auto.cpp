@@ -7,11 +7,11 @@
 
 namespace {
 
-constexpr UINT_PTR kStepTimer = 10000;
+constexpr UINT_PTR STEP_TIMER = 10000;
 
 CString Wide(const std::string& ansi)
 {
-    return CString(DecodeCodePage(kThreadAnsiCodePage, ansi));
+    return CString(DecodeCodePage(THREAD_ANSI_CODE_PAGE, ansi));
 }
 
 CString Number(int value)
@@ -84,7 +84,7 @@ BOOL CTQAuto::OnInitDialog()
     ::SendDlgItemMessageW(m_hWnd, IDC_TQ_PROGRESS, PBM_SETRANGE32, 0, m_steps.ProgressRange());
     m_steps.Start();
     ShowStep();
-    m_nTimerId = SetTimer(kStepTimer, kDialogStepMs);
+    m_nTimerId = SetTimer(STEP_TIMER, DIALOG_STEP_MS);
     return TRUE;
 }
 
@@ -106,7 +106,7 @@ int CTQAuto::ProbeStep()
     case CStatusDialogSteps::Step::Answered:
         m_strWait.LoadString(IDS_TQ_CONNECTED);
         ShowStep();
-        PauseShowing(kAnsweredPauseMs);
+        PauseShowing(ANSWERED_PAUSE_MS);
         EndDialog(IDOK);
         return 1;
     case CStatusDialogSteps::Step::Exhausted:
@@ -127,7 +127,7 @@ LRESULT CTQAuto::OnTimer(WPARAM wParam, LPARAM)
         KillTimer(m_nTimerId);
         m_nTimerId = 0;
         if (ProbeStep() == 0)
-            m_nTimerId = SetTimer(kStepTimer, kDialogStepMs);
+            m_nTimerId = SetTimer(STEP_TIMER, DIALOG_STEP_MS);
     }
     return Default();
 }

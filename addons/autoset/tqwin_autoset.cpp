@@ -18,12 +18,12 @@ CTQWINApp theApp;
 
 namespace {
 
-constexpr char kResourceBaseName[] = "QzTqWin";
+constexpr char RESOURCE_BASE_NAME[] = "QzTqWin";
 
 class CCallResources : public IResourceLibrary {
 public:
     explicit CCallResources(CResourceDllLoader& loader) : m_loader(loader) {}
-    void Load(const CommContext* context) override { m_loader.Load(context, kResourceBaseName); }
+    void Load(const CommContext* context) override { m_loader.Load(context, RESOURCE_BASE_NAME); }
     void Free() override { m_loader.Free(); }
 
 private:

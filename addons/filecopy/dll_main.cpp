@@ -6,8 +6,8 @@
 
 namespace {
 
-constexpr unsigned long kProcessDetach = 0;
-constexpr unsigned long kProcessAttach = 1;
+constexpr unsigned long PROCESS_DETACH = 0;
+constexpr unsigned long PROCESS_ATTACH = 1;
 
 alignas(CZorExDllApp) unsigned char theAppStorage[sizeof(CZorExDllApp)];
 CZorExDllApp* theApp;
@@ -16,9 +16,9 @@ CZorExDllApp* theApp;
 
 extern "C" int __stdcall ZorExDllEntry(void* instance, unsigned long reason, void*)
 {
-    if (reason == kProcessAttach) {
+    if (reason == PROCESS_ATTACH) {
         theApp = new (theAppStorage) CZorExDllApp(instance);
-    } else if (reason == kProcessDetach && theApp != nullptr) {
+    } else if (reason == PROCESS_DETACH && theApp != nullptr) {
         theApp->~CZorExDllApp();
         theApp = nullptr;
     }

@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr int kFirstCapacity = 4;
+constexpr int FIRST_CAPACITY = 4;
 
 CIcExtInfo* AllocateEntries(int capacity)
 {
@@ -95,7 +95,7 @@ void CIcExtInfoList::Grow()
     if (m_nCapacity > INT_MAX / 2) {
         ThrowMemoryException();
     }
-    int capacity = m_nCapacity == 0 ? kFirstCapacity : m_nCapacity * 2;
+    int capacity = m_nCapacity == 0 ? FIRST_CAPACITY : m_nCapacity * 2;
     CIcExtInfo* entries = AllocateEntries(capacity);
     if (entries == nullptr) {
         ThrowMemoryException();

@@ -47,7 +47,7 @@ public:
 
 // The class library's CSimpleException takes at most this much: a pointer,
 // five 32-bit fields and 128 wide characters, rounded to a pointer.
-constexpr unsigned long kClassLibrarySimpleExceptionSize =
+constexpr unsigned long CLASS_LIBRARY_SIMPLE_EXCEPTION_SIZE =
     (sizeof(void*) + 5 * 4 + 128 * 2 + sizeof(void*) - 1) / sizeof(void*) * sizeof(void*);
 
 class CMemoryException : public CSimpleException {
@@ -60,8 +60,8 @@ public:
     constexpr CInvalidArgException() = default;
 };
 
-static_assert(sizeof(CMemoryException) >= kClassLibrarySimpleExceptionSize);
-static_assert(sizeof(CInvalidArgException) >= kClassLibrarySimpleExceptionSize);
+static_assert(sizeof(CMemoryException) >= CLASS_LIBRARY_SIMPLE_EXCEPTION_SIZE);
+static_assert(sizeof(CInvalidArgException) >= CLASS_LIBRARY_SIMPLE_EXCEPTION_SIZE);
 
 [[noreturn]] void ThrowMemoryException();
 [[noreturn]] void ThrowInvalidArgException();

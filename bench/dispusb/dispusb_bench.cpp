@@ -20,8 +20,8 @@
 
 namespace {
 
-constexpr std::uint32_t kChunk = 4096;
-constexpr std::uint32_t kPacket = 512;
+constexpr std::uint32_t CHUNK = 4096;
+constexpr std::uint32_t PACKET = 512;
 
 // The simulated display, with the request blocks it was sent counted.
 class CCountingBus : public driverfw::ILowerDevice {
@@ -79,8 +79,8 @@ public:
 // rest, and a zero-length one after a whole number of packets.
 double ChunksOfWrite(std::uint32_t length)
 {
-    const std::uint32_t chunk = length < kChunk ? length : kChunk;
-    return double(length / chunk + (length % chunk ? 1 : 0) + (length % kPacket == 0 ? 1 : 0));
+    const std::uint32_t chunk = length < CHUNK ? length : CHUNK;
+    return double(length / chunk + (length % chunk ? 1 : 0) + (length % PACKET == 0 ? 1 : 0));
 }
 
 // Request blocks per request less the chunks it should take, by case.
@@ -127,7 +127,7 @@ void BM_Read(benchmark::State& state)
 {
     CSetup s(driverfw::Mode::Deterministic);
     const auto length = static_cast<std::uint32_t>(state.range(0));
-    const std::uint32_t chunk = length < kChunk ? length : kChunk;
+    const std::uint32_t chunk = length < CHUNK ? length : CHUNK;
     const usbdevice::Bytes answer(chunk, 0xA5);
     std::vector<std::uint8_t> buffer(chunk);
     std::int64_t requests = 0;

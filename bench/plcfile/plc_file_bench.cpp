@@ -122,7 +122,7 @@ int64_t SharedHeaderBytes(const CLargeFileFixture& file)
 int64_t EditorHeaderBytes(const CLargeFileFixture& file)
 {
     return HeaderBytes(file, [](CPlcFileStream& stream) {
-        BYTE type, count, codes[wordbank::kModelCodeBufferSize];
+        BYTE type, count, codes[wordbank::MODEL_CODE_BUFFER_SIZE];
         return wordbank::ReadPlcFileHeader(stream, &type, codes, &count, 0, nullptr);
     });
 }
@@ -164,7 +164,7 @@ void BM_EditorReadPlcFileHeader(benchmark::State& state)
     CLargeFileFixture file(true);
     std::wstring path = file.Path();
     for (auto _ : state) {
-        BYTE type, count, codes[wordbank::kModelCodeBufferSize];
+        BYTE type, count, codes[wordbank::MODEL_CODE_BUFFER_SIZE];
         int error = 0;
         CString name = wordbank::ReadPlcFileHeader(path.c_str(), &type, codes, &count, 0, &error);
         benchmark::DoNotOptimize(name);

@@ -23,7 +23,7 @@ namespace {
 
 Bytes Dev(unsigned word)
 {
-    return LongRecord(0, 1, kWordCode, word);
+    return LongRecord(0, 1, WORD_CODE, word);
 }
 
 SysValueTable FullValueTable()
@@ -38,7 +38,7 @@ Bytes LargeSystemFile()
 {
     SysFile f;
     f.header.modelCode = 0x20;
-    f.header.plcType = kTestPlcType;
+    f.header.plcType = TEST_PLC_TYPE;
     f.header.namePart = AnsiName(0, std::string(60, 'n'));
     SysLongBlock b;
     b.systemDevice1 = Dev(1);

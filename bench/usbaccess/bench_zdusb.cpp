@@ -82,7 +82,7 @@ void BM_LookAtOneDisplay(benchmark::State& state)
 {
     CStack stack(1);
     const std::string path = stack.m_io.DeviceInterfaces(GUID_DEVINTERFACE_DISPLAY_USB).at(0);
-    std::uint8_t descriptor[kDeviceDescriptorSize];
+    std::uint8_t descriptor[DEVICE_DESCRIPTOR_SIZE];
     for (auto _ : state) {
         const UsbHandle device = OpenDevicePath(stack.m_port, path);
         if (device == InvalidUsbHandle() || !IoctlGetDeviceDescriptor(stack.m_port, device, descriptor))

@@ -10,7 +10,7 @@
 
 // The calling thread's ANSI code page. The host has no such setting and
 // takes 1252.
-constexpr UINT kThreadAnsiCodePage = 3;
+constexpr UINT THREAD_ANSI_CODE_PAGE = 3;
 
 // Decodes `count` bytes, stopping early at a NUL, into precomposed wide
 // text. Bytes that do not form a character of the code page become U+FFFD

@@ -13,7 +13,7 @@ namespace {
 const char* IconvName(UINT codePage)
 {
     switch (codePage) {
-    case kThreadAnsiCodePage:
+    case THREAD_ANSI_CODE_PAGE:
     case 1252: return "CP1252";
     case 932: return "CP932";
     case 936: return "CP936";

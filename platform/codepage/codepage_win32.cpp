@@ -7,7 +7,7 @@ namespace {
 bool Known(UINT codePage)
 {
     switch (codePage) {
-    case kThreadAnsiCodePage:
+    case THREAD_ANSI_CODE_PAGE:
     case 1252: case 932: case 936: case 950: case 949:
     case 874: case 1254: case 850: case 1251: case 1258:
         return true;

@@ -19,7 +19,7 @@ CFramework* g_current = nullptr;
 
 // How many deleted objects stay readable, so that a late touch through a
 // stale handle is reported instead of reading freed memory.
-constexpr std::size_t kQuarantine = 8192;
+constexpr std::size_t QUARANTINE = 8192;
 
 std::string GuidText(const GUID& g)
 {
@@ -622,7 +622,7 @@ void CFramework::Retire(CObject* object)
         return;
     m_retired.push_back(std::move(it->second));
     m_objects.erase(it);
-    if (m_retired.size() > kQuarantine)
+    if (m_retired.size() > QUARANTINE)
         m_retired.pop_front();
 }
 
@@ -657,8 +657,8 @@ CDevice* CFramework::DeviceOfPath(const std::string& path, std::string* rest) co
 {
     // The interface path has no backslash after its "\\?\" start; a file
     // name inside the device follows from the next one.
-    constexpr std::size_t kStart = 4;
-    const std::size_t end = path.size() > kStart ? path.find('\\', kStart) : std::string::npos;
+    constexpr std::size_t START = 4;
+    const std::size_t end = path.size() > START ? path.find('\\', START) : std::string::npos;
     const auto it = m_pathIndex.find(Lower(path.substr(0, end)));
     if (it == m_pathIndex.end())
         return nullptr;

@@ -7,9 +7,9 @@ namespace driverfw {
 
 CScheduler::CScheduler(Mode mode) : m_mode(mode)
 {
-    constexpr int kProcessors = 3;
+    constexpr int PROCESSORS = 3;
     if (m_mode == Mode::Threaded)
-        for (int i = 0; i < kProcessors; ++i)
+        for (int i = 0; i < PROCESSORS; ++i)
             m_workers.emplace_back([this] { Worker(); });
 }
 

@@ -61,9 +61,9 @@ PURB USBD_CreateConfigurationRequestEx(PUSB_CONFIGURATION_DESCRIPTOR configurati
     }
     if (size > 0xFFFF)
         return nullptr;
-    constexpr ULONG kTag = 'U' | ('s' << 8) | ('b' << 16) | ('d' << 24);
+    constexpr ULONG TAG = 'U' | ('s' << 8) | ('b' << 16) | ('d' << 24);
     auto* urb = static_cast<PURB>(
-        driverfw::CFramework::Current().PoolAllocate(NonPagedPool, size, kTag, "select-configuration request"));
+        driverfw::CFramework::Current().PoolAllocate(NonPagedPool, size, TAG, "select-configuration request"));
     if (urb == nullptr)
         return nullptr;
     RtlZeroMemory(urb, size);

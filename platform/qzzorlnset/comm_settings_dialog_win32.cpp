@@ -12,12 +12,12 @@ extern "C" IMAGE_DOS_HEADER __ImageBase;
 
 namespace {
 
-constexpr int kMaxOptionWords = 64;
+constexpr int MAX_OPTION_WORDS = 64;
 
 const struct {
     int control;
     SettingField field;
-} kFieldControls[] = {
+} FIELD_CONTROLS[] = {
     {IDC_CONNECTION_TYPE, SettingField::ConnectionType},
     {IDC_COM_PORT, SettingField::ComPort},
     {IDC_BAUD, SettingField::Baud},
@@ -26,8 +26,8 @@ const struct {
     {IDC_STOP_BITS, SettingField::StopBits},
 };
 
-const int kAutoSetControls[] = {IDC_AUTO_DATA_BITS, IDC_AUTO_PARITY, IDC_AUTO_BAUD};
-static_assert(std::size(kAutoSetControls) == std::size(kAutoSetBits));
+const int AUTO_SET_CONTROLS[] = {IDC_AUTO_DATA_BITS, IDC_AUTO_PARITY, IDC_AUTO_BAUD};
+static_assert(std::size(AUTO_SET_CONTROLS) == std::size(AUTO_SET_BITS));
 
 struct DialogState {
     int device;
@@ -39,7 +39,7 @@ void FillControls(HWND dialog, const DialogState& state)
 {
     SetWindowTextW(dialog, state.caption.c_str());
     SetDlgItemTextW(dialog, IDC_DEVICE_NUMBER, (L"Device " + std::to_wstring(state.device)).c_str());
-    for (const auto& fc : kFieldControls) {
+    for (const auto& fc : FIELD_CONTROLS) {
         HWND combo = GetDlgItem(dialog, fc.control);
         const std::int16_t current = FieldValue(state.block, fc.field);
         for (const SettingChoice& choice : FieldChoices(fc.field, current)) {
@@ -49,24 +49,24 @@ void FillControls(HWND dialog, const DialogState& state)
                 SendMessageW(combo, CB_SETCURSEL, index, 0);
         }
     }
-    for (size_t i = 0; i < std::size(kAutoSetControls); ++i)
-        CheckDlgButton(dialog, kAutoSetControls[i],
-                       (state.block.autoSetOptions & kAutoSetBits[i]) ? BST_CHECKED : BST_UNCHECKED);
+    for (size_t i = 0; i < std::size(AUTO_SET_CONTROLS); ++i)
+        CheckDlgButton(dialog, AUTO_SET_CONTROLS[i],
+                       (state.block.autoSetOptions & AUTO_SET_BITS[i]) ? BST_CHECKED : BST_UNCHECKED);
 }
 
 void ReadControls(HWND dialog, DialogState& state)
 {
-    for (const auto& fc : kFieldControls) {
+    for (const auto& fc : FIELD_CONTROLS) {
         HWND combo = GetDlgItem(dialog, fc.control);
         const LRESULT index = SendMessageW(combo, CB_GETCURSEL, 0, 0);
         if (index != CB_ERR)
             SetFieldValue(state.block, fc.field, static_cast<std::int16_t>(SendMessageW(combo, CB_GETITEMDATA, index, 0)));
     }
-    for (size_t i = 0; i < std::size(kAutoSetControls); ++i) {
-        if (IsDlgButtonChecked(dialog, kAutoSetControls[i]) == BST_CHECKED)
-            state.block.autoSetOptions |= kAutoSetBits[i];
+    for (size_t i = 0; i < std::size(AUTO_SET_CONTROLS); ++i) {
+        if (IsDlgButtonChecked(dialog, AUTO_SET_CONTROLS[i]) == BST_CHECKED)
+            state.block.autoSetOptions |= AUTO_SET_BITS[i];
         else
-            state.block.autoSetOptions &= static_cast<std::uint16_t>(~kAutoSetBits[i]);
+            state.block.autoSetOptions &= static_cast<std::uint16_t>(~AUTO_SET_BITS[i]);
     }
 }
 
@@ -100,9 +100,9 @@ INT_PTR CALLBACK SettingsDialogProc(HWND dialog, UINT message, WPARAM wParam, LP
 int RunSettingsDialog(CommContext* context, const wchar_t* appName, HWND owner, const WORD* options, int optionCount)
 {
     // The option words are read within the count the caller gave, nothing more.
-    if (optionCount < 0 || optionCount > kMaxOptionWords || (optionCount > 0 && !options))
+    if (optionCount < 0 || optionCount > MAX_OPTION_WORDS || (optionCount > 0 && !options))
         return -1;
-    WORD optionWords[kMaxOptionWords] = {};
+    WORD optionWords[MAX_OPTION_WORDS] = {};
     if (optionCount > 0)
         std::memcpy(optionWords, options, optionCount * sizeof(WORD));
 
@@ -113,7 +113,7 @@ int RunSettingsDialog(CommContext* context, const wchar_t* appName, HWND owner, 
     const BYTE* data = UifGetDeviceData(static_cast<WORD>(state.device));
     if (!data)
         return -1;
-    std::memcpy(&state.block, data + kUifDeviceSettingsOffset, sizeof(state.block));
+    std::memcpy(&state.block, data + UIF_DEVICE_SETTINGS_OFFSET, sizeof(state.block));
     state.caption = L"Communication Settings";
     if (appName && *appName)
         state.caption += std::wstring(L" - ") + appName;

@@ -25,4 +25,4 @@ void SetFieldValue(CommSettingsBlock& block, SettingField field, std::int16_t va
 
 // The automatic-setting bits the dialog shows as check boxes; other bits of
 // the options word are kept.
-constexpr std::uint16_t kAutoSetBits[] = {AUTOSET_VARY_DATABITS, AUTOSET_VARY_PARITY, AUTOSET_VARY_BAUD};
+constexpr std::uint16_t AUTO_SET_BITS[] = {AUTOSET_VARY_DATABITS, AUTOSET_VARY_PARITY, AUTOSET_VARY_BAUD};

@@ -60,7 +60,7 @@ DWORD NewLinkId()
 void LoadDeviceSettings(CommContext* context)
 {
     if (const BYTE* data = DeviceData(ContextCursor(context, DEVICE_NUMBER_OFFSET).U16LE()))
-        ContextWriter(context, SETTINGS_OFFSET).Bytes(data + kUifDeviceSettingsOffset, SETTINGS_SIZE);
+        ContextWriter(context, SETTINGS_OFFSET).Bytes(data + UIF_DEVICE_SETTINGS_OFFSET, SETTINGS_SIZE);
 }
 
 long LoggedValue(long value)
@@ -319,7 +319,7 @@ int UIF_API UifApplyDeviceSettings(WORD device, const CommSettingsBlock* setting
         BYTE* data = DeviceData(device);
         if (!data || !settings)
             return UIF_ERR_INVALID_ARGUMENT;
-        std::memcpy(data + kUifDeviceSettingsOffset, settings, SETTINGS_SIZE);
+        std::memcpy(data + UIF_DEVICE_SETTINGS_OFFSET, settings, SETTINGS_SIZE);
         return UIF_OK;
     });
 }

@@ -23,9 +23,9 @@ constexpr int UIF_ERR_CONNECTION_TYPE = -10066;
 constexpr int UIF_ERR_DEVICE_LOCK = -10101;
 
 // Byte offset of a device's settings block in its device data.
-constexpr unsigned kUifDeviceSettingsOffset = 24726;
+constexpr unsigned UIF_DEVICE_SETTINGS_OFFSET = 24726;
 // Size of one device's data block.
-constexpr unsigned UIF_DEVICE_DATA_SIZE = kUifDeviceSettingsOffset + sizeof(CommSettingsBlock);
+constexpr unsigned UIF_DEVICE_DATA_SIZE = UIF_DEVICE_SETTINGS_OFFSET + sizeof(CommSettingsBlock);
 // Device numbers the library keeps data for.
 constexpr unsigned UIF_DEVICE_COUNT = 256;
 

@@ -33,7 +33,7 @@ BYTE* DeviceData(unsigned device)
         return nullptr;
     if (!blocks[device]) {
         blocks[device] = std::make_unique<BYTE[]>(UIF_DEVICE_DATA_SIZE);
-        WriteDefaultSettings(blocks[device].get() + kUifDeviceSettingsOffset);
+        WriteDefaultSettings(blocks[device].get() + UIF_DEVICE_SETTINGS_OFFSET);
     }
     return blocks[device].get();
 }

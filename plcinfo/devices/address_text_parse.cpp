@@ -418,7 +418,7 @@ private:
 int ParseNotationAddress(std::wstring_view text, int notation, int unitNumber, DWORD& address, BYTE& bit)
 {
     address = 0;
-    bit = kNoBit;
+    bit = NO_BIT;
     return CAddressTextParser(notation, unitNumber, address, bit).Parse(text);
 }
 
@@ -430,7 +430,7 @@ int CPlcInfo::ParseAddressText(const CString& text, BYTE, DWORD& address, BYTE& 
 int CPlcInfo::ParseAddress(const CString& text, BYTE code, DWORD& address, BYTE& bit) const
 {
     address = 0;
-    bit = kNoBit;
+    bit = NO_BIT;
     const DeviceKindEntry* kind = FindKind(code);
     if (!kind)
         return -6;
@@ -441,7 +441,7 @@ int CPlcInfo::ParseDeviceAddress(const CString& text, CDevice& device) const
 {
     CDevice routed = device;
     DWORD address = 0;
-    BYTE bit = kNoBit;
+    BYTE bit = NO_BIT;
     const int result = UnitFor(routed)->ParseAddress(text, device.deviceCode, address, bit);
     device.address = static_cast<int>(address);
     device.bit = bit;
@@ -452,7 +452,7 @@ int CPlcInfo::ParseDeviceAddressAs(const CString& text, CDevice& device, int not
 {
     CDevice routed = device;
     DWORD address = 0;
-    BYTE bit = kNoBit;
+    BYTE bit = NO_BIT;
     const int result = UnitFor(routed)->ParseAddressText(text, device.deviceCode, address, bit, notation);
     device.address = static_cast<int>(address);
     device.bit = bit;

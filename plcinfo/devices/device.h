@@ -59,6 +59,6 @@ public:
 };
 
 // Values of CDevice fields that mean "none".
-constexpr BYTE kNoBit = 255;
+constexpr BYTE NO_BIT = 255;
 constexpr WORD NO_PB_NUMBER = 0xFFFF;
 constexpr BYTE NO_S_NUMBER = 255;

@@ -109,14 +109,14 @@ int CPlcInfo::ParseDeviceText(const CString& text, CDevice& out, int usage, int 
                     return REFUSED;
                 const int unitNo = GetTargetUnitNumber(number);
                 const CPlcInfo* unit = unitNo != 0 ? FindUnit(unitNo) : nullptr;
-                if (!unit || unit == this || unit->plcType == kNoPlc)
+                if (!unit || unit == this || unit->plcType == NO_PLC)
                     return REFUSED;
                 const int result = unit->ParseDeviceText(text, out, usage, count);
                 if (result == 0)
                     out.plcUnit = static_cast<BYTE>(unitNo);
                 return result;
             }
-        } else if (plcType == kNoPlc) {
+        } else if (plcType == NO_PLC) {
             return REFUSED;
         }
     }
@@ -180,19 +180,19 @@ int CPlcInfo::ParseDeviceText(const CString& text, CDevice& out, int usage, int 
     if (!CheckDeviceUsage(code, usage, 0, nullptr))
         return REFUSED;
     DWORD address = 0;
-    BYTE bit = kNoBit;
+    BYTE bit = NO_BIT;
     if (const int result = ParseAddress(addressPart, code, address, bit))
         return result;
 
     const bool bitKind = IsBitDevice(code) != 0;
     const bool wordKind = IsWordDevice(code) || IsDoubleWordDevice(code, 0);
     if (IsUsage(usage, {6, 7, 11, 13, 101, 105})) {
-        if (bit != kNoBit)
+        if (bit != NO_BIT)
             return REFUSED;
     } else if (wordKind && IsUsage(usage, {8, 10, 12, 100, 104})) {
-        if (bit == kNoBit)
+        if (bit == NO_BIT)
             return REFUSED;
-    } else if (bit != kNoBit && !IsUsage(usage, {102, 103})) {
+    } else if (bit != NO_BIT && !IsUsage(usage, {102, 103})) {
         return REFUSED;
     }
 

@@ -81,7 +81,7 @@ const CPlcInfo* CPlcInfo::FirstConfiguredUnit() const
 {
     for (int unit = 0; unit < 4; ++unit) {
         const CPlcInfo* object = FindUnit(unit);
-        if (object && object->plcType != kNoPlc)
+        if (object && object->plcType != NO_PLC)
             return object;
     }
     return nullptr;
@@ -109,7 +109,7 @@ const CPlcInfo* CPlcInfo::ResolveDeviceUnit(CDevice& device) const
     // A unit-0 device of a common kind on a display whose unit 0 has no PLC
     // is answered by the first unit that has one.
     const CPlcInfo* first = FirstConfiguredUnit();
-    if (first && candidate && candidate->plcType == kNoPlc && first->IsCommonDevice(device.deviceCode)) {
+    if (first && candidate && candidate->plcType == NO_PLC && first->IsCommonDevice(device.deviceCode)) {
         device.plcUnit = first->unitNumber;
         return first;
     }
@@ -181,7 +181,7 @@ int CPlcInfo::SetDefaultDevice(int selector, CDevice& device)
     }
     device.deviceCode = set->codes[slot];
     device.address = set->addresses[slot];
-    device.bit = kNoBit;
+    device.bit = NO_BIT;
     device.station = static_cast<short>(set->targetIndex);
     device.plcUnit = set->unitNumber;
     return 0;
@@ -325,9 +325,9 @@ CString FindModelText(const ModelTextTable& table, int modelCode)
 
 CString CPlcInfo::GetModelTextA(int modelCode) const
 {
-    if (plcType == kNoPlc)
+    if (plcType == NO_PLC)
         for (const auto& unit : units)
-            if (unit->plcType != kNoPlc)
+            if (unit->plcType != NO_PLC)
                 return unit->GetModelTextA(modelCode);
     return FindModelText(modelTextsA, modelCode);
 }

@@ -31,7 +31,7 @@ constexpr BYTE KIND_USAGE_15 = 0x10;
 constexpr BYTE KIND_USAGE_16 = 0x20;
 constexpr BYTE KIND_RESTRICTED = 0x40;
 
-constexpr BYTE kNoPlc = 255;
+constexpr BYTE NO_PLC = 255;
 constexpr BYTE UNKNOWN_CODE = 255;
 
 struct DeviceKindEntry {
@@ -64,9 +64,9 @@ struct NumberSetting {
 constexpr int STATION_SUFFIX_MODE = 0x02;
 
 struct DefaultDeviceSet {
-    static constexpr int kSlots = 16;
-    BYTE codes[kSlots] = {};
-    int addresses[kSlots] = {};
+    static constexpr int SLOTS = 16;
+    BYTE codes[SLOTS] = {};
+    int addresses[SLOTS] = {};
     BYTE unitNumber = 0;
     WORD targetIndex = 0;
 };
@@ -289,7 +289,7 @@ public:
     int ParseStationText(const CString& text, WORD& station, CString& suffix) const;
     static int HasTargetSuffix(const CString& text);
 
-    BYTE plcType = kNoPlc;
+    BYTE plcType = NO_PLC;
     std::vector<DeviceKindEntry> deviceKinds;
     CString plcName;
     std::vector<BYTE> extraCodes;

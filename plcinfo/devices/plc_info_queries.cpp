@@ -305,7 +305,7 @@ int CPlcInfo::BitsPerAddress(CDevice device) const
 int CPlcInfo::IsCommonKindOf(CDevice device) const
 {
     const CPlcInfo* object = this;
-    if (unitNumber == 0 && plcType == kNoPlc) {
+    if (unitNumber == 0 && plcType == NO_PLC) {
         const CPlcInfo* first = FirstConfiguredUnit();
         if (first)
             object = first;
@@ -334,7 +334,7 @@ int CPlcInfo::DeviceRecordSize(CDevice device, int displayModel, int withBit) co
     const CPlcInfo* unit = UnitFor(device);
     const DeviceKindEntry* kind = unit->FindKind(device.deviceCode);
     int size = 1 + (kind ? kind->addressBytes : 0);
-    if (withBit && !unit->IsBitDevice(device.deviceCode) && device.bit != kNoBit)
+    if (withBit && !unit->IsBitDevice(device.deviceCode) && device.bit != NO_BIT)
         ++size;
     return size;
 }

@@ -19,7 +19,7 @@ void CPlcTargetInfo::Reset()
     valueByte = 0;
     connectionType = 0;
     ipAddress = DEFAULT_IP_ADDRESS;
-    port = kDefaultPort;
+    port = DEFAULT_PORT;
 }
 
 CString CPlcTargetInfo::GetIpAddressText() const

@@ -10,7 +10,7 @@ class IUnitLabels;
 class CPlcTargetInfo {
 public:
     static constexpr DWORD DEFAULT_IP_ADDRESS = 0xC0A80105;  // 192.168.1.5
-    static constexpr WORD kDefaultPort = 0x8001;
+    static constexpr WORD DEFAULT_PORT = 0x8001;
 
     CPlcTargetInfo() = default;
     CPlcTargetInfo(const CPlcTargetInfo& other) = default;
@@ -49,6 +49,6 @@ public:
     BYTE valueByte = 0;
     BYTE connectionType = 0;
     DWORD ipAddress = DEFAULT_IP_ADDRESS;
-    WORD port = kDefaultPort;
+    WORD port = DEFAULT_PORT;
     DWORD extraValue = 0;
 };

@@ -6,11 +6,11 @@
 #include "platform/codepage/codepage.h"
 #include "plcinfo/plcfile/plc_file_syntax.h"
 
-const wchar_t* const kPlcFileTitle = L"TARVO PLC Information File";
+const wchar_t* const PLC_FILE_TITLE = L"TARVO PLC Information File";
 
 namespace {
 
-const wchar_t* const kLanguageKeywords[] = {
+const wchar_t* const LANGUAGE_KEYWORDS[] = {
     L"English", L"Japanese", L"Simplified Chinese", L"Traditional Chinese", L"Korean", L"Thai",
     L"Turkish", L"German", L"Italian", L"Spanish", L"French",
 };
@@ -18,16 +18,16 @@ const wchar_t* const kLanguageKeywords[] = {
 // The header's option sections stand after the device table, so this
 // reader goes through the file: the bytes of most files are taken in with
 // one read.
-constexpr size_t kHeaderReadBytes = 32 * 1024;
+constexpr size_t HEADER_READ_BYTES = 32 * 1024;
 
 // Names lines are read as raw bytes through a buffer of this size, so that
 // each can be decoded in its own language's code page.
-constexpr size_t kNamesLineCapacity = 600;
+constexpr size_t NAMES_LINE_CAPACITY = 600;
 
 int KeywordLanguage(const std::wstring& keyword)
 {
-    for (int i = 0; i < static_cast<int>(std::size(kLanguageKeywords)); ++i)
-        if (keyword == kLanguageKeywords[i])
+    for (int i = 0; i < static_cast<int>(std::size(LANGUAGE_KEYWORDS)); ++i)
+        if (keyword == LANGUAGE_KEYWORDS[i])
             return i;
     return 0;
 }
@@ -138,7 +138,7 @@ bool ReadPlcFileTitle(CPlcSectionReader& sections, int& error)
         return false;
     if (IsPlcFileMarker(line))
         return true;
-    if (line != kPlcFileTitle) {
+    if (line != PLC_FILE_TITLE) {
         error = -6;
         return false;
     }
@@ -170,13 +170,13 @@ bool ReadPlcNamesSection(CPlcFileStream& file, int uiLanguage, CString& name, in
     const wchar_t* uiKeyword = PlcFileLanguageKeyword(uiLanguage);
     for (;;) {
         std::string raw;
-        if (!file.ReadBytes(raw, kNamesLineCapacity)) {
+        if (!file.ReadBytes(raw, NAMES_LINE_CAPACITY)) {
             error = -5;
             return false;
         }
         // The keyword is plain ASCII in any code page; it chooses the code
         // page in which the name itself is written.
-        int language = KeywordLanguage(NamesKeyword(DecodeCodePage(kThreadAnsiCodePage, raw)));
+        int language = KeywordLanguage(NamesKeyword(DecodeCodePage(THREAD_ANSI_CODE_PAGE, raw)));
         CString line(DecodeCodePage(static_cast<UINT>(CodePageOfCharset(language)), raw));
         if (IsPlcFileMarker(line))
             break;
@@ -197,9 +197,9 @@ bool ReadPlcNamesSection(CPlcFileStream& file, int uiLanguage, CString& name, in
 
 const wchar_t* PlcFileLanguageKeyword(int index)
 {
-    if (index < 0 || index >= static_cast<int>(std::size(kLanguageKeywords)))
+    if (index < 0 || index >= static_cast<int>(std::size(LANGUAGE_KEYWORDS)))
         return nullptr;
-    return kLanguageKeywords[index];
+    return LANGUAGE_KEYWORDS[index];
 }
 
 CString ReadPlcFileHeader(CPlcFileStream& file, BYTE* plcTypeCode, std::vector<BYTE>* modelCodes,
@@ -234,7 +234,7 @@ CString ReadPlcFileHeader(const wchar_t* path, BYTE* plcTypeCode, std::vector<BY
                           BYTE* optionByte15, BYTE* pbsEnabled, int uiLanguage, int* error)
 {
     CPlcFileStream file;
-    if (!OpenPlcFileForHeader(path, plcTypeCode && modelCodes && extraCodes, kHeaderReadBytes, file, error))
+    if (!OpenPlcFileForHeader(path, plcTypeCode && modelCodes && extraCodes, HEADER_READ_BYTES, file, error))
         return CString();
     return ReadPlcFileHeader(file, plcTypeCode, modelCodes, extraCodes, aliasTypeCodes, optionByte15, pbsEnabled,
                              uiLanguage, error);

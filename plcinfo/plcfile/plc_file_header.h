@@ -34,7 +34,7 @@ CString ReadPlcFileHeader(CPlcFileStream& file, BYTE* plcTypeCode, std::vector<B
 bool OpenPlcFileForHeader(const wchar_t* path, bool outputsGiven, size_t head, CPlcFileStream& file, int* error);
 
 // The first line of every PLC information file.
-extern const wchar_t* const kPlcFileTitle;
+extern const wchar_t* const PLC_FILE_TITLE;
 
 // The section-4 keyword of a UI language index (0 to 10); null outside.
 const wchar_t* PlcFileLanguageKeyword(int index);

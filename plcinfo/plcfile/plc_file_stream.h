@@ -52,8 +52,8 @@ private:
 };
 
 // Buffer of the wide line input: a longer physical line arrives in pieces
-// of at most kPlcLineCapacity - 1 characters.
-constexpr size_t kPlcLineCapacity = 1200;
+// of at most PLC_LINE_CAPACITY - 1 characters.
+constexpr size_t PLC_LINE_CAPACITY = 1200;
 
 // The next line without its final LF, each byte widened to the character
 // of the same value (the file has no code page of its own), into `line`,
@@ -106,7 +106,7 @@ inline bool ReadPlcFileBytes(CPlcFileStream& file, std::string_view& line, int* 
 {
     std::string_view content;
     bool lineEnd = false;
-    const bool read = file.NextPiece(content, lineEnd, kPlcLineCapacity);
+    const bool read = file.NextPiece(content, lineEnd, PLC_LINE_CAPACITY);
     // The line is used as a C string: it ends at its first NUL.
     const size_t nul = file.HoldsNul() ? content.find('\0') : std::string_view::npos;
     if (nul != std::string_view::npos) {

@@ -52,13 +52,13 @@ size_t SplitPlcFields(std::string_view line, std::string_view* fields, size_t ro
 
 // DigitValue of a line byte, looked up rather than tested: device tables
 // are mostly digits.
-inline constexpr std::array<unsigned char, 256> kPlcByteDigits = [] {
+inline constexpr std::array<unsigned char, 256> PLC_BYTE_DIGITS = [] {
     std::array<unsigned char, 256> table{};
     for (int c = 0; c < 256; ++c)
         table[static_cast<size_t>(c)] = static_cast<unsigned char>(DigitValue(static_cast<wchar_t>(c)));
     return table;
 }();
-inline int PlcByteDigit(char c) { return kPlcByteDigits[static_cast<unsigned char>(c)]; }
+inline int PlcByteDigit(char c) { return PLC_BYTE_DIGITS[static_cast<unsigned char>(c)]; }
 
 // The blanks trimmed from both ends of a field.
 inline bool IsPlcFieldBlank(wchar_t c) { return c == L' ' || c == L'\t' || c == L'\r' || c == L'\n'; }

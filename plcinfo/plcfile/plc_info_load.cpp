@@ -259,7 +259,7 @@ bool CDeviceTableLoader::ReadDefaultDevices(bool& endedByMarker)
     for (int slot = 0; m_sections.NextLine(line, endedByMarker); ++slot) {
         // The table has 16 slots; further lines have no place and are
         // ignored rather than written past it.
-        if (slot >= DefaultDeviceSet::kSlots)
+        if (slot >= DefaultDeviceSet::SLOTS)
             continue;
         BYTE code;
         if (!ParsePlcLineCode(line, code))
@@ -319,7 +319,7 @@ bool BeginLoad(CPlcInfo& info, BYTE& plcTypeCode, const wchar_t* displayName, BY
     info.optionByte15 = 0;
     info.plcType = plcTypeCode;
     info.plcName = displayName ? displayName : L"";
-    return plcTypeCode == kNoPlc;
+    return plcTypeCode == NO_PLC;
 }
 
 bool FinishLoad(CPlcInfo& info, BYTE displayModel, CPlcFileStream& file)

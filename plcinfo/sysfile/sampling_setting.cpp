@@ -8,7 +8,7 @@ void SetToDefaultSlot(CDevice& device, CPlcInfo& info, int slot)
     const DefaultDeviceSet* set = info.GetDefaultDevices();
     device.deviceCode = set->codes[slot];
     device.address = set->addresses[slot];
-    device.bit = kNoBit;
+    device.bit = NO_BIT;
 }
 
 CSamplingSetting::CSamplingSetting(CPlcInfo* plcInfo) : nameCharset(PlcFileLookup().TextCharset())

@@ -14,7 +14,7 @@ CDevice MakeDevice(BYTE code, int address)
     CDevice device;
     device.deviceCode = code;
     device.address = address;
-    device.bit = kNoBit;
+    device.bit = NO_BIT;
     return device;
 }
 

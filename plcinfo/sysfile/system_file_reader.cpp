@@ -65,15 +65,15 @@ bool ReadDevice(CByteCursor& file, CPlcInfo& unit0, BYTE model, CDevice& device)
 // seen on the way, so the table need not look again.
 int ReadValueTable(CByteCursor& file, CValueTable& table)
 {
-    constexpr size_t kEntryBytes = 5;
+    constexpr size_t ENTRY_BYTES = 5;
     const int entries = file.U16BE() / 5;
     std::vector<CValueTable::Entry> read;
     read.reserve(static_cast<size_t>(entries));
-    const size_t whole = std::min(static_cast<size_t>(entries), file.Remaining() / kEntryBytes);
+    const size_t whole = std::min(static_cast<size_t>(entries), file.Remaining() / ENTRY_BYTES);
     bool ascending = true;
-    if (const BYTE* p = file.Block(whole * kEntryBytes)) {
+    if (const BYTE* p = file.Block(whole * ENTRY_BYTES)) {
         int previous = -1;
-        for (const BYTE* const end = p + whole * kEntryBytes; p < end; p += kEntryBytes) {
+        for (const BYTE* const end = p + whole * ENTRY_BYTES; p < end; p += ENTRY_BYTES) {
             const WORD key = LoadU16BE(p);
             ascending &= key > previous;
             previous = key;

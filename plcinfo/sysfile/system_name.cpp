@@ -41,7 +41,7 @@ std::string EncodeNameText(int codePage, const CString& text, size_t maxBytes)
 
 int SystemAnsiCodePage()
 {
-    return static_cast<int>(kThreadAnsiCodePage);
+    return static_cast<int>(THREAD_ANSI_CODE_PAGE);
 }
 
 bool ReadAnsiNamePart(CByteCursor& file, WORD version, NamePartLimits limits, BYTE& charset, CString& name)

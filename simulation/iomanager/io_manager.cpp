@@ -49,43 +49,43 @@ std::uint32_t Win32ErrorOf(std::int32_t status)
 {
     switch (status) {
     case STATUS_SUCCESS:
-        return kErrorSuccess;
+        return IO_SUCCESS;
     case STATUS_PENDING:
-        return kErrorIoPending;
+        return IO_PENDING;
     case STATUS_BUFFER_OVERFLOW:
-        return kErrorMoreData;
+        return ERROR_MORE_DATA;
     case STATUS_INVALID_DEVICE_REQUEST:
-        return kErrorInvalidFunction;
+        return ERROR_INVALID_FUNCTION;
     case STATUS_NO_SUCH_DEVICE:
     case STATUS_OBJECT_NAME_NOT_FOUND:
-        return kErrorFileNotFound;
+        return ERROR_FILE_NOT_FOUND;
     case STATUS_ACCESS_DENIED:
     case STATUS_DELETE_PENDING:
-        return kErrorAccessDenied;
+        return ERROR_ACCESS_DENIED;
     case STATUS_INVALID_DEVICE_STATE:
-        return kErrorBadCommand;
+        return ERROR_BAD_COMMAND;
     case STATUS_DEVICE_DATA_ERROR:
-        return kErrorCrc;
+        return ERROR_CRC;
     case STATUS_NOT_SUPPORTED:
-        return kErrorNotSupported;
+        return ERROR_NOT_SUPPORTED;
     case STATUS_INVALID_PARAMETER:
-        return kErrorInvalidParameter;
+        return ERROR_INVALID_PARAMETER;
     case STATUS_IO_TIMEOUT:
-        return kErrorSemTimeout;
+        return ERROR_SEM_TIMEOUT;
     case STATUS_BUFFER_TOO_SMALL:
-        return kErrorInsufficientBuffer;
+        return ERROR_INSUFFICIENT_BUFFER;
     case STATUS_PIPE_BUSY:
-        return kErrorPipeBusy;
+        return ERROR_PIPE_BUSY;
     case STATUS_CANCELLED:
-        return kErrorOperationAborted;
+        return ERROR_OPERATION_ABORTED;
     case STATUS_DEVICE_NOT_CONNECTED:
-        return kErrorDeviceNotConnected;
+        return ERROR_DEVICE_NOT_CONNECTED;
     case STATUS_INSUFFICIENT_RESOURCES:
-        return kErrorNoSystemResources;
+        return ERROR_NO_SYSTEM_RESOURCES;
     case STATUS_DEVICE_CONFIGURATION_ERROR:
-        return kErrorBadConfiguration;
+        return ERROR_BAD_CONFIGURATION;
     default:
-        return kErrorGenFailure;
+        return ERROR_GEN_FAILURE;
     }
 }
 
@@ -130,7 +130,7 @@ Handle CIoManager::Open(const std::string& path, bool overlapped)
     std::string rest;
     CDevice* device = m_framework.DeviceOfPath(path, &rest);
     if (device == nullptr) {
-        t_lastError = kErrorFileNotFound;
+        t_lastError = ERROR_FILE_NOT_FOUND;
         return InvalidHandle();
     }
     const std::u16string name = Widen(rest);
@@ -140,7 +140,7 @@ Handle CIoManager::Open(const std::string& path, bool overlapped)
 Handle CIoManager::OpenWithoutName(std::size_t device)
 {
     if (device >= m_framework.DeviceCount() || !m_framework.Started(device)) {
-        t_lastError = kErrorFileNotFound;
+        t_lastError = ERROR_FILE_NOT_FOUND;
         return InvalidHandle();
     }
     return Create(m_framework.DeviceHandle(device), nullptr, false);
@@ -163,7 +163,7 @@ Handle CIoManager::Create(void* devicePointer, const std::u16string* name, bool 
     if (!m_framework.Clock().WaitUntil([operation] { return operation->done.load(); })) {
         m_framework.ReportMisdeed(create->Name() + " never completed by the create callback");
         file->DeleteTree();
-        t_lastError = kErrorGenFailure;
+        t_lastError = ERROR_GEN_FAILURE;
         return InvalidHandle();
     }
     if (!NT_SUCCESS(operation->status)) {
@@ -190,7 +190,7 @@ bool CIoManager::Close(Handle handle)
         std::lock_guard<std::mutex> lock(m_mutex);
         const auto it = m_files.find(handle);
         if (it == m_files.end())
-            return Fail(kErrorInvalidHandle);
+            return Fail(ERROR_INVALID_HANDLE);
         open = it->second;
         m_files.erase(it);
     }
@@ -221,9 +221,9 @@ bool CIoManager::CancelIo(Handle handle)
 {
     std::shared_ptr<OpenFile> open = Find(handle);
     if (open == nullptr)
-        return Fail(kErrorInvalidHandle);
+        return Fail(ERROR_INVALID_HANDLE);
     if (CancelPending(*open) == 0)
-        return Fail(kErrorNotFound);
+        return Fail(ERROR_NOT_FOUND);
     return true;
 }
 
@@ -266,19 +266,19 @@ bool CIoManager::Submit(Handle handle, Kind kind, std::uint32_t code, const void
         *transferred = 0;
     std::shared_ptr<OpenFile> open = Find(handle);
     if (open == nullptr)
-        return Fail(kErrorInvalidHandle);
+        return Fail(ERROR_INVALID_HANDLE);
     // The system probes the caller's buffers before building a request.
     if ((input == nullptr && inputLength != 0) || (output == nullptr && outputLength != 0))
-        return Fail(kErrorInvalidUserBuffer);
+        return Fail(ERROR_INVALID_USER_BUFFER);
     const bool asynchronous = open->overlapped && overlapped != nullptr;
     if (open->overlapped && overlapped == nullptr)
-        return Fail(kErrorInvalidParameter);
+        return Fail(ERROR_INVALID_PARAMETER);
 
-    static const char* const kNames[] = {"read", "write", "device control"};
+    static const char* const NAMES[] = {"read", "write", "device control"};
     auto request = std::make_unique<CRequest>(
         m_framework.NextSerial(), RequestOrigin::FromAbove,
         kind == Kind::Read ? WdfRequestTypeRead : kind == Kind::Write ? WdfRequestTypeWrite : WdfRequestTypeDeviceControl,
-        std::string(kNames[static_cast<int>(kind)]) + " on " + open->file->Name());
+        std::string(NAMES[static_cast<int>(kind)]) + " on " + open->file->Name());
     CRequest* r = request.get();
     r->m_file = open->file;
     r->m_ioctlCode = code;
@@ -289,7 +289,7 @@ bool CIoManager::Submit(Handle handle, Kind kind, std::uint32_t code, const void
     if (system != nullptr) {
         if (inputLength != 0)
             std::memcpy(system, input, inputLength);
-        std::memset(system + inputLength, kPoisonByte, size - inputLength);
+        std::memset(system + inputLength, POISON_BYTE, size - inputLength);
     }
     r->m_systemBuffer = system;
 
@@ -330,10 +330,10 @@ bool CIoManager::Submit(Handle handle, Kind kind, std::uint32_t code, const void
         DispatchToQueue(open->device, r);
     }
     if (asynchronous && !operation->done)
-        return Fail(kErrorIoPending);
+        return Fail(IO_PENDING);
     if (!m_framework.Clock().WaitUntil([operation] { return operation->done.load(); })) {
         m_framework.ReportMisdeed(r->Name() + " can never complete");
-        return Fail(kErrorIoIncomplete);
+        return Fail(ERROR_IO_INCOMPLETE);
     }
     if (transferred != nullptr)
         *transferred = operation->information;
@@ -348,12 +348,12 @@ bool CIoManager::Result(Handle, Overlapped& overlapped, std::uint32_t* transferr
     if (transferred != nullptr)
         *transferred = 0;
     if (operation == nullptr)
-        return Fail(kErrorInvalidParameter);
+        return Fail(ERROR_INVALID_PARAMETER);
     if (!operation->done) {
         if (!wait)
-            return Fail(kErrorIoIncomplete);
+            return Fail(ERROR_IO_INCOMPLETE);
         if (!m_framework.Clock().WaitUntil([operation] { return operation->done.load(); }))
-            return Fail(kErrorIoIncomplete);
+            return Fail(ERROR_IO_INCOMPLETE);
     }
     if (transferred != nullptr)
         *transferred = operation->information;

@@ -20,7 +20,7 @@
 //   std::uint32_t got = 0;
 //   io.Control(h, code, in, inLength, out, outLength, &got);   // synchronous
 //   iomgr::Overlapped ov;
-//   io.Read(pipe, buffer, 4096, nullptr, &ov);   // false, LastError() == kErrorIoPending
+//   io.Read(pipe, buffer, 4096, nullptr, &ov);   // false, LastError() == IO_PENDING
 //   io.Wait(ov, 1000);                            // up to 1 s of virtual time
 //   io.Result(pipe, ov, &got, true);
 //   io.Close(pipe);                               // cleanup, then close once its requests are done
@@ -53,34 +53,34 @@ using Handle = void*;
 inline Handle InvalidHandle() { return reinterpret_cast<Handle>(static_cast<std::intptr_t>(-1)); }
 
 // The Win32 error codes the stand-in reports.
-inline constexpr std::uint32_t kErrorSuccess = 0;
-inline constexpr std::uint32_t kErrorInvalidFunction = 1;
-inline constexpr std::uint32_t kErrorFileNotFound = 2;
-inline constexpr std::uint32_t kErrorAccessDenied = 5;
-inline constexpr std::uint32_t kErrorInvalidHandle = 6;
-inline constexpr std::uint32_t kErrorBadCommand = 22;
-inline constexpr std::uint32_t kErrorCrc = 23;
-inline constexpr std::uint32_t kErrorGenFailure = 31;
-inline constexpr std::uint32_t kErrorNotSupported = 50;
-inline constexpr std::uint32_t kErrorInvalidParameter = 87;
-inline constexpr std::uint32_t kErrorSemTimeout = 121;
-inline constexpr std::uint32_t kErrorInsufficientBuffer = 122;
-inline constexpr std::uint32_t kErrorPipeBusy = 231;
-inline constexpr std::uint32_t kErrorMoreData = 234;
-inline constexpr std::uint32_t kErrorOperationAborted = 995;
-inline constexpr std::uint32_t kErrorIoIncomplete = 996;
-inline constexpr std::uint32_t kErrorIoPending = 997;
-inline constexpr std::uint32_t kErrorNotFound = 1168;
-inline constexpr std::uint32_t kErrorDeviceNotConnected = 1167;
-inline constexpr std::uint32_t kErrorNoSystemResources = 1450;
-inline constexpr std::uint32_t kErrorBadConfiguration = 1610;
-inline constexpr std::uint32_t kErrorInvalidUserBuffer = 1784;
+inline constexpr std::uint32_t IO_SUCCESS = 0;
+inline constexpr std::uint32_t ERROR_INVALID_FUNCTION = 1;
+inline constexpr std::uint32_t ERROR_FILE_NOT_FOUND = 2;
+inline constexpr std::uint32_t ERROR_ACCESS_DENIED = 5;
+inline constexpr std::uint32_t ERROR_INVALID_HANDLE = 6;
+inline constexpr std::uint32_t ERROR_BAD_COMMAND = 22;
+inline constexpr std::uint32_t ERROR_CRC = 23;
+inline constexpr std::uint32_t ERROR_GEN_FAILURE = 31;
+inline constexpr std::uint32_t ERROR_NOT_SUPPORTED = 50;
+inline constexpr std::uint32_t ERROR_INVALID_PARAMETER = 87;
+inline constexpr std::uint32_t ERROR_SEM_TIMEOUT = 121;
+inline constexpr std::uint32_t ERROR_INSUFFICIENT_BUFFER = 122;
+inline constexpr std::uint32_t ERROR_PIPE_BUSY = 231;
+inline constexpr std::uint32_t ERROR_MORE_DATA = 234;
+inline constexpr std::uint32_t ERROR_OPERATION_ABORTED = 995;
+inline constexpr std::uint32_t ERROR_IO_INCOMPLETE = 996;
+inline constexpr std::uint32_t IO_PENDING = 997;
+inline constexpr std::uint32_t ERROR_NOT_FOUND = 1168;
+inline constexpr std::uint32_t ERROR_DEVICE_NOT_CONNECTED = 1167;
+inline constexpr std::uint32_t ERROR_NO_SYSTEM_RESOURCES = 1450;
+inline constexpr std::uint32_t ERROR_BAD_CONFIGURATION = 1610;
+inline constexpr std::uint32_t ERROR_INVALID_USER_BUFFER = 1784;
 
 // The system's translation of a driver status into a Win32 error code.
 std::uint32_t Win32ErrorOf(std::int32_t ntStatus);
 
 // What the system buffer holds after the input.
-inline constexpr std::uint8_t kPoisonByte = 0xCD;
+inline constexpr std::uint8_t POISON_BYTE = 0xCD;
 
 struct Operation;
 

@@ -40,21 +40,21 @@ TEST(LanguageLibrary, FallbackOrder)
         std::vector<int> tries;
         int current = -1;
         const int result = ChooseLanguageLibrary(
-            kTrendSetupSettings.languages, c.requested,
+            TREND_SETUP_SETTINGS.languages, c.requested,
             [&](int language) {
                 current = language;
                 tries.push_back(language);
                 return c.installed.count(language) != 0;
             },
             [&](const wchar_t* name) {
-                EXPECT_EQ(LanguageLibraryName(kTrendSetupSettings.languages, current), name);
+                EXPECT_EQ(LanguageLibraryName(TREND_SETUP_SETTINGS.languages, current), name);
                 return c.present.count(current) != 0;
             });
         EXPECT_EQ(c.expectedTries, tries) << "requested " << c.requested;
         EXPECT_EQ(c.expectedResult, result) << "requested " << c.requested;
     }
-    EXPECT_EQ(std::wstring(L"RES_TRD_JPN.dll"), LanguageLibraryName(kTrendSetupSettings.languages, 1));
-    EXPECT_EQ(std::wstring(L"RES_TRD_FRA.dll"), LanguageLibraryName(kTrendSetupSettings.languages, 10));
+    EXPECT_EQ(std::wstring(L"RES_TRD_JPN.dll"), LanguageLibraryName(TREND_SETUP_SETTINGS.languages, 1));
+    EXPECT_EQ(std::wstring(L"RES_TRD_FRA.dll"), LanguageLibraryName(TREND_SETUP_SETTINGS.languages, 10));
 }
 
 CPlcFileEntry Entry(const wchar_t* path, BYTE type, std::vector<BYTE> models, std::vector<BYTE> extras = {},
@@ -208,7 +208,7 @@ TEST_F(PlcFileScan, BesideTheProgramFolderFirstSortedByTypeUnreadableSkipped)
 
     CPlcFileList list;
     BYTE defaultType = 0;
-    list.Load(ProgramFolder(), 0, defaultType, kTrendSetupSettings.readPlcFileHeader);
+    list.Load(ProgramFolder(), 0, defaultType, TREND_SETUP_SETTINGS.readPlcFileHeader);
     EXPECT_EQ((std::vector<std::wstring>{L"d.DVC", L"b.dvc", L"a.DVC", L"c.DVC"}), Names(list));
     EXPECT_EQ(4, defaultType);
     EXPECT_EQ(L"Type 16", std::wstring(list.FindPlcFileName(16, 0x41)));
@@ -224,14 +224,14 @@ TEST_F(PlcFileScan, InsideTheProgramFolderWhenNoneBesideIt)
     Write(m_root / "suite" / "program" / "PLCFiles" / "inner.DVC", 24, {"31"});
     CPlcFileList list;
     BYTE defaultType = 0;
-    list.Load(ProgramFolder(), 0, defaultType, kTrendSetupSettings.readPlcFileHeader);
+    list.Load(ProgramFolder(), 0, defaultType, TREND_SETUP_SETTINGS.readPlcFileHeader);
     EXPECT_EQ((std::vector<std::wstring>{L"inner.DVC"}), Names(list));
     EXPECT_EQ(255, defaultType) << "no type serves model 0x6B";
 
     CPlcFileList none;
     std::filesystem::remove_all(m_root / "suite" / "program" / "PLCFiles");
     defaultType = 7;
-    none.Load(ProgramFolder(), 0, defaultType, kTrendSetupSettings.readPlcFileHeader);
+    none.Load(ProgramFolder(), 0, defaultType, TREND_SETUP_SETTINGS.readPlcFileHeader);
     EXPECT_TRUE(none.Entries().empty());
     EXPECT_EQ(7, defaultType) << "left alone when no file is found";
 }

@@ -22,7 +22,7 @@
 
 namespace {
 
-const WORD kJapanese = MAKELANGID(LANG_JAPANESE, SUBLANG_DEFAULT);
+const WORD JAPANESE = MAKELANGID(LANG_JAPANESE, SUBLANG_DEFAULT);
 
 // ---------------------------------------------------------------------------
 // What the library must hold
@@ -32,7 +32,7 @@ struct StringCase {
     const wchar_t* text;
 };
 
-const StringCase kStrings[] = {
+const StringCase STRINGS[] = {
     // The reader's own texts
     {100, L"OLE の初期化に失敗しました。OLE ライブラリのバージョンが正しいことを確認してください。"},
     {101, L"機能"},
@@ -175,7 +175,7 @@ struct MenuCase {
     std::vector<PopupCase> popups;
 };
 
-const MenuCase kMenus[] = {
+const MenuCase MENUS[] = {
     {128,
      {
          {L"ファイル(&F)", {{32771, L"読み出し(ZD→PC)"}}},
@@ -196,7 +196,7 @@ struct AcceleratorCase {
     WORD command;
 };
 
-const AcceleratorCase kAccelerators[] = {
+const AcceleratorCase ACCELERATORS[] = {
     {FCONTROL, 'C', 57634},       {FCONTROL, VK_INSERT, 57634}, {FSHIFT, VK_DELETE, 57635},
     {FCONTROL, 'X', 57635},       {FCONTROL, 'V', 57637},       {FSHIFT, VK_INSERT, 57637},
     {FALT, VK_BACK, 57643},       {FCONTROL, 'Z', 57643},       {FCONTROL, 'N', 57600},
@@ -209,7 +209,7 @@ struct ToolbarCase {
     std::vector<WORD> buttons;
 };
 
-const ToolbarCase kToolbars[] = {
+const ToolbarCase TOOLBARS[] = {
     {128, {32771, 32773, 32772, 32774}},
     {141, {32778, 32779}},
 };
@@ -224,7 +224,7 @@ struct IconGroupCase {
     std::vector<IconImageCase> images;
 };
 
-const IconGroupCase kIconGroups[] = {
+const IconGroupCase ICON_GROUPS[] = {
     {128, {{48, 32}, {32, 32}, {16, 32}}},
     {130, {{32, 4}, {16, 4}}},
 };
@@ -249,64 +249,64 @@ struct DialogCase {
     std::vector<ControlCase> controls;
 };
 
-const DWORD kTypeOfStatic = SS_TYPEMASK;
-const DWORD kTypeOfButton = BS_TYPEMASK;
-const DWORD kTypeOfCombo = 0x3;
-const wchar_t kCancel[] = L"キャンセル";
+const DWORD TYPE_OF_STATIC = SS_TYPEMASK;
+const DWORD TYPE_OF_BUTTON = BS_TYPEMASK;
+const DWORD TYPE_OF_COMBO = 0x3;
+const wchar_t CANCEL[] = L"キャンセル";
 
-const DialogCase kDialogs[] = {
+const DialogCase DIALOGS[] = {
     {100, L"VO ZO Vadida Zadi Veruruのバージョン情報", 263, 67, L"MS UI Gothic", 9, false,
      {
-         {-1, L"Static", kTypeOfStatic, SS_ICON, L"#128"},
-         {1006, L"Static", kTypeOfStatic, SS_LEFT, L"VO ZO Vadida Zadi Veruru Version 3.47"},
-         {1007, L"Static", kTypeOfStatic, SS_LEFT, nullptr},
-         {IDOK, L"Button", kTypeOfButton, BS_DEFPUSHBUTTON, L"OK"},
+         {-1, L"Static", TYPE_OF_STATIC, SS_ICON, L"#128"},
+         {1006, L"Static", TYPE_OF_STATIC, SS_LEFT, L"VO ZO Vadida Zadi Veruru Version 3.47"},
+         {1007, L"Static", TYPE_OF_STATIC, SS_LEFT, nullptr},
+         {IDOK, L"Button", TYPE_OF_BUTTON, BS_DEFPUSHBUTTON, L"OK"},
      }},
     {131, L"パスワード入力", 200, 66, L"MS Shell Dlg", 8, false,
      {
-         {1005, L"Static", kTypeOfStatic, SS_LEFT,
+         {1005, L"Static", TYPE_OF_STATIC, SS_LEFT,
           L"ZDがパスワードにより保護されています。\n解除するにはパスワードを入力してください。"},
          {1000, L"Edit", ES_PASSWORD, ES_PASSWORD, nullptr},
-         {IDOK, L"Button", kTypeOfButton, BS_DEFPUSHBUTTON, L"OK"},
+         {IDOK, L"Button", TYPE_OF_BUTTON, BS_DEFPUSHBUTTON, L"OK"},
      }},
     {132, L"読み出し(ZD→PC)", 316, 93, L"MS Shell Dlg", 8, false,
      {
          {1001, L"Edit", ES_READONLY, ES_READONLY, nullptr},
          {1002, L"msctls_progress32", 0, 0, nullptr},
-         {IDCANCEL, L"Button", kTypeOfButton, BS_PUSHBUTTON, kCancel},
+         {IDCANCEL, L"Button", TYPE_OF_BUTTON, BS_PUSHBUTTON, CANCEL},
      }},
     {133, L"オプション", 420, 120, L"MS Shell Dlg", 8, false,
      {
          {1003, L"SysTabControl32", 0, 0, nullptr},
-         {IDOK, L"Button", kTypeOfButton, BS_DEFPUSHBUTTON, L"OK"},
-         {IDCANCEL, L"Button", kTypeOfButton, BS_PUSHBUTTON, kCancel},
+         {IDOK, L"Button", TYPE_OF_BUTTON, BS_DEFPUSHBUTTON, L"OK"},
+         {IDCANCEL, L"Button", TYPE_OF_BUTTON, BS_PUSHBUTTON, CANCEL},
      }},
     {134, L"内部メモリ情報表示", 410, 158, L"MS Shell Dlg", 8, false,
      {
          {1004, L"SysListView32", LVS_TYPEMASK, LVS_REPORT, nullptr},
-         {IDOK, L"Button", kTypeOfButton, BS_DEFPUSHBUTTON, L"OK"},
+         {IDOK, L"Button", TYPE_OF_BUTTON, BS_DEFPUSHBUTTON, L"OK"},
      }},
     {136, L"", 350, 81, L"MS Shell Dlg", 8, true,
      {
-         {1009, L"Static", kTypeOfStatic, SS_LEFT, L"通信ポート"},
-         {1010, L"ComboBox", kTypeOfCombo | CBS_SORT, CBS_DROPDOWNLIST | CBS_SORT, nullptr},
-         {1011, L"Static", kTypeOfStatic, SS_LEFT, L"リトライ回数"},
+         {1009, L"Static", TYPE_OF_STATIC, SS_LEFT, L"通信ポート"},
+         {1010, L"ComboBox", TYPE_OF_COMBO | CBS_SORT, CBS_DROPDOWNLIST | CBS_SORT, nullptr},
+         {1011, L"Static", TYPE_OF_STATIC, SS_LEFT, L"リトライ回数"},
          {1012, L"Edit", ES_NUMBER, ES_NUMBER, nullptr},
          {1020, L"msctls_updown32", UDS_AUTOBUDDY | UDS_SETBUDDYINT, UDS_AUTOBUDDY | UDS_SETBUDDYINT, nullptr},
-         {1013, L"Static", kTypeOfStatic, SS_LEFT, L"タイムアウト時間"},
+         {1013, L"Static", TYPE_OF_STATIC, SS_LEFT, L"タイムアウト時間"},
          {1014, L"Edit", ES_NUMBER, ES_NUMBER, nullptr},
          {1021, L"msctls_updown32", UDS_AUTOBUDDY | UDS_SETBUDDYINT, UDS_AUTOBUDDY | UDS_SETBUDDYINT, nullptr},
      }},
     {137, L"", 350, 82, L"MS Shell Dlg", 8, true,
      {
-         {1015, L"Static", kTypeOfStatic, SS_LEFT, L"メニュー・ダイアログ言語"},
-         {1016, L"ComboBox", kTypeOfCombo | CBS_SORT, CBS_DROPDOWNLIST | CBS_SORT, nullptr},
+         {1015, L"Static", TYPE_OF_STATIC, SS_LEFT, L"メニュー・ダイアログ言語"},
+         {1016, L"ComboBox", TYPE_OF_COMBO | CBS_SORT, CBS_DROPDOWNLIST | CBS_SORT, nullptr},
      }},
     {138, L"", 350, 82, L"MS Shell Dlg", 8, true,
      {
-         {1017, L"Static", kTypeOfStatic, SS_LEFT, L"保存先フォルダ"},
+         {1017, L"Static", TYPE_OF_STATIC, SS_LEFT, L"保存先フォルダ"},
          {1018, L"Edit", 0, 0, nullptr},
-         {1019, L"Button", kTypeOfButton, BS_PUSHBUTTON, L"参照"},
+         {1019, L"Button", TYPE_OF_BUTTON, BS_PUSHBUTTON, L"参照"},
      }},
 };
 
@@ -314,11 +314,11 @@ const DialogCase kDialogs[] = {
 // edit it follows.
 const struct {
     int spin, edit;
-} kSpinBuddies[] = {{1020, 1012}, {1021, 1014}};
+} SPIN_BUDDIES[] = {{1020, 1012}, {1021, 1014}};
 
 // The kinds of resource the library holds, and no others: the toolbars are
 // of the reader's own type 241.
-const std::set<UINT_PTR> kResourceTypes = {
+const std::set<UINT_PTR> RESOURCE_TYPES = {
     reinterpret_cast<UINT_PTR>(RT_BITMAP),      reinterpret_cast<UINT_PTR>(RT_ICON),
     reinterpret_cast<UINT_PTR>(RT_MENU),        reinterpret_cast<UINT_PTR>(RT_DIALOG),
     reinterpret_cast<UINT_PTR>(RT_STRING),      reinterpret_cast<UINT_PTR>(RT_ACCELERATOR),
@@ -531,7 +531,7 @@ void PrintTo(const Build& build, std::ostream* out)
     *out << build.name;
 }
 
-const Build kBuilds[] = {
+const Build BUILDS[] = {
     {"i686_data_file", L"i686\\CardLabelsJpn.dll", true},
     {"x86_64_library", L"CardLabelsJpn.dll", false},
 };
@@ -549,20 +549,20 @@ TEST_P(CardLabelsTest, EveryResourceIsJapaneseAndOfTheExpectedTypes)
     std::set<UINT_PTR> types;
     for (const ResourceEntry& entry : AllResources(module())) {
         types.insert(entry.type);
-        EXPECT_EQ(entry.language, kJapanese) << "type " << entry.type << " id " << entry.name;
+        EXPECT_EQ(entry.language, JAPANESE) << "type " << entry.type << " id " << entry.name;
     }
-    EXPECT_EQ(types, kResourceTypes);
+    EXPECT_EQ(types, RESOURCE_TYPES);
 }
 
 TEST_P(CardLabelsTest, EveryStringHasItsText)
 {
-    for (const StringCase& s : kStrings)
+    for (const StringCase& s : STRINGS)
         EXPECT_EQ(Utf8(LoadText(module(), s.id)), Utf8(s.text)) << "string " << s.id;
 }
 
 TEST_P(CardLabelsTest, MenusHoldTheirPopupsAndItemsInOrder)
 {
-    for (const MenuCase& m : kMenus) {
+    for (const MenuCase& m : MENUS) {
         SCOPED_TRACE("menu " + std::to_string(m.id));
         HMENU menu = LoadMenuW(module(), MAKEINTRESOURCEW(m.id));
         ASSERT_TRUE(menu);
@@ -591,9 +591,9 @@ TEST_P(CardLabelsTest, AcceleratorsGiveTheirCommands)
     ASSERT_TRUE(table);
     ACCEL entries[32] = {};
     const int count = CopyAcceleratorTableW(table, entries, 32);
-    ASSERT_EQ(count, static_cast<int>(std::size(kAccelerators)));
+    ASSERT_EQ(count, static_cast<int>(std::size(ACCELERATORS)));
     for (int i = 0; i < count; ++i) {
-        const AcceleratorCase& expected = kAccelerators[i];
+        const AcceleratorCase& expected = ACCELERATORS[i];
         EXPECT_EQ(entries[i].fVirt & (FVIRTKEY | FCONTROL | FSHIFT | FALT), FVIRTKEY | expected.modifiers)
             << "entry " << i;
         EXPECT_EQ(entries[i].key, expected.key) << "entry " << i;
@@ -604,9 +604,9 @@ TEST_P(CardLabelsTest, AcceleratorsGiveTheirCommands)
 
 TEST_P(CardLabelsTest, ToolbarsListTheirButtonsOverBitmapsOfTheirSize)
 {
-    for (const ToolbarCase& t : kToolbars) {
+    for (const ToolbarCase& t : TOOLBARS) {
         SCOPED_TRACE("toolbar " + std::to_string(t.id));
-        const std::vector<BYTE> data = m_library.Bytes(MAKEINTRESOURCEW(241), t.id, kJapanese);
+        const std::vector<BYTE> data = m_library.Bytes(MAKEINTRESOURCEW(241), t.id, JAPANESE);
         // Version, button width and height, count, then one word a button.
         ASSERT_EQ(data.size(), 8 + 2 * t.buttons.size());
         CReader r(data);
@@ -629,9 +629,9 @@ TEST_P(CardLabelsTest, ToolbarsListTheirButtonsOverBitmapsOfTheirSize)
 
 TEST_P(CardLabelsTest, IconGroupsHoldTheirSizesAndColourDepths)
 {
-    for (const IconGroupCase& g : kIconGroups) {
+    for (const IconGroupCase& g : ICON_GROUPS) {
         SCOPED_TRACE("icon group " + std::to_string(g.id));
-        const std::vector<BYTE> group = m_library.Bytes(RT_GROUP_ICON, g.id, kJapanese);
+        const std::vector<BYTE> group = m_library.Bytes(RT_GROUP_ICON, g.id, JAPANESE);
         CReader r(group);
         EXPECT_EQ(r.U16(), 0);
         EXPECT_EQ(r.U16(), 1) << "icon, not cursor";
@@ -652,7 +652,7 @@ TEST_P(CardLabelsTest, IconGroupsHoldTheirSizesAndColourDepths)
             EXPECT_EQ(bits, expected.bitsPerPixel);
 
             // The image itself agrees with its entry in the group.
-            const std::vector<BYTE> image = m_library.Bytes(RT_ICON, imageId, kJapanese);
+            const std::vector<BYTE> image = m_library.Bytes(RT_ICON, imageId, JAPANESE);
             CReader header(image);
             EXPECT_EQ(header.U32(), 40u) << "bitmap header size";
             EXPECT_EQ(static_cast<LONG>(header.U32()), expected.size);
@@ -672,10 +672,10 @@ TEST_P(CardLabelsTest, IconGroupsHoldTheirSizesAndColourDepths)
 
 TEST_P(CardLabelsTest, DialogTemplatesHoldTheirControls)
 {
-    for (const DialogCase& d : kDialogs) {
+    for (const DialogCase& d : DIALOGS) {
         SCOPED_TRACE("dialog " + std::to_string(d.id));
         DialogTemplate dialog;
-        ASSERT_TRUE(ParseDialog(m_library.Bytes(RT_DIALOG, d.id, kJapanese), dialog)) << "an extended template";
+        ASSERT_TRUE(ParseDialog(m_library.Bytes(RT_DIALOG, d.id, JAPANESE), dialog)) << "an extended template";
         EXPECT_EQ(Utf8(dialog.caption), Utf8(d.caption));
         EXPECT_EQ(dialog.width, d.width);
         EXPECT_EQ(dialog.height, d.height);
@@ -702,7 +702,7 @@ TEST_P(CardLabelsTest, DialogTemplatesHoldTheirControls)
         }
     }
     DialogTemplate about;
-    ASSERT_TRUE(ParseDialog(m_library.Bytes(RT_DIALOG, 100, kJapanese), about));
+    ASSERT_TRUE(ParseDialog(m_library.Bytes(RT_DIALOG, 100, JAPANESE), about));
     const ControlTemplate* icon = FindControl(about, -1);
     ASSERT_TRUE(icon);
     EXPECT_EQ(icon->x, 15);
@@ -712,11 +712,11 @@ TEST_P(CardLabelsTest, DialogTemplatesHoldTheirControls)
 TEST_P(CardLabelsTest, DialogsAreCreatedWithTheirControls)
 {
     // Pages are children; the options dialog holds them as the reader does.
-    CTemplateDialog options(module(), m_library.Bytes(RT_DIALOG, 133, kJapanese), nullptr);
+    CTemplateDialog options(module(), m_library.Bytes(RT_DIALOG, 133, JAPANESE), nullptr);
     ASSERT_TRUE(options.get());
-    for (const DialogCase& d : kDialogs) {
+    for (const DialogCase& d : DIALOGS) {
         SCOPED_TRACE("dialog " + std::to_string(d.id));
-        CTemplateDialog dialog(module(), m_library.Bytes(RT_DIALOG, d.id, kJapanese),
+        CTemplateDialog dialog(module(), m_library.Bytes(RT_DIALOG, d.id, JAPANESE),
                               d.childPage ? options.get() : nullptr);
         ASSERT_TRUE(dialog.get());
         EXPECT_EQ(Utf8(TextOf(dialog.get())), Utf8(d.caption));
@@ -740,7 +740,7 @@ TEST_P(CardLabelsTest, DialogsAreCreatedWithTheirControls)
             EXPECT_TRUE(SendMessageW(icon, STM_GETICON, 0, 0)) << "icon 128 loaded";
         }
         if (d.id == 136) {
-            for (const auto& pair : kSpinBuddies) {
+            for (const auto& pair : SPIN_BUDDIES) {
                 EXPECT_EQ(reinterpret_cast<HWND>(SendDlgItemMessageW(dialog.get(), pair.spin, UDM_GETBUDDY, 0, 0)),
                           GetDlgItem(dialog.get(), pair.edit))
                     << "spin " << pair.spin;
@@ -751,7 +751,7 @@ TEST_P(CardLabelsTest, DialogsAreCreatedWithTheirControls)
 
 TEST_P(CardLabelsTest, VersionBlockGivesNumbersAndTranslation)
 {
-    std::vector<BYTE> block = m_library.Bytes(RT_VERSION, 1, kJapanese);
+    std::vector<BYTE> block = m_library.Bytes(RT_VERSION, 1, JAPANESE);
     ASSERT_FALSE(block.empty());
     VS_FIXEDFILEINFO* fixed = nullptr;
     UINT size = 0;
@@ -789,7 +789,7 @@ TEST_P(CardLabelsTest, VersionBlockGivesNumbersAndTranslation)
 
 TEST_P(CardLabelsTest, ManifestAsksForTheCallersRightsAndDpiAwareness)
 {
-    const std::vector<BYTE> data = m_library.Bytes(RT_MANIFEST, 2, kJapanese);
+    const std::vector<BYTE> data = m_library.Bytes(RT_MANIFEST, 2, JAPANESE);
     ASSERT_FALSE(data.empty()) << "a library's manifest is resource 2";
     const std::string xml(data.begin(), data.end());
     EXPECT_EQ(XmlValue(xml, "requestedExecutionLevel", "level"), "asInvoker");
@@ -797,7 +797,7 @@ TEST_P(CardLabelsTest, ManifestAsksForTheCallersRightsAndDpiAwareness)
     EXPECT_EQ(XmlValue(xml, "dpiAware", nullptr), "true");
 }
 
-INSTANTIATE_TEST_SUITE_P(Builds, CardLabelsTest, testing::ValuesIn(kBuilds),
+INSTANTIATE_TEST_SUITE_P(Builds, CardLabelsTest, testing::ValuesIn(BUILDS),
                          [](const testing::TestParamInfo<Build>& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------------------
@@ -859,7 +859,7 @@ TEST(CardLabelsPictures, EachDialogIsSavedAsPng)
 {
     CResourceLibrary library(L"CardLabelsJpn.dll", false);
     ASSERT_TRUE(library.get());
-    CTemplateDialog options(library.get(), library.Bytes(RT_DIALOG, 133, kJapanese), nullptr);
+    CTemplateDialog options(library.get(), library.Bytes(RT_DIALOG, 133, JAPANESE), nullptr);
     ASSERT_TRUE(options.get());
     // The options dialog shows its tabs; each page is pictured inside it.
     HWND tabs = GetDlgItem(options.get(), 1003);
@@ -876,9 +876,9 @@ TEST(CardLabelsPictures, EachDialogIsSavedAsPng)
     MapWindowPoints(tabs, options.get(), reinterpret_cast<POINT*>(&pageArea), 2);
     ShowWindow(options.get(), SW_SHOW);
 
-    for (const DialogCase& d : kDialogs) {
+    for (const DialogCase& d : DIALOGS) {
         SCOPED_TRACE("dialog " + std::to_string(d.id));
-        CTemplateDialog dialog(library.get(), library.Bytes(RT_DIALOG, d.id, kJapanese),
+        CTemplateDialog dialog(library.get(), library.Bytes(RT_DIALOG, d.id, JAPANESE),
                               d.childPage ? options.get() : nullptr);
         ASSERT_TRUE(dialog.get());
         FillForPicture(library.get(), d.id, dialog.get());

@@ -39,7 +39,7 @@ iomgr::Handle DriverRig::OpenBare() { return m_io.Open(m_path); }
 iomgr::Handle DriverRig::OpenPipe(int interfaceNumber, int pipe, bool overlapped)
 {
     char suffix[32];
-    std::snprintf(suffix, sizeof suffix, kPipeNameFormat, interfaceNumber, pipe);
+    std::snprintf(suffix, sizeof suffix, PIPE_NAME_FORMAT, interfaceNumber, pipe);
     return m_io.Open(m_path + suffix, overlapped);
 }
 
@@ -60,7 +60,7 @@ DriverRig::Result DriverRig::DirectControl(std::uint32_t code, std::uint32_t out
     auto* device = m_fw.DeviceHandle();
     auto request = std::make_unique<driverfw::CRequest>(m_fw.NextSerial(), driverfw::RequestOrigin::FromAbove,
                                                        WdfRequestTypeDeviceControl, "direct device control");
-    Bytes system(outputLength, iomgr::kPoisonByte);
+    Bytes system(outputLength, iomgr::POISON_BYTE);
     Result result{false, 0, 0, {}};
     driverfw::CRequest* r = request.get();
     r->m_device = device;
@@ -93,7 +93,7 @@ void DriverRig::ExpectClean()
 Bytes VendorHeader(std::uint16_t function, std::uint32_t flags, std::uint8_t request, std::uint16_t value,
                    std::uint16_t index)
 {
-    Bytes bytes(kVendorRequestHeaderSize);
+    Bytes bytes(VENDOR_REQUEST_HEADER_SIZE);
     WriteVendorRequestHeader({function, 0, flags, 0, request, value, index, 0}, bytes.data());
     return bytes;
 }

@@ -18,7 +18,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    static constexpr ULONG kCodes[] = {
+    static constexpr ULONG CODES[] = {
         IOCTL_BULKUSB_GET_CONFIG_DESCRIPTOR, IOCTL_BULKUSB_RESET_DEVICE,    IOCTL_BULKUSB_RESET_PIPE,
         IOCTL_ZDUSB_VENDORREQUEST_IN,        IOCTL_ZDUSB_VENDORREQUEST_OUT, IOCTL_ZDUSB_ABORT_PIPE,
         IOCTL_ZDUSB_CHECK,                   IOCTL_ZDUSB_GETDESCRIPTOR,     IOCTL_ZDUSB_GET_STATUS_ENDPOINT,
@@ -26,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     };
     if (size < 4)
         return 0;
-    const ULONG code = kCodes[(data[0] & 0x0F) % (sizeof kCodes / sizeof kCodes[0])];
+    const ULONG code = CODES[(data[0] & 0x0F) % (sizeof CODES / sizeof CODES[0])];
     const bool onPipe = (data[0] & 0x80) != 0;
     const std::uint32_t outputLength = (data[1] | data[2] << 8) & 0x1FFF;
     const std::vector<std::uint8_t> input(data + 4, data + size);

@@ -10,14 +10,14 @@ using ::testing::IsEmpty;
 
 Bytes Descriptor(std::uint8_t type, std::uint8_t index = 0, std::uint16_t language = 0)
 {
-    Bytes bytes(kDescriptorRequestSize);
+    Bytes bytes(DESCRIPTOR_REQUEST_SIZE);
     WriteDescriptorRequest({type, index, language}, bytes.data());
     return bytes;
 }
 
 Bytes EndpointStatus(std::uint16_t recipient, std::uint16_t endpoint)
 {
-    Bytes bytes(kEndpointStatusRequestSize);
+    Bytes bytes(ENDPOINT_STATUS_REQUEST_SIZE);
     WriteEndpointStatusRequest({recipient, endpoint}, bytes.data());
     return bytes;
 }
@@ -50,46 +50,46 @@ TEST(DriverControl, ContractTable)
     } cases[] = {
         {"configuration, exact", IOCTL_BULKUSB_GET_CONFIG_DESCRIPTOR, {}, total, 0, d.configuration},
         {"configuration, larger", IOCTL_BULKUSB_GET_CONFIG_DESCRIPTOR, {}, total + 8, 0, d.configuration},
-        {"configuration, one short", IOCTL_BULKUSB_GET_CONFIG_DESCRIPTOR, {}, total - 1, iomgr::kErrorInsufficientBuffer, {}},
-        {"configuration, empty", IOCTL_BULKUSB_GET_CONFIG_DESCRIPTOR, {}, 0, iomgr::kErrorInsufficientBuffer, {}},
+        {"configuration, one short", IOCTL_BULKUSB_GET_CONFIG_DESCRIPTOR, {}, total - 1, iomgr::ERROR_INSUFFICIENT_BUFFER, {}},
+        {"configuration, empty", IOCTL_BULKUSB_GET_CONFIG_DESCRIPTOR, {}, 0, iomgr::ERROR_INSUFFICIENT_BUFFER, {}},
         {"device descriptor", IOCTL_ZDUSB_GETDESCRIPTOR, {}, 18, 0, d.device},
-        {"device descriptor, short", IOCTL_ZDUSB_GETDESCRIPTOR, {}, 17, iomgr::kErrorInsufficientBuffer, {}},
+        {"device descriptor, short", IOCTL_ZDUSB_GETDESCRIPTOR, {}, 17, iomgr::ERROR_INSUFFICIENT_BUFFER, {}},
         {"check", IOCTL_ZDUSB_CHECK, {}, 4, 0, {1, 0, 0, 0}},
-        {"check, short", IOCTL_ZDUSB_CHECK, {}, 3, iomgr::kErrorInsufficientBuffer, {}},
+        {"check, short", IOCTL_ZDUSB_CHECK, {}, 3, iomgr::ERROR_INSUFFICIENT_BUFFER, {}},
         {"read device descriptor", IOCTL_ZDUSB_READ_DESCRIPTOR, Descriptor(1), 18, 0, d.device},
         {"read configuration, caller's length", IOCTL_ZDUSB_READ_DESCRIPTOR, Descriptor(2), 255, 0, d.configuration},
         {"read configuration, 9 bytes", IOCTL_ZDUSB_READ_DESCRIPTOR, Descriptor(2), 9,
          0, Bytes(d.configuration.begin(), d.configuration.begin() + 9)},
         {"read qualifier", IOCTL_ZDUSB_READ_DESCRIPTOR, Descriptor(6), 10, 0, d.qualifier},
         {"read other speed", IOCTL_ZDUSB_READ_DESCRIPTOR, Descriptor(7), 255, 0, d.otherSpeed},
-        {"read string descriptor", IOCTL_ZDUSB_READ_DESCRIPTOR, Descriptor(3), 255, iomgr::kErrorInvalidParameter, {}},
-        {"read, no output", IOCTL_ZDUSB_READ_DESCRIPTOR, Descriptor(1), 0, iomgr::kErrorInsufficientBuffer, {}},
-        {"read, 2-byte input", IOCTL_ZDUSB_READ_DESCRIPTOR, {1, 0}, 18, iomgr::kErrorInvalidParameter, {}},
+        {"read string descriptor", IOCTL_ZDUSB_READ_DESCRIPTOR, Descriptor(3), 255, iomgr::ERROR_INVALID_PARAMETER, {}},
+        {"read, no output", IOCTL_ZDUSB_READ_DESCRIPTOR, Descriptor(1), 0, iomgr::ERROR_INSUFFICIENT_BUFFER, {}},
+        {"read, 2-byte input", IOCTL_ZDUSB_READ_DESCRIPTOR, {1, 0}, 18, iomgr::ERROR_INVALID_PARAMETER, {}},
         {"endpoint status", IOCTL_ZDUSB_GET_STATUS_ENDPOINT, EndpointStatus(2, 0x81), 2, 0, {1, 0}},
         {"endpoint status, OUT", IOCTL_ZDUSB_GET_STATUS_ENDPOINT, EndpointStatus(2, 0x02), 2, 0, {0, 0}},
         {"endpoint status, recipient 0", IOCTL_ZDUSB_GET_STATUS_ENDPOINT, EndpointStatus(0, 0x81), 2,
-         iomgr::kErrorInvalidParameter, {}},
+         iomgr::ERROR_INVALID_PARAMETER, {}},
         {"endpoint status, short input", IOCTL_ZDUSB_GET_STATUS_ENDPOINT, {2, 0, 0x81}, 2,
-         iomgr::kErrorInsufficientBuffer, {}},
+         iomgr::ERROR_INSUFFICIENT_BUFFER, {}},
         {"endpoint status, short output", IOCTL_ZDUSB_GET_STATUS_ENDPOINT, EndpointStatus(2, 0x81), 1,
-         iomgr::kErrorInsufficientBuffer, {}},
+         iomgr::ERROR_INSUFFICIENT_BUFFER, {}},
         {"abort of both endpoints", IOCTL_ZDUSB_ABORT_PIPE, {}, 0, 0, {}},
         {"reset device", IOCTL_BULKUSB_RESET_DEVICE, {}, 0, 0, {}},
-        {"reset pipe without a pipe", IOCTL_BULKUSB_RESET_PIPE, {}, 0, iomgr::kErrorInvalidParameter, {}},
-        {"abort without a pipe", IOCTL_ZDUSB_ABORT_PIPE_HANDLE, {}, 0, iomgr::kErrorInvalidParameter, {}},
-        {"vendor in, 15-byte header", IOCTL_ZDUSB_VENDORREQUEST_IN, Bytes(15), 8, iomgr::kErrorInvalidParameter, {}},
+        {"reset pipe without a pipe", IOCTL_BULKUSB_RESET_PIPE, {}, 0, iomgr::ERROR_INVALID_PARAMETER, {}},
+        {"abort without a pipe", IOCTL_ZDUSB_ABORT_PIPE_HANDLE, {}, 0, iomgr::ERROR_INVALID_PARAMETER, {}},
+        {"vendor in, 15-byte header", IOCTL_ZDUSB_VENDORREQUEST_IN, Bytes(15), 8, iomgr::ERROR_INVALID_PARAMETER, {}},
         {"vendor in, no output", IOCTL_ZDUSB_VENDORREQUEST_IN, VendorHeader(0x17, 2, 1, 0, 0), 0,
-         iomgr::kErrorInsufficientBuffer, {}},
+         iomgr::ERROR_INSUFFICIENT_BUFFER, {}},
         {"vendor in, function 0x09", IOCTL_ZDUSB_VENDORREQUEST_IN, VendorHeader(0x09, 2, 1, 0, 0), 8,
-         iomgr::kErrorInvalidParameter, {}},
+         iomgr::ERROR_INVALID_PARAMETER, {}},
         {"vendor in, 65536 bytes", IOCTL_ZDUSB_VENDORREQUEST_IN, VendorHeader(0x17, 2, 1, 0, 0), 65536,
-         iomgr::kErrorInvalidParameter, {}},
-        {"vendor out, 15-byte header", IOCTL_ZDUSB_VENDORREQUEST_OUT, Bytes(15), 0, iomgr::kErrorInvalidParameter, {}},
+         iomgr::ERROR_INVALID_PARAMETER, {}},
+        {"vendor out, 15-byte header", IOCTL_ZDUSB_VENDORREQUEST_OUT, Bytes(15), 0, iomgr::ERROR_INVALID_PARAMETER, {}},
         {"vendor out, function 0x21", IOCTL_ZDUSB_VENDORREQUEST_OUT, VendorHeader(0x21, 0, 1, 0, 0), 0,
-         iomgr::kErrorInvalidParameter, {}},
+         iomgr::ERROR_INVALID_PARAMETER, {}},
         {"vendor out, 65536-byte data", IOCTL_ZDUSB_VENDORREQUEST_OUT,
-         Concat(VendorHeader(0x17, 0, 1, 0, 0), Bytes(65536)), 0, iomgr::kErrorInvalidParameter, {}},
-        {"unknown code", 0x220028, {}, 4, iomgr::kErrorInvalidFunction, {}},
+         Concat(VendorHeader(0x17, 0, 1, 0, 0), Bytes(65536)), 0, iomgr::ERROR_INVALID_PARAMETER, {}},
+        {"unknown code", 0x220028, {}, 4, iomgr::ERROR_INVALID_FUNCTION, {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -134,7 +134,7 @@ TEST(DriverControl, VendorInReportsWhatTheDeviceSent)
     rig.m_display.ScriptControl(Answer::NoAnswer());
     const auto before = rig.m_fw.Clock().Now();
     const auto silent = rig.Control(control, IOCTL_ZDUSB_VENDORREQUEST_IN, VendorHeader(0x17, 2, 1, 0, 0), 4);
-    EXPECT_EQ(silent.error, iomgr::kErrorSemTimeout);
+    EXPECT_EQ(silent.error, iomgr::ERROR_SEM_TIMEOUT);
     EXPECT_EQ(rig.m_fw.Clock().Now() - before, 5'000u);
     rig.m_io.Close(control);
     rig.ExpectClean();
@@ -180,7 +180,7 @@ TEST(DriverControl, CheckIsZeroOutsideD0AndBeforeStart)
     r = rig.DirectControl(IOCTL_ZDUSB_CHECK, 4);
     EXPECT_EQ(r.output, (Bytes{0, 0, 0, 0}));
     r = rig.DirectControl(IOCTL_BULKUSB_GET_CONFIG_DESCRIPTOR, 64);
-    EXPECT_EQ(r.error, iomgr::kErrorBadCommand) << "no descriptor before a start";
+    EXPECT_EQ(r.error, iomgr::ERROR_BAD_COMMAND) << "no descriptor before a start";
     rig.ExpectClean();
 }
 
@@ -197,8 +197,8 @@ TEST(DriverControl, PipeRequestsUseTheHandlesPipe)
     EXPECT_TRUE(rig.Control(in, IOCTL_ZDUSB_ABORT_PIPE_HANDLE, {}, 0).ok);
     EXPECT_EQ(rig.m_display.Aborts(0x81), 0) << "nothing in flight: no abort needed";
     for (iomgr::Handle h : {unnamed, missing}) {
-        EXPECT_EQ(rig.Control(h, IOCTL_BULKUSB_RESET_PIPE, {}, 0).error, iomgr::kErrorInvalidParameter);
-        EXPECT_EQ(rig.Control(h, IOCTL_ZDUSB_ABORT_PIPE_HANDLE, {}, 0).error, iomgr::kErrorInvalidParameter);
+        EXPECT_EQ(rig.Control(h, IOCTL_BULKUSB_RESET_PIPE, {}, 0).error, iomgr::ERROR_INVALID_PARAMETER);
+        EXPECT_EQ(rig.Control(h, IOCTL_ZDUSB_ABORT_PIPE_HANDLE, {}, 0).error, iomgr::ERROR_INVALID_PARAMETER);
     }
     // Any handle still carries bulk data.
     const Bytes data = Pattern(10);
@@ -268,7 +268,7 @@ TEST(DriverControl, AbortWithoutAPipeStillLowersTheFlag)
     const iomgr::Handle control = rig.OpenBare();
     for (int i = 0; i < 2; ++i) {
         const auto r = rig.Control(control, IOCTL_ZDUSB_ABORT_PIPE, {}, 0);
-        EXPECT_EQ(r.error, iomgr::kErrorNoSystemResources) << "no bulk OUT pipe, each time";
+        EXPECT_EQ(r.error, iomgr::ERROR_NO_SYSTEM_RESOURCES) << "no bulk OUT pipe, each time";
     }
     EXPECT_FALSE(GetDeviceContext(rig.m_fw.DeviceHandle())->AbortInProgress);
     rig.m_io.Close(control);

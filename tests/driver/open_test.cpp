@@ -15,7 +15,7 @@ TEST(DriverOpen, TheBarePathOpensOnceAtATime)
     const iomgr::Handle first = rig.OpenBare();
     ASSERT_NE(first, iomgr::InvalidHandle());
     EXPECT_EQ(rig.OpenBare(), iomgr::InvalidHandle());
-    EXPECT_EQ(rig.m_io.LastError(), iomgr::kErrorAccessDenied);
+    EXPECT_EQ(rig.m_io.LastError(), iomgr::ERROR_ACCESS_DENIED);
     // The first handle keeps working, and a pipe path opens beside it.
     EXPECT_TRUE(rig.Control(first, IOCTL_ZDUSB_CHECK, {}, 4).ok);
     const iomgr::Handle pipe = rig.OpenPipe(0, 1);
@@ -33,7 +33,7 @@ TEST(DriverOpen, NoNameAtAllIsRefused)
 {
     DriverRig rig;
     EXPECT_EQ(rig.m_io.OpenWithoutName(), iomgr::InvalidHandle());
-    EXPECT_EQ(rig.m_io.LastError(), iomgr::kErrorInvalidParameter);
+    EXPECT_EQ(rig.m_io.LastError(), iomgr::ERROR_INVALID_PARAMETER);
     rig.ExpectClean();
 }
 
@@ -78,7 +78,7 @@ TEST(DriverOpen, ConcurrentOpensOfTheBarePathLetExactlyOneWin)
                 handles[t] = rig.OpenBare();
                 if (handles[t] != iomgr::InvalidHandle())
                     ++winners;
-                else if (rig.m_io.LastError() == iomgr::kErrorAccessDenied)
+                else if (rig.m_io.LastError() == iomgr::ERROR_ACCESS_DENIED)
                     ++denied;
             });
         }

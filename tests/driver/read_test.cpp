@@ -8,7 +8,7 @@ namespace {
 
 using ::testing::IsEmpty;
 
-constexpr std::uint8_t kIn = 0x81;
+constexpr std::uint8_t IN_ENDPOINT = 0x81;
 
 struct PendingRead {
     iomgr::Overlapped ov;
@@ -29,7 +29,7 @@ void StartRead(DriverRig& rig, iomgr::Handle handle, PendingRead& read, std::uin
 {
     read.buffer.assign(length, 0xEE);
     EXPECT_FALSE(rig.m_io.Read(handle, read.buffer.data(), length, nullptr, &read.ov));
-    EXPECT_EQ(rig.m_io.LastError(), iomgr::kErrorIoPending);
+    EXPECT_EQ(rig.m_io.LastError(), iomgr::IO_PENDING);
     rig.m_fw.Clock().RunPending();
 }
 
@@ -38,7 +38,7 @@ TEST(DriverRead, AtMostOneTransferPerRead)
     DriverRig rig;
     const iomgr::Handle pipe = rig.OpenPipe(0, 0);
     const Bytes data = Pattern(10000);
-    rig.m_display.QueueInTransfer(kIn, data);
+    rig.m_display.QueueInTransfer(IN_ENDPOINT, data);
     Bytes buffer(10000, 0);
     std::uint32_t got = 0;
     ASSERT_TRUE(rig.m_io.Read(pipe, buffer.data(), 10000, &got));
@@ -59,7 +59,7 @@ TEST(DriverRead, ZeroLengthIsRefused)
     std::uint32_t got = 7;
     Bytes buffer(1);
     EXPECT_FALSE(rig.m_io.Read(pipe, buffer.data(), 0, &got));
-    EXPECT_EQ(rig.m_io.LastError(), iomgr::kErrorInvalidParameter);
+    EXPECT_EQ(rig.m_io.LastError(), iomgr::ERROR_INVALID_PARAMETER);
     rig.m_io.Close(pipe);
     rig.ExpectClean();
 }
@@ -74,8 +74,8 @@ TEST(DriverRead, ASecondReadWhileOneIsPendingIsBusy)
     Bytes buffer(64);
     std::uint32_t got = 0;
     EXPECT_FALSE(rig.m_io.Read(sync, buffer.data(), 64, &got));
-    EXPECT_EQ(rig.m_io.LastError(), iomgr::kErrorPipeBusy);
-    rig.m_display.QueueInTransfer(kIn, Pattern(10));
+    EXPECT_EQ(rig.m_io.LastError(), iomgr::ERROR_PIPE_BUSY);
+    rig.m_display.QueueInTransfer(IN_ENDPOINT, Pattern(10));
     ASSERT_TRUE(rig.m_io.Result(async, first.ov, &got, true));
     EXPECT_EQ(got, 10u);
     EXPECT_EQ(Bytes(first.buffer.begin(), first.buffer.begin() + 10), Pattern(10));
@@ -97,20 +97,20 @@ TEST(DriverRead, CompletionTable)
         {STATUS_SUCCESS, USBD_STATUS_SUCCESS, true, 0},
         {STATUS_SUCCESS, USBD_STATUS_CANCELED, true, 0},
         {STATUS_UNSUCCESSFUL, USBD_STATUS_CANCELED, true, 0},
-        {STATUS_SUCCESS, USBD_STATUS_STALL_PID, false, iomgr::kErrorCrc},
-        {STATUS_UNSUCCESSFUL, USBD_STATUS_DEV_NOT_RESPONDING, false, iomgr::kErrorCrc},
-        {STATUS_UNSUCCESSFUL, USBD_STATUS_SUCCESS, false, iomgr::kErrorCrc},
+        {STATUS_SUCCESS, USBD_STATUS_STALL_PID, false, iomgr::ERROR_CRC},
+        {STATUS_UNSUCCESSFUL, USBD_STATUS_DEV_NOT_RESPONDING, false, iomgr::ERROR_CRC},
+        {STATUS_UNSUCCESSFUL, USBD_STATUS_SUCCESS, false, iomgr::ERROR_CRC},
         {STATUS_CANCELLED, USBD_STATUS_STALL_PID, true, 0},
-        {STATUS_IO_TIMEOUT, USBD_STATUS_SUCCESS, false, iomgr::kErrorSemTimeout},
-        {STATUS_NO_SUCH_DEVICE, USBD_STATUS_DEVICE_GONE, false, iomgr::kErrorCrc},
+        {STATUS_IO_TIMEOUT, USBD_STATUS_SUCCESS, false, iomgr::ERROR_SEM_TIMEOUT},
+        {STATUS_NO_SUCH_DEVICE, USBD_STATUS_DEVICE_GONE, false, iomgr::ERROR_CRC},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << std::hex << "S " << c.s << " U " << c.u);
         DriverRig rig;
         const iomgr::Handle pipe = rig.OpenPipe(0, 0);
         const Bytes packet = Pattern(512, 3);
-        rig.m_display.QueueIn(kIn, Answer::WithData(packet));
-        rig.m_display.QueueIn(kIn, Answer::Failure(c.s, c.u));
+        rig.m_display.QueueIn(IN_ENDPOINT, Answer::WithData(packet));
+        rig.m_display.QueueIn(IN_ENDPOINT, Answer::Failure(c.s, c.u));
         Bytes buffer(2048, 0xEE);
         std::uint32_t got = 99;
         EXPECT_EQ(rig.m_io.Read(pipe, buffer.data(), 2048, &got), c.delivered);
@@ -123,7 +123,7 @@ TEST(DriverRead, CompletionTable)
         }
         EXPECT_EQ(buffer[512], 0xEE);
         // The next read is free to go.
-        rig.m_display.QueueInTransfer(kIn, Pattern(3));
+        rig.m_display.QueueInTransfer(IN_ENDPOINT, Pattern(3));
         EXPECT_TRUE(rig.m_io.Read(pipe, buffer.data(), 2048, &got));
         EXPECT_EQ(got, 3u);
         rig.m_io.Close(pipe);
@@ -135,9 +135,9 @@ TEST(DriverRead, ShortAndZeroLengthPacketsEndTheRead)
 {
     DriverRig rig;
     const iomgr::Handle pipe = rig.OpenPipe(0, 0);
-    rig.m_display.QueueIn(kIn, Answer::WithData(Pattern(512)));
-    rig.m_display.QueueIn(kIn, Answer::WithData({}));
-    rig.m_display.QueueIn(kIn, Answer::WithData({}));
+    rig.m_display.QueueIn(IN_ENDPOINT, Answer::WithData(Pattern(512)));
+    rig.m_display.QueueIn(IN_ENDPOINT, Answer::WithData({}));
+    rig.m_display.QueueIn(IN_ENDPOINT, Answer::WithData({}));
     Bytes buffer(4096);
     std::uint32_t got = 0;
     EXPECT_TRUE(rig.m_io.Read(pipe, buffer.data(), 4096, &got));
@@ -162,8 +162,8 @@ TEST(DriverRead, EndingAPendingReadDeliversTheBytesSoFar)
         DriverRig rig(CancelCompletes(atOnce), mode);
         const iomgr::Handle control = rig.OpenBare();
         const iomgr::Handle pipe = rig.OpenPipe(0, 0, true);
-        rig.m_display.QueueIn(kIn, Answer::WithData(Pattern(512)));
-        rig.m_display.QueueIn(kIn, Answer::NoAnswer());
+        rig.m_display.QueueIn(IN_ENDPOINT, Answer::WithData(Pattern(512)));
+        rig.m_display.QueueIn(IN_ENDPOINT, Answer::NoAnswer());
         PendingRead read;
         StartRead(rig, pipe, read, 4096);
         const auto before = rig.m_fw.Clock().Now();
@@ -198,10 +198,10 @@ TEST(DriverRead, EndingAPendingReadDeliversTheBytesSoFar)
         EXPECT_EQ(got, 512u);
         EXPECT_EQ(Bytes(read.buffer.begin(), read.buffer.begin() + 512), Pattern(512));
         EXPECT_EQ(rig.m_fw.Clock().Now(), before) << "no time-out was needed";
-        EXPECT_EQ(rig.m_display.Pending(kIn), 0u);
+        EXPECT_EQ(rig.m_display.Pending(IN_ENDPOINT), 0u);
         // A stop ends the read before the device leaves D0, by cancelling
         // its bus request: nothing is left for the D0 exit to abort.
-        EXPECT_EQ(rig.m_display.Aborts(kIn), end == End::AbortBoth || end == End::AbortHandle ? 1 : 0);
+        EXPECT_EQ(rig.m_display.Aborts(IN_ENDPOINT), end == End::AbortBoth || end == End::AbortHandle ? 1 : 0);
         if (end != End::Close)
             rig.m_io.Close(pipe);
         rig.m_io.Close(control);
@@ -236,7 +236,7 @@ TEST(DriverRead, TimesOutAfter120Seconds)
     EXPECT_TRUE(rig.m_io.Wait(read.ov, 1));
     std::uint32_t got = 0;
     EXPECT_FALSE(rig.m_io.Result(pipe, read.ov, &got, false));
-    EXPECT_EQ(rig.m_io.LastError(), iomgr::kErrorSemTimeout);
+    EXPECT_EQ(rig.m_io.LastError(), iomgr::ERROR_SEM_TIMEOUT);
     rig.m_io.Close(pipe);
     rig.ExpectClean();
 }
@@ -251,7 +251,7 @@ TEST(DriverRead, SleepEndsAPendingRead)
         SCOPED_TRACE(atOnce);
         DriverRig rig(CancelCompletes(atOnce));
         const iomgr::Handle pipe = rig.OpenPipe(0, 0, true);
-        rig.m_display.QueueIn(kIn, Answer::WithData(Pattern(512)));
+        rig.m_display.QueueIn(IN_ENDPOINT, Answer::WithData(Pattern(512)));
         PendingRead read;
         StartRead(rig, pipe, read, 4096);
         rig.m_fw.Sleep();
@@ -259,12 +259,12 @@ TEST(DriverRead, SleepEndsAPendingRead)
         std::uint32_t got = 0;
         EXPECT_TRUE(rig.m_io.Result(pipe, read.ov, &got, false)) << rig.m_io.LastError();
         EXPECT_EQ(got, 512u);
-        EXPECT_EQ(rig.m_display.Aborts(kIn), 0) << "nothing was left for the D0 exit";
+        EXPECT_EQ(rig.m_display.Aborts(IN_ENDPOINT), 0) << "nothing was left for the D0 exit";
 
         PendingRead next;
         StartRead(rig, pipe, next, 100);
         EXPECT_EQ(rig.m_fw.Wake(), STATUS_SUCCESS);
-        rig.m_display.QueueInTransfer(kIn, Pattern(3));
+        rig.m_display.QueueInTransfer(IN_ENDPOINT, Pattern(3));
         EXPECT_TRUE(rig.m_io.Result(pipe, next.ov, &got, true)) << rig.m_io.LastError();
         EXPECT_EQ(got, 3u);
         rig.m_io.Close(pipe);
@@ -280,13 +280,13 @@ TEST(DriverRead, SurpriseRemovalFailsThePendingRead)
     StartRead(rig, pipe, read, 100);
     rig.m_fw.SurpriseRemove();
     EXPECT_FALSE(rig.m_io.Result(pipe, read.ov, nullptr, true));
-    EXPECT_EQ(rig.m_io.LastError(), iomgr::kErrorCrc);
+    EXPECT_EQ(rig.m_io.LastError(), iomgr::ERROR_CRC);
     EXPECT_THAT(rig.m_fw.Misdeeds(), IsEmpty());
     EXPECT_EQ(rig.m_fw.Live("pool"), 0u);
     EXPECT_EQ(rig.m_fw.Live("request"), 0u);
     Bytes buffer(4);
     EXPECT_FALSE(rig.m_io.Read(pipe, buffer.data(), 4, nullptr, &read.ov));
-    EXPECT_EQ(rig.m_io.LastError(), iomgr::kErrorAccessDenied) << "the device is going";
+    EXPECT_EQ(rig.m_io.LastError(), iomgr::ERROR_ACCESS_DENIED) << "the device is going";
 }
 
 // The caller's cancel and the read's completion cross: the data has come
@@ -302,13 +302,13 @@ TEST(DriverRead, ACancelCrossingTheCompletionEndsOnlyItsOwnRead)
     PendingRead first;
     StartRead(rig, pipe, first, 512);
     EXPECT_TRUE(rig.m_io.CancelIo(pipe));
-    rig.m_display.QueueIn(kIn, Answer::WithData(Pattern(100)));
+    rig.m_display.QueueIn(IN_ENDPOINT, Answer::WithData(Pattern(100)));
     rig.m_fw.Clock().RunPending();
 
     PendingRead second;
     second.buffer.assign(512, 0xEE);
     EXPECT_FALSE(rig.m_io.Read(pipe, second.buffer.data(), 512, nullptr, &second.ov));
-    EXPECT_EQ(rig.m_io.LastError(), iomgr::kErrorPipeBusy) << "the first read is not finished yet";
+    EXPECT_EQ(rig.m_io.LastError(), iomgr::ERROR_PIPE_BUSY) << "the first read is not finished yet";
 
     EXPECT_EQ(rig.m_fw.RunDeferredCancels(), 1u);
     std::uint32_t got = 0;
@@ -332,7 +332,7 @@ TEST(DriverRead, ClosingTheHandleEndsItsPendingRead)
         StartRead(rig, pipe, read, 512);
         EXPECT_TRUE(rig.m_io.Close(pipe));
         EXPECT_EQ(rig.m_io.LastCloseHeld(), 0u) << "the close waited for the read's time-out";
-        EXPECT_EQ(rig.m_display.Pending(kIn), 0u);
+        EXPECT_EQ(rig.m_display.Pending(IN_ENDPOINT), 0u);
         rig.ExpectClean();
     }
 }
@@ -351,11 +351,11 @@ TEST(DriverRead, TheNextReadMayGoOutTheMomentOneEnds)
         std::uint32_t error;
     } cases[] = {
         {"delivered", nullptr, 0, false, 0},
-        {"no transfer context", "pool:ZD00", 1, false, iomgr::kErrorNoSystemResources},
-        {"no bounce buffer", "pool:ZD00", 2, false, iomgr::kErrorNoSystemResources},
-        {"no request of the driver's own", "request", 1, false, iomgr::kErrorNoSystemResources},
-        {"no chunk record", "memory:ZD02", 1, false, iomgr::kErrorNoSystemResources},
-        {"send refused", nullptr, 0, true, iomgr::kErrorBadCommand},
+        {"no transfer context", "pool:ZD00", 1, false, iomgr::ERROR_NO_SYSTEM_RESOURCES},
+        {"no bounce buffer", "pool:ZD00", 2, false, iomgr::ERROR_NO_SYSTEM_RESOURCES},
+        {"no request of the driver's own", "request", 1, false, iomgr::ERROR_NO_SYSTEM_RESOURCES},
+        {"no chunk record", "memory:ZD02", 1, false, iomgr::ERROR_NO_SYSTEM_RESOURCES},
+        {"send refused", nullptr, 0, true, iomgr::ERROR_BAD_COMMAND},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -366,7 +366,7 @@ TEST(DriverRead, TheNextReadMayGoOutTheMomentOneEnds)
         if (c.refuseSend)
             rig.m_fw.RefuseSend(1, STATUS_INVALID_DEVICE_STATE);
         if (c.error == 0)
-            rig.m_display.QueueInTransfer(kIn, Pattern(10));
+            rig.m_display.QueueInTransfer(IN_ENDPOINT, Pattern(10));
         PendingRead first;
         PendingRead next;
         next.buffer.assign(64, 0xEE);
@@ -383,8 +383,8 @@ TEST(DriverRead, TheNextReadMayGoOutTheMomentOneEnds)
         if (c.error != 0) {
             EXPECT_EQ(rig.m_io.LastError(), c.error);
         }
-        EXPECT_EQ(nextError, iomgr::kErrorIoPending) << "the next read was refused as busy";
-        rig.m_display.QueueInTransfer(kIn, Pattern(7));
+        EXPECT_EQ(nextError, iomgr::IO_PENDING) << "the next read was refused as busy";
+        rig.m_display.QueueInTransfer(IN_ENDPOINT, Pattern(7));
         EXPECT_TRUE(rig.m_io.Result(pipe, next.ov, &got, true)) << rig.m_io.LastError();
         EXPECT_EQ(got, 7u);
         EXPECT_EQ(Bytes(next.buffer.begin(), next.buffer.begin() + 7), Pattern(7));
@@ -399,11 +399,11 @@ TEST(DriverRead, AFullPacketIntoAShortBufferIsADataError)
 {
     DriverRig rig;
     const iomgr::Handle pipe = rig.OpenPipe(0, 0);
-    rig.m_display.QueueIn(kIn, Answer::WithData(Pattern(512)));
+    rig.m_display.QueueIn(IN_ENDPOINT, Answer::WithData(Pattern(512)));
     Bytes buffer(100);
     std::uint32_t got = 7;
     EXPECT_FALSE(rig.m_io.Read(pipe, buffer.data(), 100, &got));
-    EXPECT_EQ(rig.m_io.LastError(), iomgr::kErrorCrc);
+    EXPECT_EQ(rig.m_io.LastError(), iomgr::ERROR_CRC);
     EXPECT_EQ(got, 0u);
     rig.m_io.Close(pipe);
     rig.ExpectClean();

@@ -11,19 +11,19 @@ namespace {
 
 using ::testing::ElementsAreArray;
 
-constexpr std::uint8_t kOut = 0x02;
+constexpr std::uint8_t OUT_ENDPOINT = 0x02;
 
 usbdevice::DisplayConfig OutPacketSize(std::uint16_t size)
 {
     usbdevice::DisplayConfig config;
-    config.endpoints = {{0x81, 2, 512, 0}, {kOut, 2, size, 0}};
+    config.endpoints = {{0x81, 2, 512, 0}, {OUT_ENDPOINT, 2, size, 0}};
     return config;
 }
 
 std::vector<std::size_t> ChunkSizes(const usbdevice::CSimulatedUsbDisplay& display)
 {
     std::vector<std::size_t> sizes;
-    for (const Bytes& chunk : display.OutTransfers(kOut))
+    for (const Bytes& chunk : display.OutTransfers(OUT_ENDPOINT))
         sizes.push_back(chunk.size());
     return sizes;
 }
@@ -55,7 +55,7 @@ TEST(DriverWrite, ChunksAsTheDeviceSeesThem)
         EXPECT_EQ(written, c.length);
         EXPECT_THAT(ChunkSizes(rig.m_display), ElementsAreArray(c.chunks));
         Bytes joined;
-        for (const Bytes& chunk : rig.m_display.OutTransfers(kOut))
+        for (const Bytes& chunk : rig.m_display.OutTransfers(OUT_ENDPOINT))
             joined.insert(joined.end(), chunk.begin(), chunk.end());
         EXPECT_EQ(joined, data);
         rig.m_io.Close(pipe);
@@ -69,8 +69,8 @@ TEST(DriverWrite, ZeroLengthIsRefused)
     const iomgr::Handle pipe = rig.OpenPipe(0, 1);
     Bytes data(1);
     EXPECT_FALSE(rig.m_io.Write(pipe, data.data(), 0, nullptr));
-    EXPECT_EQ(rig.m_io.LastError(), iomgr::kErrorInvalidParameter);
-    EXPECT_TRUE(rig.m_display.OutTransfers(kOut).empty());
+    EXPECT_EQ(rig.m_io.LastError(), iomgr::ERROR_INVALID_PARAMETER);
+    EXPECT_TRUE(rig.m_display.OutTransfers(OUT_ENDPOINT).empty());
     rig.m_io.Close(pipe);
     rig.ExpectClean();
 }
@@ -84,11 +84,11 @@ TEST(DriverWrite, CancelBetweenChunks)
     const Bytes data = Pattern(8192);
     iomgr::Overlapped ov;
     EXPECT_FALSE(rig.m_io.Write(pipe, data.data(), 8192, nullptr, &ov));
-    EXPECT_EQ(rig.m_io.LastError(), iomgr::kErrorIoPending);
+    EXPECT_EQ(rig.m_io.LastError(), iomgr::IO_PENDING);
     EXPECT_TRUE(rig.m_io.CancelIo(pipe));
     std::uint32_t written = 7;
     EXPECT_FALSE(rig.m_io.Result(pipe, ov, &written, true));
-    EXPECT_EQ(rig.m_io.LastError(), iomgr::kErrorOperationAborted);
+    EXPECT_EQ(rig.m_io.LastError(), iomgr::ERROR_OPERATION_ABORTED);
     EXPECT_EQ(written, 0u);
     EXPECT_EQ(ChunkSizes(rig.m_display), std::vector<std::size_t>{4096});
     rig.m_io.Close(pipe);
@@ -111,7 +111,7 @@ TEST(DriverWrite, CancelOfAChunkTheDeviceHolds)
         rig.m_fw.Clock().RunPending();
         EXPECT_TRUE(rig.m_io.CancelIo(pipe));
         EXPECT_FALSE(rig.m_io.Result(pipe, ov, nullptr, true));
-        EXPECT_EQ(rig.m_io.LastError(), iomgr::kErrorOperationAborted);
+        EXPECT_EQ(rig.m_io.LastError(), iomgr::ERROR_OPERATION_ABORTED);
         rig.m_io.Close(pipe);
         rig.ExpectClean();
     }
@@ -125,16 +125,16 @@ TEST(DriverWrite, AChunkEndingBadly)
         std::uint32_t error;
         std::uint64_t clock;
     } cases[] = {
-        {"stall", Answer::Stall(), iomgr::kErrorCrc, 0},
-        {"bus failure", Answer::Failure(STATUS_UNSUCCESSFUL, USBD_STATUS_DEV_NOT_RESPONDING), iomgr::kErrorCrc, 0},
-        {"cancelled below", Answer::Failure(STATUS_SUCCESS, USBD_STATUS_CANCELED), iomgr::kErrorOperationAborted, 0},
-        {"no answer in 120 s", Answer::NoAnswer(), iomgr::kErrorSemTimeout, 120'000},
+        {"stall", Answer::Stall(), iomgr::ERROR_CRC, 0},
+        {"bus failure", Answer::Failure(STATUS_UNSUCCESSFUL, USBD_STATUS_DEV_NOT_RESPONDING), iomgr::ERROR_CRC, 0},
+        {"cancelled below", Answer::Failure(STATUS_SUCCESS, USBD_STATUS_CANCELED), iomgr::ERROR_OPERATION_ABORTED, 0},
+        {"no answer in 120 s", Answer::NoAnswer(), iomgr::ERROR_SEM_TIMEOUT, 120'000},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         DriverRig rig;
-        rig.m_display.ScriptOut(kOut, Answer::Accepted());
-        rig.m_display.ScriptOut(kOut, c.second);
+        rig.m_display.ScriptOut(OUT_ENDPOINT, Answer::Accepted());
+        rig.m_display.ScriptOut(OUT_ENDPOINT, c.second);
         const iomgr::Handle pipe = rig.OpenPipe(0, 1);
         const Bytes data = Pattern(12000);
         std::uint32_t written = 9;
@@ -155,10 +155,10 @@ TEST(DriverWrite, RefusedSendFailsTheWrite)
     rig.m_fw.RefuseSend(2, STATUS_INSUFFICIENT_RESOURCES);
     const Bytes data = Pattern(5000);
     EXPECT_FALSE(rig.m_io.Write(pipe, data.data(), 5000, nullptr));
-    EXPECT_EQ(rig.m_io.LastError(), iomgr::kErrorCrc);
+    EXPECT_EQ(rig.m_io.LastError(), iomgr::ERROR_CRC);
     rig.m_fw.RefuseSend(1, STATUS_INVALID_DEVICE_STATE);
     EXPECT_FALSE(rig.m_io.Write(pipe, data.data(), 5000, nullptr));
-    EXPECT_EQ(rig.m_io.LastError(), iomgr::kErrorBadCommand) << "a first chunk not sent fails with its own status";
+    EXPECT_EQ(rig.m_io.LastError(), iomgr::ERROR_BAD_COMMAND) << "a first chunk not sent fails with its own status";
     rig.m_io.Close(pipe);
     rig.ExpectClean();
 }
@@ -168,18 +168,18 @@ TEST(DriverWrite, RefusedSendFailsTheWrite)
 TEST(DriverWrite, ConcurrentWritesKeepTheirOwnData)
 {
     DriverRig rig(OutPacketSize(64), driverfw::Mode::Threaded);
-    constexpr int kWriters = 4;
-    constexpr int kRounds = 20;
-    constexpr std::uint32_t kLength = 5000;
+    constexpr int WRITERS = 4;
+    constexpr int ROUNDS = 20;
+    constexpr std::uint32_t LENGTH = 5000;
     std::vector<std::thread> threads;
     std::atomic<int> failures{0};
-    for (int t = 0; t < kWriters; ++t) {
+    for (int t = 0; t < WRITERS; ++t) {
         threads.emplace_back([&rig, &failures, t] {
             const iomgr::Handle pipe = rig.OpenPipe(0, 1);
-            const Bytes data(kLength, static_cast<std::uint8_t>(0x10 + t));
-            for (int i = 0; i < kRounds; ++i) {
+            const Bytes data(LENGTH, static_cast<std::uint8_t>(0x10 + t));
+            for (int i = 0; i < ROUNDS; ++i) {
                 std::uint32_t written = 0;
-                if (!rig.m_io.Write(pipe, data.data(), kLength, &written) || written != kLength)
+                if (!rig.m_io.Write(pipe, data.data(), LENGTH, &written) || written != LENGTH)
                     ++failures;
             }
             rig.m_io.Close(pipe);
@@ -189,14 +189,14 @@ TEST(DriverWrite, ConcurrentWritesKeepTheirOwnData)
         thread.join();
     EXPECT_EQ(failures, 0);
     std::map<std::uint8_t, std::size_t> bytes;
-    for (const Bytes& chunk : rig.m_display.OutTransfers(kOut)) {
+    for (const Bytes& chunk : rig.m_display.OutTransfers(OUT_ENDPOINT)) {
         if (chunk.empty())
             continue;
         EXPECT_TRUE(std::all_of(chunk.begin(), chunk.end(), [&](std::uint8_t b) { return b == chunk[0]; }));
         bytes[chunk[0]] += chunk.size();
     }
-    for (int t = 0; t < kWriters; ++t)
-        EXPECT_EQ(bytes[static_cast<std::uint8_t>(0x10 + t)], std::size_t{kLength} * kRounds);
+    for (int t = 0; t < WRITERS; ++t)
+        EXPECT_EQ(bytes[static_cast<std::uint8_t>(0x10 + t)], std::size_t{LENGTH} * ROUNDS);
     rig.ExpectClean();
 }
 

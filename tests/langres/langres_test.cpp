@@ -59,7 +59,7 @@ struct Program {
     UINT transferDialog, messageStatic, busyStatic;
 };
 
-const Program kTrendSetup{
+const Program TREND_SETUP{
     "TrendSetup_V3",
     {
         {100, {1400, 1401, 1402, 1403, IDOK}},
@@ -82,7 +82,7 @@ const Program kTrendSetup{
     130, 1100, 1101,
 };
 
-const Program kWordBank{
+const Program WORD_BANK{
     "WordBank_V3",
     {
         {100, {1800, 1801, 1802, 1803, IDOK}},
@@ -115,11 +115,11 @@ struct Library {
     UINT pictureDialog;
 };
 
-const Library kLibraries[] = {
-    {L"RES_TRD_ENU.dll", &kTrendSetup, L"RES_TRD_ENU.dll", 102},
-    {L"RES_TRD_JPN.dll", &kTrendSetup, L"RES_TRD_ENU.dll", 102},
-    {L"RES_WBK_ENU.dll", &kWordBank, L"RES_WBK_ENU.dll", 100},
-    {L"RES_WBK_JPN.dll", &kWordBank, L"RES_WBK_ENU.dll", 100},
+const Library LIBRARIES[] = {
+    {L"RES_TRD_ENU.dll", &TREND_SETUP, L"RES_TRD_ENU.dll", 102},
+    {L"RES_TRD_JPN.dll", &TREND_SETUP, L"RES_TRD_ENU.dll", 102},
+    {L"RES_WBK_ENU.dll", &WORD_BANK, L"RES_WBK_ENU.dll", 100},
+    {L"RES_WBK_JPN.dll", &WORD_BANK, L"RES_WBK_ENU.dll", 100},
 };
 
 bool IsJapanese(const Library& library)
@@ -156,8 +156,8 @@ std::wstring FromCodePage(UINT codePage, const std::string& text)
     return out;
 }
 
-constexpr UINT kJapaneseCodePage = 932;
-constexpr UINT kWesternCodePage = 1252;
+constexpr UINT JAPANESE_CODE_PAGE = 932;
+constexpr UINT WESTERN_CODE_PAGE = 1252;
 
 // A template of the library, to be built on its own. Every template of the
 // libraries is an extended one: version 1, then the signature 0xFFFF, the
@@ -223,7 +223,7 @@ TEST_P(LanguageLibraryTest, DialogsBuildWithTheirControls)
     EXPECT_FALSE(HasVisibleStyle(GetDlgItem(transfer.get(), library.program->busyStatic)));
 }
 
-INSTANTIATE_TEST_SUITE_P(Libraries, LanguageLibraryTest, testing::ValuesIn(kLibraries),
+INSTANTIATE_TEST_SUITE_P(Libraries, LanguageLibraryTest, testing::ValuesIn(LIBRARIES),
                          [](const testing::TestParamInfo<Library>& info) {
                              std::string name = Narrow(info.param.file);
                              return name.substr(0, name.find('.'));
@@ -238,8 +238,8 @@ TEST(SamplingReaderLibraries, MainDialogComboItemsComeWithTheTemplate)
         UINT codePage;
         std::wstring prefix;
     } cases[] = {
-        {L"RES_TRD_ENU.dll", kWesternCodePage, L"Sampling setting "},
-        {L"RES_TRD_JPN.dll", kJapaneseCodePage, L"サンプリング設定 "},
+        {L"RES_TRD_ENU.dll", WESTERN_CODE_PAGE, L"Sampling setting "},
+        {L"RES_TRD_JPN.dll", JAPANESE_CODE_PAGE, L"サンプリング設定 "},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(Narrow(c.file));
@@ -264,9 +264,9 @@ TEST(MemoryEditorLibraries, DeviceEntryFormatsComeWithTheTemplate)
         UINT codePage;
         std::vector<std::wstring> formats;
     } cases[] = {
-        {L"RES_WBK_ENU.dll", kWesternCodePage, {L"Hexadecimal", L"Decimal", L"Binary", L"ASCII"}},
-        {L"RES_WBK_JPN.dll", kJapaneseCodePage, {L"16進数", L"10進数", L"2進数", L"ASCII"}},
-        {L"i686\\RES_WBK_ENU.dll", kWesternCodePage, {L"Hexadecimal", L"Decimal", L"Binary", L"ASCII"}},
+        {L"RES_WBK_ENU.dll", WESTERN_CODE_PAGE, {L"Hexadecimal", L"Decimal", L"Binary", L"ASCII"}},
+        {L"RES_WBK_JPN.dll", JAPANESE_CODE_PAGE, {L"16進数", L"10進数", L"2進数", L"ASCII"}},
+        {L"i686\\RES_WBK_ENU.dll", WESTERN_CODE_PAGE, {L"Hexadecimal", L"Decimal", L"Binary", L"ASCII"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(Narrow(c.file));
@@ -297,8 +297,8 @@ TEST(MemoryEditorLibraries, DeviceEntryFormatsComeWithTheTemplate)
 // runs once in an English and once in a Japanese locale.
 TEST(LanguageLibraryPictures, OneDialogOfEachLibraryIsSavedAsPng)
 {
-    const bool japaneseLocale = GetACP() == kJapaneseCodePage;
-    for (const Library& library : kLibraries) {
+    const bool japaneseLocale = GetACP() == JAPANESE_CODE_PAGE;
+    for (const Library& library : LIBRARIES) {
         if (IsJapanese(library) != japaneseLocale)
             continue;
         SCOPED_TRACE(Narrow(library.file));
@@ -308,7 +308,7 @@ TEST(LanguageLibraryPictures, OneDialogOfEachLibraryIsSavedAsPng)
         ASSERT_TRUE(dialog.get());
         // The dialog layer fills the combo box from the template's data.
         ApplyDialogInit(dialog.get(), module.get(), library.pictureDialog);
-        if (library.program == &kTrendSetup) {
+        if (library.program == &TREND_SETUP) {
             EXPECT_EQ(SendDlgItemMessageW(dialog.get(), 1004, CB_GETCOUNT, 0, 0), 5);
             SendDlgItemMessageW(dialog.get(), 1004, CB_SETCURSEL, 0, 0);
             wchar_t shown[64] = {};
@@ -337,13 +337,13 @@ TEST(LanguageLibraryI686, LoadsAsADataFileInA64BitProgram)
     EXPECT_TRUE(FindResourceW(module.get(), MAKEINTRESOURCEW(1700), MAKEINTRESOURCEW(5))) << "password dialog";
     // The memory editor's dialogs build with their controls from the i686
     // file too, and its strings are there.
-    for (const DialogId& d : kWordBank.dialogs) {
+    for (const DialogId& d : WORD_BANK.dialogs) {
         CTemplateDialog dialog(module.get(), StandaloneTemplate(module, d.id));
         ASSERT_TRUE(dialog.get()) << "dialog " << d.id;
         for (int control : d.controls)
             EXPECT_TRUE(GetDlgItem(dialog.get(), control)) << "dialog " << d.id << " control " << control;
     }
-    for (const StringId& s : kWordBank.strings)
+    for (const StringId& s : WORD_BANK.strings)
         EXPECT_FALSE(LoadText(module.get(), s.id).empty()) << "string " << s.id;
 }
 

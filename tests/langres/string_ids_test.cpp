@@ -35,11 +35,11 @@ std::map<std::string, UINT> StringIdsOf(const char* header)
     return ids;
 }
 
-const char kTrendSetupResourceHeader[] =
+const char TREND_SETUP_RESOURCE_HEADER[] =
 #include "trendsetup_resource_h.inc"
     ;
 
-const char kWordBankResourceHeader[] =
+const char WORD_BANK_RESOURCE_HEADER[] =
 #include "wordbank_resource_h.inc"
     ;
 
@@ -67,18 +67,18 @@ std::vector<UINT> ProgramBaseIds(const ToolAppSettings& s)
 
 ProgramStrings TrendSetupStrings()
 {
-    std::vector<UINT> used = ProgramBaseIds(kTrendSetupSettings);
+    std::vector<UINT> used = ProgramBaseIds(TREND_SETUP_SETTINGS);
     used.insert(used.end(), {IDS_UNKNOWN_DEVICE_CODE, IDS_LINK_NO_MEMORY, IDS_LINK_SHORT_WRITE, IDS_LINK_NO_ANSWER,
                              IDS_LINK_STATUS_1, IDS_LINK_STATUS_2, IDS_LINK_STATUS_17, IDS_LINK_STATUS_23,
                              IDS_LINK_STATUS_32, IDS_LINK_STATUS_48, IDS_LINK_STATUS_64, IDS_LINK_STATUS_OTHER});
-    return {"TrendSetup_V3", kTrendSetupResourceHeader, {L"RES_TRD_ENU.dll", L"RES_TRD_JPN.dll"}, used};
+    return {"TrendSetup_V3", TREND_SETUP_RESOURCE_HEADER, {L"RES_TRD_ENU.dll", L"RES_TRD_JPN.dll"}, used};
 }
 
 // The editor reports link failures with texts of its own header.
 ProgramStrings WordBankStrings()
 {
-    return {"WordBank_V3", kWordBankResourceHeader, {L"RES_WBK_ENU.dll", L"RES_WBK_JPN.dll"},
-            ProgramBaseIds(kWordBankSettings)};
+    return {"WordBank_V3", WORD_BANK_RESOURCE_HEADER, {L"RES_WBK_ENU.dll", L"RES_WBK_JPN.dll"},
+            ProgramBaseIds(WORD_BANK_SETTINGS)};
 }
 
 TEST(ProgramStringIds, EveryIdIsInBothLanguageLibraries)

@@ -6,12 +6,12 @@ namespace {
 
 TEST(PasswordCheck, EntryAgainstTheDisplaysBytes)
 {
-    const BYTE abc12[kPasswordLength] = {'A', 'B', 'C', '1', '2', 0, 0, 0};
-    const BYTE zeros[kPasswordLength] = {};
-    const BYTE full[kPasswordLength] = {'Z', '9', 'Y', '8', 'X', '7', 'W', '6'};
+    const BYTE abc12[PASSWORD_LENGTH] = {'A', 'B', 'C', '1', '2', 0, 0, 0};
+    const BYTE zeros[PASSWORD_LENGTH] = {};
+    const BYTE full[PASSWORD_LENGTH] = {'Z', '9', 'Y', '8', 'X', '7', 'W', '6'};
     struct Case {
         const wchar_t* entry;
-        const BYTE (&expected)[kPasswordLength];
+        const BYTE (&expected)[PASSWORD_LENGTH];
         PasswordCheck result;
     };
     const Case cases[] = {

@@ -34,10 +34,10 @@ public:
 private:
     bool Launch(const std::vector<std::string>& arguments);
     // The port line the simulator prints once it listens; false when it
-    // has not come within kStartBound (a bound only a hang runs past on a
+    // has not come within START_BOUND (a bound only a hang runs past on a
     // loaded machine).
     bool ReadPortLine();
-    static constexpr std::chrono::seconds kStartBound{60};
+    static constexpr std::chrono::seconds START_BOUND{60};
     void WaitOrKill();
 
     int m_port = 0;

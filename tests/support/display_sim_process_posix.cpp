@@ -54,7 +54,7 @@ bool CDisplaySimProcess::Launch(const std::vector<std::string>& arguments)
 
 bool CDisplaySimProcess::ReadPortLine()
 {
-    const auto deadline = std::chrono::steady_clock::now() + kStartBound;
+    const auto deadline = std::chrono::steady_clock::now() + START_BOUND;
     std::string line;
     while (line.find('\n') == std::string::npos) {
         const auto left =

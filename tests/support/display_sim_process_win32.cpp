@@ -60,7 +60,7 @@ bool CDisplaySimProcess::Launch(const std::vector<std::string>& arguments)
 bool CDisplaySimProcess::ReadPortLine()
 {
     const HANDLE output = reinterpret_cast<HANDLE>(m_output);
-    const auto deadline = std::chrono::steady_clock::now() + kStartBound;
+    const auto deadline = std::chrono::steady_clock::now() + START_BOUND;
     std::string line;
     while (line.find('\n') == std::string::npos) {
         DWORD available = 0;

@@ -18,7 +18,7 @@ namespace fs = std::filesystem;
 // transfer's end, its exit): long enough that on a loaded machine only a
 // hang runs past it. Waits that show something does not happen use short
 // bounds of their own: a slow machine can only make those pass.
-constexpr DWORD kHangMs = 60000;
+constexpr DWORD HANG_MS = 60000;
 
 // The registry settings the installer writes: the suite language and the
 // installed languages.

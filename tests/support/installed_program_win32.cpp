@@ -6,7 +6,7 @@
 
 namespace {
 
-const wchar_t* const kSuiteKey = L"Software\\Vantrelix\\TARVO_V3";
+const wchar_t* const SUITE_KEY = L"Software\\Vantrelix\\TARVO_V3";
 
 void SetString(HKEY key, const wchar_t* name, const wchar_t* value)
 {
@@ -19,7 +19,7 @@ void SetString(HKEY key, const wchar_t* name, const wchar_t* value)
 void WriteLanguageSettings(const wchar_t* language, const std::vector<const wchar_t*>& installed)
 {
     HKEY key = nullptr;
-    RegCreateKeyExW(HKEY_LOCAL_MACHINE, kSuiteKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr);
+    RegCreateKeyExW(HKEY_LOCAL_MACHINE, SUITE_KEY, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr);
     SetString(key, L"Language", language);
     const DWORD count = static_cast<DWORD>(installed.size());
     RegSetValueExW(key, L"LangMax", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&count), sizeof count);
@@ -75,7 +75,7 @@ HWND CProgramProcess::WaitForWindowWith(int controlId, DWORD timeoutMs)
                                          [&](HWND window) { return GetDlgItem(window, controlId) != nullptr; });
             return found != nullptr;
         },
-        timeoutMs, kDefaultPollMs);
+        timeoutMs, DEFAULT_POLL_MS);
     return found;
 }
 
@@ -84,7 +84,7 @@ HWND CProgramProcess::WaitForMessageBox(DWORD timeoutMs, std::wstring& text)
     HWND found = nullptr;
     const auto isBox = [](HWND window) { return IsMessageBox(window); };
     if (!WaitUntil([&] { return (found = FindVisibleTopWindow(m_info.dwProcessId, isBox)) != nullptr; }, timeoutMs,
-                   kDefaultPollMs))
+                   DEFAULT_POLL_MS))
         return nullptr;
     wchar_t buffer[1024] = {};
     SendMessageW(GetDlgItem(found, 0xFFFF), WM_GETTEXT, 1024, reinterpret_cast<LPARAM>(buffer));

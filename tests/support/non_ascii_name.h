@@ -6,12 +6,12 @@
 #include <filesystem>
 #include <string>
 
-inline const char8_t kNonAsciiNameUtf8[] = u8"Pr\u00fcfung_\u30c7\u30fc\u30bf";
-inline const wchar_t kNonAsciiNameWide[] = L"Pr\u00fcfung_\u30c7\u30fc\u30bf";
+inline const char8_t NON_ASCII_NAME_UTF8[] = u8"Pr\u00fcfung_\u30c7\u30fc\u30bf";
+inline const wchar_t NON_ASCII_NAME_WIDE[] = L"Pr\u00fcfung_\u30c7\u30fc\u30bf";
 
-// The wide form of folder / kNonAsciiName / name; folder and name are ASCII.
+// The wide form of folder / NON_ASCII_NAME / name; folder and name are ASCII.
 inline std::wstring WideNonAsciiPath(const std::filesystem::path& folder, const wchar_t* name)
 {
     const std::wstring separator(1, std::filesystem::path::preferred_separator);
-    return folder.wstring() + separator + kNonAsciiNameWide + separator + name;
+    return folder.wstring() + separator + NON_ASCII_NAME_WIDE + separator + name;
 }

@@ -45,7 +45,7 @@ bool CIoManagerUsbPort::DeviceControl(UsbHandle handle, std::uint32_t code, cons
     // own record and is waited for.
     iomgr::Overlapped overlapped;
     bool done = m_io.Control(handle, code, input, inputLength, output, outputLength, returned, &overlapped);
-    if (!done && m_io.LastError() == iomgr::kErrorIoPending)
+    if (!done && m_io.LastError() == iomgr::IO_PENDING)
         done = m_io.Result(handle, overlapped, returned, true);
     return done;
 }

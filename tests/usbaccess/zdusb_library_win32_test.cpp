@@ -13,7 +13,7 @@ struct NamedExport {
     int ordinal;
 };
 
-const NamedExport kExports[] = {
+const NamedExport EXPORTS[] = {
     {"ZdUSB_Open_mask", 1},
     {"ZdUSB_Open", 2},
     {"ZdUSB_Close", 3},
@@ -57,7 +57,7 @@ protected:
 
 TEST_F(ZdUsbLibrary, EveryExportResolvesByNameAndByOrdinal)
 {
-    for (const NamedExport& entry : kExports) {
+    for (const NamedExport& entry : EXPORTS) {
         const FARPROC byName = GetProcAddress(module, entry.name);
         const FARPROC byOrdinal = GetProcAddress(module, MAKEINTRESOURCEA(entry.ordinal));
         EXPECT_NE(byName, nullptr) << entry.name;

@@ -14,13 +14,13 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-const std::string kDevicePath = "\\\\?\\usb#vid_1a2b&pid_0001#5&1#{9470eea9-0499-4334-b93d-db9c92b6b307}";
+const std::string DEVICE_PATH = "\\\\?\\usb#vid_1a2b&pid_0001#5&1#{9470eea9-0499-4334-b93d-db9c92b6b307}";
 
 class ZdUsbRequests : public testing::Test {
 protected:
     void SetUp() override
     {
-        port.devices = {MakeFakeDevice(kDevicePath, 0xFF, 0, 0x1A2B, 0x0001, 0x0100)};
+        port.devices = {MakeFakeDevice(DEVICE_PATH, 0xFF, 0, 0x1A2B, 0x0001, 0x0100)};
         slot = ZdUSB_Open();
         ASSERT_EQ(slot, 0);
         device = library.Access().table.GetSlotHandle(slot);
@@ -288,7 +288,7 @@ TEST_F(ZdUsbRequests, PipePathsNameInterfaceAndPipe)
         ASSERT_NE(pipe, InvalidUsbHandle()) << c.suffix;
         const OpenedHandle* opened = port.Handle(pipe);
         ASSERT_NE(opened, nullptr);
-        EXPECT_EQ(opened->path, kDevicePath + c.suffix);
+        EXPECT_EQ(opened->path, DEVICE_PATH + c.suffix);
         EXPECT_EQ(opened->overlapped, c.overlapped) << c.suffix;
         port.CloseHandle(pipe);
     }

@@ -24,8 +24,8 @@ using usbdevice::Answer;
 using usbdevice::Bytes;
 using usbdevice::DisplayConfig;
 
-constexpr std::uint8_t kBulkIn = 0x81;
-constexpr std::uint8_t kBulkOut = 0x02;
+constexpr std::uint8_t BULK_IN = 0x81;
+constexpr std::uint8_t BULK_OUT = 0x02;
 
 // The driver loaded on the framework stand-in, displays added and started
 // as a test asks, and the library's exports bound to the I/O manager.
@@ -59,7 +59,7 @@ public:
 
     std::string SlotPath(int slot)
     {
-        char path[kDevicePathField];
+        char path[DEVICE_PATH_FIELD];
         return m_library->Access().table.CopySlotPath(slot, path) ? path : "";
     }
 
@@ -124,10 +124,10 @@ TEST(ZdUsbRoad, SearchPassesOverDisplaysItCannotUse)
     road.Add().FailDescriptor(1, STATUS_UNSUCCESSFUL, USBD_STATUS_STALL_PID);
     // A serial that makes the interface path exactly 260 characters long.
     const std::size_t rest = road.PathOf(0).size() - 3;
-    road.Add({}, std::string(kDevicePathField - rest, 'L'));
+    road.Add({}, std::string(DEVICE_PATH_FIELD - rest, 'L'));
     road.Add();
     const std::string longPath = road.PathOf(2);
-    ASSERT_EQ(longPath.size(), kDevicePathField);
+    ASSERT_EQ(longPath.size(), DEVICE_PATH_FIELD);
 
     // Display 0 is held open elsewhere; display 1 does not answer.
     const iomgr::Handle elsewhere = road.m_io.Open(road.PathOf(0));
@@ -149,18 +149,18 @@ TEST(ZdUsbRoad, SearchPassesOverDisplaysItCannotUse)
 TEST(ZdUsbRoad, FullTableRefusesTheNextDisplayAndClosesEveryHandle)
 {
     CRoad road;
-    for (int n = 0; n <= kDeviceSlotCount; ++n)
+    for (int n = 0; n <= DEVICE_SLOT_COUNT; ++n)
         road.Add();
-    for (int slot = 0; slot < kDeviceSlotCount; ++slot)
+    for (int slot = 0; slot < DEVICE_SLOT_COUNT; ++slot)
         ASSERT_EQ(ZdUSB_Open(), slot);
     EXPECT_EQ(ZdUSB_Open(), -1);
     // The last display was opened and let go again.
-    const iomgr::Handle last = road.m_io.Open(road.PathOf(kDeviceSlotCount));
+    const iomgr::Handle last = road.m_io.Open(road.PathOf(DEVICE_SLOT_COUNT));
     EXPECT_NE(last, iomgr::InvalidHandle());
     road.m_io.Close(last);
 
     road.m_library->Access().table.CloseAllDevices();
-    for (int n = 0; n < kDeviceSlotCount; ++n) {
+    for (int n = 0; n < DEVICE_SLOT_COUNT; ++n) {
         const iomgr::Handle again = road.m_io.Open(road.PathOf(static_cast<std::size_t>(n)));
         ASSERT_NE(again, iomgr::InvalidHandle()) << n;
         road.m_io.Close(again);
@@ -208,11 +208,11 @@ TEST_F(ZdUsbRoadSlot, PipeReadsAndWritesReachTheBulkEndpoints)
     std::uint32_t count = 0;
     ASSERT_TRUE(road.m_io.Write(pipe, sent.data(), static_cast<std::uint32_t>(sent.size()), &count));
     EXPECT_EQ(count, sent.size());
-    ASSERT_EQ(display.OutTransfers(kBulkOut).size(), 1u);
-    EXPECT_EQ(display.OutTransfers(kBulkOut)[0], sent);
+    ASSERT_EQ(display.OutTransfers(BULK_OUT).size(), 1u);
+    EXPECT_EQ(display.OutTransfers(BULK_OUT)[0], sent);
 
     const Bytes answer = Pattern(300, 9);
-    display.QueueInTransfer(kBulkIn, answer);
+    display.QueueInTransfer(BULK_IN, answer);
     Bytes received(4096);
     ASSERT_TRUE(road.m_io.Read(pipe, received.data(), 4096, &count));
     received.resize(count);
@@ -227,9 +227,9 @@ TEST_F(ZdUsbRoadSlot, OverlappedReadEndsWithItsEventOrItsCancel)
     Bytes buffer(4096);
     iomgr::Overlapped read;
     EXPECT_FALSE(road.m_io.Read(pipe, buffer.data(), 4096, nullptr, &read));
-    EXPECT_EQ(road.m_io.LastError(), iomgr::kErrorIoPending);
+    EXPECT_EQ(road.m_io.LastError(), iomgr::IO_PENDING);
     EXPECT_FALSE(road.m_io.Wait(read, 10));
-    display.QueueInTransfer(kBulkIn, Pattern(100, 1));
+    display.QueueInTransfer(BULK_IN, Pattern(100, 1));
     ASSERT_TRUE(road.m_io.Wait(read, 10));
     std::uint32_t count = 0;
     ASSERT_TRUE(road.m_io.Result(pipe, read, &count, false));
@@ -304,9 +304,9 @@ TEST_F(ZdUsbRoadSlot, DescriptorQueriesReturnWhatTheDisplayHolds)
 
 TEST_F(ZdUsbRoadSlot, EndpointStatusAndResets)
 {
-    display.SetEndpointStatus(kBulkIn, 0x0001);
+    display.SetEndpointStatus(BULK_IN, 0x0001);
     std::uint8_t status[2] = {0xFF, 0xFF};
-    EXPECT_NE(ZdUSB_GetStatusEndpoint(slot, kBulkIn, status), 0);
+    EXPECT_NE(ZdUSB_GetStatusEndpoint(slot, BULK_IN, status), 0);
     EXPECT_EQ(status[0], 0x01);
     EXPECT_EQ(status[1], 0x00);
 
@@ -316,7 +316,7 @@ TEST_F(ZdUsbRoadSlot, EndpointStatusAndResets)
     const UsbHandle pipe = ZdUSB_OpenPipe(slot, 0, 0);
     ASSERT_NE(pipe, InvalidUsbHandle());
     EXPECT_NE(ZdUSB_ResetPipe(pipe), 0);
-    EXPECT_EQ(display.PipeResets(kBulkIn), 1);
+    EXPECT_EQ(display.PipeResets(BULK_IN), 1);
     road.m_io.Close(pipe);
 }
 
@@ -330,16 +330,16 @@ TEST_F(ZdUsbRoadSlot, AbortAndCancelEndAPendingReadWithTheBytesSoFar)
         Bytes buffer(4096);
         iomgr::Overlapped read;
         EXPECT_FALSE(road.m_io.Read(pipe, buffer.data(), 4096, nullptr, &read));
-        display.QueueIn(kBulkIn, Answer::WithData(Pattern(512, 2)));
+        display.QueueIn(BULK_IN, Answer::WithData(Pattern(512, 2)));
         EXPECT_FALSE(road.m_io.Wait(read, 5)) << "a full packet does not end the transfer";
 
         const auto before = road.m_fw.Clock().Now();
-        const int resetsBefore = display.PipeResets(kBulkIn);
+        const int resetsBefore = display.PipeResets(BULK_IN);
         EXPECT_NE(cancel ? ZdUSB_CancelIo(pipe, 40) : ZdUSB_AbortPipe(pipe), 0) << cancel;
         std::uint32_t count = 0;
         ASSERT_TRUE(road.m_io.Result(pipe, read, &count, true)) << cancel;
         EXPECT_EQ(Bytes(buffer.begin(), buffer.begin() + count), Pattern(512, 2)) << cancel;
-        EXPECT_EQ(display.PipeResets(kBulkIn) - resetsBefore, cancel ? 1 : 0) << cancel;
+        EXPECT_EQ(display.PipeResets(BULK_IN) - resetsBefore, cancel ? 1 : 0) << cancel;
         EXPECT_GE(road.m_fw.Clock().Now() - before, cancel ? 80u : 0u) << cancel;
     }
     road.m_io.Close(pipe);
@@ -376,15 +376,15 @@ TEST(ZdUsbRoad, UnloadingClosesEveryOpenSlot)
 // own thread's requests; every slot and handle is accounted for.
 TEST(ZdUsbRoad, ThreadsShareTheLibrary)
 {
-    constexpr int kThreads = 4;
-    constexpr int kDisplays = 8;
+    constexpr int THREADS = 4;
+    constexpr int DISPLAYS = 8;
     CRoad road(driverfw::Mode::Threaded);
-    for (int n = 0; n < kDisplays; ++n)
+    for (int n = 0; n < DISPLAYS; ++n)
         road.Add();
     std::atomic<int> failures{0};
     std::atomic<std::size_t> writes{0};
     std::vector<std::thread> threads;
-    for (int t = 0; t < kThreads; ++t) {
+    for (int t = 0; t < THREADS; ++t) {
         threads.emplace_back([&] {
             for (int round = 0; round < 10; ++round) {
                 const int slot = ZdUSB_Open();
@@ -408,14 +408,14 @@ TEST(ZdUsbRoad, ThreadsShareTheLibrary)
     for (std::thread& thread : threads)
         thread.join();
     EXPECT_EQ(failures, 0);
-    for (int slot = 0; slot < kDeviceSlotCount; ++slot)
+    for (int slot = 0; slot < DEVICE_SLOT_COUNT; ++slot)
         EXPECT_EQ(ZdUSB_Check(slot), 1) << slot;
     std::size_t written = 0;
     for (const auto& display : road.m_displays)
-        written += display->OutTransfers(kBulkOut).size();
+        written += display->OutTransfers(BULK_OUT).size();
     EXPECT_GT(writes, 0u);
     EXPECT_EQ(written, writes) << "every write reached its own display once";
-    for (std::size_t n = 0; n < kDisplays; ++n) {
+    for (std::size_t n = 0; n < DISPLAYS; ++n) {
         const iomgr::Handle again = road.m_io.Open(road.PathOf(n));
         EXPECT_NE(again, iomgr::InvalidHandle()) << n;
         road.m_io.Close(again);

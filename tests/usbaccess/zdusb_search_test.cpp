@@ -40,7 +40,7 @@ struct FilterCase {
 
 // Device 0: class FF/00, 1A2B:0001, release 0100. Device 1: class 02/01,
 // 1A2B:0002, release 0042. Device 2: class FF/03, 3C4D:0002, release 0123.
-const FilterCase kFilterCases[] = {
+const FilterCase FILTER_CASES[] = {
     {"no filter", 0, 0, 0, 0, 0, 0, 0},
     {"class", 0x01, 0x02, 0, 0, 0, 0, 1},
     {"class by its low 8 bits", 0x01, 0x102, 0, 0, 0, 0, 1},
@@ -60,7 +60,7 @@ const FilterCase kFilterCases[] = {
 
 TEST(ZdUsbSearch, FilterPicksTheFirstMatchingDevice)
 {
-    for (const FilterCase& c : kFilterCases) {
+    for (const FilterCase& c : FILTER_CASES) {
         CFakeUsbPort port;
         port.devices = {MakeFakeDevice(PathOf(0), 0xFF, 0x00, 0x1A2B, 0x0001, 0x0100),
                         MakeFakeDevice(PathOf(1), 0x02, 0x01, 0x1A2B, 0x0002, 0x0042),
@@ -72,7 +72,7 @@ TEST(ZdUsbSearch, FilterPicksTheFirstMatchingDevice)
             EXPECT_EQ(port.HandlesStillOpen(), 0u) << c.name;
         } else {
             ASSERT_EQ(slot, 0) << c.name;
-            char path[kDevicePathField];
+            char path[DEVICE_PATH_FIELD];
             ASSERT_TRUE(library.Access().table.CopySlotPath(slot, path)) << c.name;
             EXPECT_EQ(path, PathOf(c.device)) << c.name;
             EXPECT_EQ(port.HandlesStillOpen(), 1u) << c.name;
@@ -103,7 +103,7 @@ TEST(ZdUsbSearch, PassesOverDevicesItCannotUse)
     CBoundLibrary library(port);
 
     ASSERT_EQ(ZdUSB_Open(), 0);
-    char path[kDevicePathField];
+    char path[DEVICE_PATH_FIELD];
     ASSERT_TRUE(library.Access().table.CopySlotPath(0, path));
     EXPECT_EQ(path, PathOfLength(259));
     EXPECT_TRUE(Opened(port, PathOf(1)));
@@ -128,21 +128,21 @@ TEST(ZdUsbSearch, DeviceAlreadyOpenIsPassedOver)
 TEST(ZdUsbSearch, FullTableRefusesAndClosesTheExtraHandle)
 {
     CFakeUsbPort port;
-    for (int n = 0; n <= kDeviceSlotCount; ++n)
+    for (int n = 0; n <= DEVICE_SLOT_COUNT; ++n)
         port.devices.push_back(MakeFakeDevice(PathOf(n), 0, 0, 1, 1, 1));
     CBoundLibrary library(port);
-    for (int slot = 0; slot < kDeviceSlotCount; ++slot)
+    for (int slot = 0; slot < DEVICE_SLOT_COUNT; ++slot)
         ASSERT_EQ(ZdUSB_Open(), slot);
     EXPECT_EQ(ZdUSB_Open(), -1);
-    EXPECT_EQ(port.HandlesStillOpen(), static_cast<std::size_t>(kDeviceSlotCount));
-    EXPECT_TRUE(Opened(port, PathOf(kDeviceSlotCount))) << "the search goes on past a full table";
+    EXPECT_EQ(port.HandlesStillOpen(), static_cast<std::size_t>(DEVICE_SLOT_COUNT));
+    EXPECT_TRUE(Opened(port, PathOf(DEVICE_SLOT_COUNT))) << "the search goes on past a full table";
 
     ZdUSB_Close(57);
     EXPECT_EQ(ZdUSB_Open(), 57) << "the first free slot is taken";
 
     library.Access().table.CloseAllDevices();
     EXPECT_EQ(port.HandlesStillOpen(), 0u);
-    for (int slot = 0; slot < kDeviceSlotCount; ++slot)
+    for (int slot = 0; slot < DEVICE_SLOT_COUNT; ++slot)
         EXPECT_EQ(ZdUSB_Check(slot), 1) << slot;
 }
 
@@ -194,16 +194,16 @@ TEST(ZdUsbSearch, UnloadingClosesEveryOpenSlot)
 // twice and every handle is closed in the end.
 TEST(ZdUsbSearch, ThreadsShareTheTable)
 {
-    constexpr int kThreads = 8;
-    constexpr int kDevices = 64;
+    constexpr int THREADS = 8;
+    constexpr int DEVICES = 64;
     CFakeUsbPort port;
-    for (int n = 0; n < kDevices; ++n)
+    for (int n = 0; n < DEVICES; ++n)
         port.devices.push_back(MakeFakeDevice(PathOf(n), 0, 0, 1, 1, 1));
     CBoundLibrary library(port);
 
-    std::vector<std::vector<int>> held(kThreads);
+    std::vector<std::vector<int>> held(THREADS);
     std::vector<std::thread> threads;
-    for (int t = 0; t < kThreads; ++t) {
+    for (int t = 0; t < THREADS; ++t) {
         threads.emplace_back([&, t] {
             for (int round = 0; round < 20; ++round) {
                 const int slot = ZdUSB_Open();
@@ -231,7 +231,7 @@ TEST(ZdUsbSearch, ThreadsShareTheTable)
         EXPECT_EQ(ZdUSB_Check(slot), 0) << slot;
 
     threads.clear();
-    for (int t = 0; t < kThreads; ++t)
+    for (int t = 0; t < THREADS; ++t)
         threads.emplace_back([&, t] {
             for (const int slot : held[t])
                 ZdUSB_Close(slot);

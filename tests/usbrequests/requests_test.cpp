@@ -64,7 +64,7 @@ TEST(DispUsbRequests, ShortInputIsRefusedAndLeavesTheRecordAlone)
 TEST(DispUsbRequests, DescriptorAndStatusRequestsRoundTrip)
 {
     std::array<std::uint8_t, 4> bytes{};
-    WriteDescriptorRequest({kDescriptorTypeOtherSpeedConfiguration, 1, 0x0409}, bytes.data());
+    WriteDescriptorRequest({DESCRIPTOR_TYPE_OTHER_SPEED_CONFIGURATION, 1, 0x0409}, bytes.data());
     EXPECT_EQ(bytes, (std::array<std::uint8_t, 4>{7, 1, 0x09, 0x04}));
     DESCRIPTOR_REQUEST descriptor{};
     ASSERT_TRUE(ReadDescriptorRequest(bytes.data(), bytes.size(), &descriptor));
@@ -72,7 +72,7 @@ TEST(DispUsbRequests, DescriptorAndStatusRequestsRoundTrip)
     EXPECT_EQ(descriptor.Index, 1);
     EXPECT_EQ(descriptor.LanguageId, 0x0409);
 
-    WriteEndpointStatusRequest({kStatusRecipientEndpoint, 0x0081}, bytes.data());
+    WriteEndpointStatusRequest({STATUS_RECIPIENT_ENDPOINT, 0x0081}, bytes.data());
     EXPECT_EQ(bytes, (std::array<std::uint8_t, 4>{2, 0, 0x81, 0}));
     ENDPOINT_STATUS_REQUEST status{};
     ASSERT_TRUE(ReadEndpointStatusRequest(bytes.data(), bytes.size(), &status));

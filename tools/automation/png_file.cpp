@@ -75,8 +75,8 @@ std::vector<uint8_t> StoredZlib(const std::vector<uint8_t>& raw)
 std::vector<uint8_t> EncodePng(int width, int height, const std::vector<uint8_t>& rgb)
 {
     // Screens are far below this; the bound keeps every size product small.
-    constexpr int kMaxSide = 16384;
-    if (width < 1 || height < 1 || width > kMaxSide || height > kMaxSide)
+    constexpr int MAX_SIDE = 16384;
+    if (width < 1 || height < 1 || width > MAX_SIDE || height > MAX_SIDE)
         return {};
     const size_t rowBytes = static_cast<size_t>(width) * 3;
     if (rgb.size() != rowBytes * height)

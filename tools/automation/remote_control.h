@@ -27,7 +27,7 @@ bool WaitUntil(Predicate done, DWORD timeoutMs, DWORD pollMs = 20)
 }
 
 // How often a wait looks again unless told otherwise.
-constexpr DWORD kDefaultPollMs = 50;
+constexpr DWORD DEFAULT_POLL_MS = 50;
 
 // The first visible top-level window, of the process `processId` (of any
 // process when 0), for which `match` holds; null when there is none. Every
@@ -41,7 +41,7 @@ bool IsMessageBox(HWND window);
 // A visible top-level window with exactly this title, and with a control of
 // that id unless controlId is 0; null when none appears within the
 // time-out. A message box is taken only when no other window matches.
-HWND WaitForTopWindow(const std::wstring& title, DWORD timeoutMs, int controlId = 0, DWORD pollMs = kDefaultPollMs);
+HWND WaitForTopWindow(const std::wstring& title, DWORD timeoutMs, int controlId = 0, DWORD pollMs = DEFAULT_POLL_MS);
 // True once no visible top-level window has this title.
 bool WaitForWindowGone(const std::wstring& title, DWORD timeoutMs);
 

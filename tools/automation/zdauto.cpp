@@ -19,9 +19,9 @@
 
 namespace {
 
-constexpr DWORD kDefaultTimeoutMs = 5000;
+constexpr DWORD DEFAULT_TIMEOUT_MS = 5000;
 
-const char kUsage[] =
+const char USAGE[] =
     "usage: zdauto <command> ...\n"
     "  wait <title> [timeout-ms] [poll-ms]\n"
     "                                    wait for a top-level window, print its handle; it is looked\n"
@@ -159,7 +159,7 @@ private:
 
     static int Usage()
     {
-        fputs(kUsage, stderr);
+        fputs(USAGE, stderr);
         return 2;
     }
 
@@ -178,7 +178,7 @@ private:
     template <typename F>
     int WithWindow(F action, int controlId = 0)
     {
-        HWND window = WaitForTopWindow(m_args[1], kDefaultTimeoutMs);
+        HWND window = WaitForTopWindow(m_args[1], DEFAULT_TIMEOUT_MS);
         if (!window)
             return Fail("no window with that title");
         if (controlId != 0) {
@@ -211,8 +211,8 @@ private:
 
     int Wait()
     {
-        const long timeout = Number(2, static_cast<long>(kDefaultTimeoutMs));
-        const long poll = Number(3, static_cast<long>(kDefaultPollMs));
+        const long timeout = Number(2, static_cast<long>(DEFAULT_TIMEOUT_MS));
+        const long poll = Number(3, static_cast<long>(DEFAULT_POLL_MS));
         if (m_badNumber || poll < 1)
             return Usage();
         HWND window = WaitForTopWindow(m_args[1], static_cast<DWORD>(timeout), 0, static_cast<DWORD>(poll));
@@ -224,7 +224,7 @@ private:
 
     int Gone()
     {
-        const long timeout = Number(2, static_cast<long>(kDefaultTimeoutMs));
+        const long timeout = Number(2, static_cast<long>(DEFAULT_TIMEOUT_MS));
         if (m_badNumber)
             return Usage();
         return WaitForWindowGone(m_args[1], static_cast<DWORD>(timeout)) ? 0 : Fail("the window is still there");
@@ -238,7 +238,7 @@ private:
         const long timeout = Number(5, 600000);
         if (m_badNumber)
             return Usage();
-        HWND untilWindow = WaitForTopWindow(m_args[3], kDefaultTimeoutMs, static_cast<int>(until));
+        HWND untilWindow = WaitForTopWindow(m_args[3], DEFAULT_TIMEOUT_MS, static_cast<int>(until));
         HWND watched = untilWindow && until ? FindControl(untilWindow, static_cast<int>(until)) : untilWindow;
         if (!watched)
             return Fail("no window or control to watch");
@@ -323,7 +323,7 @@ private:
 
     int AnswerMessageBox()
     {
-        const long timeout = Number(1, static_cast<long>(kDefaultTimeoutMs));
+        const long timeout = Number(1, static_cast<long>(DEFAULT_TIMEOUT_MS));
         const long button = Number(2, IDOK);
         if (m_badNumber)
             return Usage();

@@ -10,8 +10,8 @@ namespace wordbank {
 
 namespace {
 
-constexpr BYTE kWideCode = 0x8A;
-constexpr BYTE kHalvedCode = 0x86;
+constexpr BYTE WIDE_CODE = 0x8A;
+constexpr BYTE HALVED_CODE = 0x86;
 
 size_t ReadFromFile(std::FILE* file, BYTE* buffer, size_t count)
 {
@@ -27,8 +27,8 @@ int CPlcInfo::DecodeWith(NextByte next, BYTE& codeOut, DWORD& addressOut, BYTE& 
     if (!next(code))
         return RECORD_SOURCE_ENDED;
     bool halved = false;
-    if ((plcType == 0x20 || plcType == 0x21) && code == kHalvedCode) {
-        code = kWideCode;
+    if ((plcType == 0x20 || plcType == 0x21) && code == HALVED_CODE) {
+        code = WIDE_CODE;
         halved = true;
     }
     const DeviceKindEntry* kind = FindKind(code);
@@ -43,7 +43,7 @@ int CPlcInfo::DecodeWith(NextByte next, BYTE& codeOut, DWORD& addressOut, BYTE& 
         w = w << 8 | b;
     }
     int consumed = 1 + (n < 4 ? n : 4);
-    BYTE bit = kNoBit;
+    BYTE bit = NO_BIT;
     if (withBit && IsWordDevice(code)) {
         if (!next(bit))
             return RECORD_SOURCE_ENDED;
@@ -85,8 +85,8 @@ int CPlcInfo::EncodeDeviceRecord(BYTE* destination, BYTE code, DWORD address, BY
     DWORD w = AddressToWord(code, address);
     const int n = kind->addressBytes < 4 ? kind->addressBytes : 4;
     BYTE written = code;
-    if ((plcType == 0x20 || plcType == 0x21) && code == kWideCode && w >= k32BitRangeStart) {
-        written = kHalvedCode;
+    if ((plcType == 0x20 || plcType == 0x21) && code == WIDE_CODE && w >= k32BitRangeStart) {
+        written = HALVED_CODE;
         w = w * 2 - 2 * k32BitRangeStart;
     }
     int size = 0;

@@ -19,10 +19,10 @@ namespace wordbank {
 
 namespace {
 
-constexpr int kRefused = -1;
-constexpr int kNoSuchName = -6;
+constexpr int REFUSED = -1;
+constexpr int NO_SUCH_NAME = -6;
 // The formatter writes digits for these notations only.
-constexpr int kLastWrittenNotation = 18;
+constexpr int LAST_WRITTEN_NOTATION = 18;
 
 bool IsUsage(int usage, std::initializer_list<int> usages)
 {
@@ -55,7 +55,7 @@ bool KindFitsUsage(const DeviceKindEntry& kind, int usage, bool wordKind)
 
 CString CPlcInfo::FormatDeviceAddress(BYTE code, DWORD address, BYTE bit, int notation) const
 {
-    const CString digits = notation <= kLastWrittenNotation ? FormatNotationAddress(address, notation) : CString();
+    const CString digits = notation <= LAST_WRITTEN_NOTATION ? FormatNotationAddress(address, notation) : CString();
     return PadAddressText(digits, GetDigitCount(code), bit);
 }
 
@@ -76,10 +76,10 @@ CString CPlcInfo::GetDeviceText(BYTE code, DWORD address, BYTE bit) const
 int CPlcInfo::ParseAddress(const CString& text, BYTE code, DWORD& address, BYTE& bit) const
 {
     address = 0;
-    bit = kNoBit;
+    bit = NO_BIT;
     const DeviceKindEntry* kind = FindKind(code);
     if (!kind)
-        return kNoSuchName;
+        return NO_SUCH_NAME;
     return ParseNotationAddress(text, kind->notation, 0, address, bit);
 }
 
@@ -96,14 +96,14 @@ int CPlcInfo::ParseDeviceText(const CString& text, BYTE& codeOut, DWORD& address
     CString work = text;
     work.Trim();
     if (work.IsEmpty())
-        return kRefused;
+        return REFUSED;
     work.MakeUpper();
 
     CString namePart, addressPart = work;
     if (MatchKindName(work, deviceKinds, true, KIND_HIDDEN, namePart))
         addressPart = work.substr(namePart.size());
     if (addressPart.IsEmpty() && !TakeAddressFromName(namePart, addressPart))
-        return kRefused;
+        return REFUSED;
     namePart.Trim();
     addressPart.Trim();
 
@@ -114,11 +114,11 @@ int CPlcInfo::ParseDeviceText(const CString& text, BYTE& codeOut, DWORD& address
         code = FindDeviceCodeByName(namePart, 1);
     const DeviceKindEntry* kind = FindKind(code);
     if (code == 255 || !kind)
-        return kNoSuchName;
+        return NO_SUCH_NAME;
 
     const bool wordKind = IsWordDevice(code);
     if (!KindFitsUsage(*kind, usage, wordKind))
-        return kRefused;
+        return REFUSED;
 
     DWORD address;
     BYTE bit;
@@ -126,20 +126,20 @@ int CPlcInfo::ParseDeviceText(const CString& text, BYTE& codeOut, DWORD& address
     if (parsed != 0)
         return parsed;
 
-    const bool hasBit = bit != kNoBit;
+    const bool hasBit = bit != NO_BIT;
     if (IsUsage(usage, {6, 7, 11, 13, 101})) {
         if (hasBit)
-            return kRefused;
+            return REFUSED;
     } else if (wordKind && IsUsage(usage, {8, 10, 12, 100})) {
         if (!hasBit)
-            return kRefused;
+            return REFUSED;
     } else if (hasBit) {
-        return kRefused;
+        return REFUSED;
     }
     if (!IsAddressRangeValid(code, address, WordsToAddressUnits(code, count)))
-        return kRefused;
+        return REFUSED;
     if (usage == 12 && bit > 3)
-        return kRefused;
+        return REFUSED;
 
     codeOut = code;
     addressOut = address;

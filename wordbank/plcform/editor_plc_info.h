@@ -43,9 +43,9 @@ struct DeviceKindEntry {
 };
 
 struct DefaultDevices {
-    static constexpr int kSlots = 16;
-    BYTE codes[kSlots] = {};
-    int addresses[kSlots] = {};
+    static constexpr int SLOTS = 16;
+    BYTE codes[SLOTS] = {};
+    int addresses[SLOTS] = {};
 };
 
 // A file object the record readers and writers work on, in place of the

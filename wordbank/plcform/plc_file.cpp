@@ -29,10 +29,10 @@ namespace wordbank {
 
 namespace {
 
-constexpr int kHighestVersion = 0x203;
+constexpr int HIGHEST_VERSION = 0x203;
 // The header ends with the names section, a few hundred bytes into the
 // file: one page of it is read, the rest only for a longer header.
-constexpr size_t kHeaderReadBytes = 4096;
+constexpr size_t HEADER_READ_BYTES = 4096;
 
 class CHeaderReader {
 public:
@@ -43,7 +43,7 @@ public:
         int version = 0;
         CString name;
         if (!ReadPlcFileTitle(m_sections, m_error) ||
-            !ReadPlcFileVersion(m_sections, kHighestVersion, version, m_error) || !ReadTypeCode(plcTypeCode) ||
+            !ReadPlcFileVersion(m_sections, HIGHEST_VERSION, version, m_error) || !ReadTypeCode(plcTypeCode) ||
             !ReadModelCodes(modelCodes, modelCount) || !ReadPlcNamesSection(m_file, uiLanguage, name, m_error))
             return CString();
         return name;
@@ -70,7 +70,7 @@ private:
         std::vector<BYTE> codes;
         if (!m_sections.ReadHexCodes(codes, true))
             return false;
-        const size_t kept = codes.size() < kMaxModelCodes ? codes.size() : kMaxModelCodes;
+        const size_t kept = codes.size() < MAX_MODEL_CODES ? codes.size() : MAX_MODEL_CODES;
         for (size_t i = 0; i < kept; ++i)
             modelCodes[i] = codes[i];
         modelCount = static_cast<BYTE>(kept);
@@ -157,7 +157,7 @@ private:
                 return true;
             // The table has 16 slots; further lines have no place and are
             // ignored rather than written past it.
-            if (slot >= DefaultDevices::kSlots)
+            if (slot >= DefaultDevices::SLOTS)
                 continue;
             BYTE code;
             if (!ParsePlcLineCode(line, code))
@@ -205,7 +205,7 @@ CString ReadPlcFileHeader(const wchar_t* path, BYTE* plcTypeCode, BYTE* modelCod
                           int uiLanguage, int* error)
 {
     CPlcFileStream file;
-    if (!OpenPlcFileForHeader(path, plcTypeCode && modelCodes && modelCount, kHeaderReadBytes, file, error))
+    if (!OpenPlcFileForHeader(path, plcTypeCode && modelCodes && modelCount, HEADER_READ_BYTES, file, error))
         return CString();
     return ReadPlcFileHeader(file, plcTypeCode, modelCodes, modelCount, uiLanguage, error);
 }

@@ -13,16 +13,16 @@
 namespace wordbank {
 
 // Room for the model codes of a header; the count is one byte, so at most
-// kMaxModelCodes are kept.
-constexpr int kModelCodeBufferSize = 256;
-constexpr int kMaxModelCodes = 255;
+// MAX_MODEL_CODES are kept.
+constexpr int MODEL_CODE_BUFFER_SIZE = 256;
+constexpr int MAX_MODEL_CODES = 255;
 
 // Returns the display name in the UI language (else the English one); an
 // empty name means failure with the reason in `error` when given: -3 no
 // path, -7 no type-code place or model-code buffer, -2 cannot be opened,
 // -6 wrong title or a version outside 0x200 to 0x203, -5 malformed or
 // truncated. Reads the title and sections 1 to 4 only. modelCodes has room
-// for kModelCodeBufferSize codes.
+// for MODEL_CODE_BUFFER_SIZE codes.
 CString ReadPlcFileHeader(const wchar_t* path, BYTE* plcTypeCode, BYTE* modelCodes, BYTE* modelCount,
                           int uiLanguage, int* error = nullptr);
 // The same over a file already in memory.

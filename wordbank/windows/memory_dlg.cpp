@@ -8,9 +8,9 @@
 
 namespace {
 // Help topic of the sheet page.
-constexpr int kPageHelpContext = 1300;
+constexpr int PAGE_HELP_CONTEXT = 1300;
 // Empty rows of a new page.
-constexpr int kInitialRows = 20;
+constexpr int INITIAL_ROWS = 20;
 }  // namespace
 
 CMemoryDlg::CMemoryDlg(IMemoryEditorApp& app, CWnd* parent)
@@ -38,7 +38,7 @@ void CMemoryDlg::DoDataExchange(CDataExchange*) {}
 
 LRESULT CMemoryDlg::OnHelp(WPARAM, LPARAM)
 {
-    ShowHelpTopic(m_app.IsHtmlHelp(), m_app.GetHelpPath(), kPageHelpContext);
+    ShowHelpTopic(m_app.IsHtmlHelp(), m_app.GetHelpPath(), PAGE_HELP_CONTEXT);
     return TRUE;
 }
 
@@ -63,7 +63,7 @@ BOOL CMemoryDlg::OnInitDialog()
     // bar.
     m_list.SetColumnWidth(COLUMN_FORMAT, width - m_list.GetColumnWidth(COLUMN_DEVICE) -
                                              m_list.GetColumnWidth(COLUMN_VALUE) - ::GetSystemMetrics(SM_CXVSCROLL));
-    for (int i = 0; i < kInitialRows; ++i)
+    for (int i = 0; i < INITIAL_ROWS; ++i)
         AppendRow();
     return TRUE;
 }

@@ -34,9 +34,9 @@ int CRecipeListCtrl::GetEditLimit(int row) const
 {
     // The longest text of each data format: four hexadecimal digits, five
     // decimal ones, sixteen binary ones, two characters.
-    static const int kLimits[] = {4, 5, 16, 2};
+    static const int LIMITS[] = {4, 5, 16, 2};
     const int format = m_page.GetItemDataFormat(row);
-    return format >= 0 && format < 4 ? kLimits[format] : 0;
+    return format >= 0 && format < 4 ? LIMITS[format] : 0;
 }
 
 void CRecipeListCtrl::BeginCellEdit(const CString& initialText)

@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr int kNoAnswer = -10012;
+constexpr int NO_ANSWER = -10012;
 
 struct AutoSetRun {
     CallLog log;
@@ -40,7 +40,7 @@ struct AutoSetRun {
     {
         library.answer = [=](const CommContext& c) {
             return c.settings.baudCode == baud && c.settings.parity == parity && c.settings.dataBits == bits ? 0
-                                                                                                              : kNoAnswer;
+                                                                                                              : NO_ANSWER;
         };
     }
 };
@@ -52,10 +52,10 @@ struct ResultCase {
     std::string calls;
 };
 
-const std::string kSilentAll = "apply probe apply probe apply probe apply probe apply probe apply probe apply probe "
+const std::string SILENT_ALL = "apply probe apply probe apply probe apply probe apply probe apply probe apply probe "
                                "apply probe apply probe";
 
-const ResultCase kResultCases[] = {
+const ResultCase RESULT_CASES[] = {
     {"blocked by the library", [](AutoSetRun& r) { r.library.blocked = {1}; }, 0, "load blocked free"},
     {"automatic setting off", [](AutoSetRun& r) { r.context.settings.autoSetOptions = 0; }, 0, "load blocked free"},
     {"stored type 6 refused",
@@ -82,7 +82,7 @@ const ResultCase kResultCases[] = {
      "load blocked query data begin take probe release end free"},
     {"answered at the retry",
      [](AutoSetRun& r) {
-         r.library.answer = [n = 0](const CommContext&) mutable { return n++ == 0 ? kNoAnswer : 0; };
+         r.library.answer = [n = 0](const CommContext&) mutable { return n++ == 0 ? NO_ANSWER : 0; };
      },
      0, "load blocked query data begin take probe probe release end free"},
     {"no lock to be had: goes on without",
@@ -95,25 +95,25 @@ const ResultCase kResultCases[] = {
      "load blocked query data begin take probe probe blocked apply probe apply probe apply probe apply probe apply "
      "probe release end free"},
     {"modem with no answer: no search, restore",
-     [](AutoSetRun& r) { r.context.settings.connectionType = CONNECTION_MODEM; }, kNoAnswer,
+     [](AutoSetRun& r) { r.context.settings.connectionType = CONNECTION_MODEM; }, NO_ANSWER,
      "load blocked query data begin take probe probe apply refresh release end free"},
-    {"blocked at the second ask: no search, restore", [](AutoSetRun& r) { r.library.blocked = {0, 1}; }, kNoAnswer,
+    {"blocked at the second ask: no search, restore", [](AutoSetRun& r) { r.library.blocked = {0, 1}; }, NO_ANSWER,
      "load blocked query data begin take probe probe blocked apply refresh release end free"},
     {"dialog finds it",
      [](AutoSetRun& r) {
          r.dialog.result = 1;
          r.dialog.choose = [](CommSettingsBlock& block) { block.baudCode = 3; };
      },
-     0, "load blocked query data begin take probe probe blocked " + kSilentAll + " dialog release end free"},
+     0, "load blocked query data begin take probe probe blocked " + SILENT_ALL + " dialog release end free"},
     {"dialog exhausted", [](AutoSetRun& r) { r.dialog.result = -1; }, TQ_ERR_AUTOSET_FAILED,
-     "load blocked query data begin take probe probe blocked " + kSilentAll + " dialog apply refresh release end free"},
+     "load blocked query data begin take probe probe blocked " + SILENT_ALL + " dialog apply refresh release end free"},
     {"dialog cancelled", [](AutoSetRun& r) { r.dialog.result = 2; }, TQ_ERR_AUTOSET_FAILED,
-     "load blocked query data begin take probe probe blocked " + kSilentAll + " dialog apply refresh release end free"},
+     "load blocked query data begin take probe probe blocked " + SILENT_ALL + " dialog apply refresh release end free"},
 };
 
 TEST(AutoSet, ResultsAndCallOrderOfEveryPath)
 {
-    for (const ResultCase& c : kResultCases) {
+    for (const ResultCase& c : RESULT_CASES) {
         AutoSetRun run;
         c.setUp(run);
         EXPECT_EQ(run.Run(), c.result) << c.name;
@@ -189,7 +189,7 @@ TEST(AutoSet, OutOfMemoryInTheDialogEndsLikeAFailure)
     };
     EXPECT_THROW(run.Run(), std::bad_alloc);
     FailAllocation(0);
-    EXPECT_EQ(run.log.Names(), "load blocked query data begin take probe probe blocked " + kSilentAll
+    EXPECT_EQ(run.log.Names(), "load blocked query data begin take probe probe blocked " + SILENT_ALL
                                    + " dialog apply refresh release end free");
     EXPECT_EQ(run.library.applied.back(), "7/0/8") << "the saved block";
     EXPECT_EQ(run.context.flags, 0x4001);

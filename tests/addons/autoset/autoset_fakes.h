@@ -39,7 +39,7 @@ inline std::string LineText(const CommSettingsBlock& block)
 
 class CFakeLibrary : public IAutoSetLibrary {
 public:
-    explicit CFakeLibrary(CallLog& log) : deviceData(kDeviceDataSettingsOffset + sizeof(CommSettingsBlock)), m_log(log)
+    explicit CFakeLibrary(CallLog& log) : deviceData(DEVICE_DATA_SETTINGS_OFFSET + sizeof(CommSettingsBlock)), m_log(log)
     {
         CommSettingsBlock stored{};
         stored.connectionType = CONNECTION_RS232C;
@@ -50,7 +50,7 @@ public:
 
     void SetStoredSettings(const CommSettingsBlock& block)
     {
-        std::memcpy(deviceData.data() + kDeviceDataSettingsOffset, &block, sizeof block);
+        std::memcpy(deviceData.data() + DEVICE_DATA_SETTINGS_OFFSET, &block, sizeof block);
     }
 
     // Answers of IsAutoSetBlocked in turn; 0 once they run out.
@@ -97,7 +97,7 @@ public:
     int ExchangeFrame(CommContext* context, const BYTE* request, int length, BYTE*, short* answerLength) override
     {
         m_log.Add("probe");
-        if (length != kProbeFrameSize || std::memcmp(request, AutoSetProbeFrame, kProbeFrameSize) != 0
+        if (length != PROBE_FRAME_SIZE || std::memcmp(request, AutoSetProbeFrame, PROBE_FRAME_SIZE) != 0
             || *answerLength != 200)
             everyExchangeWasTheProbe = false;
         return answer(*context);
@@ -166,7 +166,7 @@ public:
     {
         m_log.Add("dialog");
         seen = context;
-        probeWasTheFrame = std::memcmp(probeFrame, AutoSetProbeFrame, kProbeFrameSize) == 0;
+        probeWasTheFrame = std::memcmp(probeFrame, AutoSetProbeFrame, PROBE_FRAME_SIZE) == 0;
         during();
         if (result == 1)
             choose(*chosen);

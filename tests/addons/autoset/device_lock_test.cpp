@@ -17,9 +17,9 @@ namespace {
 
 // A short bound for holders that cannot be identified, so that the one way
 // the wait times out is seen in a test's time.
-constexpr DWORD kUnidentifiedMs = 1500;
+constexpr DWORD UNIDENTIFIED_MS = 1500;
 // A bound only a hang exceeds.
-constexpr auto kHang = std::chrono::seconds(120);
+constexpr auto HANG = std::chrono::seconds(120);
 
 struct TimedTake {
     IDeviceLock::Wait wait = IDeviceLock::Wait::Unavailable;
@@ -31,7 +31,7 @@ struct TimedTake {
 // leaves a thread holding on.
 class CHolderThread {
 public:
-    explicit CHolderThread(short device, DWORD unidentifiedMs = kUnidentifiedMs)
+    explicit CHolderThread(short device, DWORD unidentifiedMs = UNIDENTIFIED_MS)
         : m_release(CreateEventA(nullptr, TRUE, FALSE, nullptr)), m_took(CreateEventA(nullptr, TRUE, FALSE, nullptr))
     {
         const HANDLE release = m_release.Get();
@@ -57,7 +57,7 @@ public:
     TimedTake Finish()
     {
         Release();
-        if (m_taken.wait_for(kHang) != std::future_status::ready)
+        if (m_taken.wait_for(HANG) != std::future_status::ready)
             return {};
         return m_taken.get();
     }
@@ -82,7 +82,7 @@ struct Forgery {
     const char* name;
     LONG64 fields[3];
 };
-const Forgery kForgeries[] = {
+const Forgery FORGERIES[] = {
     {"a process id that opens no process", {0x7FFFFFF0, 0, 0}},
     {"every byte 0xFF", {-1, -1, -1}},
     {"this process, taken at the top of the counter", {0, -0x100, 1000}},
@@ -93,7 +93,7 @@ const Forgery kForgeries[] = {
 TEST(DeviceLock, ForgedSharedValuesNeitherLetInNorEndTheWait)
 {
     short device = 70;
-    for (const Forgery& forgery : kForgeries) {
+    for (const Forgery& forgery : FORGERIES) {
         SCOPED_TRACE(forgery.name);
         ++device;
         const DeviceLockNames names = DeviceLockNamesOf(device);
@@ -157,16 +157,16 @@ TEST(DeviceLock, HolderThatEndedHoldingIsKnownByItsMark)
             }
         }).join();
 
-        CDeviceLock lock(kUnidentifiedMs);
+        CDeviceLock lock(UNIDENTIFIED_MS);
         const ULONGLONG start = GetTickCount64();
         EXPECT_EQ(lock.Take(device), c.expected);
         const ULONGLONG waited = GetTickCount64() - start;
         if (c.expected == IDeviceLock::Wait::Taken) {
-            EXPECT_LT(waited, kUnidentifiedMs) << "taken over without waiting out the bound";
+            EXPECT_LT(waited, UNIDENTIFIED_MS) << "taken over without waiting out the bound";
             lock.Release();
             EXPECT_TRUE(IsFree(device));
         } else {
-            EXPECT_GE(waited, kUnidentifiedMs - 20);
+            EXPECT_GE(waited, UNIDENTIFIED_MS - 20);
             EXPECT_FALSE(IsFree(device)) << "a wait that timed out leaves the lock alone";
         }
     }
@@ -176,24 +176,24 @@ TEST(DeviceLock, HolderThatEndedHoldingIsKnownByItsMark)
 // bound; once it lets go within the bound the lock is taken.
 TEST(DeviceLock, EventAloneHolderIsWaitedForWithTheBound)
 {
-    constexpr short kDevice = 90;
-    KernelHandle event(CreateEventA(nullptr, TRUE, TRUE, DeviceLockNamesOf(kDevice).event));
+    constexpr short DEVICE = 90;
+    KernelHandle event(CreateEventA(nullptr, TRUE, TRUE, DeviceLockNamesOf(DEVICE).event));
     ASSERT_TRUE(event);
     ResetEvent(event.Get());
     {
-        CDeviceLock lock(kUnidentifiedMs);
+        CDeviceLock lock(UNIDENTIFIED_MS);
         const ULONGLONG start = GetTickCount64();
-        EXPECT_EQ(lock.Take(kDevice), IDeviceLock::Wait::TimedOut);
-        EXPECT_GE(GetTickCount64() - start, kUnidentifiedMs - 20);
+        EXPECT_EQ(lock.Take(DEVICE), IDeviceLock::Wait::TimedOut);
+        EXPECT_GE(GetTickCount64() - start, UNIDENTIFIED_MS - 20);
     }
-    EXPECT_FALSE(IsFree(kDevice)) << "its lock is left alone";
+    EXPECT_FALSE(IsFree(DEVICE)) << "its lock is left alone";
 
-    CHolderThread waiter(kDevice, INFINITE);
+    CHolderThread waiter(DEVICE, INFINITE);
     EXPECT_FALSE(waiter.Took(300));
     SetEvent(event.Get());
     EXPECT_TRUE(waiter.Took(120000)) << "taken once the event is set";
     EXPECT_EQ(waiter.Finish().wait, IDeviceLock::Wait::Taken);
-    EXPECT_TRUE(IsFree(kDevice));
+    EXPECT_TRUE(IsFree(DEVICE));
 }
 
 // Whoever owns the mutex while the event is free (a waiter on its way in,
@@ -201,8 +201,8 @@ TEST(DeviceLock, EventAloneHolderIsWaitedForWithTheBound)
 // free lock never ends the wait.
 TEST(DeviceLock, MutexOwnedOverAFreeLockIsWaitedFor)
 {
-    constexpr short kDevice = 91;
-    const DeviceLockNames names = DeviceLockNamesOf(kDevice);
+    constexpr short DEVICE = 91;
+    const DeviceLockNames names = DeviceLockNamesOf(DEVICE);
     KernelHandle owned(CreateEventA(nullptr, TRUE, FALSE, nullptr));
     KernelHandle letGo(CreateEventA(nullptr, TRUE, FALSE, nullptr));
     std::thread owner([&] {
@@ -213,35 +213,35 @@ TEST(DeviceLock, MutexOwnedOverAFreeLockIsWaitedFor)
     });
     WaitForSingleObject(owned.Get(), INFINITE);
     // However short the bound for unidentified holders, it is not this one.
-    CHolderThread waiter(kDevice, 10);
+    CHolderThread waiter(DEVICE, 10);
     // Longer than the five seconds a waiter once gave the mutex.
     EXPECT_FALSE(waiter.Took(6000));
     SetEvent(letGo.Get());
     owner.join();
     EXPECT_EQ(waiter.Finish().wait, IDeviceLock::Wait::Taken);
-    EXPECT_TRUE(IsFree(kDevice));
+    EXPECT_TRUE(IsFree(DEVICE));
 }
 
 // Callers that wait together get in one at a time, each after the one
 // before has let go, however long each holds.
 TEST(DeviceLock, WaitersTakeTurns)
 {
-    constexpr short kDevice = 92;
-    constexpr int kCallers = 4;
+    constexpr short DEVICE = 92;
+    constexpr int CALLERS = 4;
     std::atomic<int> holding{0};
     std::atomic<int> most{0};
     std::atomic<int> taken{0};
-    CHolderThread first(kDevice);
+    CHolderThread first(DEVICE);
     ASSERT_TRUE(first.Took(20000));
     std::vector<std::thread> callers;
-    for (int i = 0; i < kCallers; ++i) {
+    for (int i = 0; i < CALLERS; ++i) {
         callers.emplace_back([&] {
-            CDeviceLock lock(kUnidentifiedMs);
-            if (lock.Take(kDevice) != IDeviceLock::Wait::Taken)
+            CDeviceLock lock(UNIDENTIFIED_MS);
+            if (lock.Take(DEVICE) != IDeviceLock::Wait::Taken)
                 return;
             const int now = ++holding;
             most = std::max(most.load(), now);
-            Sleep(kUnidentifiedMs);  // each holds longer than an unidentified holder's bound
+            Sleep(UNIDENTIFIED_MS);  // each holds longer than an unidentified holder's bound
             --holding;
             ++taken;
             lock.Release();
@@ -250,9 +250,9 @@ TEST(DeviceLock, WaitersTakeTurns)
     EXPECT_EQ(first.Finish().wait, IDeviceLock::Wait::Taken);
     for (std::thread& caller : callers)
         caller.join();
-    EXPECT_EQ(taken.load(), kCallers) << "no caller timed out behind a live holder";
+    EXPECT_EQ(taken.load(), CALLERS) << "no caller timed out behind a live holder";
     EXPECT_EQ(most.load(), 1);
-    EXPECT_TRUE(IsFree(kDevice));
+    EXPECT_TRUE(IsFree(DEVICE));
 }
 
 } // namespace

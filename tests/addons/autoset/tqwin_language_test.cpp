@@ -16,9 +16,9 @@
 
 namespace {
 
-const wchar_t kJapaneseTitle[] = L"自動接続";
-const wchar_t kEnglishTitle[] = L"Automatic Connection";
-constexpr int kSimplifiedChinese = 2;
+const wchar_t JAPANESE_TITLE[] = L"自動接続";
+const wchar_t ENGLISH_TITLE[] = L"Automatic Connection";
+constexpr int SIMPLIFIED_CHINESE = 2;
 
 struct FallbackCase {
     ResourceCopies resources;
@@ -32,11 +32,11 @@ std::vector<FallbackCase> CasesFor(LANGID system)
 {
     switch (system) {
     case 0x0404:
-        return {{{{L"QzTqWinEnu.dll", L"QzTqWinEnu.dll"}, {L"QzTqWinJpn.dll", L"QzTqWinCht.dll"}}, kJapaneseTitle},
-                {{{L"QzTqWinEnu.dll", L"QzTqWinEnu.dll"}}, kEnglishTitle}};
+        return {{{{L"QzTqWinEnu.dll", L"QzTqWinEnu.dll"}, {L"QzTqWinJpn.dll", L"QzTqWinCht.dll"}}, JAPANESE_TITLE},
+                {{{L"QzTqWinEnu.dll", L"QzTqWinEnu.dll"}}, ENGLISH_TITLE}};
     case 0x0411:
-        return {{{{L"QzTqWinEnu.dll", L"QzTqWinEnu.dll"}, {L"QzTqWinJpn.dll", L"QzTqWinJpn.dll"}}, kJapaneseTitle},
-                {{{L"QzTqWinEnu.dll", L"QzTqWinEnu.dll"}}, kEnglishTitle}};
+        return {{{{L"QzTqWinEnu.dll", L"QzTqWinEnu.dll"}, {L"QzTqWinJpn.dll", L"QzTqWinJpn.dll"}}, JAPANESE_TITLE},
+                {{{L"QzTqWinEnu.dll", L"QzTqWinEnu.dll"}}, ENGLISH_TITLE}};
     default:
         return {};
     }
@@ -63,7 +63,7 @@ TEST(TqWinSystemLanguage, MissingLibraryFallsBackBySystemLanguageThenEnglish)
             fs::remove(folder / name);
         for (const auto& [file, as] : c.resources)
             fs::copy_file(ProgramFolder() / file, folder / as);
-        ASSERT_EQ(session.Open(kSimplifiedChinese, AUTOSET_VARY_DATABITS), 0);
+        ASSERT_EQ(session.Open(SIMPLIFIED_CHINESE, AUTOSET_VARY_DATABITS), 0);
         std::future<int> result = std::async(std::launch::async, [&] { return session.AutoSet(); });
         HWND dialog = WaitForTopWindow(c.title, 20000);
         EXPECT_TRUE(dialog) << c.resources.size() << " libraries";

@@ -126,7 +126,7 @@ size_t Count(const std::string& ordinals, const std::string& ordinal)
     return count;
 }
 
-constexpr WORD kBaudAndParity = AUTOSET_VARY_BAUD | AUTOSET_VARY_PARITY;
+constexpr WORD BAUD_AND_PARITY = AUTOSET_VARY_BAUD | AUTOSET_VARY_PARITY;
 
 unsigned long long NowMs()
 {
@@ -147,7 +147,7 @@ TEST(TqWinProcesses, HeldLockKeepsTheProbeBackUntilReleased)
     HANDLE lock = CreateEventA(nullptr, TRUE, TRUE, "VuZARIVADOV5");
     ASSERT_TRUE(lock);
     ResetEvent(lock);
-    CTqWinCall call(folder, 0, kBaudAndParity, 5, {{"ZD_DISPLAY", display.Address()}, {"ZD_UIF_LOG", log}});
+    CTqWinCall call(folder, 0, BAUD_AND_PARITY, 5, {{"ZD_DISPLAY", display.Address()}, {"ZD_UIF_LOG", log}});
     ASSERT_TRUE(call.Started());
     // Its own access and the setting's are taken: it is at the lock.
     ASSERT_TRUE(WaitUntil([&] { return Count(LoggedOrdinals(log), "59") == 2; }, 20000)) << LoggedOrdinals(log);
@@ -170,14 +170,14 @@ TEST(TqWinProcesses, HeldLockKeepsTheProbeBackUntilReleased)
 // answer time after that.
 TEST(TqWinProcesses, TwoCallersForOneDeviceTakeTurns)
 {
-    constexpr unsigned long long kAnswerDelayMs = 600;
+    constexpr unsigned long long ANSWER_DELAY_MS = 600;
     CDisplaySimProcess first, second;
     ASSERT_TRUE(first.Start(Image(), {"--fault", "delay=600"}));
     ASSERT_TRUE(second.Start(Image(), {"--fault", "delay=600"}));
     const fs::path folder = InstallTqWin("call", {{L"QzTqWinEnu.dll", L"QzTqWinEnu.dll"}});
     const std::string secondLog = TempPath("zd_tqwin_turns.log");
     DeleteFileA(secondLog.c_str());
-    CTqWinCall a(folder, 0, kBaudAndParity, 6,
+    CTqWinCall a(folder, 0, BAUD_AND_PARITY, 6,
                 {{"ZD_DISPLAY", first.Address()}, {"ZD_DISPLAY_TIMEOUT_MS", "5000"}, {"ZD_UIF_LOG", ""}});
     ASSERT_TRUE(a.Started());
     const DeviceLockNames names = DeviceLockNamesOf(6);
@@ -189,7 +189,7 @@ TEST(TqWinProcesses, TwoCallersForOneDeviceTakeTurns)
         60000))
         << "the first holds the lock";
     ASSERT_TRUE(a.Suspend());
-    CTqWinCall b(folder, 0, kBaudAndParity, 6,
+    CTqWinCall b(folder, 0, BAUD_AND_PARITY, 6,
                 {{"ZD_DISPLAY", second.Address()}, {"ZD_DISPLAY_TIMEOUT_MS", "5000"}, {"ZD_UIF_LOG", secondLog}});
     ASSERT_TRUE(b.Started());
     ASSERT_TRUE(WaitUntil([&] { return Count(LoggedOrdinals(secondLog), "59") == 2; }, 60000))
@@ -200,7 +200,7 @@ TEST(TqWinProcesses, TwoCallersForOneDeviceTakeTurns)
     const CallOutcome two = b.Finish();
     EXPECT_EQ(one.result, 0) << one.output;
     EXPECT_EQ(two.result, 0) << two.output;
-    EXPECT_GE(two.leave, resumed + kAnswerDelayMs - 50) << "resumed " << resumed << " leave " << two.leave;
+    EXPECT_GE(two.leave, resumed + ANSWER_DELAY_MS - 50) << "resumed " << resumed << " leave " << two.leave;
     std::error_code ignored;
     fs::remove_all(folder, ignored);
 }
@@ -217,12 +217,12 @@ TEST(TqWinProcesses, SecondCallerWaitsOutASlowSearch)
     const fs::path folder = InstallTqWin("call", {{L"QzTqWinEnu.dll", L"QzTqWinEnu.dll"}});
     const std::string log = TempPath("zd_tqwin_slow.log");
     DeleteFileA(log.c_str());
-    CTqWinCall first(folder, 0, kBaudAndParity, 8,
+    CTqWinCall first(folder, 0, BAUD_AND_PARITY, 8,
                     {{"ZD_DISPLAY", silent.Address()}, {"ZD_DISPLAY_TIMEOUT_MS", "2000"}, {"ZD_UIF_LOG", log}});
     ASSERT_TRUE(first.Started());
     // Its first probe is under way: it holds the lock.
     ASSERT_TRUE(WaitUntil([&] { return Count(LoggedOrdinals(log), "180") >= 1; }, 20000)) << LoggedOrdinals(log);
-    CTqWinCall second(folder, 0, kBaudAndParity, 8,
+    CTqWinCall second(folder, 0, BAUD_AND_PARITY, 8,
                      {{"ZD_DISPLAY", answering.Address()}, {"ZD_DISPLAY_TIMEOUT_MS", "2000"}, {"ZD_UIF_LOG", ""}});
     ASSERT_TRUE(second.Started());
     const CallOutcome one = first.Finish();
@@ -246,7 +246,7 @@ TEST(TqWinProcesses, SecondCallerWaitsOutASlowSearch)
 // for; the waiter gets in once the holder has gone on and let go.
 TEST(TqWinProcesses, StalledHolderIsWaitedFor)
 {
-    constexpr DWORD kFormerBoundMs = 40000;
+    constexpr DWORD FORMER_BOUND_MS = 40000;
     CDisplaySimProcess silent, answering;
     ASSERT_TRUE(silent.Start(Image(), {"--fault", "no-answer"}));
     ASSERT_TRUE(answering.Start(Image()));
@@ -255,19 +255,19 @@ TEST(TqWinProcesses, StalledHolderIsWaitedFor)
     const std::string waiterLog = TempPath("zd_tqwin_stalled_waiter.log");
     DeleteFileA(holderLog.c_str());
     DeleteFileA(waiterLog.c_str());
-    CTqWinCall holder(folder, 0, kBaudAndParity, 10,
+    CTqWinCall holder(folder, 0, BAUD_AND_PARITY, 10,
                      {{"ZD_DISPLAY", silent.Address()}, {"ZD_DISPLAY_TIMEOUT_MS", "200"}, {"ZD_UIF_LOG", holderLog}});
     ASSERT_TRUE(holder.Started());
     ASSERT_TRUE(WaitUntil([&] { return Count(LoggedOrdinals(holderLog), "180") >= 1; }, 20000))
         << LoggedOrdinals(holderLog);
     ASSERT_TRUE(holder.Suspend());
     const ULONGLONG stalled = GetTickCount64();
-    CTqWinCall waiter(folder, 0, kBaudAndParity, 10, {{"ZD_DISPLAY", answering.Address()}, {"ZD_UIF_LOG", waiterLog}});
+    CTqWinCall waiter(folder, 0, BAUD_AND_PARITY, 10, {{"ZD_DISPLAY", answering.Address()}, {"ZD_UIF_LOG", waiterLog}});
     ASSERT_TRUE(waiter.Started());
     // Both accesses taken: the waiter is at the lock.
     ASSERT_TRUE(WaitUntil([&] { return Count(LoggedOrdinals(waiterLog), "59") == 2; }, 60000))
         << LoggedOrdinals(waiterLog);
-    ASSERT_TRUE(WaitUntil([&] { return GetTickCount64() - stalled > kFormerBoundMs + 2000; }, kFormerBoundMs + 60000));
+    ASSERT_TRUE(WaitUntil([&] { return GetTickCount64() - stalled > FORMER_BOUND_MS + 2000; }, FORMER_BOUND_MS + 60000));
     EXPECT_TRUE(waiter.Running()) << "the waiter gave up on a live holder";
     EXPECT_EQ(Count(LoggedOrdinals(waiterLog), "180"), 0u) << "no probe beside the holder";
 
@@ -295,7 +295,7 @@ TEST(TqWinProcesses, LockOfAHolderKilledMidSearchIsTaken)
     const std::string waiterLog = TempPath("zd_tqwin_killed_waiter.log");
     DeleteFileA(holderLog.c_str());
     DeleteFileA(waiterLog.c_str());
-    CTqWinCall holder(folder, 0, kBaudAndParity, 9,
+    CTqWinCall holder(folder, 0, BAUD_AND_PARITY, 9,
                      {{"ZD_DISPLAY", silent.Address()}, {"ZD_DISPLAY_TIMEOUT_MS", "2000"}, {"ZD_UIF_LOG", holderLog}});
     ASSERT_TRUE(holder.Started());
     ASSERT_TRUE(WaitUntil([&] { return Count(LoggedOrdinals(holderLog), "180") >= 1; }, 20000))
@@ -307,7 +307,7 @@ TEST(TqWinProcesses, LockOfAHolderKilledMidSearchIsTaken)
     KernelHandle owner(OpenMutexA(SYNCHRONIZE, FALSE, names.owner));
     KernelHandle mark(OpenFileMappingA(FILE_MAP_READ, FALSE, names.holder));
     ASSERT_TRUE(event && owner && mark);
-    CTqWinCall waiter(folder, 0, kBaudAndParity, 9, {{"ZD_DISPLAY", answering.Address()}, {"ZD_UIF_LOG", waiterLog}});
+    CTqWinCall waiter(folder, 0, BAUD_AND_PARITY, 9, {{"ZD_DISPLAY", answering.Address()}, {"ZD_UIF_LOG", waiterLog}});
     ASSERT_TRUE(waiter.Started());
     ASSERT_TRUE(WaitUntil([&] { return Count(LoggedOrdinals(waiterLog), "59") == 2; }, 60000))
         << LoggedOrdinals(waiterLog);

@@ -16,7 +16,7 @@ bool CTqWinSession::Load(const std::wstring& folder)
 CommSettingsBlock CTqWinSession::DeviceSettings(short device) const
 {
     CommSettingsBlock block;
-    std::memcpy(&block, uif.GetDeviceData(static_cast<WORD>(device)) + kUifDeviceSettingsOffset, sizeof block);
+    std::memcpy(&block, uif.GetDeviceData(static_cast<WORD>(device)) + UIF_DEVICE_SETTINGS_OFFSET, sizeof block);
     return block;
 }
 

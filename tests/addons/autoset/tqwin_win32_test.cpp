@@ -26,13 +26,13 @@
 
 namespace {
 
-const wchar_t kEnglishTitle[] = L"Automatic Connection";
-const wchar_t kJapaneseTitle[] = L"自動接続";
-const wchar_t kBuiltInTitle[] = L"自動KRT接続状態画面";
-const wchar_t kEnglishConnecting[] = L"Connecting to the display. Please wait...";
-const wchar_t kEnglishConnected[] = L"Connected to the display.";
-const wchar_t* const kResourceLibraries[] = {L"QzTqWinEnu.dll", L"QzTqWinJpn.dll"};
-constexpr DWORD kWindowTimeoutMs = 20000;
+const wchar_t ENGLISH_TITLE[] = L"Automatic Connection";
+const wchar_t JAPANESE_TITLE[] = L"自動接続";
+const wchar_t BUILT_IN_TITLE[] = L"自動KRT接続状態画面";
+const wchar_t ENGLISH_CONNECTING[] = L"Connecting to the display. Please wait...";
+const wchar_t ENGLISH_CONNECTED[] = L"Connected to the display.";
+const wchar_t* const RESOURCE_LIBRARIES[] = {L"QzTqWinEnu.dll", L"QzTqWinJpn.dll"};
+constexpr DWORD WINDOW_TIMEOUT_MS = 20000;
 
 CommSettingsBlock DefaultSettings()
 {
@@ -55,8 +55,8 @@ class TqWinTest : public testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        s_folder = new fs::path(InstallTqWin("main", {{kResourceLibraries[0], kResourceLibraries[0]},
-                                                      {kResourceLibraries[1], kResourceLibraries[1]}}));
+        s_folder = new fs::path(InstallTqWin("main", {{RESOURCE_LIBRARIES[0], RESOURCE_LIBRARIES[0]},
+                                                      {RESOURCE_LIBRARIES[1], RESOURCE_LIBRARIES[1]}}));
         s_session = new CTqWinSession;
         ASSERT_TRUE(s_session->Load(s_folder->wstring()));
         DisplayImage image;
@@ -81,7 +81,7 @@ protected:
         SetEnvironmentVariableA("ZD_DISPLAY_TIMEOUT_MS", "200");
         ASSERT_EQ(s_display->Control("clear"), "ok");
         ASSERT_EQ(s_display->Control("serial any"), "ok");
-        for (const wchar_t* file : kResourceLibraries)
+        for (const wchar_t* file : RESOURCE_LIBRARIES)
             fs::copy_file(ProgramFolder() / file, *s_folder / file, fs::copy_options::overwrite_existing);
         const CommSettingsBlock block = DefaultSettings();
         s_session->uif.ApplyDeviceSettings(0, &block);
@@ -123,7 +123,7 @@ fs::path* TqWinTest::s_folder = nullptr;
 CTqWinSession* TqWinTest::s_session = nullptr;
 CDisplaySimProcess* TqWinTest::s_display = nullptr;
 
-const std::string kStart = "256 151 1 282 59 180 180";
+const std::string START = "256 151 1 282 59 180 180";
 
 TEST_F(TqWinTest, AnsweredAtThePresentSettings)
 {
@@ -142,7 +142,7 @@ TEST_F(TqWinTest, FoundByTheSilentSearch)
     ASSERT_EQ(s_display->Control("serial 4,8,2"), "ok");
     Open(0, AUTOSET_VARY_BAUD | AUTOSET_VARY_PARITY);
     EXPECT_EQ(AutoSet(), 0);
-    EXPECT_EQ(Calls(), kStart + " 151 138 180 138 180 138 180 138 180 138 180 61") << "rows 0 to 4";
+    EXPECT_EQ(Calls(), START + " 151 138 180 138 180 138 180 138 180 138 180 61") << "rows 0 to 4";
     EXPECT_EQ(Line(Context().settings), "4/2/8");
     EXPECT_EQ(Line(s_session->DeviceSettings()), "4/2/8");
 }
@@ -154,15 +154,15 @@ TEST_F(TqWinTest, FoundByTheDialog)
     ASSERT_EQ(s_display->Control("fault no-answer,times=11"), "ok");
     Open(0, AUTOSET_VARY_BAUD | AUTOSET_VARY_PARITY);
     std::future<int> result = StartAutoSet();
-    HWND dialog = WaitForTopWindow(kEnglishTitle, kWindowTimeoutMs);
+    HWND dialog = WaitForTopWindow(ENGLISH_TITLE, WINDOW_TIMEOUT_MS);
     ASSERT_TRUE(dialog);
     const ULONGLONG shown = GetTickCount64();
-    EXPECT_TRUE(WaitUntil([&] { return ControlText(dialog, IDC_TQ_WAIT) == kEnglishConnected; }, 10000))
+    EXPECT_TRUE(WaitUntil([&] { return ControlText(dialog, IDC_TQ_WAIT) == ENGLISH_CONNECTED; }, 10000))
         << Narrow(ControlText(dialog, IDC_TQ_WAIT));
     EXPECT_EQ(result.get(), 0);
     EXPECT_GE(GetTickCount64() - shown, 2000u) << "the answered settings stay up for 2 s";
     EXPECT_EQ(Line(Context().settings), "3/1/8") << "the dialog's block, candidate 0";
-    EXPECT_EQ(Calls(), kStart + " 151 138 180 138 180 138 180 138 180 138 180 138 180 138 180 138 180 138 180 138 180 61");
+    EXPECT_EQ(Calls(), START + " 151 138 180 138 180 138 180 138 180 138 180 138 180 138 180 138 180 138 180 138 180 61");
 }
 
 // A window of the calling thread that never validates its paint region
@@ -197,9 +197,9 @@ TEST_F(TqWinTest, PauseAfterTheAnswerEndsBesideAWindowThatNeverPaints)
     });
     HWND window = neverPainted.get();
     ASSERT_TRUE(window);
-    HWND dialog = WaitForTopWindow(kEnglishTitle, kWindowTimeoutMs);
+    HWND dialog = WaitForTopWindow(ENGLISH_TITLE, WINDOW_TIMEOUT_MS);
     ASSERT_TRUE(dialog);
-    EXPECT_TRUE(WaitUntil([&] { return ControlText(dialog, IDC_TQ_WAIT) == kEnglishConnected; }, 10000));
+    EXPECT_TRUE(WaitUntil([&] { return ControlText(dialog, IDC_TQ_WAIT) == ENGLISH_CONNECTED; }, 10000));
     InvalidateRect(window, nullptr, FALSE);
     const bool ended = result.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
     ValidateRect(window, nullptr); // lets a pause that did not end go on
@@ -212,7 +212,7 @@ TEST_F(TqWinTest, NothingAnswersAnyParity)
     ASSERT_EQ(s_display->Control("serial 4,8,0"), "ok");
     Open(0, AUTOSET_VARY_PARITY);
     std::future<int> result = StartAutoSet();
-    HWND dialog = WaitForTopWindow(kEnglishTitle, kWindowTimeoutMs);
+    HWND dialog = WaitForTopWindow(ENGLISH_TITLE, WINDOW_TIMEOUT_MS);
     ASSERT_TRUE(dialog);
     HWND progress = FindControl(dialog, IDC_TQ_PROGRESS);
     PBRANGE range{};
@@ -228,11 +228,11 @@ TEST_F(TqWinTest, NothingAnswersAnyParity)
     EXPECT_EQ(ControlText(dialog, IDC_TQ_STOP_BITS), L"1");
     const std::wstring parity = ControlText(dialog, IDC_TQ_PARITY);
     EXPECT_TRUE(parity == L"ODD" || parity == L"EVEN" || parity == L"NON") << Narrow(parity);
-    EXPECT_EQ(ControlText(dialog, IDC_TQ_WAIT), kEnglishConnecting);
+    EXPECT_EQ(ControlText(dialog, IDC_TQ_WAIT), ENGLISH_CONNECTING);
     SaveWindowImage(dialog, L"tqwin_status_english.png");
 
     EXPECT_EQ(result.get(), UIF_ERR_AUTOSET_FAILED);
-    EXPECT_EQ(Calls(), kStart + " 151 138 180 138 180 138 180 138 180 180 138 180 180 138 180 180 138 15 61")
+    EXPECT_EQ(Calls(), START + " 151 138 180 138 180 138 180 138 180 180 138 180 180 138 180 180 138 15 61")
         << "rows 0, 3, 6 silently, the same in the dialog, then the restore";
     EXPECT_EQ(Line(s_session->DeviceSettings()), "7/0/8") << "the saved block is applied again";
 }
@@ -242,11 +242,11 @@ TEST_F(TqWinTest, CancelGivesUp)
     ASSERT_EQ(s_display->Control("fault no-answer"), "ok");
     Open(0, AUTOSET_VARY_BAUD | AUTOSET_VARY_PARITY);
     std::future<int> result = StartAutoSet();
-    HWND dialog = WaitForTopWindow(kEnglishTitle, kWindowTimeoutMs);
+    HWND dialog = WaitForTopWindow(ENGLISH_TITLE, WINDOW_TIMEOUT_MS);
     ASSERT_TRUE(dialog);
     EXPECT_TRUE(ClickCancelWhenReady(dialog));
     EXPECT_EQ(result.get(), UIF_ERR_AUTOSET_FAILED);
-    EXPECT_TRUE(WaitForWindowGone(kEnglishTitle, 5000));
+    EXPECT_TRUE(WaitForWindowGone(ENGLISH_TITLE, 5000));
     const std::string calls = Calls();
     EXPECT_TRUE(calls.ends_with(" 138 15 61")) << calls;
     EXPECT_EQ(Line(s_session->DeviceSettings()), "7/0/8");
@@ -257,7 +257,7 @@ TEST_F(TqWinTest, JapaneseLibraryFromTheLibraryFolder)
     ASSERT_EQ(s_display->Control("fault no-answer"), "ok");
     Open(1, AUTOSET_VARY_DATABITS);
     std::future<int> result = StartAutoSet();
-    HWND dialog = WaitForTopWindow(kJapaneseTitle, kWindowTimeoutMs);
+    HWND dialog = WaitForTopWindow(JAPANESE_TITLE, WINDOW_TIMEOUT_MS);
     ASSERT_TRUE(dialog);
     EXPECT_EQ(ControlText(dialog, IDC_TQ_WAIT), L"表示器と接続中です。しばらくお待ちください...");
     EXPECT_TRUE(ClickCancelWhenReady(dialog));
@@ -272,21 +272,21 @@ TEST_F(TqWinTest, WithoutResourceLibrariesTheBuiltInDialogIsUsed)
     Open(0, 0);
     ASSERT_EQ(AutoSet(), 0);
     s_session->Close();
-    for (const wchar_t* file : kResourceLibraries)
+    for (const wchar_t* file : RESOURCE_LIBRARIES)
         ASSERT_TRUE(fs::remove(*s_folder / file));
 
     ASSERT_EQ(s_display->Control("fault no-answer"), "ok");
     Open(0, AUTOSET_VARY_DATABITS);
     std::future<int> result = StartAutoSet();
     MessageBoxWindow box;
-    ASSERT_TRUE(WaitForMessageBox(kWindowTimeoutMs, L"", box));
+    ASSERT_TRUE(WaitForMessageBox(WINDOW_TIMEOUT_MS, L"", box));
     // The folder as the library reports it; the system language here is
     // English.
     EXPECT_TRUE(box.text.starts_with(L"Can't find Resource DLL [") && box.text.ends_with(L"\\QzTqWinEnu] !!!"))
         << Narrow(box.text);
     EXPECT_EQ(PressMessageBoxButton(box.window, IDOK), ControlResult::Ok);
 
-    HWND dialog = WaitForTopWindow(kBuiltInTitle, kWindowTimeoutMs);
+    HWND dialog = WaitForTopWindow(BUILT_IN_TITLE, WINDOW_TIMEOUT_MS);
     ASSERT_TRUE(dialog);
     EXPECT_EQ(ControlText(dialog, IDC_TQ_WAIT), L"") << "no strings without a library";
     EXPECT_EQ(ControlText(dialog, IDC_TQ_TYPE), L"RS232C");

@@ -170,12 +170,12 @@ void EntriesPassByValueBothWays()
 
 void ManyEntriesKeepTheirOrder()
 {
-    static const char* const kNames[] = {"a", "b", "c", "d", "e", "f", "g"};
+    static const char* const NAMES[] = {"a", "b", "c", "d", "e", "f", "g"};
     CIcFileCopy copy;
     int sizes[100];
     const char* names[100];
     for (int i = 0; i < 100; ++i) {
-        names[i] = kNames[i % 7];
+        names[i] = NAMES[i % 7];
         sizes[i] = i * 1000;
         CheckInt("index", copy.AddExtInfo(MakeEntry(names[i], sizes[i])), i);
     }
@@ -310,11 +310,11 @@ void ObjectsInTheCallersOwnStorage()
 // lists (the caller's own heap is the run-time library's).
 int BusyBlocks()
 {
-    constexpr unsigned short kBusy = 0x0004;
+    constexpr unsigned short BUSY = 0x0004;
     ProcessHeapEntry entry = {};
     int busy = 0;
     while (HeapWalk(GetProcessHeap(), &entry)) {
-        if (entry.wFlags & kBusy) {
+        if (entry.wFlags & BUSY) {
             ++busy;
         }
     }
@@ -353,8 +353,8 @@ bool RedirectLibraryHeapAlloc()
         auto* names = reinterpret_cast<const size_t*>(base + Read32(entry));
         auto* slots = reinterpret_cast<void**>(base + Read32(entry + 16));
         for (int i = 0; names[i] != 0; ++i) {
-            constexpr size_t kByOrdinal = static_cast<size_t>(1) << (sizeof(size_t) * 8 - 1);
-            if ((names[i] & kByOrdinal) || strcmp(reinterpret_cast<const char*>(base + names[i] + 2), "HeapAlloc")) {
+            constexpr size_t BY_ORDINAL = static_cast<size_t>(1) << (sizeof(size_t) * 8 - 1);
+            if ((names[i] & BY_ORDINAL) || strcmp(reinterpret_cast<const char*>(base + names[i] + 2), "HeapAlloc")) {
                 continue;
             }
             unsigned long previous = 0;
@@ -448,8 +448,8 @@ CException* CaughtException(void (*provoke)())
 // sees them: the auto-delete field follows the virtual table pointer, and a
 // CSimpleException is at most a pointer, five 32-bit fields and 128 wide
 // characters.
-constexpr size_t kAutoDeleteOffset = sizeof(void*);
-constexpr size_t kSimpleExceptionSize =
+constexpr size_t AUTO_DELETE_OFFSET = sizeof(void*);
+constexpr size_t SIMPLE_EXCEPTION_SIZE =
     (sizeof(void*) + 5 * 4 + 128 * 2 + sizeof(void*) - 1) / sizeof(void*) * sizeof(void*);
 
 // CException::Delete as the class library writes it: an object on the heap
@@ -460,7 +460,7 @@ constexpr size_t kSimpleExceptionSize =
 void Delete(CException* e)
 {
     int autoDelete = 0;
-    const unsigned char* field = reinterpret_cast<const unsigned char*>(e) + kAutoDeleteOffset;
+    const unsigned char* field = reinterpret_cast<const unsigned char*>(e) + AUTO_DELETE_OFFSET;
     for (size_t i = 0; i < sizeof autoDelete; ++i) {
         reinterpret_cast<unsigned char*>(&autoDelete)[i] = field[i];
     }
@@ -486,11 +486,11 @@ void CatchBlocksEndWithDelete()
     }
     const auto* a = reinterpret_cast<const unsigned char*>(memory);
     const auto* b = reinterpret_cast<const unsigned char*>(invalid);
-    CheckTrue("the two objects' blocks are apart", a + kSimpleExceptionSize <= b || b + kSimpleExceptionSize <= a);
+    CheckTrue("the two objects' blocks are apart", a + SIMPLE_EXCEPTION_SIZE <= b || b + SIMPLE_EXCEPTION_SIZE <= a);
     const unsigned char* const objects[] = {a, b};
     for (const unsigned char* object : objects) {
         size_t nonZero = 0;
-        for (size_t i = 0; i < kSimpleExceptionSize; ++i) {
+        for (size_t i = 0; i < SIMPLE_EXCEPTION_SIZE; ++i) {
             nonZero += object[i] != 0;
         }
         CheckInt("non-zero bytes in the object's block", static_cast<int>(nonZero), 0);
@@ -506,7 +506,7 @@ struct Case {
     void (*run)();
 };
 
-const Case kCases[] = {
+const Case CASES[] = {
     {"default objects", DefaultObjects},
     {"setters copy their text", SettersCopyTheirText},
     {"entries pass by value both ways", EntriesPassByValueBothWays},
@@ -525,13 +525,13 @@ const Case kCases[] = {
 extern "C" void mainCRTStartup()
 {
     int busyBefore = BusyBlocks();
-    for (const Case& c : kCases) {
+    for (const Case& c : CASES) {
         theCase = c.name;
         c.run();
     }
     theCase = "all cases";
     CheckInt("blocks left in use on the process heap", BusyBlocks(), busyBefore);
-    printf("%d cases, %d failed checks\n", static_cast<int>(sizeof kCases / sizeof kCases[0]), theFailures);
+    printf("%d cases, %d failed checks\n", static_cast<int>(sizeof CASES / sizeof CASES[0]), theFailures);
     fflush(nullptr);
     ExitProcess(static_cast<unsigned int>(theFailures));
 }

@@ -60,14 +60,14 @@ void Fill(CIcFileCopy& copy)
     copy.AddExtInfo(MakeEntry("dat", 20));
 }
 
-const std::vector<Entry> kFilledEntries = {{"idx", 10}, {"dat", 20}};
+const std::vector<Entry> FILLED_ENTRIES = {{"idx", 10}, {"dat", 20}};
 
 void ExpectFilled(CIcFileCopy& copy)
 {
     EXPECT_EQ(Text(copy.GetFileName()), "report.csv");
     EXPECT_EQ(Text(copy.GetTempName()), "report.tmp");
     EXPECT_EQ(copy.GetStatus(), 7);
-    EXPECT_EQ(EntriesOf(copy), kFilledEntries);
+    EXPECT_EQ(EntriesOf(copy), FILLED_ENTRIES);
 }
 
 // The three name setters, each with its getter.
@@ -77,7 +77,7 @@ struct NameField {
     const char* (*get)(CIcFileCopy&, CIcExtInfo&);
 };
 
-const NameField kNameFields[] = {
+const NameField NAME_FIELDS[] = {
     {"ext name", [](CIcFileCopy&, CIcExtInfo& e, const char* t) { e.SetExtName(t); },
      [](CIcFileCopy&, CIcExtInfo& e) { return e.GetExtName(); }},
     {"file name", [](CIcFileCopy& c, CIcExtInfo&, const char* t) { c.SetFileName(t); },
@@ -109,7 +109,7 @@ TEST_F(FileCopyTest, NameSettersKeepTheirOwnCopy)
         {"", "NULL"},
         {nullptr, "NULL"},
     };
-    for (const NameField& field : kNameFields) {
+    for (const NameField& field : NAME_FIELDS) {
         for (const auto& c : cases) {
             SCOPED_TRACE(std::string(field.what) + " set to " + Text(c.text));
             CIcFileCopy copy;
@@ -130,7 +130,7 @@ TEST_F(FileCopyTest, NameSettersKeepTheirOwnCopy)
 
 TEST_F(FileCopyTest, NameSetFromTheObjectsOwnTextSurvives)
 {
-    for (const NameField& field : kNameFields) {
+    for (const NameField& field : NAME_FIELDS) {
         SCOPED_TRACE(field.what);
         CIcFileCopy copy;
         CIcExtInfo entry;
@@ -302,7 +302,7 @@ TEST_F(FileCopyTest, SelfAssignmentChangesNothing)
 // Out of memory while copying a name: the name is missing, nobody is told.
 TEST_F(FileCopyTest, NameCopyWithoutMemoryLeavesTheNameNull)
 {
-    for (const NameField& field : kNameFields) {
+    for (const NameField& field : NAME_FIELDS) {
         SCOPED_TRACE(field.what);
         CIcFileCopy copy;
         CIcExtInfo entry;

@@ -12,7 +12,7 @@ struct CodePageCase {
     const wchar_t* text;
 };
 
-const CodePageCase kCases[] = {
+const CodePageCase CASES[] = {
     {1252, "\xE4\x80", L"\u00E4\u20AC"},
     // German names: the OEM code page puts the umlauts elsewhere than 1252.
     {850, "Ger\x84t \x81\xE1\x94", L"Ger\u00E4t \u00FC\u00DF\u00F6"},
@@ -29,7 +29,7 @@ const CodePageCase kCases[] = {
 
 TEST(CodePage, DecodesEachCodePage)
 {
-    for (const CodePageCase& c : kCases) {
+    for (const CodePageCase& c : CASES) {
         std::string bytes(c.bytes);
         EXPECT_EQ(std::wstring(c.text), DecodeCodePage(c.codePage, bytes)) << "code page " << c.codePage;
     }
@@ -37,7 +37,7 @@ TEST(CodePage, DecodesEachCodePage)
 
 TEST(CodePage, EncodesEachCodePage)
 {
-    for (const CodePageCase& c : kCases)
+    for (const CodePageCase& c : CASES)
         EXPECT_EQ(std::string(c.bytes), EncodeCodePage(c.codePage, c.text)) << "code page " << c.codePage;
 }
 
@@ -67,7 +67,7 @@ TEST(CodePage, UnknownCodePagesGiveEmptyTexts)
 
 TEST(CodePage, ThreadAnsiCodePageReadsAscii)
 {
-    EXPECT_EQ(L"Japanese,\"x\"", DecodeCodePage(kThreadAnsiCodePage, std::string("Japanese,\"x\"")));
+    EXPECT_EQ(L"Japanese,\"x\"", DecodeCodePage(THREAD_ANSI_CODE_PAGE, std::string("Japanese,\"x\"")));
 }
 
 }  // namespace

@@ -38,7 +38,7 @@ struct Rig {
         EXPECT_EQ(m_fw.LoadDriver(testdriver::DriverEntry), STATUS_SUCCESS);
         EXPECT_EQ(m_fw.AddDevice(m_display), STATUS_SUCCESS);
         EXPECT_EQ(m_fw.Start(), STATUS_SUCCESS);
-        m_path = m_io.DeviceInterfaces(testdriver::kInterface).at(0);
+        m_path = m_io.DeviceInterfaces(testdriver::INTERFACE).at(0);
         m_handle = m_io.Open(m_path);
         EXPECT_NE(m_handle, iomgr::InvalidHandle());
     }
@@ -73,42 +73,42 @@ TEST(FrameworkChecks, EachMisdeedIsReportedByName)
         bool atRemoval;
         const char* message;
     } cases[] = {
-        {"double completion", testdriver::kCompleteTwice, 0, false, "completed twice"},
-        {"use after completion", testdriver::kTouchAfterCompletion, 0, false,
+        {"double completion", testdriver::CompleteTwice, 0, false, "completed twice"},
+        {"use after completion", testdriver::TouchAfterCompletion, 0, false,
          "touched after completion (WdfRequestGetStatus)"},
-        {"leaked memory object", testdriver::kLeakMemoryObject, 0, true,
+        {"leaked memory object", testdriver::LeakMemoryObject, 0, true,
          "(tag ZD01, 40 bytes) not freed by device removal"},
-        {"leaked pool block ZD00", testdriver::kLeakPool, 0, true, "pool block of tag ZD00 (16 bytes) not freed"},
-        {"leaked pool block ZD01", testdriver::kLeakPool, 1, true, "pool block of tag ZD01 (16 bytes) not freed"},
-        {"leaked pool block ZD02", testdriver::kLeakPool, 2, true, "pool block of tag ZD02 (16 bytes) not freed"},
-        {"synchronous send from a completion routine", testdriver::kSyncSendFromCompletion, 0, false,
+        {"leaked pool block ZD00", testdriver::LeakPool, 0, true, "pool block of tag ZD00 (16 bytes) not freed"},
+        {"leaked pool block ZD01", testdriver::LeakPool, 1, true, "pool block of tag ZD01 (16 bytes) not freed"},
+        {"leaked pool block ZD02", testdriver::LeakPool, 2, true, "pool block of tag ZD02 (16 bytes) not freed"},
+        {"synchronous send from a completion routine", testdriver::SyncSendFromCompletion, 0, false,
          "synchronous send at dispatch level"},
-        {"paged pool at dispatch level", testdriver::kPagedPoolAtDispatch, 0, false,
+        {"paged pool at dispatch level", testdriver::PagedPoolAtDispatch, 0, false,
          "paged pool block of tag ZD00 allocated at dispatch level"},
-        {"information above the output length", testdriver::kEcho, 5, false,
+        {"information above the output length", testdriver::Echo, 5, false,
          "completed with information 5 above its output length 0"},
-        {"request never completed before removal", testdriver::kNeverComplete, 0, true,
+        {"request never completed before removal", testdriver::NeverComplete, 0, true,
          "never completed before its device went"},
-        {"object deleted twice", testdriver::kDeleteTwice, 0, false, "(tag ZD01, 8 bytes) deleted twice"},
-        {"completion while cancellable", testdriver::kCompleteWhileCancelable, 0, false,
+        {"object deleted twice", testdriver::DeleteTwice, 0, false, "(tag ZD01, 8 bytes) deleted twice"},
+        {"completion while cancellable", testdriver::CompleteWhileCancelable, 0, false,
          "completed while still marked cancellable"},
-        {"unmark without a mark", testdriver::kUnmarkNeverMarked, 0, false,
+        {"unmark without a mark", testdriver::UnmarkNeverMarked, 0, false,
          "unmarked cancellable though it was not marked"},
-        {"recursive spin lock", testdriver::kAcquireTwice, 0, false, "acquired again by the thread that holds it"},
-        {"release of a lock not held", testdriver::kReleaseUnheld, 0, false,
+        {"recursive spin lock", testdriver::AcquireTwice, 0, false, "acquired again by the thread that holds it"},
+        {"release of a lock not held", testdriver::ReleaseUnheld, 0, false,
          "released by a thread that does not hold it"},
-        {"synchronous send under a spin lock", testdriver::kSyncSendUnderLock, 0, false,
+        {"synchronous send under a spin lock", testdriver::SyncSendUnderLock, 0, false,
          "synchronous send at dispatch level"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Rig rig;
-        if (c.code == testdriver::kNeverComplete) {
+        if (c.code == testdriver::NeverComplete) {
             iomgr::Overlapped ov;
             const iomgr::Handle async = rig.m_io.Open(rig.m_path, true);
             const auto in = Number(0);
             EXPECT_FALSE(rig.m_io.Control(async, c.code, in.data(), 4, nullptr, 0, nullptr, &ov));
-            EXPECT_EQ(rig.m_io.LastError(), iomgr::kErrorIoPending);
+            EXPECT_EQ(rig.m_io.LastError(), iomgr::IO_PENDING);
         } else {
             rig.Control(c.code, c.number);
         }
@@ -136,12 +136,12 @@ TEST(FrameworkChecks, StricterRulesCatchTheirFaultyDriver)
         bool cancelAtOnce;
         std::vector<const char*> messages;
     } cases[] = {
-        {"cancel completed later", testdriver::kCancelSentUnderLock, false, {}},
-        {"cancel completed at once under the lock", testdriver::kCancelSentUnderLock, true,
+        {"cancel completed later", testdriver::CancelSentUnderLock, false, {}},
+        {"cancel completed at once under the lock", testdriver::CancelSentUnderLock, true,
          {"acquired again by the thread that holds it", "released by a thread that does not hold it"}},
-        {"context after completion", testdriver::kTouchContextAfterCompletion, false,
+        {"context after completion", testdriver::TouchContextAfterCompletion, false,
          {"touched after completion (its TEST_REQUEST)"}},
-        {"marked twice", testdriver::kMarkCancelableTwice, false, {"marked cancellable twice"}},
+        {"marked twice", testdriver::MarkCancelableTwice, false, {"marked cancellable twice"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -166,9 +166,9 @@ TEST(FrameworkChecks, CompletingBeforeTheClaimedCancelRoutineRuns)
     const iomgr::Handle async = rig.m_io.Open(rig.m_path, true);
     iomgr::Overlapped ov;
     const auto in = Number(0);
-    EXPECT_FALSE(rig.m_io.Control(async, testdriver::kPendCancelable, in.data(), 4, nullptr, 0, nullptr, &ov));
+    EXPECT_FALSE(rig.m_io.Control(async, testdriver::PendCancelable, in.data(), 4, nullptr, 0, nullptr, &ov));
     EXPECT_TRUE(rig.m_io.CancelIo(async));
-    rig.Control(testdriver::kCompleteParkedAnyway);
+    rig.Control(testdriver::CompleteParkedAnyway);
     EXPECT_THAT(rig.m_fw.Misdeeds(), ElementsAre(HasSubstr("completed before its claimed cancel routine ran")));
 }
 
@@ -183,9 +183,9 @@ TEST(PowerManagedQueue, SleepAndRemovalCallTheStopCallback)
         ULONG sleepAction;
         bool held;
     } cases[] = {
-        {"cancellable: ended by its stop callback", testdriver::kPendCancelable,
+        {"cancellable: ended by its stop callback", testdriver::PendCancelable,
          WdfRequestStopActionSuspend | WdfRequestStopRequestCancelable, false},
-        {"ended only by the D0 exit", testdriver::kPendUntilD0Exit, WdfRequestStopActionSuspend, true},
+        {"ended only by the D0 exit", testdriver::PendUntilD0Exit, WdfRequestStopActionSuspend, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -203,7 +203,7 @@ TEST(PowerManagedQueue, SleepAndRemovalCallTheStopCallback)
         EXPECT_TRUE(rig.m_io.Result(async, ov, nullptr, false));
         EXPECT_EQ(rig.m_fw.Wake(), STATUS_SUCCESS);
         // Removal: what only the D0 exit would end gets the purge action.
-        EXPECT_FALSE(rig.m_io.Control(async, testdriver::kPendUntilD0Exit, in.data(), 4, nullptr, 0, nullptr, &ov));
+        EXPECT_FALSE(rig.m_io.Control(async, testdriver::PendUntilD0Exit, in.data(), 4, nullptr, 0, nullptr, &ov));
         rig.m_fw.ClearMisdeeds();
         rig.m_fw.Remove();
         EXPECT_EQ(testdriver::StopActions().back(), static_cast<ULONG>(WdfRequestStopActionPurge));
@@ -220,8 +220,8 @@ TEST(FrameworkChecks, RemovalCancelsBeforeLeavingD0)
         std::uint32_t code;
         bool misdeed;
     } cases[] = {
-        {"cancellable", testdriver::kPendCancelable, false},
-        {"ended only by the D0 exit", testdriver::kPendUntilD0Exit, true},
+        {"cancellable", testdriver::PendCancelable, false},
+        {"ended only by the D0 exit", testdriver::PendUntilD0Exit, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -232,7 +232,7 @@ TEST(FrameworkChecks, RemovalCancelsBeforeLeavingD0)
         EXPECT_FALSE(rig.m_io.Control(async, c.code, in.data(), 4, nullptr, 0, nullptr, &ov));
         rig.m_fw.Remove();
         EXPECT_FALSE(rig.m_io.Result(async, ov, nullptr, false));
-        EXPECT_EQ(rig.m_io.LastError(), iomgr::kErrorOperationAborted);
+        EXPECT_EQ(rig.m_io.LastError(), iomgr::ERROR_OPERATION_ABORTED);
         if (c.misdeed)
             EXPECT_THAT(rig.m_fw.Misdeeds(), Contains(HasSubstr("never completed before its device went")));
         else
@@ -248,7 +248,7 @@ TEST(Files, CleanupThenCloseOnceTheRequestsAreDone)
     const iomgr::Handle async = rig.m_io.Open(rig.m_path, true);
     iomgr::Overlapped ov;
     const auto in = Number(0);
-    EXPECT_FALSE(rig.m_io.Control(async, testdriver::kPendCancelable, in.data(), 4, nullptr, 0, nullptr, &ov));
+    EXPECT_FALSE(rig.m_io.Control(async, testdriver::PendCancelable, in.data(), 4, nullptr, 0, nullptr, &ov));
     EXPECT_TRUE(rig.m_io.Close(async));
     EXPECT_TRUE(rig.m_io.Result(async, ov, nullptr, false)) << "cancelled behind the driver's back: "
                                                           << rig.m_io.LastError();
@@ -277,10 +277,10 @@ TEST(BufferedIo, NullBufferWithALengthIsRefused)
     Rig rig;
     const auto in = Number(3);
     std::uint32_t returned = 9;
-    EXPECT_FALSE(rig.m_io.Control(rig.m_handle, testdriver::kEcho, in.data(), 4, nullptr, 8, &returned));
-    EXPECT_EQ(rig.m_io.LastError(), iomgr::kErrorInvalidUserBuffer);
-    EXPECT_FALSE(rig.m_io.Control(rig.m_handle, testdriver::kEcho, nullptr, 4, nullptr, 0, &returned));
-    EXPECT_EQ(rig.m_io.LastError(), iomgr::kErrorInvalidUserBuffer);
+    EXPECT_FALSE(rig.m_io.Control(rig.m_handle, testdriver::Echo, in.data(), 4, nullptr, 8, &returned));
+    EXPECT_EQ(rig.m_io.LastError(), iomgr::ERROR_INVALID_USER_BUFFER);
+    EXPECT_FALSE(rig.m_io.Control(rig.m_handle, testdriver::Echo, nullptr, 4, nullptr, 0, &returned));
+    EXPECT_EQ(rig.m_io.LastError(), iomgr::ERROR_INVALID_USER_BUFFER);
     EXPECT_TRUE(testdriver::LastEchoBuffer().empty()) << "the driver saw the request";
 }
 
@@ -327,7 +327,7 @@ TEST(FrameworkChecks, AWellBehavedRunLeavesNothing)
 {
     Rig rig;
     std::uint32_t returned = 0;
-    EXPECT_TRUE(rig.Control(testdriver::kEcho, 0, &returned));
+    EXPECT_TRUE(rig.Control(testdriver::Echo, 0, &returned));
     std::array<std::uint8_t, 8> data{1, 2, 3};
     EXPECT_TRUE(rig.m_io.Write(rig.m_handle, data.data(), 8, &returned));
     EXPECT_EQ(returned, 8u);
@@ -354,12 +354,12 @@ TEST(BufferedIo, SystemBufferAndCopyBack)
         std::memcpy(in.data(), n.data(), 4);
         Bytes out(c.output + 4, 0xFF);
         std::uint32_t returned = 12345;
-        EXPECT_TRUE(rig.m_io.Control(rig.m_handle, testdriver::kEcho, in.data(), c.input,
+        EXPECT_TRUE(rig.m_io.Control(rig.m_handle, testdriver::Echo, in.data(), c.input,
                                    c.output != 0 ? out.data() : nullptr, c.output, &returned));
         EXPECT_EQ(returned, c.information);
 
         Bytes expectedSystem = in;
-        expectedSystem.resize(std::max(c.input, c.output), iomgr::kPoisonByte);
+        expectedSystem.resize(std::max(c.input, c.output), iomgr::POISON_BYTE);
         EXPECT_EQ(testdriver::LastEchoBuffer(), expectedSystem);
 
         for (std::uint32_t i = 0; i < out.size(); ++i) {
@@ -386,13 +386,13 @@ TEST(VirtualClock, SendWithA120SecondLimitTimesOut)
     const iomgr::Handle async = rig.m_io.Open(rig.m_path, true);
     iomgr::Overlapped ov;
     Bytes out(8);
-    EXPECT_FALSE(rig.m_io.Control(async, testdriver::kBulkInWithTimeout, nullptr, 0, out.data(), 8, nullptr, &ov));
-    EXPECT_EQ(rig.m_io.LastError(), iomgr::kErrorIoPending);
+    EXPECT_FALSE(rig.m_io.Control(async, testdriver::BulkInWithTimeout, nullptr, 0, out.data(), 8, nullptr, &ov));
+    EXPECT_EQ(rig.m_io.LastError(), iomgr::IO_PENDING);
     EXPECT_FALSE(rig.m_io.Wait(ov, 119'999));
     EXPECT_TRUE(rig.m_io.Wait(ov, 1));
     std::uint32_t got = 0;
     EXPECT_FALSE(rig.m_io.Result(async, ov, &got, false));
-    EXPECT_EQ(rig.m_io.LastError(), iomgr::kErrorSemTimeout);
+    EXPECT_EQ(rig.m_io.LastError(), iomgr::ERROR_SEM_TIMEOUT);
     EXPECT_EQ(rig.m_fw.Clock().Now(), 120'000u);
     EXPECT_EQ(rig.m_display.Pending(0x81), 0u);
 }
@@ -402,8 +402,8 @@ TEST(VirtualClock, ControlTransferWithA5SecondLimitTimesOut)
     Rig rig;
     rig.m_display.ScriptControl(Answer::NoAnswer());
     const auto before = rig.m_fw.Clock().Now();
-    EXPECT_FALSE(rig.m_io.Control(rig.m_handle, testdriver::kControlWithTimeout, nullptr, 0, nullptr, 0, nullptr));
-    EXPECT_EQ(rig.m_io.LastError(), iomgr::kErrorSemTimeout);
+    EXPECT_FALSE(rig.m_io.Control(rig.m_handle, testdriver::ControlWithTimeout, nullptr, 0, nullptr, 0, nullptr));
+    EXPECT_EQ(rig.m_io.LastError(), iomgr::ERROR_SEM_TIMEOUT);
     EXPECT_EQ(rig.m_fw.Clock().Now() - before, 5'000u);
 }
 
@@ -434,7 +434,7 @@ TEST(PowerManagedQueue, CloseCancelsAHeldRequest)
     rig.m_io.Read(async, buffer.data(), 3, nullptr, &ov);
     EXPECT_TRUE(rig.m_io.Close(async));
     EXPECT_FALSE(rig.m_io.Result(async, ov, nullptr, false));
-    EXPECT_EQ(rig.m_io.LastError(), iomgr::kErrorOperationAborted);
+    EXPECT_EQ(rig.m_io.LastError(), iomgr::ERROR_OPERATION_ABORTED);
     EXPECT_EQ(testdriver::Closes(), 1);
 }
 
@@ -443,13 +443,13 @@ TEST(Files, CloseRunsOnlyForCreatesThatSucceededAndPathsMatch)
     Rig rig;
     EXPECT_EQ(testdriver::Creates(), 1);
     EXPECT_EQ(rig.m_io.Open(rig.m_path + "x"), iomgr::InvalidHandle()) << "a longer name is another interface";
-    EXPECT_EQ(rig.m_io.LastError(), iomgr::kErrorFileNotFound);
+    EXPECT_EQ(rig.m_io.LastError(), iomgr::ERROR_FILE_NOT_FOUND);
     const iomgr::Handle pipe = rig.m_io.Open(rig.m_path + "\\if000pipe001");
     EXPECT_NE(pipe, iomgr::InvalidHandle());
     EXPECT_TRUE(rig.m_io.Close(pipe));
     EXPECT_TRUE(rig.m_io.Close(rig.m_handle));
     EXPECT_FALSE(rig.m_io.Close(rig.m_handle));
-    EXPECT_EQ(rig.m_io.LastError(), iomgr::kErrorInvalidHandle);
+    EXPECT_EQ(rig.m_io.LastError(), iomgr::ERROR_INVALID_HANDLE);
     EXPECT_EQ(testdriver::Closes(), 2);
 }
 
@@ -469,7 +469,7 @@ TEST(Threaded, ConcurrentRequestsEachCompleteOnce)
                 if (rig.m_io.Read(h, data.data(), 16, &got) && got == 16)
                     ++done;
                 const auto in = Number(0);
-                if (rig.m_io.Control(h, testdriver::kEcho, in.data(), 4, nullptr, 0, &got))
+                if (rig.m_io.Control(h, testdriver::Echo, in.data(), 4, nullptr, 0, &got))
                     ++done;
             }
             rig.m_io.Close(h);

@@ -42,7 +42,7 @@ std::vector<ULONG> g_stopActions;
 std::atomic<int> g_creates{0};
 std::atomic<int> g_closes{0};
 std::vector<std::string> g_fileEvents;
-// The one request parked by kPendCancelable or kPendUntilD0Exit.
+// The one request parked by PendCancelable or PendUntilD0Exit.
 WDFREQUEST g_parked = nullptr;
 
 WDFREQUEST TakeParked()
@@ -276,28 +276,28 @@ void Misdeed(WDFQUEUE queue, WDFREQUEST request, ULONG code)
     WDFDEVICE device = WdfIoQueueGetDevice(queue);
     TEST_DEVICE* context = GetTestDevice(device);
     switch (code) {
-    case kCompleteTwice:
+    case CompleteTwice:
         WdfRequestComplete(request, STATUS_SUCCESS);
         WdfRequestComplete(request, STATUS_SUCCESS);
         return;
-    case kTouchAfterCompletion:
+    case TouchAfterCompletion:
         WdfRequestComplete(request, STATUS_SUCCESS);
         WdfRequestGetStatus(request);
         return;
-    case kLeakMemoryObject: {
+    case LeakMemoryObject: {
         WDFMEMORY memory;
         PVOID buffer;
         WdfMemoryCreate(WDF_NO_OBJECT_ATTRIBUTES, NonPagedPoolNx, Tag("ZD01"), 40, &memory, &buffer);
         WdfRequestComplete(request, STATUS_SUCCESS);
         return;
     }
-    case kLeakPool: {
+    case LeakPool: {
         static constexpr ULONG tags[] = {Tag("ZD00"), Tag("ZD01"), Tag("ZD02")};
         ExAllocatePoolWithTag(NonPagedPoolNx, 16, tags[Number(request) % 3]);
         WdfRequestComplete(request, STATUS_SUCCESS);
         return;
     }
-    case kSyncSendFromCompletion: {
+    case SyncSendFromCompletion: {
         WDFREQUEST own;
         URB* urb = static_cast<URB*>(ExAllocatePoolWithTag(NonPagedPoolNx, sizeof(URB), Tag("ZD00")));
         RtlZeroMemory(urb, sizeof(URB));
@@ -319,7 +319,7 @@ void Misdeed(WDFQUEUE queue, WDFREQUEST request, ULONG code)
         WdfRequestSend(own, WdfDeviceGetIoTarget(device), WDF_NO_SEND_OPTIONS);
         return;
     }
-    case kPagedPoolAtDispatch: {
+    case PagedPoolAtDispatch: {
         WdfSpinLockAcquire(context->lock);
         PVOID block = ExAllocatePoolWithTag(PagedPool, 8, Tag("ZD00"));
         WdfSpinLockRelease(context->lock);
@@ -327,27 +327,27 @@ void Misdeed(WDFQUEUE queue, WDFREQUEST request, ULONG code)
         WdfRequestComplete(request, STATUS_SUCCESS);
         return;
     }
-    case kNeverComplete:
+    case NeverComplete:
         return;
-    case kCompleteWhileCancelable:
+    case CompleteWhileCancelable:
         WdfRequestMarkCancelableEx(request, CancelParked);
         WdfRequestComplete(request, STATUS_SUCCESS);
         return;
-    case kUnmarkNeverMarked:
+    case UnmarkNeverMarked:
         WdfRequestUnmarkCancelable(request);
         WdfRequestComplete(request, STATUS_SUCCESS);
         return;
-    case kAcquireTwice:
+    case AcquireTwice:
         WdfSpinLockAcquire(context->lock);
         WdfSpinLockAcquire(context->lock);
         WdfSpinLockRelease(context->lock);
         WdfRequestComplete(request, STATUS_SUCCESS);
         return;
-    case kReleaseUnheld:
+    case ReleaseUnheld:
         WdfSpinLockRelease(context->lock);
         WdfRequestComplete(request, STATUS_SUCCESS);
         return;
-    case kSyncSendUnderLock: {
+    case SyncSendUnderLock: {
         URB urb{};
         urb.UrbHeader = {sizeof(URB_CONTROL_VENDOR_OR_CLASS_REQUEST_), URB_FUNCTION_VENDOR_DEVICE, 0, nullptr, 0};
         WdfSpinLockAcquire(context->lock);
@@ -356,38 +356,38 @@ void Misdeed(WDFQUEUE queue, WDFREQUEST request, ULONG code)
         WdfRequestComplete(request, status);
         return;
     }
-    case kPendCancelable: {
+    case PendCancelable: {
         std::lock_guard<std::mutex> lock(g_mutex);
         g_parked = request;
         WdfRequestMarkCancelableEx(request, CancelParked);
         return;
     }
-    case kPendUntilD0Exit: {
+    case PendUntilD0Exit: {
         std::lock_guard<std::mutex> lock(g_mutex);
         g_parked = request;
         return;
     }
-    case kCancelSentUnderLock:
+    case CancelSentUnderLock:
         SendBulk(request, device, true, 8, 0, true);
         return;
-    case kTouchContextAfterCompletion:
+    case TouchContextAfterCompletion:
         WdfRequestComplete(request, STATUS_SUCCESS);
         GetTestRequest(request)->touched = 1;
         return;
-    case kCompleteParkedAnyway:
+    case CompleteParkedAnyway:
         if (WDFREQUEST parked = TakeParked()) {
             WdfRequestUnmarkCancelable(parked);
             WdfRequestComplete(parked, STATUS_SUCCESS);
         }
         WdfRequestComplete(request, STATUS_SUCCESS);
         return;
-    case kMarkCancelableTwice:
+    case MarkCancelableTwice:
         WdfRequestMarkCancelableEx(request, CancelParked);
         WdfRequestMarkCancelableEx(request, CancelParked);
         WdfRequestUnmarkCancelable(request);
         WdfRequestComplete(request, STATUS_SUCCESS);
         return;
-    case kDeleteTwice: {
+    case DeleteTwice: {
         WDFMEMORY memory;
         PVOID buffer;
         WdfMemoryCreate(WDF_NO_OBJECT_ATTRIBUTES, NonPagedPoolNx, Tag("ZD01"), 8, &memory, &buffer);
@@ -406,7 +406,7 @@ void IoDeviceControl(WDFQUEUE queue, WDFREQUEST request, SIZE_T outputLength, SI
 {
     WDFDEVICE device = WdfIoQueueGetDevice(queue);
     switch (code) {
-    case kEcho: {
+    case Echo: {
         PVOID in = nullptr;
         PVOID out = nullptr;
         const ULONG information = Number(request);
@@ -423,10 +423,10 @@ void IoDeviceControl(WDFQUEUE queue, WDFREQUEST request, SIZE_T outputLength, SI
         WdfRequestCompleteWithInformation(request, STATUS_SUCCESS, information);
         return;
     }
-    case kBulkInWithTimeout:
+    case BulkInWithTimeout:
         SendBulk(request, device, true, static_cast<ULONG>(outputLength), WDF_REL_TIMEOUT_IN_SEC(120));
         return;
-    case kControlWithTimeout: {
+    case ControlWithTimeout: {
         URB urb{};
         auto& r = urb.UrbControlVendorClassRequest;
         r.Hdr = {sizeof(URB_CONTROL_VENDOR_OR_CLASS_REQUEST_), URB_FUNCTION_VENDOR_DEVICE, 0, nullptr, 0};
@@ -475,7 +475,7 @@ NTSTATUS DeviceAdd(WDFDRIVER, PWDFDEVICE_INIT init)
     status = WdfIoQueueCreate(device, &queue, WDF_NO_OBJECT_ATTRIBUTES, nullptr);
     if (!NT_SUCCESS(status))
         return status;
-    return WdfDeviceCreateDeviceInterface(device, &kInterface, nullptr);
+    return WdfDeviceCreateDeviceInterface(device, &INTERFACE, nullptr);
 }
 
 } // namespace

@@ -11,41 +11,41 @@
 
 namespace testdriver {
 
-inline constexpr GUID kInterface = {0x5E1F0A01, 0x1111, 0x2222, {1, 2, 3, 4, 5, 6, 7, 8}};
+inline constexpr GUID INTERFACE = {0x5E1F0A01, 0x1111, 0x2222, {1, 2, 3, 4, 5, 6, 7, 8}};
 
 // Device-control codes. The first four input bytes, where a code takes
 // any, are a little-endian number.
 enum Code : ULONG {
-    kEcho = 0x100,              // output[i] = i ^ 0x5A; information = the input number
-    kCompleteTwice,
-    kTouchAfterCompletion,
-    kLeakMemoryObject,          // tag ZD01
-    kLeakPool,                  // tag number from the input: 0 ZD00, 1 ZD01, 2 ZD02
-    kSyncSendFromCompletion,
-    kPagedPoolAtDispatch,
-    kNeverComplete,
-    kDeleteTwice,
-    kBulkInWithTimeout,         // 120 s; completes with the sent request's status and bytes
-    kControlWithTimeout,        // vendor IN, synchronous, 5 s
-    kCompleteWhileCancelable,
-    kUnmarkNeverMarked,
-    kAcquireTwice,
-    kReleaseUnheld,
-    kSyncSendUnderLock,
+    Echo = 0x100,              // output[i] = i ^ 0x5A; information = the input number
+    CompleteTwice,
+    TouchAfterCompletion,
+    LeakMemoryObject,          // tag ZD01
+    LeakPool,                  // tag number from the input: 0 ZD00, 1 ZD01, 2 ZD02
+    SyncSendFromCompletion,
+    PagedPoolAtDispatch,
+    NeverComplete,
+    DeleteTwice,
+    BulkInWithTimeout,         // 120 s; completes with the sent request's status and bytes
+    ControlWithTimeout,        // vendor IN, synchronous, 5 s
+    CompleteWhileCancelable,
+    UnmarkNeverMarked,
+    AcquireTwice,
+    ReleaseUnheld,
+    SyncSendUnderLock,
     // Pending, cancellable: the cancel routine completes it with
     // STATUS_CANCELLED, the file's cleanup with success.
-    kPendCancelable,
+    PendCancelable,
     // Pending, not cancellable, completed only by the D0 exit: the faulty
     // shape the framework's stop order catches.
-    kPendUntilD0Exit,
+    PendUntilD0Exit,
     // Sends a bulk IN transfer that stays pending and cancels it while
     // holding the spin lock its completion routine takes.
-    kCancelSentUnderLock,
-    kTouchContextAfterCompletion,
+    CancelSentUnderLock,
+    TouchContextAfterCompletion,
     // Completes the parked request although unmarking it answered
     // STATUS_CANCELLED.
-    kCompleteParkedAnyway,
-    kMarkCancelableTwice,
+    CompleteParkedAnyway,
+    MarkCancelableTwice,
 };
 
 NTSTATUS DriverEntry(PDRIVER_OBJECT driverObject, PUNICODE_STRING registryPath);

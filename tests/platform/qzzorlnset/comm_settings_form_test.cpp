@@ -11,7 +11,7 @@ namespace {
 const struct {
     SettingField field;
     size_t offset;
-} kFields[] = {
+} FIELDS[] = {
     {SettingField::ConnectionType, 0}, {SettingField::ComPort, 2}, {SettingField::Baud, 8},
     {SettingField::DataBits, 10},      {SettingField::Parity, 12}, {SettingField::StopBits, 14},
 };
@@ -20,7 +20,7 @@ const struct {
 
 TEST(CommSettingsForm, EachFieldOwnsItsTwoBytes)
 {
-    for (const auto& f : kFields) {
+    for (const auto& f : FIELDS) {
         SCOPED_TRACE(testing::Message() << "offset " << f.offset);
         CommSettingsBlock block;
         std::memset(&block, 0xA5, sizeof(block));

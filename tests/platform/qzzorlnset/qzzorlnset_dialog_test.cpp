@@ -29,7 +29,7 @@ ShowDialogFn ShowDialogByOrdinal()
 CommSettingsBlock DeviceSettings(WORD device)
 {
     CommSettingsBlock block;
-    std::memcpy(&block, UifGetDeviceData(device) + kUifDeviceSettingsOffset, sizeof(block));
+    std::memcpy(&block, UifGetDeviceData(device) + UIF_DEVICE_SETTINGS_OFFSET, sizeof(block));
     return block;
 }
 

@@ -32,7 +32,7 @@ TEST(PlcTargetInfo, DefaultsCopyAndReset)
     EXPECT_EQ(copy.unit, 0);
     EXPECT_EQ(copy.connectionType, 0);
     EXPECT_EQ(copy.ipAddress, CPlcTargetInfo::DEFAULT_IP_ADDRESS);
-    EXPECT_EQ(copy.port, CPlcTargetInfo::kDefaultPort);
+    EXPECT_EQ(copy.port, CPlcTargetInfo::DEFAULT_PORT);
     EXPECT_EQ(copy.extraValue, 77u);
 }
 

@@ -54,7 +54,7 @@ TEST(DvcSamples, TheEditorReadsTheDisplaySampleAsTheSharedLoaderDoes)
     CTempFolder folder;
     ASSERT_TRUE(WriteDvcSamples(folder.Path("PLCFiles")));
     const std::wstring path = (folder.Path("PLCFiles") / "ZD_DISPLAY.DVC").wstring();
-    BYTE type = 0, count = 0, codes[wordbank::kModelCodeBufferSize];
+    BYTE type = 0, count = 0, codes[wordbank::MODEL_CODE_BUFFER_SIZE];
     int error = 0;
     const CString name = wordbank::ReadPlcFileHeader(path.c_str(), &type, codes, &count, 0, &error);
     ASSERT_FALSE(name.empty()) << error;

@@ -30,7 +30,7 @@ void ReadBoth(const std::string& bytes, int uiLanguage, BYTE model)
     }
     {
         CPlcFileStream file(bytes);
-        BYTE type = 0, count = 0, codes[wordbank::kModelCodeBufferSize];
+        BYTE type = 0, count = 0, codes[wordbank::MODEL_CODE_BUFFER_SIZE];
         int error = 0;
         wordbank::ReadPlcFileHeader(file, &type, codes, &count, uiLanguage, &error);
     }

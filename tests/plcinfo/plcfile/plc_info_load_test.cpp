@@ -141,7 +141,7 @@ protected:
 // Paths are wide everywhere: a folder named outside ASCII loads like any.
 TEST_F(PlcInfoLoad, FromFolderWithNonAsciiName)
 {
-    const std::filesystem::path folder = m_folder.Root() / kNonAsciiNameUtf8;
+    const std::filesystem::path folder = m_folder.Root() / NON_ASCII_NAME_UTF8;
     std::filesystem::create_directories(folder);
     CDvcBuilder b;
     b.kinds = {WordKind(0x1A, "W")};
@@ -660,7 +660,7 @@ TEST(PlcInfoSetters, CopyTheirListsAndSkipEmptyElements)
         ASSERT_EQ(2u, object->targets.size());
         EXPECT_EQ(7, object->targets[0].number);
         EXPECT_EQ(1234, object->targets[0].port);
-        EXPECT_EQ(CPlcTargetInfo::kDefaultPort, object->targets[1].port);
+        EXPECT_EQ(CPlcTargetInfo::DEFAULT_PORT, object->targets[1].port);
     }
     info.SetTargets(nullptr);
     EXPECT_TRUE(info.targets.empty());

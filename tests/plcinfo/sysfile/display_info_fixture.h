@@ -81,24 +81,24 @@ inline DeviceKindEntry Kind(BYTE code, BYTE dataType, BYTE notation, BYTE addres
 }
 
 // Codes of the PLC information the system-file tests read with.
-constexpr BYTE kTestPlcType = 5;
-constexpr BYTE kWordCode = 0x84;   // notation 0: address = word number
+constexpr BYTE TEST_PLC_TYPE = 5;
+constexpr BYTE WORD_CODE = 0x84;   // notation 0: address = word number
 constexpr BYTE BIT_CODE = 0x02;    // bit kind, notation 5: address = word x 16
 constexpr BYTE ADDRESS3_CODE = 0xF4; // notation 9: address = word x 2
 constexpr BYTE ADDRESS2_CODE = 0xF2;
 
-// Default-device slots: slot k holds code kWordCode and address 1000 + k.
-inline std::unique_ptr<CPlcInfo> MakeDisplayInfo(BYTE plcType = kTestPlcType)
+// Default-device slots: slot k holds code WORD_CODE and address 1000 + k.
+inline std::unique_ptr<CPlcInfo> MakeDisplayInfo(BYTE plcType = TEST_PLC_TYPE)
 {
     auto info = std::make_unique<CPlcInfo>();
     info->plcType = plcType;
     info->deviceKinds = {
-        Kind(kWordCode, 2, 0, 2),      Kind(BIT_CODE, 0, 5, 2),     Kind(ADDRESS3_CODE, 2, 9, 3),
+        Kind(WORD_CODE, 2, 0, 2),      Kind(BIT_CODE, 0, 5, 2),     Kind(ADDRESS3_CODE, 2, 9, 3),
         Kind(ADDRESS2_CODE, 2, 0, 2), Kind(0xA6, 2, 0, 3),          Kind(0xA2, 2, 0, 2),
         Kind(130, 0, 0, 2),            Kind(242, 2, 0, 2),
     };
-    for (int k = 0; k < DefaultDeviceSet::kSlots; ++k) {
-        info->defaultDevices.codes[k] = kWordCode;
+    for (int k = 0; k < DefaultDeviceSet::SLOTS; ++k) {
+        info->defaultDevices.codes[k] = WORD_CODE;
         info->defaultDevices.addresses[k] = 1000 + k;
     }
     return info;

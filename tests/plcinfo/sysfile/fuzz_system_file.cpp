@@ -14,8 +14,8 @@ namespace {
 Bytes Dev(bool longRecords, unsigned word)
 {
     if (longRecords)
-        return LongRecord(0, 1, kWordCode, word);
-    return ShortRecord(kWordCode, {static_cast<std::uint8_t>(word >> 8), static_cast<std::uint8_t>(word)});
+        return LongRecord(0, 1, WORD_CODE, word);
+    return ShortRecord(WORD_CODE, {static_cast<std::uint8_t>(word >> 8), static_cast<std::uint8_t>(word)});
 }
 
 // A valid file with every block filled: short layout (model 0x10) or long
@@ -24,7 +24,7 @@ Bytes ValidFile(bool longRecords)
 {
     SysFile f;
     f.header.modelCode = longRecords ? 0x20 : 0x10;
-    f.header.plcType = kTestPlcType;
+    f.header.plcType = TEST_PLC_TYPE;
     f.header.namePart = AnsiName(0, "Fuzz");
     std::vector<SysDeviceEntry> table;
     for (unsigned i = 0; i < 6; ++i)

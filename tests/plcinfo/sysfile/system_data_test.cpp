@@ -69,7 +69,7 @@ TEST_F(SystemDataTest, SamplingSettingDefaults)
     EXPECT_EQ(1001, fromInfo.channelDevice.address);
     EXPECT_EQ(1000, fromInfo.triggerDevice.address);
     EXPECT_EQ(1009, fromInfo.bufferDevice.address);
-    EXPECT_EQ(kWordCode, fromInfo.bufferDevice.deviceCode);
+    EXPECT_EQ(WORD_CODE, fromInfo.bufferDevice.deviceCode);
 }
 
 TEST_F(SystemDataTest, FieldsOutsideTheComparisonDoNotCount)

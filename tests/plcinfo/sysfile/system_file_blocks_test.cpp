@@ -12,12 +12,12 @@ namespace {
 
 Bytes ShortDev(unsigned word)
 {
-    return ShortRecord(kWordCode, {static_cast<std::uint8_t>(word >> 8), static_cast<std::uint8_t>(word)});
+    return ShortRecord(WORD_CODE, {static_cast<std::uint8_t>(word >> 8), static_cast<std::uint8_t>(word)});
 }
 
 Bytes LongDev(unsigned word)
 {
-    return LongRecord(0, 1, kWordCode, word);
+    return LongRecord(0, 1, WORD_CODE, word);
 }
 
 Bytes EmptyAux(bool longRecords)
@@ -39,7 +39,7 @@ SysFile ShortFile()
 {
     SysFile f;
     f.header.modelCode = 0x10;
-    f.header.plcType = kTestPlcType;
+    f.header.plcType = TEST_PLC_TYPE;
     f.header.namePart = AnsiName(0, "N");
     SysShortBlock b;
     b.systemDevice1 = ShortDev(1);
@@ -56,7 +56,7 @@ SysFile LongFile(const SysLongBlock& block)
 {
     SysFile f;
     f.header.modelCode = 0x20;
-    f.header.plcType = kTestPlcType;
+    f.header.plcType = TEST_PLC_TYPE;
     f.systemBlock = block.Build();
     f.auxBlock = EmptyAux(true);
     f.samplingBlock = EmptySampling(true);
@@ -108,7 +108,7 @@ TEST_F(SystemFileBlockTest, OverlongNamesAreCutAndTheFileStaysAligned)
     const std::string longText(200, 'x');
     SysFile f = ShortFile();
     f.header.namePart = AnsiName(0, longText);
-    f.header.plcType = kTestPlcType;
+    f.header.plcType = TEST_PLC_TYPE;
     SysSamplingBlock sampling;
     sampling.enable = 0x01;
     SysSamplingEntry e;
@@ -142,7 +142,7 @@ TEST_F(SystemFileBlockTest, OddUtf16ByteCountNeverReadsHalfACharacter)
     CDisplaySystemData data;
     ASSERT_EQ(0, Read(f, data));
     EXPECT_EQ(CString(L"AB"), data.name);
-    EXPECT_EQ(kTestPlcType, data.plcTypes[0]);
+    EXPECT_EQ(TEST_PLC_TYPE, data.plcTypes[0]);
     EXPECT_EQ(0x10, data.modelCode);
 }
 
@@ -165,12 +165,12 @@ TEST_F(SystemFileBlockTest, PlcType2ReadsAsType1)
 TEST_F(SystemFileBlockTest, ListedOptionByteAndAliasesGiveThePlcTypes)
 {
     app.optionBytes[0x40] = 0x41;
-    app.aliases[0x41] = kTestPlcType;
+    app.aliases[0x41] = TEST_PLC_TYPE;
     SysFile f = ShortFile();
     f.header.plcType = 0x40;
     CDisplaySystemData data;
     ASSERT_EQ(0, Read(f, data));
-    EXPECT_EQ(kTestPlcType, data.plcTypes[0]);
+    EXPECT_EQ(TEST_PLC_TYPE, data.plcTypes[0]);
 }
 
 TEST_F(SystemFileBlockTest, TargetNumbersUpTo63)
@@ -179,7 +179,7 @@ TEST_F(SystemFileBlockTest, TargetNumbersUpTo63)
         SysFile f = ShortFile();
         f.header.plcType = 255;
         SysUnitBlock u;
-        u.plcTypes[0] = kTestPlcType;
+        u.plcTypes[0] = TEST_PLC_TYPE;
         SysTarget t;
         t.number = number;
         t.name = "T";
@@ -204,7 +204,7 @@ TEST_F(SystemFileBlockTest, UnitThatCannotLoadIsReported)
     SysFile f = ShortFile();
     f.header.plcType = 255;
     SysUnitBlock u;
-    u.plcTypes[0] = kTestPlcType;
+    u.plcTypes[0] = TEST_PLC_TYPE;
     u.plcTypes[1] = 0x07; // no PLC information file for it
     f.unitBlock = u.Build();
     CDisplaySystemData data;
@@ -220,7 +220,7 @@ TEST_F(SystemFileBlockTest, DamagedPlcFileIsNamedOnce)
 {
     CTempFile damaged("DAMAGED.DVC");
     ASSERT_TRUE(damaged.Write(Bytes{'n', 'o', 't', ' ', 'a', ' ', 'D', 'V', 'C'}));
-    app.paths[kTestPlcType] = damaged.Path();
+    app.paths[TEST_PLC_TYPE] = damaged.Path();
 
     CTempFile file;
     ASSERT_TRUE(file.Write(ShortFile().Build()));
@@ -233,8 +233,8 @@ TEST_F(SystemFileBlockTest, DamagedPlcFileIsNamedOnce)
     SysFile f = ShortFile();
     f.header.plcType = 255;
     SysUnitBlock u;
-    u.plcTypes[0] = kTestPlcType;
-    u.plcTypes[1] = kTestPlcType;
+    u.plcTypes[0] = TEST_PLC_TYPE;
+    u.plcTypes[1] = TEST_PLC_TYPE;
     f.unitBlock = u.Build();
     CDisplaySystemData data;
     EXPECT_EQ(SYSTEM_FILE_FAILURE_SHOWN, Read(f, data)) << "unit 1";

@@ -25,8 +25,8 @@ bool HasBlocks(const Layout& l) { return l.version >= 0x305 && (IsSeries1Model(l
 Bytes Dev(const Layout& l, unsigned word, unsigned station = 0)
 {
     if (!IsLong(l))
-        return ShortRecord(kWordCode, {static_cast<std::uint8_t>(word >> 8), static_cast<std::uint8_t>(word)});
-    Bytes record = LongRecord(0, static_cast<std::uint8_t>(station), kWordCode, word);
+        return ShortRecord(WORD_CODE, {static_cast<std::uint8_t>(word >> 8), static_cast<std::uint8_t>(word)});
+    Bytes record = LongRecord(0, static_cast<std::uint8_t>(station), WORD_CODE, word);
     return IsUnitRecordModel(l) ? UnitRecord(0, record) : record;
 }
 
@@ -147,11 +147,11 @@ SysFile BuildFile(const Layout& l)
     f.header.extended = UsesExtendedCommandSet(l.family) != 0;
     f.header.version = l.version;
     f.header.namePart = NameFor(l);
-    f.header.plcType = l.unitBlock ? 255 : kTestPlcType;
+    f.header.plcType = l.unitBlock ? 255 : TEST_PLC_TYPE;
     f.header.modelCode = l.model;
     if (l.unitBlock) {
         SysUnitBlock u;
-        u.plcTypes[0] = kTestPlcType, u.plcTypes[1] = 0, u.plcTypes[2] = 255, u.plcTypes[3] = 255;
+        u.plcTypes[0] = TEST_PLC_TYPE, u.plcTypes[1] = 0, u.plcTypes[2] = 255, u.plcTypes[3] = 255;
         SysTarget first;
         first.number = 0, first.namePrefix = 0x33, first.name = "PLC-A", first.unit = 2;
         first.value16 = 0x4455, first.valueByte = 0x66, first.connectionType = 16;
@@ -173,7 +173,7 @@ SysFile BuildFile(const Layout& l)
 void ExpectDev(const Layout& l, const CDevice& d, unsigned word, unsigned station, const char* what)
 {
     SCOPED_TRACE(what);
-    EXPECT_EQ(kWordCode, d.deviceCode);
+    EXPECT_EQ(WORD_CODE, d.deviceCode);
     EXPECT_EQ(static_cast<int>(word), d.address);
     if (IsLong(l)) {
         EXPECT_EQ(static_cast<short>(station), d.station);
@@ -183,7 +183,7 @@ void ExpectDev(const Layout& l, const CDevice& d, unsigned word, unsigned statio
 void ExpectDefaultSlot(const CDevice& d, int slot, const char* what)
 {
     SCOPED_TRACE(what);
-    EXPECT_EQ(kWordCode, d.deviceCode);
+    EXPECT_EQ(WORD_CODE, d.deviceCode);
     EXPECT_EQ(1000 + slot, d.address);
     EXPECT_EQ(255, d.bit);
 }
@@ -202,7 +202,7 @@ void ExpectHeader(const Layout& l, const CDisplaySystemData& data)
         EXPECT_EQ(CString(L"Line 7"), data.name);
         EXPECT_EQ(0, data.nameCharset);
     }
-    EXPECT_EQ(kTestPlcType, data.plcTypes[0]);
+    EXPECT_EQ(TEST_PLC_TYPE, data.plcTypes[0]);
     EXPECT_EQ(255, data.plcTypes[1]);
     EXPECT_EQ(255, data.plcTypes[2]);
     EXPECT_EQ(255, data.plcTypes[3]);

@@ -61,7 +61,7 @@ Bytes MultiUnitFile()
     f.header.plcType = 255;
     f.header.modelCode = UNIT_MODEL;
     SysUnitBlock u;
-    u.plcTypes[0] = kTestPlcType;
+    u.plcTypes[0] = TEST_PLC_TYPE;
     for (int k = 1; k < 4; ++k)
         u.plcTypes[k] = UNIT_PLC_TYPE;
     for (const UnitTargets& t : UNITS) {

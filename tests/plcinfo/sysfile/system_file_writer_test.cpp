@@ -24,14 +24,14 @@ FileStamp Stamp1999()
 
 Bytes ShortDev(unsigned word)
 {
-    return ShortRecord(kWordCode, {static_cast<std::uint8_t>(word >> 8), static_cast<std::uint8_t>(word)});
+    return ShortRecord(WORD_CODE, {static_cast<std::uint8_t>(word >> 8), static_cast<std::uint8_t>(word)});
 }
 
 // A single-PLC display writes its own station (0) into long records, so the
 // round trip starts from station 0.
 Bytes LongDev(unsigned word)
 {
-    return LongRecord(0, 0, kWordCode, word);
+    return LongRecord(0, 0, WORD_CODE, word);
 }
 
 class SystemFileWriterTest : public ::testing::Test {
@@ -48,8 +48,8 @@ protected:
         // Devices of code 0 have no kind in the test PLC information.
         for (CDevice* device : {&data.systemDevice1, &data.systemDevice2, &data.auxDevice, &data.extraDevice,
                                 &data.samplingDevice})
-            device->deviceCode = kWordCode;
-        data.plcTypes[0] = kTestPlcType;
+            device->deviceCode = WORD_CODE;
+        data.plcTypes[0] = TEST_PLC_TYPE;
         data.modelCode = model;
         data.name = L"Plant";
         data.nameCharset = 0;
@@ -68,7 +68,7 @@ TEST_F(SystemFileWriterTest, HeaderWithClockVersionAndName)
     data.version = 0x100;
     ASSERT_EQ(0, Write(data));
     Bytes bytes = target.Read();
-    const Bytes head = {4, 31, 11, 17, 6, 30, 0x04, 0x16, 6, 0, 'P', 'l', 'a', 'n', 't', kTestPlcType, 0x08};
+    const Bytes head = {4, 31, 11, 17, 6, 30, 0x04, 0x16, 6, 0, 'P', 'l', 'a', 'n', 't', TEST_PLC_TYPE, 0x08};
     ASSERT_GE(bytes.size(), head.size());
     EXPECT_EQ(head, Bytes(bytes.begin(), bytes.begin() + static_cast<long>(head.size())));
 
@@ -150,7 +150,7 @@ TEST_F(SystemFileWriterTest, FailureLeavesNoPartialFile)
     info->pbsEnabled = 1;
     CDisplaySystemData data;
     Prepare(data, 0x20);
-    data.plcTypes[0] = kTestPlcType;
+    data.plcTypes[0] = TEST_PLC_TYPE;
     data.systemDevice2.deviceCode = 0x77; // no kind: no PB/S record
     EXPECT_EQ(-1, Write(data));
     EXPECT_EQ((Bytes{1, 2, 3}), target.Read());
@@ -187,7 +187,7 @@ TEST_F(SystemFileWriterTest, FailedWriteKeepsTheOldFile)
 TEST_F(SystemFileWriterTest, FolderWithNonAsciiName)
 {
     CTempFile folder("x");
-    std::filesystem::create_directory(folder.FsPath().parent_path() / kNonAsciiNameUtf8);
+    std::filesystem::create_directory(folder.FsPath().parent_path() / NON_ASCII_NAME_UTF8);
     const CString path(WideNonAsciiPath(folder.FsPath().parent_path(), L"system.bin"));
     CDisplaySystemData data;
     Prepare(data, 0x10);
@@ -197,7 +197,7 @@ TEST_F(SystemFileWriterTest, FolderWithNonAsciiName)
     EXPECT_EQ(CString(L"Plant"), back.name);
     // The writer's temporary file is gone.
     size_t files = 0;
-    for (const auto& item : std::filesystem::directory_iterator(folder.FsPath().parent_path() / kNonAsciiNameUtf8))
+    for (const auto& item : std::filesystem::directory_iterator(folder.FsPath().parent_path() / NON_ASCII_NAME_UTF8))
         files += item.path().filename() == "system.bin" ? 1 : 100;
     EXPECT_EQ(1u, files);
 }
@@ -236,7 +236,7 @@ TEST_F(SystemFileWriterTest, RoundTripShortLayout)
         app.messageIds.clear();
         SysFile f;
         f.header.modelCode = model;
-        f.header.plcType = kTestPlcType;
+        f.header.plcType = TEST_PLC_TYPE;
         f.header.namePart = AnsiName(0, "Round");
         SysShortBlock b;
         b.systemFlags = 0x0821;
@@ -304,7 +304,7 @@ TEST_F(SystemFileWriterTest, RoundTripLongLayout)
     info->numberSetting1.mode = 1; // else params2 entry 6 is written as 0
     SysFile f;
     f.header.modelCode = 0x20;
-    f.header.plcType = kTestPlcType;
+    f.header.plcType = TEST_PLC_TYPE;
     f.header.namePart = AnsiName(0, "Long");
     SysLongBlock b;
     b.systemDevice1 = LongDev(1);
@@ -358,7 +358,7 @@ TEST_F(SystemFileWriterTest, SampleFileReadsBackWithOneSetting)
     SampleSystemFile sample;
     sample.channelCount = 3;
     sample.dataType = 2;
-    sample.bufferDeviceCode = kWordCode;
+    sample.bufferDeviceCode = WORD_CODE;
     sample.bufferAddress = 4000;
     ASSERT_EQ(0, WriteSampleSystemFile(target.Path(), *info, sample));
     CDisplaySystemData back;
@@ -370,7 +370,7 @@ TEST_F(SystemFileWriterTest, SampleFileReadsBackWithOneSetting)
     EXPECT_EQ(CString(L"Trend 1"), s->name);
     EXPECT_EQ(3, s->channelCount);
     EXPECT_EQ(2, s->dataType);
-    EXPECT_EQ(kWordCode, s->bufferDevice.deviceCode);
+    EXPECT_EQ(WORD_CODE, s->bufferDevice.deviceCode);
     EXPECT_EQ(4000, s->bufferDevice.address);
 }
 

@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr int kMaxFrameBuffer = 0x7FFF;
+constexpr int MAX_FRAME_BUFFER = 0x7FFF;
 
 // The buffer the caller gives: the answer's size moved by the offset, at
 // least one byte. Allocated at exactly that size, so a copy past it is
@@ -31,7 +31,7 @@ int CallerBufferSize(std::size_t answerSize, std::int8_t offset, int largest)
 
 void HandFrameToCaller(const std::vector<std::uint8_t>& answer, std::int8_t offset)
 {
-    const int size = CallerBufferSize(answer.size(), offset, kMaxFrameBuffer);
+    const int size = CallerBufferSize(answer.size(), offset, MAX_FRAME_BUFFER);
     const auto buffer = std::make_unique<std::uint8_t[]>(static_cast<std::size_t>(size));
     short length = static_cast<short>(size);
     const bool whole = uif::CopyFrameAnswer(answer, buffer.get(), &length);
@@ -69,10 +69,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     const size_t piece = static_cast<size_t>(data[0]) + 1;
     const auto offset = static_cast<std::int8_t>(data[1]);
-    constexpr size_t kHead = 2;
+    constexpr size_t HEAD = 2;
     CWireReader reader;
     std::vector<uint8_t> taken;
-    for (size_t at = kHead; at < size; at += piece) {
+    for (size_t at = HEAD; at < size; at += piece) {
         reader.Append(data + at, std::min(piece, size - at));
         WireMessage message;
         int result = 0;
@@ -93,7 +93,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             return 0;
     }
     // What was taken is exactly the front of what arrived.
-    if (taken.size() > size - kHead || !std::equal(taken.begin(), taken.end(), data + kHead))
+    if (taken.size() > size - HEAD || !std::equal(taken.begin(), taken.end(), data + HEAD))
         std::abort();
     return 0;
 }

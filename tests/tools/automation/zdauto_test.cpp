@@ -17,7 +17,7 @@
 
 namespace {
 
-const wchar_t kTitle[] = L"ZD Automation Target";
+const wchar_t TITLE[] = L"ZD Automation Target";
 
 std::wstring Quote(const std::wstring& arg)
 {
@@ -91,7 +91,7 @@ protected:
         STARTUPINFOW startup{};
         startup.cb = sizeof(startup);
         ASSERT_TRUE(StartProcess(nullptr, command.data(), FALSE, 0, nullptr, startup, m_target));
-        const Outcome wait = RunZdauto({L"wait", kTitle, L"20000"});
+        const Outcome wait = RunZdauto({L"wait", TITLE, L"20000"});
         ASSERT_EQ(wait.exitCode, 0u) << "the target window did not appear";
     }
 
@@ -122,7 +122,7 @@ protected:
 
     std::string Text(int id)
     {
-        const Outcome out = RunZdauto({L"text", kTitle, std::to_wstring(id)});
+        const Outcome out = RunZdauto({L"text", TITLE, std::to_wstring(id)});
         EXPECT_EQ(out.exitCode, 0u) << "text of " << id;
         return out.output.empty() ? out.output : out.output.substr(0, out.output.size() - 1);
     }
@@ -132,23 +132,23 @@ protected:
 
 TEST_F(ZdautoTest, ControlsReachTheProgram)
 {
-    EXPECT_EQ(RunZdauto({L"click", kTitle, L"1000"}).exitCode, 0u);
-    EXPECT_EQ(RunZdauto({L"click", kTitle, L"1000"}).exitCode, 0u);
+    EXPECT_EQ(RunZdauto({L"click", TITLE, L"1000"}).exitCode, 0u);
+    EXPECT_EQ(RunZdauto({L"click", TITLE, L"1000"}).exitCode, 0u);
     EXPECT_EQ(StatusAfter("clicks 2"), "clicks 2");
 
-    EXPECT_EQ(RunZdauto({L"select", kTitle, L"1003", L"2"}).exitCode, 0u);
+    EXPECT_EQ(RunZdauto({L"select", TITLE, L"1003", L"2"}).exitCode, 0u);
     EXPECT_EQ(StatusAfter("selected 2"), "selected 2");
 
-    EXPECT_EQ(RunZdauto({L"settext", kTitle, L"1002", L"Tank 4"}).exitCode, 0u);
+    EXPECT_EQ(RunZdauto({L"settext", TITLE, L"1002", L"Tank 4"}).exitCode, 0u);
     EXPECT_EQ(StatusAfter("name Tank 4"), "name Tank 4");
     EXPECT_EQ(Text(IDC_NAME_EDIT), "Tank 4");
 
-    EXPECT_EQ(RunZdauto({L"checked", kTitle, L"1008"}).output, "0\n");
-    EXPECT_EQ(RunZdauto({L"click", kTitle, L"1008"}).exitCode, 0u);
-    EXPECT_EQ(RunZdauto({L"checked", kTitle, L"1008"}).output, "1\n");
+    EXPECT_EQ(RunZdauto({L"checked", TITLE, L"1008"}).output, "0\n");
+    EXPECT_EQ(RunZdauto({L"click", TITLE, L"1008"}).exitCode, 0u);
+    EXPECT_EQ(RunZdauto({L"checked", TITLE, L"1008"}).output, "1\n");
 
-    const Outcome enabled = RunZdauto({L"enabled", kTitle, L"1000"});
-    const Outcome disabled = RunZdauto({L"enabled", kTitle, L"1006"});
+    const Outcome enabled = RunZdauto({L"enabled", TITLE, L"1000"});
+    const Outcome disabled = RunZdauto({L"enabled", TITLE, L"1006"});
     EXPECT_EQ(enabled.output, "1\n");
     EXPECT_EQ(disabled.output, "0\n");
 }
@@ -159,14 +159,14 @@ TEST_F(ZdautoTest, RefusedRequestsFailWithoutEffect)
         std::vector<std::wstring> args;
         DWORD exitCode;
     } cases[] = {
-        {{L"click", kTitle, L"1006"}, 1},          // disabled button
-        {{L"click", kTitle, L"4242"}, 1},          // no such control
-        {{L"select", kTitle, L"1003", L"3"}, 1},   // past the last item
+        {{L"click", TITLE, L"1006"}, 1},          // disabled button
+        {{L"click", TITLE, L"4242"}, 1},          // no such control
+        {{L"select", TITLE, L"1003", L"3"}, 1},   // past the last item
         {{L"wait", L"No Such Window", L"200"}, 1}, // time-out
-        {{L"msgbox", L"200", L"1", kTitle}, 1},    // no box open
-        {{L"click", kTitle, L"ten"}, 2},           // not a number
-        {{L"select", kTitle, L"1003"}, 2},         // index missing
-        {{L"key", kTitle, L"1002", L"999"}, 2},    // not a virtual key
+        {{L"msgbox", L"200", L"1", TITLE}, 1},    // no box open
+        {{L"click", TITLE, L"ten"}, 2},           // not a number
+        {{L"select", TITLE, L"1003"}, 2},         // index missing
+        {{L"key", TITLE, L"1002", L"999"}, 2},    // not a virtual key
         {{L"frobnicate"}, 2},
         {{}, 2},
     };
@@ -181,21 +181,21 @@ TEST_F(ZdautoTest, RefusedRequestsFailWithoutEffect)
 
 TEST_F(ZdautoTest, ListViewRowsAcrossProcesses)
 {
-    const Outcome out = RunZdauto({L"list", kTitle, L"1004"});
+    const Outcome out = RunZdauto({L"list", TITLE, L"1004"});
     EXPECT_EQ(out.exitCode, 0u);
     EXPECT_EQ(out.output, "0\talpha\t12\n1\t" + Utf8(L"温度") + "\t-3\n2\t\t65535\n");
 }
 
 TEST_F(ZdautoTest, MessageBoxReadAndAnswered)
 {
-    EXPECT_EQ(RunZdauto({L"click", kTitle, L"1005"}).exitCode, 0u);
+    EXPECT_EQ(RunZdauto({L"click", TITLE, L"1005"}).exitCode, 0u);
     // The box has the dialog's title: commands with a control id still
     // find the dialog.
     EXPECT_EQ(Text(IDC_STATUS), "ready");
     // The box has OK and Cancel only: Yes is refused and the box stays.
-    EXPECT_EQ(RunZdauto({L"msgbox", L"5000", L"6", kTitle}).exitCode, 1u);
+    EXPECT_EQ(RunZdauto({L"msgbox", L"5000", L"6", TITLE}).exitCode, 1u);
     EXPECT_EQ(RunZdauto({L"msgbox", L"300", L"2", L"Another Program"}).exitCode, 1u) << "caption filter";
-    const Outcome answer = RunZdauto({L"msgbox", L"5000", L"2", kTitle});
+    const Outcome answer = RunZdauto({L"msgbox", L"5000", L"2", TITLE});
     EXPECT_EQ(answer.exitCode, 0u);
     EXPECT_EQ(answer.output, "Proceed with the test?\n");
     EXPECT_EQ(StatusAfter("answer 2"), "answer 2");
@@ -205,7 +205,7 @@ TEST_F(ZdautoTest, MessageBoxReadAndAnswered)
 // of the file name) takes the path, and its OK button (1) saves.
 TEST_F(ZdautoTest, SaveDialogTakesAFileName)
 {
-    EXPECT_EQ(RunZdauto({L"click", kTitle, L"1007"}).exitCode, 0u);
+    EXPECT_EQ(RunZdauto({L"click", TITLE, L"1007"}).exitCode, 0u);
     ASSERT_EQ(RunZdauto({L"wait", L"Save Test Data", L"10000"}).exitCode, 0u);
     EXPECT_EQ(RunZdauto({L"settext", L"Save Test Data", L"1148", L"C:\\zdauto_saved.csv"}).exitCode, 0u);
     EXPECT_EQ(RunZdauto({L"click", L"Save Test Data", L"1"}).exitCode, 0u);
@@ -214,7 +214,7 @@ TEST_F(ZdautoTest, SaveDialogTakesAFileName)
 
 TEST_F(ZdautoTest, CaptureWritesTheWindowAsPngAndBmp)
 {
-    HWND window = FindWindowW(nullptr, kTitle);
+    HWND window = FindWindowW(nullptr, TITLE);
     ASSERT_TRUE(window);
     RECT rc;
     GetWindowRect(window, &rc);
@@ -222,8 +222,8 @@ TEST_F(ZdautoTest, CaptureWritesTheWindowAsPngAndBmp)
 
     const std::wstring png = (ProgramFolder() / L"zdauto_capture.png").wstring();
     const std::wstring bmp = (ProgramFolder() / L"zdauto_capture.bmp").wstring();
-    ASSERT_EQ(RunZdauto({L"capture", kTitle, png}).exitCode, 0u);
-    ASSERT_EQ(RunZdauto({L"capture", kTitle, bmp}).exitCode, 0u);
+    ASSERT_EQ(RunZdauto({L"capture", TITLE, png}).exitCode, 0u);
+    ASSERT_EQ(RunZdauto({L"capture", TITLE, bmp}).exitCode, 0u);
 
     const std::vector<uint8_t> p = FileBytes(png);
     ASSERT_GE(p.size(), 33u);
@@ -254,9 +254,9 @@ TEST_F(ZdautoTest, CaptureWritesTheWindowAsPngAndBmp)
 // Escape becomes IDCANCEL and ends the program.
 TEST_F(ZdautoTest, KeysAreRoutedByTheDialog)
 {
-    EXPECT_EQ(RunZdauto({L"key", kTitle, L"1002", L"13"}).exitCode, 0u);
+    EXPECT_EQ(RunZdauto({L"key", TITLE, L"1002", L"13"}).exitCode, 0u);
     EXPECT_EQ(StatusAfter("enter"), "enter");
-    EXPECT_EQ(RunZdauto({L"key", kTitle, L"1002", L"27"}).exitCode, 0u);
+    EXPECT_EQ(RunZdauto({L"key", TITLE, L"1002", L"27"}).exitCode, 0u);
     ASSERT_EQ(WaitForSingleObject(m_target.hProcess, 5000), WAIT_OBJECT_0);
     DWORD code = 0;
     GetExitCodeProcess(m_target.hProcess, &code);
@@ -265,9 +265,9 @@ TEST_F(ZdautoTest, KeysAreRoutedByTheDialog)
 
 TEST_F(ZdautoTest, CloseEndsTheProgramAndGoneSeesIt)
 {
-    EXPECT_EQ(RunZdauto({L"gone", kTitle, L"200"}).exitCode, 1u);
-    EXPECT_EQ(RunZdauto({L"close", kTitle}).exitCode, 0u);
-    EXPECT_EQ(RunZdauto({L"gone", kTitle, L"5000"}).exitCode, 0u);
+    EXPECT_EQ(RunZdauto({L"gone", TITLE, L"200"}).exitCode, 1u);
+    EXPECT_EQ(RunZdauto({L"close", TITLE}).exitCode, 0u);
+    EXPECT_EQ(RunZdauto({L"gone", TITLE, L"5000"}).exitCode, 0u);
     ASSERT_EQ(WaitForSingleObject(m_target.hProcess, 5000), WAIT_OBJECT_0);
     DWORD code = 0;
     GetExitCodeProcess(m_target.hProcess, &code);

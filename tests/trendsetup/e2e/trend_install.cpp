@@ -26,7 +26,7 @@ public:
     CSampleLookup(const fs::path& programFolder, BYTE model) : m_family(ModelFamilyOf(model))
     {
         BYTE defaultType = 0;
-        m_list.Load(CString(programFolder.wstring() + L"\\"), 0, defaultType, kTrendSetupSettings.readPlcFileHeader);
+        m_list.Load(CString(programFolder.wstring() + L"\\"), 0, defaultType, TREND_SETUP_SETTINGS.readPlcFileHeader);
         m_defaultType = defaultType;
     }
     CString FindPlcFilePath(BYTE type, BYTE model) const override { return m_list.FindPlcFilePath(type, model); }

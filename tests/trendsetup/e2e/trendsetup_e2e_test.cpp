@@ -27,8 +27,8 @@ namespace {
 // or an edit, by the dialog's version) and its Save button.
 constexpr int FILE_NAME_COMBO = 0x47C;
 constexpr int FILE_NAME_EDIT = 0x480;
-constexpr DWORD START_TIMEOUT_MS = kHangMs;
-constexpr DWORD READ_TIMEOUT_MS = kHangMs;
+constexpr DWORD START_TIMEOUT_MS = HANG_MS;
+constexpr DWORD READ_TIMEOUT_MS = HANG_MS;
 
 std::string Narrow932(const std::wstring& text)
 {
@@ -117,12 +117,12 @@ protected:
     void Save(HWND main, const fs::path& path)
     {
         ASSERT_EQ(ControlResult::Ok, ClickButton(main, IDC_SAVE_CSV));
-        HWND dialog = WaitForTopWindow(EnglishString(IDS_CSV_SAVE_TITLE), kHangMs);
+        HWND dialog = WaitForTopWindow(EnglishString(IDS_CSV_SAVE_TITLE), HANG_MS);
         ASSERT_TRUE(dialog) << "save dialog";
         const int nameBox = FindControl(dialog, FILE_NAME_COMBO) ? FILE_NAME_COMBO : FILE_NAME_EDIT;
         ASSERT_EQ(ControlResult::Ok, SetControlText(dialog, nameBox, path.wstring()));
         ASSERT_EQ(ControlResult::Ok, ClickButton(dialog, IDOK));
-        ASSERT_TRUE(WaitForWindowGone(EnglishString(IDS_CSV_SAVE_TITLE), kHangMs));
+        ASSERT_TRUE(WaitForWindowGone(EnglishString(IDS_CSV_SAVE_TITLE), HANG_MS));
         for (int i = 0; i < 100 && !fs::exists(path); ++i)
             Sleep(50);
     }
@@ -139,11 +139,11 @@ protected:
         ASSERT_EQ(ControlResult::Ok, ClickButton(config, IDOK));
         ASSERT_TRUE(WaitUntil(
             [&] { return !IsWindow(config) && IsWindowEnabled(main) && IsWindowEnabled(FindControl(main, IDC_SAVE_CSV)); },
-            kHangMs));
+            HANG_MS));
     }
 
     // The one message box a failure shows: its text, after pressing OK.
-    std::wstring TakeMessage(DWORD timeoutMs = kHangMs)
+    std::wstring TakeMessage(DWORD timeoutMs = HANG_MS)
     {
         std::wstring text;
         HWND box = program.WaitForMessageBox(timeoutMs, text);
@@ -151,7 +151,7 @@ protected:
             return L"(no message)";
         PressMessageBoxButton(box, IDOK);
         // Gone before anyone looks for the next one.
-        WaitUntil([&] { return !IsWindow(box); }, kHangMs);
+        WaitUntil([&] { return !IsWindow(box); }, HANG_MS);
         return text;
     }
 
@@ -403,8 +403,8 @@ TEST_F(TrendSetupEndToEnd, EachReadFailureShowsOneMessage)
         EXPECT_EQ(EnglishString(c.message), TakeMessage());
         std::wstring second;
         EXPECT_FALSE(program.WaitForMessageBox(1500, second)) << "a second message: " << Narrow932(second);
-        EXPECT_TRUE(WaitUntil([&] { return IsWindowEnabled(main) != 0; }, kHangMs)) << "the main window is enabled again";
-        EXPECT_TRUE(WaitUntil([&] { return program.WaitForWindowWith(IDC_TRANSFER_MESSAGE, 0) == nullptr; }, kHangMs))
+        EXPECT_TRUE(WaitUntil([&] { return IsWindowEnabled(main) != 0; }, HANG_MS)) << "the main window is enabled again";
+        EXPECT_TRUE(WaitUntil([&] { return program.WaitForWindowWith(IDC_TRANSFER_MESSAGE, 0) == nullptr; }, HANG_MS))
             << "the transfer dialog is closed";
         EXPECT_EQ(c.endSent ? "ok 1" : "ok 0", m_display.Control("count 0x20"));
         EXPECT_FALSE(IsWindowEnabled(FindControl(main, IDC_SAVE_CSV))) << "nothing to save";
@@ -468,9 +468,9 @@ TEST_F(TrendSetupEndToEnd, DamagedPlcFileShowsOneMessageNamingIt)
         // Closed as soon as the Read button shows enabled, which is while the
         // session still ends (its pause after the end command): the first
         // request counts, carried out once the read is done.
-        ASSERT_TRUE(WaitUntil([&] { return IsWindowEnabled(FindControl(main, IDC_READ)) != 0; }, kHangMs));
+        ASSERT_TRUE(WaitUntil([&] { return IsWindowEnabled(FindControl(main, IDC_READ)) != 0; }, HANG_MS));
         PostMessageW(main, WM_CLOSE, 0, 0);
-        const bool closed = this->program.WaitForExit(kHangMs);
+        const bool closed = this->program.WaitForExit(HANG_MS);
         std::wstring second;
         EXPECT_FALSE(!closed && this->program.WaitForMessageBox(0, second)) << "a second message: " << Narrow932(second);
         EXPECT_TRUE(closed) << "closed on the first request";
@@ -484,13 +484,13 @@ TEST_F(TrendSetupEndToEnd, DamagedPlcFileShowsOneMessageNamingIt)
 void SwitchAutomaticSettingOn(CRunningProgram& program, HWND main)
 {
     ASSERT_EQ(ControlResult::Ok, ClickButton(main, IDC_COMM_SETTINGS));
-    HWND settings = program.WaitForWindowWith(IDC_AUTO_BAUD, kHangMs);
+    HWND settings = program.WaitForWindowWith(IDC_AUTO_BAUD, HANG_MS);
     ASSERT_TRUE(settings);
     ASSERT_EQ(ControlResult::Ok, ClickButton(settings, IDC_AUTO_BAUD));
     ASSERT_EQ(ControlResult::Ok, ClickButton(settings, IDC_AUTO_PARITY));
     ASSERT_EQ(ControlResult::Ok, ClickButton(settings, IDOK));
-    ASSERT_TRUE(WaitUntil([&] { return !IsWindow(settings); }, kHangMs));
-    ASSERT_TRUE(WaitUntil([&] { return IsWindowEnabled(main) != 0; }, kHangMs));
+    ASSERT_TRUE(WaitUntil([&] { return !IsWindow(settings); }, HANG_MS));
+    ASSERT_TRUE(WaitUntil([&] { return IsWindowEnabled(main) != 0; }, HANG_MS));
 }
 
 // The display answers one candidate only: the read finds it through the
@@ -532,14 +532,14 @@ TEST_F(TrendSetupEndToEnd, AutomaticSettingCancelledShowsOneMessage)
     SwitchAutomaticSettingOn(program, main);
 
     ASSERT_EQ(ControlResult::Ok, ClickButton(main, IDC_READ));
-    HWND dialog = WaitForTopWindow(L"Automatic Connection", kHangMs);
+    HWND dialog = WaitForTopWindow(L"Automatic Connection", HANG_MS);
     ASSERT_TRUE(dialog);
     ASSERT_EQ(ControlResult::Ok, ClickButton(dialog, IDCANCEL));
     EXPECT_EQ(L"The automatic connection setting failed or was cancelled.", TakeMessage());
     std::wstring second;
     EXPECT_FALSE(program.WaitForMessageBox(1500, second)) << "a second message: " << Narrow932(second);
-    EXPECT_TRUE(WaitUntil([&] { return IsWindowEnabled(main) != 0; }, kHangMs)) << "the main window is enabled again";
-    EXPECT_TRUE(WaitUntil([&] { return program.WaitForWindowWith(IDC_TRANSFER_MESSAGE, 0) == nullptr; }, kHangMs))
+    EXPECT_TRUE(WaitUntil([&] { return IsWindowEnabled(main) != 0; }, HANG_MS)) << "the main window is enabled again";
+    EXPECT_TRUE(WaitUntil([&] { return program.WaitForWindowWith(IDC_TRANSFER_MESSAGE, 0) == nullptr; }, HANG_MS))
         << "the transfer dialog is closed";
     EXPECT_EQ("ok 0", m_display.Control("count 0x12")) << "nothing reached the display";
     EXPECT_EQ(0u, WorkFilesLeft());
@@ -554,12 +554,12 @@ TEST_F(TrendSetupEndToEnd, SecondInstanceBringsTheFirstForward)
     ShowWindow(first, SW_MINIMIZE);
     CRunningProgram second;
     ASSERT_TRUE(second.Start(m_programFolder, Address()));
-    EXPECT_TRUE(second.WaitForExit(kHangMs));
+    EXPECT_TRUE(second.WaitForExit(HANG_MS));
     // Restoring the minimised window shows that the second instance found
     // the first by its window property; which window ends up in the
     // foreground is not checked, as other test programs may share the
     // screen.
-    EXPECT_TRUE(WaitUntil([&] { return !IsIconic(first); }, kHangMs)) << "restored";
+    EXPECT_TRUE(WaitUntil([&] { return !IsIconic(first); }, HANG_MS)) << "restored";
     EXPECT_TRUE(IsWindow(first));
 }
 
@@ -586,10 +586,10 @@ TEST_F(TrendSetupEndToEnd, JapaneseWindowsAndMessage)
 
     ASSERT_EQ(ControlResult::Ok, ClickButton(main, IDC_OPTIONS));
     HWND config = nullptr;
-    ASSERT_TRUE(WaitUntil([&] { return (config = program.WaitForWindowWith(IDC_CSV_OPTION1, 0)) != nullptr; }, kHangMs));
+    ASSERT_TRUE(WaitUntil([&] { return (config = program.WaitForWindowWith(IDC_CSV_OPTION1, 0)) != nullptr; }, HANG_MS));
     EXPECT_TRUE(SaveWindowImage(config, L"trendsetup_options_jpn.png"));
     ASSERT_EQ(ControlResult::Ok, ClickButton(config, IDCANCEL));
-    ASSERT_TRUE(WaitUntil([&] { return !IsWindow(config) && IsWindowEnabled(main); }, kHangMs));
+    ASSERT_TRUE(WaitUntil([&] { return !IsWindow(config) && IsWindowEnabled(main); }, HANG_MS));
 
     ASSERT_EQ(ControlResult::Ok, ClickButton(main, IDC_READ));
     std::wstring text;
@@ -598,7 +598,7 @@ TEST_F(TrendSetupEndToEnd, JapaneseWindowsAndMessage)
     EXPECT_TRUE(HasNonAscii(text));
     EXPECT_TRUE(SaveWindowImage(box, L"trendsetup_message_jpn.png"));
     PressMessageBoxButton(box, IDOK);
-    EXPECT_TRUE(WaitUntil([&] { return IsWindowEnabled(main) != 0; }, kHangMs));
+    EXPECT_TRUE(WaitUntil([&] { return IsWindowEnabled(main) != 0; }, HANG_MS));
 }
 
 TEST_F(TrendSetupEndToEnd, LanguageFallbackAndStartFailures)
@@ -614,7 +614,7 @@ TEST_F(TrendSetupEndToEnd, LanguageFallbackAndStartFailures)
     WriteLanguageSettings(L"English", {});
     ASSERT_TRUE(program.Start(m_programFolder, Address()));
     EXPECT_EQ(L"Resource file cannot be read.", TakeMessage(START_TIMEOUT_MS));
-    EXPECT_TRUE(program.WaitForExit(kHangMs));
+    EXPECT_TRUE(program.WaitForExit(HANG_MS));
 
     // The work folder cannot be made: a file stands in its place.
     WriteLanguageSettings(L"English", {L"English"});
@@ -624,7 +624,7 @@ TEST_F(TrendSetupEndToEnd, LanguageFallbackAndStartFailures)
     std::ofstream(blocker) << "in the way";
     ASSERT_TRUE(program.Start(m_programFolder, Address()));
     EXPECT_EQ(EnglishString(IDS_ERR_WORK_FOLDER), TakeMessage(START_TIMEOUT_MS));
-    EXPECT_TRUE(program.WaitForExit(kHangMs));
+    EXPECT_TRUE(program.WaitForExit(HANG_MS));
     fs::remove(blocker, ignored);
 }
 

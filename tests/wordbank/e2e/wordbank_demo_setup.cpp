@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr BYTE kInternalModel = 0x31;
+constexpr BYTE INTERNAL_MODEL = 0x31;
 
 int PrintWords(int port, const wchar_t* area, const wchar_t* address, const wchar_t* count)
 {
@@ -49,7 +49,7 @@ int wmain(int argc, wchar_t** argv)
     WriteLanguageSettings(L"English", {L"English", L"Japanese"});
 
     DisplayImage image;
-    image.modelCode = kInternalModel;
+    image.modelCode = INTERNAL_MODEL;
     image.areaWD = {{100, 0x1234}, {101, 250}, {102, 0x8001}, {103, 0x4142}};
     image.areaWR = {{100, 0xA5A5}, {101, 0x0102}};
     const fs::path imagePath = root / L"display.img";

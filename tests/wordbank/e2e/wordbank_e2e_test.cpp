@@ -22,8 +22,8 @@
 
 namespace {
 
-constexpr BYTE kInternalModel = 0x31;
-enum Format { kHex, kDecimal, kBinary, kAscii };
+constexpr BYTE INTERNAL_MODEL = 0x31;
+enum Format { Hex, Decimal, Binary, Ascii };
 
 // A string with its one placeholder filled.
 std::wstring Formatted(UINT id, const std::wstring& value)
@@ -92,7 +92,7 @@ protected:
     static DisplayImage Image()
     {
         DisplayImage image;
-        image.modelCode = kInternalModel;
+        image.modelCode = INTERNAL_MODEL;
         // The reply of WD101 has letters in its check characters, so that
         // their case matters.
         image.areaWD = {{100, 0x1234}, {101, 0x1209}, {102, 0x8001}, {103, 0x4142}};
@@ -126,8 +126,8 @@ protected:
         const struct {
             const wchar_t* device;
             int format;
-        } items[] = {{L"WD0100", kHex},   {L"WD0101", kDecimal}, {L"WD0102", kBinary},
-                     {L"WD0103", kAscii}, {L"WH064", kHex},      {L"WH065", kDecimal}};
+        } items[] = {{L"WD0100", Hex},   {L"WD0101", Decimal}, {L"WD0102", Binary},
+                     {L"WD0103", Ascii}, {L"WH064", Hex},      {L"WH065", Decimal}};
         for (int row = 0; row < 6; ++row)
             ASSERT_TRUE(m_editor.EnterDevice(main, row, items[row].device, items[row].format)) << "row " << row;
     }
@@ -157,7 +157,7 @@ TEST_F(WordBankEndToEnd, StartsWithOneSheetAndDeleteDisabled)
     // A second start brings this one forward and ends by itself.
     CRunningEditor second;
     ASSERT_TRUE(second.Start(m_programFolder, m_display.Address()));
-    EXPECT_TRUE(second.WaitForExit(kHangMs));
+    EXPECT_TRUE(second.WaitForExit(HANG_MS));
     EXPECT_TRUE(IsWindow(main));
     m_editor.Close();
     EXPECT_FALSE(fs::exists(m_programFolder / EditorString(IDS_WORK_FOLDER))) << "the empty work folder is removed";
@@ -200,7 +200,7 @@ TEST_F(WordBankEndToEnd, StartUpRefusals)
         ASSERT_TRUE(box);
         EXPECT_EQ(c.message, text);
         PressMessageBoxButton(box, IDOK);
-        EXPECT_TRUE(editor.WaitForExit(kHangMs));
+        EXPECT_TRUE(editor.WaitForExit(HANG_MS));
         EXPECT_EQ(nullptr, editor.WaitForMessageBox(0, text)) << "one message";
         EXPECT_NE(0u, editor.ExitCode());
         EXPECT_FALSE(fs::exists(program / EditorString(IDS_WORK_FOLDER)));
@@ -221,7 +221,7 @@ TEST_F(WordBankEndToEnd, StartUpRefusals)
         ASSERT_TRUE(box);
         EXPECT_EQ(L"Resource file cannot be read.", text);
         PressMessageBoxButton(box, IDOK);
-        EXPECT_TRUE(editor.WaitForExit(kHangMs));
+        EXPECT_TRUE(editor.WaitForExit(HANG_MS));
         WriteLanguageSettings(L"English", {L"English", L"Japanese"});
     }
 
@@ -238,7 +238,7 @@ TEST_F(WordBankEndToEnd, StartUpRefusals)
         ASSERT_TRUE(box);
         EXPECT_EQ(EditorString(IDS_ERR_WORK_FOLDER), text);
         PressMessageBoxButton(box, IDOK);
-        EXPECT_TRUE(editor.WaitForExit(kHangMs));
+        EXPECT_TRUE(editor.WaitForExit(HANG_MS));
     }
 }
 
@@ -246,12 +246,12 @@ TEST_F(WordBankEndToEnd, StartUpRefusals)
 void AddSheet(CRunningEditor& editor, HWND main, const wchar_t* number, const wchar_t* name)
 {
     ASSERT_EQ(ControlResult::Ok, ClickButton(main, IDC_ADD_SHEET));
-    HWND entry = editor.WaitForWindowWith(IDC_SHEET_NUMBER, kHangMs);
+    HWND entry = editor.WaitForWindowWith(IDC_SHEET_NUMBER, HANG_MS);
     ASSERT_TRUE(entry);
     ASSERT_EQ(ControlResult::Ok, SetControlText(entry, IDC_SHEET_NUMBER, number));
     ASSERT_EQ(ControlResult::Ok, SetControlText(entry, IDC_SHEET_NAME, name));
     ASSERT_EQ(ControlResult::Ok, ClickButton(entry, IDOK));
-    ASSERT_TRUE(WaitUntil([&] { return !IsWindow(entry) && IsWindowEnabled(main); }, kHangMs));
+    ASSERT_TRUE(WaitUntil([&] { return !IsWindow(entry) && IsWindowEnabled(main); }, HANG_MS));
     // The main window is enabled again as soon as the entry ends, before
     // the new sheet's page exists; a click meant for that page could reach
     // the old one. The tab is selected once the page is shown.
@@ -261,7 +261,7 @@ void AddSheet(CRunningEditor& editor, HWND main, const wchar_t* number, const wc
             const auto it = std::find(names.begin(), names.end(), name);
             return it != names.end() && SelectedTab(main) == it - names.begin();
         },
-        kHangMs))
+        HANG_MS))
         << "the new sheet is shown";
 }
 
@@ -275,7 +275,7 @@ std::wstring DeleteSheet(CRunningEditor& editor, HWND main, int button)
     if (!box)
         return L"(no confirmation)";
     PressMessageBoxButton(box, button);
-    WaitUntil([&] { return !IsWindow(box) && IsWindowEnabled(main); }, kHangMs);
+    WaitUntil([&] { return !IsWindow(box) && IsWindowEnabled(main); }, HANG_MS);
     return text;
 }
 
@@ -295,7 +295,7 @@ TEST_F(WordBankEndToEnd, SheetsAreAddedDeletedAndRenamed)
     EXPECT_EQ(1, SelectedTab(main));
 
     // Each sheet keeps its own items: one on "Five", none on the others.
-    ASSERT_TRUE(m_editor.EnterDevice(main, 0, L"WD0100", kHex));
+    ASSERT_TRUE(m_editor.EnterDevice(main, 0, L"WD0100", Hex));
     EXPECT_EQ(L"WD0100", ListRows(main, 1).at(0).at(0));
     ASSERT_EQ(ControlResult::Ok, SelectTab(main, IDC_SHEET_TABS, 2));
     EXPECT_EQ(L"", ListRows(main, 1).at(0).at(0)) << "the page of the selected tab is the one shown";
@@ -304,12 +304,12 @@ TEST_F(WordBankEndToEnd, SheetsAreAddedDeletedAndRenamed)
 
     // Rename keeps the position (and the number: 6 still goes before it).
     ASSERT_EQ(ControlResult::Ok, ClickButton(main, IDC_RENAME_SHEET));
-    HWND entry = m_editor.WaitForWindowWith(IDC_SHEET_NAME, kHangMs);
+    HWND entry = m_editor.WaitForWindowWith(IDC_SHEET_NAME, HANG_MS);
     ASSERT_TRUE(entry);
     EXPECT_FALSE(IsWindowEnabled(FindControl(entry, IDC_SHEET_NUMBER)));
     ASSERT_EQ(ControlResult::Ok, SetControlText(entry, IDC_SHEET_NAME, L"Renamed"));
     ASSERT_EQ(ControlResult::Ok, ClickButton(entry, IDOK));
-    ASSERT_TRUE(WaitUntil([&] { return !IsWindow(entry) && IsWindowEnabled(main); }, kHangMs));
+    ASSERT_TRUE(WaitUntil([&] { return !IsWindow(entry) && IsWindowEnabled(main); }, HANG_MS));
     EXPECT_EQ((std::vector<std::wstring>{first, L"Renamed", L"Seven"}), TabNames(main));
     EXPECT_EQ(1, SelectedTab(main));
     AddSheet(m_editor, main, L"6", L"Six");
@@ -434,7 +434,7 @@ TEST_F(WordBankEndToEnd, CancelStopsASlowWrite)
     ASSERT_TRUE(main);
     BuildSheet(main);
     ASSERT_EQ(ControlResult::Ok, ClickButton(main, IDC_WRITE_SHEET));
-    HWND transfer = m_editor.WaitForWindowWith(IDC_TRANSFER_MESSAGE, kHangMs);
+    HWND transfer = m_editor.WaitForWindowWith(IDC_TRANSFER_MESSAGE, HANG_MS);
     ASSERT_TRUE(transfer);
     ASSERT_EQ(ControlResult::Ok, ClickButton(transfer, IDCANCEL));
     std::wstring text;
@@ -443,7 +443,7 @@ TEST_F(WordBankEndToEnd, CancelStopsASlowWrite)
     EXPECT_EQ(0u, text.rfind(EditorString(IDS_LINK_FAILED) + L"\n", 0)) << "then how far it got";
     PressMessageBoxButton(box, IDOK);
     EXPECT_TRUE(
-        WaitUntil([&] { return !IsWindow(box) && IsWindowEnabled(main) && m_editor.TransferDialogGone(); }, kHangMs));
+        WaitUntil([&] { return !IsWindow(box) && IsWindowEnabled(main) && m_editor.TransferDialogGone(); }, HANG_MS));
     EXPECT_EQ(nullptr, m_editor.WaitForMessageBox(500, text)) << "one message only";
 
     const std::string count = m_display.Control("count text");
@@ -479,7 +479,7 @@ TEST_F(WordBankEndToEnd, ItemPastTheCommandsAddressesIsRefusedAtEntry)
         HWND main = StartEditorIn(japanese);
         ASSERT_TRUE(main);
         ASSERT_EQ(ControlResult::Ok, ClickListCell(main, IDC_ITEM_LIST, 0, 0));
-        HWND entry = m_editor.WaitForWindowWith(IDC_DEVICE_TEXT, kHangMs);
+        HWND entry = m_editor.WaitForWindowWith(IDC_DEVICE_TEXT, HANG_MS);
         ASSERT_TRUE(entry);
         ASSERT_EQ(ControlResult::Ok, SetControlText(entry, IDC_DEVICE_TEXT, L"WL10000"));
         PostKey(FindControl(entry, IDC_DEVICE_TEXT), VK_RETURN);
@@ -489,10 +489,10 @@ TEST_F(WordBankEndToEnd, ItemPastTheCommandsAddressesIsRefusedAtEntry)
         EXPECT_EQ(EditorString(IDS_ITEM_PAST_ADDRESS_LIMIT, japanese), text);
         EXPECT_TRUE(SaveWindowImage(box, japanese ? L"wordbank_address_limit_jpn.png" : L"wordbank_address_limit_enu.png"));
         PressMessageBoxButton(box, IDOK);
-        ASSERT_TRUE(WaitUntil([&] { return !IsWindow(box); }, kHangMs));
+        ASSERT_TRUE(WaitUntil([&] { return !IsWindow(box); }, HANG_MS));
         EXPECT_TRUE(IsWindow(entry)) << "the entry stays open for the correction";
         ASSERT_EQ(ControlResult::Ok, ClickButton(entry, IDCANCEL));
-        ASSERT_TRUE(WaitUntil([&] { return !IsWindow(entry) && IsWindowEnabled(main); }, kHangMs));
+        ASSERT_TRUE(WaitUntil([&] { return !IsWindow(entry) && IsWindowEnabled(main); }, HANG_MS));
         const auto rows = ListRows(main, 1);
         EXPECT_TRUE(rows.empty() || rows[0].empty() || rows[0][0].empty()) << "no item was made";
         m_editor.Close();

@@ -7,7 +7,7 @@
 
 namespace {
 
-const std::vector<const wchar_t*> kFiles = {L"WordBank_V3.exe", L"QzZorUserIF.dll", L"QzTqWin.dll",
+const std::vector<const wchar_t*> FILES = {L"WordBank_V3.exe", L"QzZorUserIF.dll", L"QzTqWin.dll",
                                            L"QzTqWinEnu.dll",  L"QzTqWinJpn.dll",  L"QzZorLnSet.dll",
                                            L"RES_WBK_ENU.dll", L"RES_WBK_JPN.dll"};
 
@@ -15,7 +15,7 @@ const std::vector<const wchar_t*> kFiles = {L"WordBank_V3.exe", L"QzZorUserIF.dl
 
 fs::path InstallWordBank(const fs::path& root)
 {
-    return InstallFiles(root, kFiles);
+    return InstallFiles(root, FILES);
 }
 
 std::wstring EditorString(UINT id, bool japanese)
@@ -27,7 +27,7 @@ bool CRunningEditor::EnterDevice(HWND main, int row, const std::wstring& device,
 {
     if (ClickListCell(main, IDC_ITEM_LIST, row, 0) != ControlResult::Ok)
         return false;
-    HWND entry = WaitForWindowWith(IDC_DEVICE_TEXT, kHangMs);
+    HWND entry = WaitForWindowWith(IDC_DEVICE_TEXT, HANG_MS);
     if (!entry)
         return false;
     if (SetControlText(entry, IDC_DEVICE_TEXT, device) != ControlResult::Ok ||
@@ -35,7 +35,7 @@ bool CRunningEditor::EnterDevice(HWND main, int row, const std::wstring& device,
         return false;
     // Enter in the field checks it and then presses OK, as a user's would.
     PostKey(FindControl(entry, IDC_DEVICE_TEXT), VK_RETURN);
-    return WaitUntil([&] { return !IsWindow(entry) && IsWindowEnabled(main); }, kHangMs);
+    return WaitUntil([&] { return !IsWindow(entry) && IsWindowEnabled(main); }, HANG_MS);
 }
 
 bool CRunningEditor::TypeValue(HWND main, int row, const std::wstring& value)
@@ -56,7 +56,7 @@ std::wstring CRunningEditor::Transfer(HWND main, bool read, DWORD timeoutMs)
     while (GetTickCount() - start < timeoutMs) {
         if (HWND box = WaitForMessageBox(0, text)) {
             PressMessageBoxButton(box, IDOK);
-            WaitUntil([&] { return !IsWindow(box) && IsWindowEnabled(main); }, kHangMs);
+            WaitUntil([&] { return !IsWindow(box) && IsWindowEnabled(main); }, HANG_MS);
             return text;
         }
         if (IsWindowEnabled(main) && TransferDialogGone())

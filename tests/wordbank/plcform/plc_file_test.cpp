@@ -42,7 +42,7 @@ CDvcBuilder DisplayFile()
 struct Header {
     CString name;
     BYTE type = 0;
-    BYTE codes[wordbank::kModelCodeBufferSize] = {};
+    BYTE codes[wordbank::MODEL_CODE_BUFFER_SIZE] = {};
     BYTE count = 0;
     int error = 0;
 };
@@ -110,7 +110,7 @@ TEST(EditorPlcFile, HeaderRefusals)
         EXPECT_EQ(c.error, h.error) << c.what;
     }
 
-    BYTE type, count, codes[wordbank::kModelCodeBufferSize];
+    BYTE type, count, codes[wordbank::MODEL_CODE_BUFFER_SIZE];
     int error = 0;
     EXPECT_TRUE(wordbank::ReadPlcFileHeader(L"", &type, codes, &count, 0, &error).empty());
     EXPECT_EQ(-3, error);

@@ -77,7 +77,7 @@ void EntryFields(const CString& text, BYTE settings)
     WORD number = 0;
     WORD index = 0;
     CheckNewSheetNumber(text, {0, 1, 2, 7, 255}, number, index);
-    const BYTE expected[kPasswordLength] = {'A', 'B', 'C', '1', '2', '3', 0, 0};
+    const BYTE expected[PASSWORD_LENGTH] = {'A', 'B', 'C', '1', '2', '3', 0, 0};
     CheckPasswordEntry(text, expected);
 }
 
