@@ -51,11 +51,12 @@ bool CDisplaySimProcess::StartWithImageFile(const std::string& imagePath, const 
     return true;
 }
 
-void CDisplaySimProcess::Stop()
+bool CDisplaySimProcess::Stop()
 {
+    bool quit = true;
     if (m_process) {
         Control("quit");
-        WaitOrKill();
+        quit = WaitOrKill();
     }
     m_port = 0;
     if (!m_imagePath.empty()) {
@@ -63,6 +64,7 @@ void CDisplaySimProcess::Stop()
         std::filesystem::remove(m_imagePath, ignored);
         m_imagePath.clear();
     }
+    return quit;
 }
 
 std::string CDisplaySimProcess::Address() const

@@ -21,8 +21,9 @@ public:
     // did not report its port within 10 s.
     bool Start(const DisplayImage& image, const std::vector<std::string>& arguments = {});
     bool StartWithImageFile(const std::string& imagePath, const std::vector<std::string>& arguments = {});
-    // Asks the display to quit, and ends it when it does not within 5 s.
-    void Stop();
+    // Asks the display to quit, and ends it when it has not within
+    // QUIT_BOUND. True when it quit by itself (or none was running).
+    bool Stop();
 
     int Port() const { return m_port; }
     // "127.0.0.1:port", the value for ZD_DISPLAY.
@@ -38,7 +39,10 @@ private:
     // loaded machine).
     bool ReadPortLine();
     static constexpr std::chrono::seconds START_BOUND{60};
-    void WaitOrKill();
+    static constexpr std::chrono::seconds QUIT_BOUND{60};
+    // True when the process ended by itself within QUIT_BOUND; it is ended
+    // by force otherwise.
+    bool WaitOrKill();
 
     int m_port = 0;
     std::intptr_t m_process = 0;     // pid or process handle

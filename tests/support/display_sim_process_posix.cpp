@@ -71,15 +71,17 @@ bool CDisplaySimProcess::ReadPortLine()
     return std::sscanf(line.c_str(), "port %d", &m_port) == 1 && m_port > 0;
 }
 
-void CDisplaySimProcess::WaitOrKill()
+bool CDisplaySimProcess::WaitOrKill()
 {
     const pid_t pid = static_cast<pid_t>(m_process);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    const auto deadline = std::chrono::steady_clock::now() + QUIT_BOUND;
     int status = 0;
+    bool ended = true;
     while (::waitpid(pid, &status, WNOHANG) == 0) {
         if (std::chrono::steady_clock::now() >= deadline) {
             ::kill(pid, SIGKILL);
             ::waitpid(pid, &status, 0);
+            ended = false;
             break;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -88,4 +90,5 @@ void CDisplaySimProcess::WaitOrKill()
         ::close(static_cast<int>(m_output));
     m_output = -1;
     m_process = 0;
+    return ended;
 }

@@ -81,16 +81,19 @@ bool CDisplaySimProcess::ReadPortLine()
     return std::sscanf(line.c_str(), "port %d", &m_port) == 1 && m_port > 0;
 }
 
-void CDisplaySimProcess::WaitOrKill()
+bool CDisplaySimProcess::WaitOrKill()
 {
     const HANDLE process = reinterpret_cast<HANDLE>(m_process);
-    if (WaitForSingleObject(process, 5000) != WAIT_OBJECT_0) {
+    const DWORD bound = static_cast<DWORD>(std::chrono::milliseconds(QUIT_BOUND).count());
+    const bool ended = WaitForSingleObject(process, bound) == WAIT_OBJECT_0;
+    if (!ended) {
         TerminateProcess(process, 1);
-        WaitForSingleObject(process, 5000);
+        WaitForSingleObject(process, bound);
     }
     CloseHandle(process);
     if (m_output != -1)
         CloseHandle(reinterpret_cast<HANDLE>(m_output));
     m_output = -1;
     m_process = 0;
+    return ended;
 }

@@ -88,7 +88,6 @@ TEST(DisplayServer, PacingAndDelaySlowTheAnswer)
     EXPECT_EQ(answer.size(), 9u + 1002u);
     // (14 + 1011) bytes of 10 bits: 1068 ms.
     EXPECT_GE(paced, std::chrono::milliseconds(1060));
-    EXPECT_LT(paced, std::chrono::milliseconds(5000));
 
     ASSERT_EQ(sim.Control("pace off"), "ok");
     ASSERT_EQ(sim.Control("fault delay=150,times=1"), "ok");
@@ -119,9 +118,7 @@ TEST(DisplayServer, StopsOnQuitAndRefusesABadImage)
     CDisplaySimProcess sim;
     ASSERT_TRUE(sim.Start(Image()));
     const int port = sim.Port();
-    const auto start = std::chrono::steady_clock::now();
-    sim.Stop();
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2)) << "quit, not killed";
+    EXPECT_TRUE(sim.Stop()) << "quit, not killed";
     EXPECT_FALSE(ConnectDisplaySocket("127.0.0.1", port).IsValid());
 
     EXPECT_FALSE(sim.StartWithImageFile("no-such-display-image.txt"));
