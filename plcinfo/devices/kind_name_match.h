@@ -23,7 +23,7 @@ bool MatchKindName(const CString& text, const std::vector<Kind>& kinds, bool wit
             if ((!withHidden && (kind.flags & hiddenFlag)) || kind.name.size() != length)
                 continue;
             if (text.size() >= length && text.compare(0, length, kind.name) == 0) {
-                name = kind.name;
+                name.assign(kind.name.data(), kind.name.size());
                 return true;
             }
         }

@@ -253,7 +253,7 @@ BYTE CPlcInfo::FindDeviceCodeByName(const CString& name, int filter) const
 CString CPlcInfo::GetDeviceName(BYTE code) const
 {
     const DeviceKindEntry* kind = FindKind(code);
-    return kind ? kind->name : CString();
+    return kind ? kind->name.Str() : CString();
 }
 
 CString CPlcInfo::GetDeviceName(CDevice device) const

@@ -20,6 +20,7 @@
 #include "platform/cstring.h"
 #include "platform/wintypes.h"
 #include "plcinfo/devices/device.h"
+#include "plcinfo/devices/kind_name.h"
 #include "plcinfo/devices/plc_target_info.h"
 
 // Permission bits of a device kind.
@@ -40,7 +41,7 @@ struct DeviceKindEntry {
     // 4 double-word device.
     BYTE dataType = 0;
     BYTE partnerCode = 255;
-    CString name;
+    CKindName name;
     BYTE notation = 0;
     DWORD firstAddress = 0;
     DWORD lastAddress = 0;

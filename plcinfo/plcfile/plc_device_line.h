@@ -29,13 +29,25 @@ struct PlcDeviceLine {
     BYTE flags = 0;
 };
 
+// The bytes of the shortest device line, every column one character and
+// the name empty, with its line end: a section of N bytes holds at most
+// about N / SHORTEST_DEVICE_LINE kinds. A loader reserves that room for its
+// table once, and MODEL_BLOCK_ROOM more for the kinds of a model block.
+constexpr size_t SHORTEST_DEVICE_LINE = 20;
+constexpr size_t MODEL_BLOCK_ROOM = 32;
+
 // An address text read before, with its notation and the address it gave.
 class CAddressMemo {
 public:
     bool Find(std::string_view text, int notation, DWORD& address) const
     {
-        if (notation != m_notation || text.size() != m_size || text.compare(0, m_size, m_text, m_size) != 0)
+        if (notation != m_notation || text.size() != m_size)
             return false;
+        // Texts of a few bytes, most differing near their end: a plain loop
+        // beats a call to compare them.
+        for (size_t i = m_size; i-- > 0;)
+            if (text[i] != m_text[i])
+                return false;
         address = m_address;
         return true;
     }
@@ -83,7 +95,10 @@ bool ReadPlcDeviceKind(std::string_view line, bool withWordBase, int unitNumber,
     kind.code = fields.code;
     kind.dataType = fields.dataType;
     kind.partnerCode = fields.partnerCode;
-    WidenPlcBytes(fields.name, kind.name);
+    if constexpr (requires { kind.name.AssignBytes(fields.name); })
+        kind.name.AssignBytes(fields.name);
+    else
+        WidenPlcBytes(fields.name, kind.name);
     kind.notation = fields.notation;
     kind.firstAddress = fields.firstAddress;
     kind.lastAddress = fields.lastAddress;

@@ -39,6 +39,19 @@ void CPlcFileStream::ReadRest()
     m_restPath.clear();
 }
 
+size_t CPlcFileStream::BytesBefore(char first) const
+{
+    const char* const begin = m_bytes.data() + m_pos;
+    const char* const end = m_bytes.data() + m_bytes.size();
+    // The byte is seldom anywhere but at the start of such a line, so this
+    // is mostly one call.
+    const char* stop = begin;
+    while ((stop = static_cast<const char*>(std::memchr(stop, first, static_cast<size_t>(end - stop)))) &&
+           stop != begin && stop[-1] != '\n')
+        ++stop;
+    return static_cast<size_t>((stop ? stop : end) - begin);
+}
+
 bool CPlcFileStream::ReadBytes(std::string& line, size_t capacity)
 {
     std::string_view content;

@@ -35,6 +35,11 @@ public:
     // The same piece copied, its line end as one LF.
     bool ReadBytes(std::string& line, size_t capacity);
 
+    // Bytes ahead before the first line that starts with `first` (or to the
+    // end of the data), found without reading the lines: a measure of what
+    // they hold, to reserve room for what they give.
+    size_t BytesBefore(char first) const;
+
     // Whether a NUL byte stands anywhere in the data: only then need lines
     // be searched for one.
     bool HoldsNul() const { return m_holdsNul; }

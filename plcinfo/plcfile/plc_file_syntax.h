@@ -98,6 +98,10 @@ public:
     // The same line as its bytes (see ReadPlcFileBytes).
     bool NextBytes(std::string_view& line, bool& endedByMarker);
 
+    // Bytes left in the current section, for reserving room (see
+    // CPlcFileStream::BytesBefore).
+    size_t BytesLeft() const { return m_file.BytesBefore(';'); }
+
     // Reads the rest of the current section as one hexadecimal code a line,
     // appended to `codes`; with `firstField` only the text before a line's
     // first comma is the code. True at the marker that ends the section;

@@ -188,14 +188,14 @@ void CDeviceTableLoader::ApplyPrefixLine(const DeviceKindEntry& line)
 {
     if (line.code == 255) {
         if (!line.name.empty())
-            m_info.SetPbName(line.name);
+            m_info.SetPbName(line.name.Str());
         if (line.firstAddress != 0)
             m_info.pbFirst = static_cast<WORD>(line.firstAddress);
         if (line.lastAddress != 0)
             m_info.pbLast = static_cast<WORD>(line.lastAddress);
     } else {
         if (!line.name.empty())
-            m_info.SetSName(line.name);
+            m_info.SetSName(line.name.Str());
         if (line.firstAddress != 0)
             m_info.sFirst = static_cast<BYTE>(line.firstAddress);
         if (line.lastAddress != 0)
@@ -208,6 +208,9 @@ bool CDeviceTableLoader::ReadDeviceTable()
     std::string_view line;
     bool endedByMarker;
     std::vector<DeviceKindEntry>& kinds = m_info.deviceKinds;
+    // One allocation for the table: room for as many lines as the section
+    // could hold, and the few kinds a model block adds.
+    kinds.reserve(kinds.size() + m_sections.BytesLeft() / SHORTEST_DEVICE_LINE + MODEL_BLOCK_ROOM);
     while (m_sections.NextBytes(line, endedByMarker)) {
         // Read in place: an entry is large, and most lines are kept.
         DeviceKindEntry& kind = kinds.emplace_back();

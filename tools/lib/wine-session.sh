@@ -133,10 +133,18 @@ display_control() {
 median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
 bench_session() {
+  # Xvfb resets itself when its last client leaves, and a reset drops the
+  # root window's properties: without -noreset the resource database set
+  # below is gone as soon as xprop disconnects, and every resource lookup
+  # of Xlib reads its files again (an uname and two failed opens each, some
+  # hundreds whenever a program makes or destroys a dialog).
   if [ -z "${DISPLAY:-}" ]; then
-    exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$@"
+    exec xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" "$0" "$@"
   fi
   xprop -root -f RESOURCE_MANAGER 8s -set RESOURCE_MANAGER '! no resources'
+  if ! xprop -root RESOURCE_MANAGER | grep -q 'no resources'; then
+    echo "the display $DISPLAY dropped its resource database: start it with -noreset" >&2
+  fi
   use_wine_prefix bench
   RUNS=${ZD_BENCH_RUNS:-3}
   BAUD=115200

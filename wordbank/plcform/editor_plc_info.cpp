@@ -57,7 +57,8 @@ int CPlcInfo::GetKindPosition(BYTE code) const
 
 CString CPlcInfo::GetDeviceName(BYTE code) const
 {
-    return KindFieldOr(FindKind(code), &DeviceKindEntry::name, CString());
+    const DeviceKindEntry* kind = FindKind(code);
+    return kind ? kind->name.Str() : CString();
 }
 
 int CPlcInfo::CountBitDeviceKinds(int skipHidden) const

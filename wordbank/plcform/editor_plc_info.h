@@ -33,7 +33,7 @@ struct DeviceKindEntry {
     // 0, 1 bit kind; 2 word kind; 3 word kind with addressable bits.
     BYTE dataType = 0;
     BYTE partnerCode = 255;
-    CString name;
+    CKindName name;
     BYTE notation = 0;
     DWORD firstAddress = 0;
     DWORD lastAddress = 0;

@@ -124,6 +124,9 @@ private:
     {
         std::string_view line;
         bool endedByMarker;
+        // One allocation for the table, as the shared loader makes.
+        m_info.deviceKinds.reserve(m_info.deviceKinds.size() + m_sections.BytesLeft() / SHORTEST_DEVICE_LINE +
+                                   MODEL_BLOCK_ROOM);
         while (m_sections.NextBytes(line, endedByMarker)) {
             // Read in place: most lines are kept.
             if (!ParseDeviceLine(line, m_info.deviceKinds.emplace_back()))

@@ -120,7 +120,7 @@ std::vector<std::wstring> KindNames(const CPlcInfo& info)
 {
     std::vector<std::wstring> names;
     for (const DeviceKindEntry& kind : info.deviceKinds)
-        names.push_back(kind.name);
+        names.push_back(kind.name.Str());
     return names;
 }
 
