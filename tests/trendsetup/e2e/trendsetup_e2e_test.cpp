@@ -568,11 +568,13 @@ bool HasNonAscii(const std::wstring& text)
     return std::any_of(text.begin(), text.end(), [](wchar_t c) { return c > 0x7F; });
 }
 
-// The program in Japanese: the main window, the options dialog and a message
-// box are left as pictures in the build folder for a person to look at
-// (the Wine prefix links the dialog fonts to a Japanese font).
+// The program in Japanese, on a Japanese system (its entry runs in a Japanese
+// locale): the main window, the options dialog and a message box are left as
+// pictures in the build folder for a person to look at (the Wine prefix links
+// the dialog fonts to a Japanese font).
 TEST_F(TrendSetupEndToEnd, JapaneseWindowsAndMessage)
 {
+    ASSERT_EQ(GetACP(), 932u) << "run in a Japanese locale (LANG=ja_JP.UTF-8)";
     WriteLanguageSettings(L"Japanese", {L"English", L"Japanese"});
     DisplayImage image;
     image.modelCode = 0x05;  // unsupported: the read ends with a message
@@ -582,6 +584,10 @@ TEST_F(TrendSetupEndToEnd, JapaneseWindowsAndMessage)
     wchar_t caption[32] = {};
     GetDlgItemTextW(main, IDC_READ, caption, 32);
     EXPECT_TRUE(HasNonAscii(caption));
+    // The combo's items are stored in the language's own code page.
+    wchar_t setting[32] = {};
+    GetDlgItemTextW(main, IDC_SETTING_COMBO, setting, 32);
+    EXPECT_STREQ(setting, L"\u30B5\u30F3\u30D7\u30EA\u30F3\u30B0\u8A2D\u5B9A 0");
     EXPECT_TRUE(SaveWindowImage(main, L"trendsetup_main_jpn.png"));
 
     ASSERT_EQ(ControlResult::Ok, ClickButton(main, IDC_OPTIONS));
