@@ -4,7 +4,6 @@
 
 #include <atomic>
 #include <chrono>
-#include <cstdio>
 #include <filesystem>
 #include <thread>
 
@@ -43,18 +42,13 @@ bool CDisplaySimProcess::StartWithImageFile(const std::string& imagePath, const 
     // The lifetime keeps a display from outliving a test that crashed.
     std::vector<std::string> all = {imagePath, "--port", "0", "--lifetime", "300"};
     all.insert(all.end(), arguments.begin(), arguments.end());
-    for (int attempt = 0; attempt < START_TRIES; ++attempt) {
-        if (!Launch(all))
-            return false;
-        if (ReadPortLine())
-            return true;
-        // A display that ended by itself refused its arguments: no retry.
-        if (WaitOrKill(std::chrono::milliseconds(0)))
-            return false;
-        std::fprintf(stderr, "the simulated display did not report its port within %lld s; started again\n",
-                     static_cast<long long>(START_BOUND.count()));
+    if (!Launch(all))
+        return false;
+    if (!ReadPortLine()) {
+        WaitOrKill();
+        return false;
     }
-    return false;
+    return true;
 }
 
 bool CDisplaySimProcess::Stop()

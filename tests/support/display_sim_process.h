@@ -18,7 +18,7 @@ public:
 
     // Writes the image to a temporary file and starts the display on it
     // with further arguments (--fault, --baud ...). False when the display
-    // did not report its port (see START_TRIES).
+    // did not report its port within 10 s.
     bool Start(const DisplayImage& image, const std::vector<std::string>& arguments = {});
     bool StartWithImageFile(const std::string& imagePath, const std::vector<std::string>& arguments = {});
     // Asks the display to quit, and ends it when it has not within
@@ -38,15 +38,11 @@ private:
     // has not come within START_BOUND (a bound only a hang runs past on a
     // loaded machine).
     bool ReadPortLine();
-    // Under Wine on a loaded machine a new process now and then stalls in
-    // its start for minutes before any of the program runs; one that has
-    // not reported its port within START_BOUND is ended and started again.
-    static constexpr std::chrono::seconds START_BOUND{30};
-    static constexpr int START_TRIES = 3;
+    static constexpr std::chrono::seconds START_BOUND{60};
     static constexpr std::chrono::seconds QUIT_BOUND{60};
-    // True when the process ended by itself within `bound`; it is ended by
-    // force otherwise.
-    bool WaitOrKill(std::chrono::milliseconds bound = QUIT_BOUND);
+    // True when the process ended by itself within QUIT_BOUND; it is ended
+    // by force otherwise.
+    bool WaitOrKill();
 
     int m_port = 0;
     std::intptr_t m_process = 0;     // pid or process handle

@@ -44,8 +44,11 @@ bool CDisplaySimProcess::Launch(const std::vector<std::string>& arguments)
     startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
     startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
     PROCESS_INFORMATION process{};
+    // Without a console: a console of its own would start a console host
+    // process beside it, which the display's start waits for and which
+    // outlives an ended display, holding the test's output open.
     const BOOL created =
-        StartProcess(program.c_str(), commandLine.data(), TRUE, CREATE_NO_WINDOW, nullptr, startup, process);
+        StartProcess(program.c_str(), commandLine.data(), TRUE, DETACHED_PROCESS, nullptr, startup, process);
     CloseHandle(writeEnd);
     if (!created) {
         CloseHandle(readEnd);
@@ -81,13 +84,14 @@ bool CDisplaySimProcess::ReadPortLine()
     return std::sscanf(line.c_str(), "port %d", &m_port) == 1 && m_port > 0;
 }
 
-bool CDisplaySimProcess::WaitOrKill(std::chrono::milliseconds bound)
+bool CDisplaySimProcess::WaitOrKill()
 {
     const HANDLE process = reinterpret_cast<HANDLE>(m_process);
-    const bool ended = WaitForSingleObject(process, static_cast<DWORD>(bound.count())) == WAIT_OBJECT_0;
+    const DWORD bound = static_cast<DWORD>(std::chrono::milliseconds(QUIT_BOUND).count());
+    const bool ended = WaitForSingleObject(process, bound) == WAIT_OBJECT_0;
     if (!ended) {
         TerminateProcess(process, 1);
-        WaitForSingleObject(process, static_cast<DWORD>(std::chrono::milliseconds(QUIT_BOUND).count()));
+        WaitForSingleObject(process, bound);
     }
     CloseHandle(process);
     if (m_output != -1)
