@@ -71,13 +71,9 @@ public:
     }
 
     size_t size() const { return m_size; }
-    size_t length() const { return m_size; }
     bool empty() const { return m_size == 0; }
-    bool IsEmpty() const { return m_size == 0; }
-    int GetLength() const { return static_cast<int>(m_size); }
     const wchar_t* c_str() const { return m_size > INLINE_CHARS ? m_heap : m_inline; }
     const wchar_t* data() const { return c_str(); }
-    wchar_t back() const { return c_str()[m_size - 1]; }
     std::wstring_view View() const { return std::wstring_view(c_str(), m_size); }
     operator std::wstring_view() const { return View(); }
     CString Str() const { return CString(c_str(), m_size); }
@@ -86,6 +82,7 @@ public:
     friend bool operator==(const CKindName& a, std::wstring_view b) { return a.View() == b; }
     friend bool operator==(const CKindName& a, const wchar_t* b) { return a.View() == std::wstring_view(b ? b : L""); }
     friend bool operator==(const CKindName& a, const std::wstring& b) { return a.View() == std::wstring_view(b); }
+
     friend CString operator+(const CKindName& a, const std::wstring& b)
     {
         CString text;

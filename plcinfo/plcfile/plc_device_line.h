@@ -95,10 +95,7 @@ bool ReadPlcDeviceKind(std::string_view line, bool withWordBase, int unitNumber,
     kind.code = fields.code;
     kind.dataType = fields.dataType;
     kind.partnerCode = fields.partnerCode;
-    if constexpr (requires { kind.name.AssignBytes(fields.name); })
-        kind.name.AssignBytes(fields.name);
-    else
-        WidenPlcBytes(fields.name, kind.name);
+    kind.name.AssignBytes(fields.name);
     kind.notation = fields.notation;
     kind.firstAddress = fields.firstAddress;
     kind.lastAddress = fields.lastAddress;
