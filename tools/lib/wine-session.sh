@@ -17,6 +17,7 @@
 #   display_control TEXT       send a control text to the simulated display
 #                              and print its reply
 #   median                     the median of the numbers on standard input
+#   least                      the least of them
 # and for the benchmarks:
 #   bench_session ARGS...      called with the script's arguments: runs the
 #                              script again under Xvfb when there is no
@@ -132,6 +133,8 @@ display_control() {
 
 median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
+least() { sort -g | head -1; }
+
 bench_session() {
   # Xvfb resets itself when its last client leaves, and a reset drops the
   # root window's properties: without -noreset the resource database set
@@ -191,8 +194,11 @@ startup_figure() {
     files_seconds >>"$WORK/floor_without.txt"
     mv "$WORK/aside/"* "$WORK/PLCFiles/"
   done
-  awk -v a="$(median <"$WORK/start_with.txt")" -v b="$(median <"$WORK/start_without.txt")" \
-      -v fa="$(median <"$WORK/floor_with.txt")" -v fb="$(median <"$WORK/floor_without.txt")" -v name="$name" \
+  # The least time of each: the machine's load only ever adds to a start,
+  # and a difference of two medians of some 0.3 s moves by more than the
+  # 0.1 s the files add.
+  awk -v a="$(least <"$WORK/start_with.txt")" -v b="$(least <"$WORK/start_without.txt")" \
+      -v fa="$(least <"$WORK/floor_with.txt")" -v fb="$(least <"$WORK/floor_without.txt")" -v name="$name" \
       -v base="$base" -v files="$(find "$WORK/PLCFiles" -maxdepth 1 -name '*.DVC' | wc -l)" '
     BEGIN {
       ratio = fa > fb && a > b ? sprintf("%.3f", (a - b) / (fa - fb)) : "unmeasured"
