@@ -23,8 +23,8 @@
 #   start  the start-up time 500 .DVC files in PLCFiles add (start-up with
 #          them less start-up with none) against the time a bare program
 #          takes to open, read and close the same 500 files
-# Each is run ZD_BENCH_RUNS times (default 3), the start-ups five times as
-# often, and the median taken.
+# Each is run ZD_BENCH_RUNS times (default 3) and the median taken; the
+# start-ups five times as often, and the least time taken.
 # Expects the win64 build in build/win64 and the bench preset's build in
 # build/bench. Usage: program_bench.sh [read|cancel|start]
 set -euo pipefail

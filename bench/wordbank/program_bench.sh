@@ -13,8 +13,8 @@
 #             the editor does not open without its type-24 file) against the
 #             time they add to a bare program that opens, reads and closes
 #             the files of PLCFiles
-# Each is run ZD_BENCH_RUNS times (default 3), the start-ups five times as
-# often, and the median taken.
+# Each is run ZD_BENCH_RUNS times (default 3) and the median taken; the
+# start-ups five times as often, and the least time taken.
 # Expects the win64 build in build/win64 and the bench preset's build in
 # build/bench. Usage: program_bench.sh [transfer|start]
 set -euo pipefail
