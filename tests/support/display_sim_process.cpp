@@ -45,7 +45,8 @@ bool CDisplaySimProcess::StartWithImageFile(const std::string& imagePath, const 
     if (!Launch(all))
         return false;
     if (!ReadPortLine()) {
-        WaitOrKill();
+        // Not listening by now, it was never told to quit: ended at once.
+        WaitOrKill(std::chrono::milliseconds(0));
         return false;
     }
     return true;

@@ -18,7 +18,7 @@ public:
 
     // Writes the image to a temporary file and starts the display on it
     // with further arguments (--fault, --baud ...). False when the display
-    // did not report its port within 10 s.
+    // did not report its port within START_BOUND.
     bool Start(const DisplayImage& image, const std::vector<std::string>& arguments = {});
     bool StartWithImageFile(const std::string& imagePath, const std::vector<std::string>& arguments = {});
     // Asks the display to quit, and ends it when it has not within
@@ -40,9 +40,9 @@ private:
     bool ReadPortLine();
     static constexpr std::chrono::seconds START_BOUND{60};
     static constexpr std::chrono::seconds QUIT_BOUND{60};
-    // True when the process ended by itself within QUIT_BOUND; it is ended
-    // by force otherwise.
-    bool WaitOrKill();
+    // True when the process ended by itself within `bound`; it is ended by
+    // force otherwise.
+    bool WaitOrKill(std::chrono::milliseconds bound = QUIT_BOUND);
 
     int m_port = 0;
     std::intptr_t m_process = 0;     // pid or process handle

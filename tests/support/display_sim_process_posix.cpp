@@ -71,10 +71,10 @@ bool CDisplaySimProcess::ReadPortLine()
     return std::sscanf(line.c_str(), "port %d", &m_port) == 1 && m_port > 0;
 }
 
-bool CDisplaySimProcess::WaitOrKill()
+bool CDisplaySimProcess::WaitOrKill(std::chrono::milliseconds bound)
 {
     const pid_t pid = static_cast<pid_t>(m_process);
-    const auto deadline = std::chrono::steady_clock::now() + QUIT_BOUND;
+    const auto deadline = std::chrono::steady_clock::now() + bound;
     int status = 0;
     bool ended = true;
     while (::waitpid(pid, &status, WNOHANG) == 0) {

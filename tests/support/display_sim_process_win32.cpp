@@ -84,14 +84,13 @@ bool CDisplaySimProcess::ReadPortLine()
     return std::sscanf(line.c_str(), "port %d", &m_port) == 1 && m_port > 0;
 }
 
-bool CDisplaySimProcess::WaitOrKill()
+bool CDisplaySimProcess::WaitOrKill(std::chrono::milliseconds bound)
 {
     const HANDLE process = reinterpret_cast<HANDLE>(m_process);
-    const DWORD bound = static_cast<DWORD>(std::chrono::milliseconds(QUIT_BOUND).count());
-    const bool ended = WaitForSingleObject(process, bound) == WAIT_OBJECT_0;
+    const bool ended = WaitForSingleObject(process, static_cast<DWORD>(bound.count())) == WAIT_OBJECT_0;
     if (!ended) {
         TerminateProcess(process, 1);
-        WaitForSingleObject(process, bound);
+        WaitForSingleObject(process, static_cast<DWORD>(std::chrono::milliseconds(QUIT_BOUND).count()));
     }
     CloseHandle(process);
     if (m_output != -1)
