@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 std::size_t CountLineEnds(const void* data, std::size_t size)
@@ -53,11 +54,15 @@ bool ReadFileOnce(const std::string& path, std::string& out)
     return read;
 }
 
-bool WriteWholeFile(const std::string& path, const void* data, std::size_t size)
+bool ReplaceWholeFile(const std::string& path, const void* data, std::size_t size)
 {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const std::string fresh = path + ".new";
+    const int fd = ::open(fresh.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
     if (fd < 0)
         return false;
     const bool written = ::write(fd, data, size) == static_cast<ssize_t>(size);
-    return ::close(fd) == 0 && written;
+    if (::close(fd) == 0 && written && std::rename(fresh.c_str(), path.c_str()) == 0)
+        return true;
+    ::unlink(fresh.c_str());
+    return false;
 }

@@ -14,5 +14,7 @@ long long ScanFileLineEnds(const std::string& path, std::size_t limit = static_c
 // Reads the whole file into `out` as plainly as it can be done: one open,
 // one size query, one read of that size; false on failure.
 bool ReadFileOnce(const std::string& path, std::string& out);
-// Writes the bytes to the file with one write call; false on failure.
-bool WriteWholeFile(const std::string& path, const void* data, std::size_t size);
+// Replaces the file with the bytes as plainly as a writer that never leaves
+// a half-written file can: one write call into a new file beside it, then a
+// rename over it; false on failure.
+bool ReplaceWholeFile(const std::string& path, const void* data, std::size_t size);

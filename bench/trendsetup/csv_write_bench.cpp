@@ -51,7 +51,8 @@ void BM_WriteCsvFile(benchmark::State& state)
 }
 BENCHMARK(BM_WriteCsvFile)->Unit(benchmark::kMillisecond);
 
-// The limit: the same bytes written with one plain write.
+// The limit: the same bytes written with one plain write into a new file
+// that then replaces the old one, as the CSV writer replaces it.
 void BM_WriteSameBytes(benchmark::State& state)
 {
     CSamplingData data = LargestBuffer();
@@ -72,7 +73,7 @@ void BM_WriteSameBytes(benchmark::State& state)
     }
     const std::filesystem::path path = BenchFilePath(".bin");
     for (auto _ : state) {
-        if (!WriteWholeFile(path.string(), bytes.data(), bytes.size()))
+        if (!ReplaceWholeFile(path.string(), bytes.data(), bytes.size()))
             state.SkipWithError("write failed");
     }
     std::filesystem::remove(path);
