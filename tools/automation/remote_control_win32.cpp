@@ -283,18 +283,27 @@ ControlResult SetControlText(HWND window, int id, const std::wstring& text)
 
 bool GetControlText(HWND control, std::wstring& text)
 {
-    bool answered = false;
-    const LRESULT length = SendWithTimeout(control, WM_GETTEXTLENGTH, 0, 0, &answered);
-    if (!answered || length < 0)
-        return false;
-    std::wstring buffer(static_cast<size_t>(length) + 1, L'\0');
-    const LRESULT copied = SendWithTimeout(control, WM_GETTEXT, buffer.size(), reinterpret_cast<LPARAM>(buffer.data()),
-                                           &answered);
-    if (!answered)
-        return false;
-    buffer.resize(static_cast<size_t>(copied) < buffer.size() ? static_cast<size_t>(copied) : buffer.size() - 1);
-    text = buffer;
-    return true;
+    // The window may change its text between the length query and the copy;
+    // a buffer one longer than the length shows a text that grew meanwhile,
+    // which is then read again rather than returned cut short.
+    constexpr int TRIES = 8;
+    for (int attempt = 0; attempt < TRIES; ++attempt) {
+        bool answered = false;
+        const LRESULT length = SendWithTimeout(control, WM_GETTEXTLENGTH, 0, 0, &answered);
+        if (!answered || length < 0)
+            return false;
+        std::wstring buffer(static_cast<size_t>(length) + 2, L'\0');
+        const LRESULT copied = SendWithTimeout(control, WM_GETTEXT, buffer.size(),
+                                               reinterpret_cast<LPARAM>(buffer.data()), &answered);
+        if (!answered || copied < 0)
+            return false;
+        if (copied > length)
+            continue;
+        buffer.resize(static_cast<size_t>(copied));
+        text = buffer;
+        return true;
+    }
+    return false;
 }
 
 int GetButtonCheck(HWND button)
