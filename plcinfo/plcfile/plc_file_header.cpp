@@ -1,6 +1,8 @@
 #include "plcinfo/plcfile/plc_file_header.h"
 
+#include <algorithm>
 #include <iterator>
+#include <string_view>
 
 #include "core/language.h"
 #include "platform/codepage/codepage.h"
@@ -24,11 +26,21 @@ constexpr size_t HEADER_READ_BYTES = 32 * 1024;
 // each can be decoded in its own language's code page.
 constexpr size_t NAMES_LINE_CAPACITY = 600;
 
-int KeywordLanguage(const std::wstring& keyword)
+// The language a names line's keyword (its bytes before the first comma)
+// names, 0 for none. The keywords are plain ASCII, which every code page
+// writes as the same bytes, so the bytes are compared as they stand.
+int KeywordLanguage(std::string_view line)
 {
-    for (int i = 0; i < static_cast<int>(std::size(LANGUAGE_KEYWORDS)); ++i)
-        if (keyword == LANGUAGE_KEYWORDS[i])
+    const size_t comma = line.find(',');
+    if (comma == std::string_view::npos)
+        return 0;
+    const std::string_view keyword = line.substr(0, comma);
+    for (int i = 0; i < static_cast<int>(std::size(LANGUAGE_KEYWORDS)); ++i) {
+        const std::wstring_view name = LANGUAGE_KEYWORDS[i];
+        if (std::equal(keyword.begin(), keyword.end(), name.begin(), name.end(),
+                       [](char byte, wchar_t c) { return static_cast<unsigned char>(byte) == c; }))
             return i;
+    }
     return 0;
 }
 
@@ -89,9 +101,9 @@ CString CHeaderReader::Read(BYTE& plcTypeCode, std::vector<BYTE>& modelCodes, st
 bool CHeaderReader::ReadTypeCodes(BYTE& plcTypeCode, std::vector<BYTE>& aliasTypeCodes)
 {
     aliasTypeCodes.clear();
-    CString line;
+    std::string_view line;
     bool endedByMarker;
-    for (bool first = true; m_sections.NextLine(line, endedByMarker); first = false) {
+    for (bool first = true; m_sections.NextBytes(line, endedByMarker); first = false) {
         int code;
         if (!ParsePlcHex(line, code))
             return Fail(-5);
@@ -174,9 +186,8 @@ bool ReadPlcNamesSection(CPlcFileStream& file, int uiLanguage, CString& name, in
             error = -5;
             return false;
         }
-        // The keyword is plain ASCII in any code page; it chooses the code
-        // page in which the name itself is written.
-        int language = KeywordLanguage(NamesKeyword(DecodeCodePage(THREAD_ANSI_CODE_PAGE, raw)));
+        // The keyword chooses the code page in which the name is written.
+        const int language = KeywordLanguage(raw);
         CString line(DecodeCodePage(static_cast<UINT>(CodePageOfCharset(language)), raw));
         if (IsPlcFileMarker(line))
             break;

@@ -131,11 +131,6 @@ bool ParsePlcNumber(std::string_view text, int radix, int& value)
     return ParseNumber(text, radix, value);
 }
 
-std::wstring_view PlcTextBeforeComma(std::wstring_view line)
-{
-    return line.substr(0, line.find(L','));
-}
-
 CString PlcQuotedText(std::wstring_view line)
 {
     const size_t first = line.find(L'"');
@@ -209,11 +204,11 @@ bool CPlcSectionReader::NextBytes(std::string_view& line, bool& endedByMarker)
 
 bool CPlcSectionReader::ReadHexCodes(std::vector<BYTE>& codes, bool firstField)
 {
-    CString line;
+    std::string_view line;
     bool endedByMarker;
-    while (NextLine(line, endedByMarker)) {
+    while (NextBytes(line, endedByMarker)) {
         int code;
-        if (!ParsePlcHex(firstField ? PlcTextBeforeComma(line) : line, code))
+        if (!ParsePlcHex(firstField ? line.substr(0, line.find(',')) : line, code))
             return Malformed();
         codes.push_back(static_cast<BYTE>(code));
     }

@@ -38,8 +38,6 @@ bool ParsePlcNumber(std::string_view text, int radix, int& value);
 inline bool ParsePlcHex(std::wstring_view text, int& value) { return ParsePlcNumber(text, 16, value); }
 inline bool ParsePlcHex(std::string_view text, int& value) { return ParsePlcNumber(text, 16, value); }
 
-// The text before the first comma; the whole line when there is none.
-std::wstring_view PlcTextBeforeComma(std::wstring_view line);
 // The text between the first and the second double quote; empty when the
 // line holds fewer than two.
 CString PlcQuotedText(std::wstring_view line);
