@@ -24,7 +24,7 @@
 #          them less start-up with none) against the time a bare program
 #          takes to open, read and close the same 500 files
 # Each is run ZD_BENCH_RUNS times (default 3) and the median taken; the
-# start-ups five times as often, and the least time taken.
+# start-ups ten times as often, and the lower quartile taken.
 # Expects the win64 build in build/win64 and the bench preset's build in
 # build/bench. Usage: program_bench.sh [read|cancel|start]
 set -euo pipefail

@@ -14,7 +14,7 @@
 #             time they add to a bare program that opens, reads and closes
 #             the files of PLCFiles
 # Each is run ZD_BENCH_RUNS times (default 3) and the median taken; the
-# start-ups five times as often, and the least time taken.
+# start-ups ten times as often, and the lower quartile taken.
 # Expects the win64 build in build/win64 and the bench preset's build in
 # build/bench. Usage: program_bench.sh [transfer|start]
 set -euo pipefail

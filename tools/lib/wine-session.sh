@@ -17,7 +17,7 @@
 #   display_control TEXT       send a control text to the simulated display
 #                              and print its reply
 #   median                     the median of the numbers on standard input
-#   least                      the least of them
+#   lower_quartile             the value a quarter of them are below
 # and for the benchmarks:
 #   bench_session ARGS...      called with the script's arguments: runs the
 #                              script again under Xvfb when there is no
@@ -51,7 +51,7 @@
 #                              to a bare program that opens, reads and
 #                              closes every .DVC file there; measured in
 #                              turns with them and without them (BASE says
-#                              what is left), 5 x RUNS times each; a
+#                              what is left), 10 x RUNS times each; a
 #                              start-up that the files do not lengthen is
 #                              a failed measurement, not a figure
 #   line_bytes                 the bytes of requests and answers the display
@@ -133,7 +133,7 @@ display_control() {
 
 median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
-least() { sort -g | head -1; }
+lower_quartile() { sort -g | awk '{ v[NR] = $1 } END { print v[int((NR - 1) / 4) + 1] }'; }
 
 bench_session() {
   # Xvfb resets itself when its last client leaves, and a reset drops the
@@ -185,7 +185,7 @@ startup_figure() {
   mkdir -p "$WORK/aside"
   wine_run cmd /c exit >/dev/null 2>&1 || true
   # In turns, so that a change in the machine's load falls on both alike.
-  for _ in $(seq $((5 * RUNS))); do
+  for _ in $(seq $((10 * RUNS))); do
     startup_seconds "$title" >>"$WORK/start_with.txt"
     files_seconds >>"$WORK/floor_with.txt"
     # shellcheck disable=SC2086
@@ -194,11 +194,13 @@ startup_figure() {
     files_seconds >>"$WORK/floor_without.txt"
     mv "$WORK/aside/"* "$WORK/PLCFiles/"
   done
-  # The least time of each: the machine's load only ever adds to a start,
-  # and a difference of two medians of some 0.3 s moves by more than the
-  # 0.1 s the files add.
-  awk -v a="$(least <"$WORK/start_with.txt")" -v b="$(least <"$WORK/start_without.txt")" \
-      -v fa="$(least <"$WORK/floor_with.txt")" -v fb="$(least <"$WORK/floor_without.txt")" -v name="$name" \
+  # The lower quartile of each: the machine's load only ever adds to a
+  # start, so the fast starts are the program's own; a quarter of thirty
+  # rests on several of them, where the least of them rests on one lucky
+  # start and moved the figure by 0.2 between runs.
+  awk -v a="$(lower_quartile <"$WORK/start_with.txt")" -v b="$(lower_quartile <"$WORK/start_without.txt")" \
+      -v fa="$(lower_quartile <"$WORK/floor_with.txt")" -v fb="$(lower_quartile <"$WORK/floor_without.txt")" \
+      -v name="$name" \
       -v base="$base" -v files="$(find "$WORK/PLCFiles" -maxdepth 1 -name '*.DVC' | wc -l)" '
     BEGIN {
       ratio = fa > fb && a > b ? sprintf("%.3f", (a - b) / (fa - fb)) : "unmeasured"
