@@ -21,10 +21,11 @@
 #          read) and of the end-session exchange; the goal is that limit and
 #          a margin of CANCEL_MARGIN_MS for the click and the window
 #   start  the start-up time 500 .DVC files in PLCFiles add (start-up with
-#          them less start-up with none) against the time a bare program
-#          takes to open, read and close the same 500 files
+#          them less start-up with none) against the time they add to the
+#          start-up of a bare program that opens, reads and closes them
+#          before it shows its window, timed alike
 # Each is run ZD_BENCH_RUNS times (default 3) and the median taken; the
-# start-ups ten times as often, and the lower quartile taken.
+# start-ups ten times as often.
 # Expects the win64 build in build/win64 and the bench preset's build in
 # build/bench. Usage: program_bench.sh [read|cancel|start]
 set -euo pipefail

@@ -1,9 +1,10 @@
 // wine_floor: the platform's own cost of what the programs do under Wine,
 // measured by a bare program that does only that, so that a program's
 // figure can be set against what any program would pay in its place.
-//   wine_floor files FOLDER
+//   wine_floor window FOLDER TITLE
 //       opens, reads and closes every *.DVC file of FOLDER, as the programs
-//       do at start-up; prints "files N seconds S"
+//       do at start-up, then shows a window TITLE until it is closed: a
+//       start-up of its own, timed as the programs' are
 //   wine_floor exchanges HOST:PORT COUNT WORDS
 //       COUNT word-memory reads of WORDS words from the simulated display,
 //       each followed by a look at the message queue, as a read of the
@@ -11,11 +12,11 @@
 //       programs have (any windowed program pays for the server round trips
 //       and X reads that come with one); prints "exchanges N cpu_seconds C
 //       wall_seconds W"
-//   wine_floor startup EXE TITLE
-//       starts EXE and times it until a visible top-level window TITLE is
-//       there, then closes that window and waits for the program to end;
-//       prints "startup seconds S". The timing starts in this program,
-//       already running: the start of a launcher is no part of it
+//   wine_floor startup EXE TITLE [ARGS]
+//       starts EXE (with ARGS) and times it until a visible top-level window
+//       TITLE is there, then closes that window and waits for the program
+//       to end; prints "startup seconds S". The timing starts in this
+//       program, already running: the start of a launcher is no part of it
 //   wine_floor waits HOST:PORT TIMEOUTS TIMEOUT_MS STEPS STEP_MS
 //       TIMEOUTS requests to a display that does not answer, each waiting
 //       out an answer time-out of TIMEOUT_MS, then STEPS thread timer steps
@@ -56,29 +57,25 @@ double ProcessCpuSeconds()
     return seconds(kernel) + seconds(user);
 }
 
-int Files(const wchar_t* folder)
+// Opens, reads and closes every *.DVC file of the folder.
+void ReadDvcFiles(const wchar_t* folder)
 {
     const std::wstring base = std::wstring(folder) + L"\\";
-    const double start = Now();
     WIN32_FIND_DATAW found;
     HANDLE search = FindFirstFileW((base + L"*.DVC").c_str(), &found);
-    int count = 0;
+    if (search == INVALID_HANDLE_VALUE)
+        return;
     static char bytes[64 * 1024];
-    if (search != INVALID_HANDLE_VALUE) {
-        do {
-            HANDLE file = CreateFileW((base + found.cFileName).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-            if (file == INVALID_HANDLE_VALUE)
-                continue;
-            DWORD got = 0;
-            if (ReadFile(file, bytes, sizeof bytes, &got, nullptr) && got > 0)
-                ++count;
-            CloseHandle(file);
-        } while (FindNextFileW(search, &found));
-        FindClose(search);
-    }
-    std::printf("files %d seconds %.6f\n", count, Now() - start);
-    return 0;
+    do {
+        HANDLE file = CreateFileW((base + found.cFileName).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (file == INVALID_HANDLE_VALUE)
+            continue;
+        DWORD got = 0;
+        ReadFile(file, bytes, sizeof bytes, &got, nullptr);
+        CloseHandle(file);
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
 }
 
 CDisplaySocket Connect(const wchar_t* address)
@@ -110,22 +107,35 @@ void LookAtMessages()
 {
     MSG msg;
     while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE | PM_NOYIELD)) {
+        // A close that came while the window was being shown ends the
+        // message loop after this look.
+        if (msg.message == WM_QUIT) {
+            PostQuitMessage(static_cast<int>(msg.wParam));
+            return;
+        }
         TranslateMessage(&msg);
         DispatchMessageW(&msg);
     }
 }
 
+LRESULT CALLBACK QuitWhenDestroyed(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_DESTROY)
+        PostQuitMessage(0);
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
 // A plain top-level window, shown and painted once, as a program's main
 // window is while it works.
-HWND ShowWindowOfItsOwn()
+HWND ShowWindowOfItsOwn(const wchar_t* title = L"wine_floor")
 {
     WNDCLASSW windowClass{};
-    windowClass.lpfnWndProc = DefWindowProcW;
+    windowClass.lpfnWndProc = QuitWhenDestroyed;
     windowClass.hInstance = GetModuleHandleW(nullptr);
     windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
     windowClass.lpszClassName = L"ZdWineFloor";
     RegisterClassW(&windowClass);
-    HWND window = CreateWindowW(windowClass.lpszClassName, L"wine_floor", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT,
+    HWND window = CreateWindowW(windowClass.lpszClassName, title, WS_OVERLAPPEDWINDOW, CW_USEDEFAULT,
                                 CW_USEDEFAULT, 400, 300, nullptr, nullptr, windowClass.hInstance, nullptr);
     ShowWindow(window, SW_SHOW);
     UpdateWindow(window);
@@ -157,9 +167,33 @@ int Exchanges(const wchar_t* address, long count, long words)
     return 0;
 }
 
-int Startup(const wchar_t* exe, const wchar_t* title)
+int Window(const wchar_t* folder, const wchar_t* title)
 {
-    std::wstring commandLine = L"\"" + std::wstring(exe) + L"\"";
+    ReadDvcFiles(folder);
+    ShowWindowOfItsOwn(title);
+    MSG msg;
+    while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
+    return 0;
+}
+
+// An argument in double quotes, as the C runtime splits a command line:
+// backslashes that end it are doubled so that they do not escape the quote.
+std::wstring Quoted(const wchar_t* arg)
+{
+    std::wstring text = arg;
+    const size_t kept = text.find_last_not_of(L'\\') + 1;
+    text.append(text.size() - kept, L'\\');
+    return L"\"" + text + L"\"";
+}
+
+int Startup(const wchar_t* exe, const wchar_t* title, wchar_t** args, int argCount)
+{
+    std::wstring commandLine = Quoted(exe);
+    for (int i = 0; i < argCount; ++i)
+        commandLine += L" " + Quoted(args[i]);
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process{};
@@ -224,16 +258,16 @@ long Number(const wchar_t* text)
 int wmain(int argc, wchar_t** argv)
 {
     const std::wstring what = argc > 1 ? argv[1] : L"";
-    if (what == L"files" && argc == 3)
-        return Files(argv[2]);
+    if (what == L"window" && argc == 4)
+        return Window(argv[2], argv[3]);
     if (what == L"exchanges" && argc == 5)
         return Exchanges(argv[2], Number(argv[3]), Number(argv[4]));
-    if (what == L"startup" && argc == 4)
-        return Startup(argv[2], argv[3]);
+    if (what == L"startup" && argc >= 4)
+        return Startup(argv[2], argv[3], argv + 4, argc - 4);
     if (what == L"waits" && argc == 7)
         return Waits(argv[2], Number(argv[3]), Number(argv[4]), Number(argv[5]), Number(argv[6]));
-    std::fputs("usage: wine_floor files FOLDER | exchanges HOST:PORT COUNT WORDS |"
-               " startup EXE TITLE | waits HOST:PORT TIMEOUTS TIMEOUT_MS STEPS STEP_MS\n",
+    std::fputs("usage: wine_floor window FOLDER TITLE | exchanges HOST:PORT COUNT WORDS |"
+               " startup EXE TITLE [ARGS] | waits HOST:PORT TIMEOUTS TIMEOUT_MS STEPS STEP_MS\n",
                stderr);
     return 2;
 }

@@ -11,10 +11,11 @@
 #   start     the start-up time 500 .DVC files in PLCFiles add (start-up
 #             with them less start-up with the three sample files alone:
 #             the editor does not open without its type-24 file) against the
-#             time they add to a bare program that opens, reads and closes
-#             the files of PLCFiles
+#             time they add to the start-up of a bare program that opens,
+#             reads and closes the files of PLCFiles before it shows its
+#             window, timed alike
 # Each is run ZD_BENCH_RUNS times (default 3) and the median taken; the
-# start-ups ten times as often, and the lower quartile taken.
+# start-ups ten times as often.
 # Expects the win64 build in build/win64 and the bench preset's build in
 # build/bench. Usage: program_bench.sh [transfer|start]
 set -euo pipefail

@@ -17,7 +17,6 @@
 #   display_control TEXT       send a control text to the simulated display
 #                              and print its reply
 #   median                     the median of the numbers on standard input
-#   lower_quartile             the value a quarter of them are below
 # and for the benchmarks:
 #   bench_session ARGS...      called with the script's arguments: runs the
 #                              script again under Xvfb when there is no
@@ -38,18 +37,21 @@
 #   start_program              start EXE of it in the background; call it
 #                              directly (not in a subshell) so that $! is
 #                              the program's own process
-#   startup_seconds TITLE      start it from the bare program (already
-#                              running, so that no launcher's own start is
-#                              timed), print the seconds until its main
-#                              window TITLE is there, then close it
+#   startup_seconds TITLE [EXE ARGS...]
+#                              start it (or EXE with ARGS) from the bare
+#                              program (already running, so that no
+#                              launcher's own start is timed), print the
+#                              seconds until its main window TITLE is
+#                              there, then close it
 #   fill_plc_folder SAMPLE N   copy SAMPLE into PLCFiles until it holds N
 #                              .DVC files
 #   startup_figure NAME TITLE ASIDE BASE
 #                              print figure NAME: the start-up time (to the
 #                              main window TITLE) that the files of PLCFiles
 #                              matching ASIDE add, against the time they add
-#                              to a bare program that opens, reads and
-#                              closes every .DVC file there; measured in
+#                              to the start-up of a bare program that opens,
+#                              reads and closes every .DVC file there before
+#                              it shows its window, timed alike; measured in
 #                              turns with them and without them (BASE says
 #                              what is left), 10 x RUNS times each; a
 #                              start-up that the files do not lengthen is
@@ -133,7 +135,6 @@ display_control() {
 
 median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
-lower_quartile() { sort -g | awk '{ v[NR] = $1 } END { print v[int((NR - 1) / 4) + 1] }'; }
 
 bench_session() {
   # Xvfb resets itself when its last client leaves, and a reset drops the
@@ -165,7 +166,9 @@ install_program() {
 start_program() { "$ROOT/tools/wine-run" "$PROGRAM_EXE" & }
 
 startup_seconds() {
-  wine_run "$BIN/wine_floor.exe" startup "$PROGRAM_EXE" "$1" | awk '$1 == "startup" { print $3 }'
+  local title=$1 exe=${2:-$PROGRAM_EXE}
+  shift $(($# > 1 ? 2 : 1))
+  wine_run "$BIN/wine_floor.exe" startup "$exe" "$title" "$@" | awk '$1 == "startup" { print $3 }'
 }
 
 fill_plc_folder() {
@@ -178,34 +181,37 @@ fill_plc_folder() {
   done
 }
 
-files_seconds() { wine_run "$BIN/wine_floor.exe" files "$WIN_WORK\\PLCFiles" | awk '{ print $4 }'; }
+# The bare program's start-up, reading the files of PLCFiles first.
+bare_startup_seconds() {
+  local title="ZD bare start-up"
+  startup_seconds "$title" "$WIN_FLOOR" window "$WIN_WORK\\PLCFiles" "$title"
+}
 
 startup_figure() {
   local name=$1 title=$2 aside=$3 base=$4
   mkdir -p "$WORK/aside"
-  wine_run cmd /c exit >/dev/null 2>&1 || true
+  WIN_FLOOR=$(wine_run winepath -w "$BIN/wine_floor.exe" 2>/dev/null | tr -d '\r')
   # In turns, so that a change in the machine's load falls on both alike.
   for _ in $(seq $((10 * RUNS))); do
     startup_seconds "$title" >>"$WORK/start_with.txt"
-    files_seconds >>"$WORK/floor_with.txt"
+    bare_startup_seconds >>"$WORK/floor_with.txt"
     # shellcheck disable=SC2086
     mv "$WORK/PLCFiles/"$aside "$WORK/aside/"
     startup_seconds "$title" >>"$WORK/start_without.txt"
-    files_seconds >>"$WORK/floor_without.txt"
+    bare_startup_seconds >>"$WORK/floor_without.txt"
     mv "$WORK/aside/"* "$WORK/PLCFiles/"
   done
-  # The lower quartile of each: the machine's load only ever adds to a
-  # start, so the fast starts are the program's own; a quarter of thirty
-  # rests on several of them, where the least of them rests on one lucky
-  # start and moved the figure by 0.2 between runs.
-  awk -v a="$(lower_quartile <"$WORK/start_with.txt")" -v b="$(lower_quartile <"$WORK/start_without.txt")" \
-      -v fa="$(lower_quartile <"$WORK/floor_with.txt")" -v fb="$(lower_quartile <"$WORK/floor_without.txt")" \
+  # Both are start-ups timed alike, in turns, so the machine's load falls
+  # on each side of the ratio alike: the median of thirty of each, as the
+  # other program figures take the median.
+  awk -v a="$(median <"$WORK/start_with.txt")" -v b="$(median <"$WORK/start_without.txt")" \
+      -v fa="$(median <"$WORK/floor_with.txt")" -v fb="$(median <"$WORK/floor_without.txt")" \
       -v name="$name" \
       -v base="$base" -v files="$(find "$WORK/PLCFiles" -maxdepth 1 -name '*.DVC' | wc -l)" '
     BEGIN {
       ratio = fa > fb && a > b ? sprintf("%.3f", (a - b) / (fa - fb)) : "unmeasured"
       printf "bench %s %s ratio goal <=1.2 (start-up %.3f s with %d .DVC files, %.3f s %s: %.3f s more;" \
-        " a bare program %.3f s more)\n", name, ratio, a, files, b, base, a - b, fa - fb }'
+        " the bare program started %.3f s later)\n", name, ratio, a, files, b, base, a - b, fa - fb }'
 }
 
 line_bytes() { display_count bytes; }
