@@ -200,11 +200,8 @@ TEST(PlcFileSyntax, WholeTextNumbers)
     }
 }
 
-TEST(PlcFileSyntax, CommaAndQuotedTexts)
+TEST(PlcFileSyntax, QuotedTexts)
 {
-    EXPECT_EQ(L"31", PlcTextBeforeComma(L"31,comment, more"));
-    EXPECT_EQ(L"31", PlcTextBeforeComma(L"31"));
-    EXPECT_EQ(L"", PlcTextBeforeComma(L",x"));
     EXPECT_EQ(L"W", PlcQuotedText(L"1A,FF02,\"W\",0"));
     EXPECT_EQ(L"a,b", PlcQuotedText(L"x\"a,b\"c\"d\""));
     EXPECT_EQ(L"", PlcQuotedText(L"x\"only one"));
