@@ -135,7 +135,6 @@ display_control() {
 
 median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
-
 bench_session() {
   # Xvfb resets itself when its last client leaves, and a reset drops the
   # root window's properties: without -noreset the resource database set
@@ -202,8 +201,8 @@ startup_figure() {
     mv "$WORK/aside/"* "$WORK/PLCFiles/"
   done
   # Both are start-ups timed alike, in turns, so the machine's load falls
-  # on each side of the ratio alike: the median of thirty of each, as the
-  # other program figures take the median.
+  # on each side of the ratio alike: the median of each (thirty starts with
+  # the default three runs), as the other program figures take the median.
   awk -v a="$(median <"$WORK/start_with.txt")" -v b="$(median <"$WORK/start_without.txt")" \
       -v fa="$(median <"$WORK/floor_with.txt")" -v fb="$(median <"$WORK/floor_without.txt")" \
       -v name="$name" \
