@@ -27,13 +27,13 @@ constexpr size_t HEADER_READ_BYTES = 32 * 1024;
 constexpr size_t NAMES_LINE_CAPACITY = 600;
 
 // The language a names line's keyword (its bytes before the first comma)
-// names, 0 for none. The keywords are plain ASCII, which every code page
+// names, -1 for none. The keywords are plain ASCII, which every code page
 // writes as the same bytes, so the bytes are compared as they stand.
 int KeywordLanguage(std::string_view line)
 {
     const size_t comma = line.find(',');
     if (comma == std::string_view::npos)
-        return 0;
+        return -1;
     const std::string_view keyword = line.substr(0, comma);
     for (int i = 0; i < static_cast<int>(std::size(LANGUAGE_KEYWORDS)); ++i) {
         const std::wstring_view name = LANGUAGE_KEYWORDS[i];
@@ -41,15 +41,7 @@ int KeywordLanguage(std::string_view line)
                        [](char byte, wchar_t c) { return static_cast<unsigned char>(byte) == c; }))
             return i;
     }
-    return 0;
-}
-
-// The keyword of a names line: the text before its first comma, empty
-// when there is no comma.
-std::wstring NamesKeyword(const std::wstring& line)
-{
-    size_t comma = line.find(L',');
-    return comma == std::wstring::npos ? std::wstring() : line.substr(0, comma);
+    return -1;
 }
 
 class CHeaderReader {
@@ -179,23 +171,22 @@ bool ReadPlcNamesSection(CPlcFileStream& file, int uiLanguage, CString& name, in
 {
     CString english;
     CString selected;
-    const wchar_t* uiKeyword = PlcFileLanguageKeyword(uiLanguage);
     for (;;) {
         std::string raw;
         if (!file.ReadBytes(raw, NAMES_LINE_CAPACITY)) {
             error = -5;
             return false;
         }
-        // The keyword chooses the code page in which the name is written.
+        // The keyword chooses the code page in which the name is written;
+        // a line without one is read as English text.
         const int language = KeywordLanguage(raw);
-        CString line(DecodeCodePage(static_cast<UINT>(CodePageOfCharset(language)), raw));
+        CString line(DecodeCodePage(static_cast<UINT>(CodePageOfCharset(std::max(language, 0))), raw));
         if (IsPlcFileMarker(line))
             break;
-        std::wstring keyword = NamesKeyword(line);
         CString current = PlcQuotedText(line);
-        if (keyword == L"English")
+        if (language == 0)
             english = current;
-        if (uiKeyword && keyword == uiKeyword)
+        if (language >= 0 && language == uiLanguage)
             selected = current;
     }
     name = selected.empty() ? english : selected;
@@ -204,13 +195,6 @@ bool ReadPlcNamesSection(CPlcFileStream& file, int uiLanguage, CString& name, in
         return false;
     }
     return true;
-}
-
-const wchar_t* PlcFileLanguageKeyword(int index)
-{
-    if (index < 0 || index >= static_cast<int>(std::size(LANGUAGE_KEYWORDS)))
-        return nullptr;
-    return LANGUAGE_KEYWORDS[index];
 }
 
 CString ReadPlcFileHeader(CPlcFileStream& file, BYTE* plcTypeCode, std::vector<BYTE>* modelCodes,

@@ -36,9 +36,6 @@ bool OpenPlcFileForHeader(const wchar_t* path, bool outputsGiven, size_t head, C
 // The first line of every PLC information file.
 extern const wchar_t* const PLC_FILE_TITLE;
 
-// The section-4 keyword of a UI language index (0 to 10); null outside.
-const wchar_t* PlcFileLanguageKeyword(int index);
-
 // The steps of a header that every reader of one takes alike. Each returns
 // false at the end of the file (-5) or with the reason in `error`.
 //
