@@ -37,12 +37,11 @@
 #   start_program              start EXE of it in the background; call it
 #                              directly (not in a subshell) so that $! is
 #                              the program's own process
-#   startup_seconds TITLE [EXE ARGS...]
-#                              start it (or EXE with ARGS) from the bare
-#                              program (already running, so that no
-#                              launcher's own start is timed), print the
-#                              seconds until its main window TITLE is
-#                              there, then close it
+#   startup_seconds EXE TITLE [ARGS...]
+#                              start EXE (with ARGS) from the bare program
+#                              (already running, so that no launcher's own
+#                              start is timed), print the seconds until its
+#                              main window TITLE is there, then close it
 #   fill_plc_folder SAMPLE N   copy SAMPLE into PLCFiles until it holds N
 #                              .DVC files
 #   startup_figure NAME TITLE ASIDE BASE
@@ -165,9 +164,7 @@ install_program() {
 start_program() { "$ROOT/tools/wine-run" "$PROGRAM_EXE" & }
 
 startup_seconds() {
-  local title=$1 exe=${2:-$PROGRAM_EXE}
-  shift $(($# > 1 ? 2 : 1))
-  wine_run "$BIN/wine_floor.exe" startup "$exe" "$title" "$@" | awk '$1 == "startup" { print $3 }'
+  wine_run "$BIN/wine_floor.exe" startup "$@" | awk '$1 == "startup" { print $3 }'
 }
 
 fill_plc_folder() {
@@ -183,7 +180,7 @@ fill_plc_folder() {
 # The bare program's start-up, reading the files of PLCFiles first.
 bare_startup_seconds() {
   local title="ZD bare start-up"
-  startup_seconds "$title" "$WIN_FLOOR" window "$WIN_WORK\\PLCFiles" "$title"
+  startup_seconds "$WIN_FLOOR" "$title" window "$WIN_WORK\\PLCFiles" "$title"
 }
 
 startup_figure() {
@@ -192,11 +189,11 @@ startup_figure() {
   WIN_FLOOR=$(wine_run winepath -w "$BIN/wine_floor.exe" 2>/dev/null | tr -d '\r')
   # In turns, so that a change in the machine's load falls on both alike.
   for _ in $(seq $((10 * RUNS))); do
-    startup_seconds "$title" >>"$WORK/start_with.txt"
+    startup_seconds "$PROGRAM_EXE" "$title" >>"$WORK/start_with.txt"
     bare_startup_seconds >>"$WORK/floor_with.txt"
     # shellcheck disable=SC2086
     mv "$WORK/PLCFiles/"$aside "$WORK/aside/"
-    startup_seconds "$title" >>"$WORK/start_without.txt"
+    startup_seconds "$PROGRAM_EXE" "$title" >>"$WORK/start_without.txt"
     bare_startup_seconds >>"$WORK/floor_without.txt"
     mv "$WORK/aside/"* "$WORK/PLCFiles/"
   done
