@@ -29,9 +29,31 @@ std::basic_string_view<Char> Trimmed(std::basic_string_view<Char> text)
     return text;
 }
 
+// Most numbers of a file are a few plain digits (a model code list holds
+// hundreds of two-digit codes): those are read without the blank, sign
+// and prefix handling, which would give them the same value. Seven digits
+// of any radix up to 16 stay below 2^31.
+template <class Char>
+bool ParsePlainDigits(std::basic_string_view<Char> text, int radix, int& value)
+{
+    if (text.empty() || text.size() > 7 || radix < 2 || radix > 16)
+        return false;
+    int result = 0;
+    for (const Char unit : text) {
+        const int digit = Digit(unit);
+        if (digit >= radix)
+            return false;
+        result = result * radix + digit;
+    }
+    value = result;
+    return true;
+}
+
 template <class Char>
 bool ParseNumber(std::basic_string_view<Char> text, int radix, int& value)
 {
+    if (ParsePlainDigits(text, radix, value))
+        return true;
     value = 0;
     if (radix != 0 && (radix < 2 || radix > 36))
         return false;

@@ -183,7 +183,8 @@ TEST(PlcFileSyntax, WholeTextNumbers)
         {L"0x", 16, false, 0},        {L"1G", 16, false, 0},       {L"12", 10, true, 12},
         {L"1A", 10, false, 0},        {L"017", 0, true, 15},       {L"0x1f", 0, true, 31},
         {L"19", 0, true, 19},         {L"19", 8, false, 0},        {L"12", 1, false, 0},
-        {L"12", 37, false, 0},        {L"z", 36, true, 35},
+        {L"12", 37, false, 0},        {L"z", 36, true, 35},         {L"0", 16, true, 0},
+        {L"fffffff", 16, true, 0xFFFFFFF}, {L"12345678", 10, true, 12345678}, {L"9", 9, false, 0},
         // Beyond 32 bits the value saturates as a 32-bit long does.
         {L"FFFFFFFF", 16, true, INT_MAX}, {L"-80000000", 16, true, INT_MIN},
         {L"-FFFFFFFFFF", 16, true, INT_MIN}, {L"7FFFFFFF", 16, true, INT_MAX},
