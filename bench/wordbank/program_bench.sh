@@ -15,7 +15,8 @@
 #             reads and closes the files of PLCFiles before it shows its
 #             window, timed alike
 # Each is run ZD_BENCH_RUNS times (default 3) and the median taken; the
-# start-ups ten times as often.
+# start-ups in twenty turns a run, the time the files add taken within
+# each turn.
 # Expects the win64 build in build/win64 and the bench preset's build in
 # build/bench. Usage: program_bench.sh [transfer|start]
 set -euo pipefail

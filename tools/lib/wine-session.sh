@@ -52,7 +52,8 @@
 #                              reads and closes every .DVC file there before
 #                              it shows its window, timed alike; measured in
 #                              turns with them and without them (BASE says
-#                              what is left), 10 x RUNS times each; a
+#                              what is left), 20 x RUNS turns; the time
+#                              they add is taken within each turn; a
 #                              start-up that the files do not lengthen is
 #                              a failed measurement, not a figure
 #   line_bytes                 the bytes of requests and answers the display
@@ -187,27 +188,28 @@ startup_figure() {
   local name=$1 title=$2 aside=$3 base=$4
   mkdir -p "$WORK/aside"
   WIN_FLOOR=$(wine_run winepath -w "$BIN/wine_floor.exe" 2>/dev/null | tr -d '\r')
-  # In turns, so that a change in the machine's load falls on both alike.
-  for _ in $(seq $((10 * RUNS))); do
-    startup_seconds "$PROGRAM_EXE" "$title" >>"$WORK/start_with.txt"
-    bare_startup_seconds >>"$WORK/floor_with.txt"
+  # In turns: each turn times both programs with the files and without
+  # them, and the figure takes the time the files add within a turn, so
+  # that a change in the machine's load between turns falls on neither.
+  for _ in $(seq $((20 * RUNS))); do
+    echo "$(startup_seconds "$PROGRAM_EXE" "$title") $(bare_startup_seconds)" >>"$WORK/with.txt"
     # shellcheck disable=SC2086
     mv "$WORK/PLCFiles/"$aside "$WORK/aside/"
-    startup_seconds "$PROGRAM_EXE" "$title" >>"$WORK/start_without.txt"
-    bare_startup_seconds >>"$WORK/floor_without.txt"
+    echo "$(startup_seconds "$PROGRAM_EXE" "$title") $(bare_startup_seconds)" >>"$WORK/without.txt"
     mv "$WORK/aside/"* "$WORK/PLCFiles/"
   done
-  # Both are start-ups timed alike, in turns, so the machine's load falls
-  # on each side of the ratio alike: the median of each (thirty starts with
-  # the default three runs), as the other program figures take the median.
-  awk -v a="$(median <"$WORK/start_with.txt")" -v b="$(median <"$WORK/start_without.txt")" \
-      -v fa="$(median <"$WORK/floor_with.txt")" -v fb="$(median <"$WORK/floor_without.txt")" \
+  paste -d ' ' "$WORK/with.txt" "$WORK/without.txt" | awk '{ print $1 - $3 }' >"$WORK/added.txt"
+  paste -d ' ' "$WORK/with.txt" "$WORK/without.txt" | awk '{ print $2 - $4 }' >"$WORK/floor_added.txt"
+  # The median of the time added in each turn (sixty turns with the default
+  # three runs), for the program and for the bare program.
+  awk -v a="$(cut -d ' ' -f 1 "$WORK/with.txt" | median)" -v b="$(cut -d ' ' -f 1 "$WORK/without.txt" | median)" \
+      -v added="$(median <"$WORK/added.txt")" -v floor="$(median <"$WORK/floor_added.txt")" \
       -v name="$name" \
       -v base="$base" -v files="$(find "$WORK/PLCFiles" -maxdepth 1 -name '*.DVC' | wc -l)" '
     BEGIN {
-      ratio = fa > fb && a > b ? sprintf("%.3f", (a - b) / (fa - fb)) : "unmeasured"
+      ratio = floor > 0 && added > 0 ? sprintf("%.3f", added / floor) : "unmeasured"
       printf "bench %s %s ratio goal <=1.2 (start-up %.3f s with %d .DVC files, %.3f s %s: %.3f s more;" \
-        " the bare program started %.3f s later)\n", name, ratio, a, files, b, base, a - b, fa - fb }'
+        " the bare program started %.3f s later)\n", name, ratio, a, files, b, base, added, floor }'
 }
 
 line_bytes() { display_count bytes; }
