@@ -8,6 +8,10 @@
 #include <new>
 #include <string>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "platform/resstring.h"
 #include "platform/codepage/codepage.h"
 #include "platform/replacing_file.h"
@@ -80,47 +84,69 @@ int DecimalDigitCount(DWORD value)
     return count;
 }
 
-// The text of every BCD word: its four digits in ASCII, the most significant
-// first in memory; 0 (no text is) for a word with a digit above 9. A CSV
-// file turns up to a million words into text, and a look-up of each half
-// of a value is the cheapest way there (the table takes 256 KiB, built on
-// first use in well under a millisecond).
-const std::uint32_t* BcdWordTexts()
-{
-    static const std::unique_ptr<std::uint32_t[]> texts = [] {
-        auto table = std::make_unique<std::uint32_t[]>(0x10000);
-        for (std::uint32_t word = 0; word < 0x10000; ++word) {
-            std::uint32_t text = 0;
-            bool digits = true;
-            for (int i = 0; i < 4; ++i) {
-                const std::uint32_t digit = word >> (12 - 4 * i) & 0xF;
-                digits = digits && digit <= 9;
-                text |= ('0' + digit) << (8 * i);
-            }
-            table[word] = digits ? text : 0;
-        }
-        return table;
-    }();
-    return texts.get();
-}
+// A BCD value's text is made in a slot of two words: its eight digits in
+// ASCII, the most significant first in memory, then a comma. One 16-byte
+// copy from the first digit shown puts the text and its comma in place
+// whatever the length; the 7 bytes after the comma are left for the next
+// text to overwrite. The copy reads as far past the slot, so a slot is
+// always followed by another.
+struct CDigitSlot {
+    std::uint64_t digits;
+    std::uint64_t comma = ',';
+};
 
-// Writes the digits of the BCD value (its low word alone unless twoWords)
-// as ASCII with leading zeros dropped and returns the end, or returns
-// nullptr for a digit above 9. All eight bytes are stored at once, so out
-// needs room for eight whatever the count.
-inline char* PutBcdDigits(char* out, const std::uint32_t* texts, bool twoWords, DWORD value)
+// Room past a value's comma that its 16-byte copy may overwrite.
+constexpr size_t SLOT_OVERRUN = sizeof(CDigitSlot) - 9;
+
+constexpr std::uint64_t ASCII_ZEROS = 0x3030303030303030u;
+
+// The eight BCD digits of a value in ASCII, the most significant first in
+// memory; a digit above 9 comes out as one of ":;<=>?".
+inline std::uint64_t DigitText(DWORD value)
 {
     static_assert(std::endian::native == std::endian::little, "the digits are stored as one little-endian word");
-    const std::uint32_t low = texts[value & 0xFFFF];
-    const std::uint32_t high = twoWords ? texts[value >> 16] : 0x30303030u;
-    if (low == 0 || high == 0)
-        return nullptr;
-    const DWORD bcd = twoWords ? value : value & 0xFFFF;
-    const int count = (35 - std::countl_zero(bcd | 1)) / 4;
-    // The high word's digits first in memory, the leading zeros shifted out.
-    const std::uint64_t text = (static_cast<std::uint64_t>(low) << 32 | high) >> (8 * (8 - count));
-    std::memcpy(out, &text, sizeof text);
-    return out + count;
+    std::uint64_t x = ((value & 0xFFu) << 24) | ((value & 0xFF00u) << 8) | ((value >> 8) & 0xFF00u) | (value >> 24);
+    x = (x | x << 16) & 0x0000FFFF0000FFFFu;
+    x = (x | x << 8) & 0x00FF00FF00FF00FFu;
+    // Each 16-bit lane holds one byte of the value: its high digit goes first.
+    return (x >> 4 & 0x000F000F000F000Fu) | (x & 0x000F000F000F000Fu) << 8 | ASCII_ZEROS;
+}
+
+// Adding 0x76 to a digit sets its top bit exactly when it is above 9; no
+// byte carries into the next, for none is above 15.
+inline bool HasDigitAboveNine(std::uint64_t text)
+{
+    return (((text & 0x0F0F0F0F0F0F0F0Fu) + 0x7676767676767676u) & 0x8080808080808080u) != 0;
+}
+
+// Writes the slot's text, all digits 0-9, with leading zeros dropped and a
+// comma after it, and returns the end past the comma; out needs room for
+// SLOT_OVERRUN more.
+inline char* PutSlotText(char* out, const CDigitSlot* slot)
+{
+    // Every digit but the last loses its '0' bits, so the word is never 0
+    // and its lowest set bit falls in the first digit shown.
+    const unsigned zeros = static_cast<unsigned>(std::countr_zero(slot->digits ^ (ASCII_ZEROS >> 8))) / 8;
+    std::memcpy(out, reinterpret_cast<const char*>(slot) + zeros, sizeof *slot);
+    return out + 9 - zeros;
+}
+
+// The BCD text and comma of a value with a digit above 9.
+char* PutNormalisedBcdText(char* out, bool twoWords, DWORD value)
+{
+    bool carry = false;
+    DWORD bcd = NormaliseBcdWord(static_cast<WORD>(value & 0xFFFF), carry);
+    if (twoWords)
+        bcd |= static_cast<DWORD>(NormaliseBcdWord(static_cast<WORD>(value >> 16), carry)) << 16;
+    const CDigitSlot slots[2] = {{DigitText(bcd)}, {}};
+    return PutSlotText(out, slots);
+}
+
+// The BCD text of a value (its low word alone unless twoWords) and a comma.
+char* PutBcdText(char* out, bool twoWords, DWORD value)
+{
+    const CDigitSlot slots[2] = {{DigitText(twoWords ? value : value & 0xFFFF)}, {}};
+    return HasDigitAboveNine(slots[0].digits) ? PutNormalisedBcdText(out, twoWords, value) : PutSlotText(out, slots);
 }
 
 char* PutDecimalText(char* out, DWORD value)
@@ -132,42 +158,103 @@ char* PutDecimalText(char* out, DWORD value)
     return PutDecimalDigitsBefore(out + DecimalDigitCount(magnitude), magnitude);
 }
 
-// The BCD text of a value with a digit above 9.
-char* PutNormalisedBcdText(char* out, const std::uint32_t* texts, bool twoWords, DWORD value)
-{
-    bool carry = false;
-    DWORD bcd = NormaliseBcdWord(static_cast<WORD>(value & 0xFFFF), carry);
-    if (twoWords)
-        bcd |= static_cast<DWORD>(NormaliseBcdWord(static_cast<WORD>(value >> 16), carry)) << 16;
-    return PutBcdDigits(out, texts, twoWords, bcd);
-}
-
-// Values the display stored from a proper BCD word need no normalising.
-inline char* PutBcdText(char* out, const std::uint32_t* texts, bool twoWords, DWORD value)
-{
-    char* const end = PutBcdDigits(out, texts, twoWords, value);
-    return end ? end : PutNormalisedBcdText(out, texts, twoWords, value);
-}
-
-// Writes the value text at `out`, which has room for MAX_VALUE_CHARS, and
-// returns its end. The texts are plain ASCII, the same bytes in the CSV's
-// code page as in any other, so they are written straight as bytes.
+// Writes the value text at `out`, which has room for MAX_VALUE_CHARS and
+// SLOT_OVERRUN more, and returns its end. The texts are plain ASCII, the
+// same bytes in the CSV's code page as in any other, so they are written
+// straight as bytes.
 char* PutSampleValueText(char* out, BYTE dataType, DWORD value)
 {
-    return IsDecimalType(dataType) ? PutDecimalText(out, value)
-                                   : PutBcdText(out, BcdWordTexts(), dataType != 0, value);
+    return IsDecimalType(dataType) ? PutDecimalText(out, value) : PutBcdText(out, dataType != 0, value) - 1;
 }
 
-// Writes `lines` CSV lines of the channels' values at `out`, which has room
-// for MAX_VALUE_CHARS a channel and line, and returns the end; line n holds
-// record recordOf(n).
-template <class RecordOf, class PutValue>
-char* PutLines(char* out, const DWORD* const* columns, int channels, int lines, RecordOf recordOf, PutValue putValue)
+// Writes the digit texts of `count` values into every `stride`th slot and
+// tells whether any digit is above 9.
+template <bool TWO_WORDS>
+bool PutDigitTexts(CDigitSlot* slots, int stride, const DWORD* values, int count)
 {
-    for (int line = 0; line < lines; ++line) {
-        const int record = recordOf(line);
+    int k = 0;
+    bool aboveNine = false;
+#if defined(__SSE2__)
+    // Four values at a time: each 32-bit lane is byte-swapped, then its
+    // high and low digits interleaved into two 64-bit texts.
+    const __m128i wordMask = _mm_set1_epi32(TWO_WORDS ? -1 : 0xFFFF);
+    const __m128i digitMask = _mm_set1_epi8(0x0F);
+    const __m128i asciiZeros = _mm_set1_epi8('0');
+    __m128i above = _mm_setzero_si128();
+    for (; k + 4 <= count; k += 4) {
+        __m128i v = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(values + k)), wordMask);
+        v = _mm_shufflehi_epi16(_mm_shufflelo_epi16(v, 0xB1), 0xB1);
+        v = _mm_or_si128(_mm_slli_epi16(v, 8), _mm_srli_epi16(v, 8));
+        const __m128i low = _mm_and_si128(v, digitMask);
+        const __m128i high = _mm_and_si128(_mm_srli_epi16(v, 4), digitMask);
+        above = _mm_or_si128(above, _mm_cmpgt_epi8(_mm_max_epu8(low, high), _mm_set1_epi8(9)));
+        const __m128i first = _mm_or_si128(_mm_unpacklo_epi8(high, low), asciiZeros);
+        const __m128i second = _mm_or_si128(_mm_unpackhi_epi8(high, low), asciiZeros);
+        CDigitSlot* const at = slots + k * stride;
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(&at->digits), first);
+        _mm_storeh_pd(reinterpret_cast<double*>(&at[stride].digits), _mm_castsi128_pd(first));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(&at[2 * stride].digits), second);
+        _mm_storeh_pd(reinterpret_cast<double*>(&at[3 * stride].digits), _mm_castsi128_pd(second));
+    }
+    aboveNine = _mm_movemask_epi8(above) != 0;
+#endif
+    for (; k < count; ++k) {
+        const std::uint64_t text = DigitText(TWO_WORDS ? values[k] : values[k] & 0xFFFF);
+        slots[k * stride].digits = text;
+        aboveNine = aboveNine || HasDigitAboveNine(text);
+    }
+    return aboveNine;
+}
+
+// Writes lines from slots, a line's channels side by side. Only when
+// CHECKED may a value have a digit above 9; it is then normalised from its
+// raw value, columns[i][first + k] for line k's channel i.
+template <bool TWO_WORDS, bool CHECKED>
+char* PutSlotLines(char* out, const CDigitSlot* slots, int lines, int channels, const DWORD* const* columns,
+                   int first)
+{
+    for (int k = 0; k < lines; ++k) {
+        const CDigitSlot* const end = slots + channels;
+        for (; slots != end; ++slots) {
+            if (CHECKED && HasDigitAboveNine(slots->digits))
+                out = PutNormalisedBcdText(out, TWO_WORDS, columns[channels - (end - slots)][first + k]);
+            else
+                out = PutSlotText(out, slots);
+        }
+        out[-1] = '\n';
+    }
+    return out;
+}
+
+// Values made into text at once: 16 KiB of slots, which stay in the
+// first-level cache while the lines are put together from them. 255
+// channels still take four lines a block.
+constexpr int BLOCK_SLOTS = 1024;
+
+// BCD lines go block by block: the digits of each channel's run of records
+// are made into text first, several values in one step, then the lines are
+// put together from the texts with one copy a value.
+template <bool TWO_WORDS>
+char* PutBcdLines(char* out, const DWORD* const* columns, int channels, int first, int lines)
+{
+    CDigitSlot slots[BLOCK_SLOTS + 1];
+    const int blockLines = std::max(4, BLOCK_SLOTS / channels / 4 * 4);
+    for (int done = 0; done < lines; done += blockLines) {
+        const int count = std::min(blockLines, lines - done);
+        bool aboveNine = false;
+        for (int i = 0; i < channels; ++i)
+            aboveNine = PutDigitTexts<TWO_WORDS>(slots + i, channels, columns[i] + first + done, count) || aboveNine;
+        out = aboveNine ? PutSlotLines<TWO_WORDS, true>(out, slots, count, channels, columns, first + done)
+                        : PutSlotLines<TWO_WORDS, false>(out, slots, count, channels, columns, first + done);
+    }
+    return out;
+}
+
+char* PutDecimalLines(char* out, const DWORD* const* columns, int channels, int first, int lines)
+{
+    for (int record = first; record < first + lines; ++record) {
         for (int i = 0; i < channels; ++i) {
-            out = putValue(out, columns[i][record]);
+            out = PutDecimalText(out, columns[i][record]);
             *out++ = ',';
         }
         out[-1] = '\n';
@@ -175,11 +262,11 @@ char* PutLines(char* out, const DWORD* const* columns, int channels, int lines, 
     return out;
 }
 
-template <class RecordOf>
-char* PutCsvLines(char* out, const CSamplingData& data, int lines, RecordOf recordOf)
+// Writes the CSV lines of records first to first + lines - 1 at `out`,
+// which has room for MAX_VALUE_CHARS a channel and line and SLOT_OVERRUN
+// more, and returns the end.
+char* PutCsvLines(char* out, const CSamplingData& data, int first, int lines)
 {
-    // Held in locals: the text bytes written through `out` could otherwise
-    // alias the object, and each value would load them afresh.
     const int channels = data.channelCount;
     if (channels == 0)
         return out;
@@ -188,13 +275,10 @@ char* PutCsvLines(char* out, const CSamplingData& data, int lines, RecordOf reco
         columns[i] = data.channelValues[static_cast<size_t>(i)].data();
     // Every value has the buffer's type: the loop is chosen once for it.
     if (IsDecimalType(data.dataType))
-        return PutLines(out, columns, channels, lines, recordOf, PutDecimalText);
-    const std::uint32_t* const texts = BcdWordTexts();
+        return PutDecimalLines(out, columns, channels, first, lines);
     if (data.dataType == 0)
-        return PutLines(out, columns, channels, lines, recordOf,
-                        [texts](char* text, DWORD value) { return PutBcdText(text, texts, false, value); });
-    return PutLines(out, columns, channels, lines, recordOf,
-                    [texts](char* text, DWORD value) { return PutBcdText(text, texts, true, value); });
+        return PutBcdLines<false>(out, columns, channels, first, lines);
+    return PutBcdLines<true>(out, columns, channels, first, lines);
 }
 
 }  // namespace
@@ -237,7 +321,7 @@ int CSamplingData::RecordAtRow(int row) const
 
 CString SampleValueText(BYTE dataType, DWORD value)
 {
-    char text[MAX_VALUE_CHARS];
+    char text[MAX_VALUE_CHARS + SLOT_OVERRUN];
     return CString(std::wstring(text, PutSampleValueText(text, dataType, value)));
 }
 
@@ -248,8 +332,8 @@ CString CSamplingData::ValueText(int channel, int record) const
 
 CString CSamplingData::CsvRow(int record) const
 {
-    std::string row(channelCount * MAX_VALUE_CHARS, '\0');
-    row.resize(static_cast<size_t>(PutCsvLines(row.data(), *this, 1, [record](int) { return record; }) - row.data()));
+    std::string row(channelCount * MAX_VALUE_CHARS + SLOT_OVERRUN, '\0');
+    row.resize(static_cast<size_t>(PutCsvLines(row.data(), *this, record, 1) - row.data()));
     return CString(std::wstring(row.begin(), row.end()));
 }
 
@@ -281,17 +365,21 @@ int CSamplingData::WriteCsvFile(const CString& path, int csvOption) const
     const int count = RecordCount();
     const size_t lineRoom = static_cast<size_t>(channelCount) * MAX_VALUE_CHARS;
     const int linesPerPiece = static_cast<int>(CSV_PIECE_BYTES / std::max<size_t>(lineRoom, 1));
-    const std::unique_ptr<char[]> piece(new (std::nothrow) char[static_cast<size_t>(linesPerPiece) * lineRoom]);
+    const size_t pieceRoom = static_cast<size_t>(linesPerPiece) * lineRoom + SLOT_OVERRUN;
+    const std::unique_ptr<char[]> piece(new (std::nothrow) char[pieceRoom]);
     if (!piece)
         return 0;
-    // Oldest first: RecordAtRow without a division a line.
-    const int oldest = RecordAtRow(0);
+    // Oldest first; a piece whose records wrap round the ring is put
+    // together from two runs.
+    int record = RecordAtRow(0);
     for (int first = 0; first < count; first += linesPerPiece) {
-        const int lines = std::min(linesPerPiece, count - first);
-        const char* const end = PutCsvLines(piece.get(), *this, lines, [oldest, first, count](int line) {
-            const int record = oldest + first + line;
-            return record < count ? record : record - count;
-        });
+        char* end = piece.get();
+        for (int left = std::min(linesPerPiece, count - first); left > 0;) {
+            const int run = std::min(left, count - record);
+            end = PutCsvLines(end, *this, record, run);
+            left -= run;
+            record = record + run == count ? 0 : record + run;
+        }
         if (!file.Write(piece.get(), static_cast<size_t>(end - piece.get())))
             return 0;
     }

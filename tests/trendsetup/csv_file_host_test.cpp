@@ -112,6 +112,88 @@ TEST_F(CsvFileTest, ALargeWrappedRingKeepsItsOrderAcrossWritePieces)
     EXPECT_TRUE(ReadBytes(target) == expected) << "the file differs from the rows in ring order";
 }
 
+// A value's text is the same alone, in a row and in the file, where whole
+// blocks of lines are made at once. Each table's values go round five
+// channels of 450 records, so the file takes several blocks, every value
+// sits beside texts of other lengths, and the last lines are fewer than a
+// group. A table with no digit above 9 keeps every block on its fast path.
+TEST_F(CsvFileTest, ValueTextsAreTheSameAloneInARowAndInTheFile)
+{
+    struct Case {
+        DWORD value;
+        const char* text;
+    };
+    const Case oneWordBcd[] = {
+        {0, "0"}, {0x7, "7"}, {0x10, "10"}, {0x0305, "305"}, {0x9999, "9999"}, {0x1000, "1000"},
+    };
+    const Case oneWordCarry[] = {
+        {0x000A, "10"}, {0x00AF, "100"}, {0x1234, "1234"}, {0, "0"},
+        // the carry out of the only word's top digit is dropped
+        {0xA123, "123"}, {0xFFFF, "0"}, {0x9, "9"},
+    };
+    const Case twoWordBcd[] = {
+        {0, "0"}, {0x3, "3"}, {0x12345678, "12345678"}, {0x45, "45"}, {0x99999999, "99999999"},
+        {0x00010000, "10000"}, {0x80000000, "80000000"}, {0x00100001, "100001"}, {0x9999, "9999"},
+    };
+    const Case twoWordCarry[] = {
+        {0x0000000A, "10"}, {0x1234567A, "12345680"}, {0x0009A000, "100000"}, {0x5, "5"},
+        {0x0001A000, "20000"}, {0x12345678, "12345678"}, {0xA0000001, "1"}, {0x9999A000, "0"},
+        {0x9999999A, "0"}, {0x0000001F, "20"}, {0x00C00000, "1000000"}, {0, "0"},
+    };
+    const Case oneWordDecimal[] = {{0, "0"}, {7, "7"}, {0xFFFF, "65535"}, {12345, "12345"}};
+    const Case twoWordDecimal[] = {
+        {0, "0"}, {0xFFFFFFFF, "-1"}, {0x80000000, "-2147483648"}, {0x7FFFFFFF, "2147483647"}, {0x0001E240, "123456"},
+    };
+    struct Table {
+        BYTE type;
+        const Case* cases;
+        size_t count;
+    };
+    const Table tables[] = {
+        {0, oneWordBcd, std::size(oneWordBcd)},           {0, oneWordCarry, std::size(oneWordCarry)},
+        {0x80, twoWordBcd, std::size(twoWordBcd)},        {0x80, twoWordCarry, std::size(twoWordCarry)},
+        {2, twoWordBcd, std::size(twoWordBcd)},           {2, twoWordCarry, std::size(twoWordCarry)},
+        {1, oneWordDecimal, std::size(oneWordDecimal)},   {0x81, twoWordDecimal, std::size(twoWordDecimal)},
+    };
+    constexpr int CHANNELS = 5;
+    constexpr int RECORDS = 450;
+    for (const Table& table : tables) {
+        CSamplingData data(table.type, CHANNELS);
+        std::vector<std::string> rows;
+        for (int r = 0; r < RECORDS; ++r) {
+            std::vector<WORD> record;
+            std::string row;
+            for (int ch = 0; ch < CHANNELS; ++ch) {
+                const Case& c = table.cases[static_cast<size_t>(r * CHANNELS + ch) % table.count];
+                record.push_back(static_cast<WORD>(c.value));
+                if (data.ValueWidth() == 2)
+                    record.push_back(static_cast<WORD>(c.value >> 16));
+                row += std::string(c.text) + (ch + 1 < CHANNELS ? "," : "\n");
+            }
+            data.AppendRecord(record.data());
+            rows.push_back(row);
+        }
+        data.newestIndex = RECORDS - 1;
+        const std::string type =
+            "type " + std::to_string(table.type) + ", table from " + table.cases[0].text + "," + table.cases[1].text;
+
+        for (size_t i = 0; i < table.count; ++i) {
+            const CString alone = SampleValueText(table.type, table.cases[i].value);
+            EXPECT_EQ(std::string(table.cases[i].text), std::string(alone.begin(), alone.end()))
+                << type << ", value " << table.cases[i].value;
+        }
+        std::string expected = "Sampling data\nCH0,CH1,CH2,CH3,CH4\n";
+        for (int r = 0; r < RECORDS; ++r) {
+            const CString row = data.CsvRow(r);
+            EXPECT_EQ(rows[static_cast<size_t>(r)], std::string(row.begin(), row.end())) << type << ", record " << r;
+            expected += rows[static_cast<size_t>(r)];
+        }
+        const fs::path target = m_dir / "table.csv";
+        ASSERT_EQ(1, data.WriteCsvFile(Wide(target), 0)) << type;
+        EXPECT_EQ(expected, ReadBytes(target)) << type;
+    }
+}
+
 TEST_F(CsvFileTest, ReplacesAnExistingFileOnlyWhenComplete)
 {
     const fs::path target = m_dir / "samples.csv";
