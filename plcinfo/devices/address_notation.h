@@ -22,3 +22,6 @@ CString PadAddressText(CString text, int digits, BYTE bit);
 // at 255 (none). unitNumber: objects of units other than 0 accept a ":"
 // inside a station suffix.
 int ParseNotationAddress(std::wstring_view text, int notation, int unitNumber, DWORD& address, BYTE& bit);
+// The same for a text of bytes, each read as the character of the same
+// value (the lines of a PLC information file).
+int ParseNotationAddress(std::string_view text, int notation, int unitNumber, DWORD& address, BYTE& bit);

@@ -9,9 +9,12 @@
 // notation gives its own code (-100 to -104).
 #include "plcinfo/devices/plc_info.h"
 
+#include <iterator>
+#include <string>
 #include <string_view>
 
 #include "plcinfo/devices/address_notation.h"
+#include "core/number_chars.h"
 #include "plcinfo/devices/notation.h"
 #include "plcinfo/devices/number_part.h"
 
@@ -257,13 +260,9 @@ private:
 
     bool Head(View head)
     {
+        if (const int radix = PlainNotationRadix(m_notation))
+            return Set(head, radix);
         switch (m_notation) {
-        case 0: case 6: case 9: case 13: case 14: case 53: case 55:
-            return Set(head, 10);
-        case 1: case 12: case 19: case 24: case 25: case 26: case 27: case 28: case 58:
-            return Set(head, 16);
-        case 2: case 5:
-            return Set(head, 8);
         case 3: case 52: case 56:
             return HighAndLow(head, 10, 16, 1, 15);
         case 4:
@@ -395,17 +394,7 @@ private:
         return true;
     }
 
-    int Alignment() const
-    {
-        switch (m_notation) {
-        case 5: return (m_address & 0xF) == 0 ? 0 : -102;
-        case 6: return (m_address & 0xF) == 0 ? 0 : -101;
-        case 12: return (m_address & 0xF) == 0 ? 0 : -100;
-        case 9: return (m_address & 1) == 0 ? 0 : -103;
-        case 13: return (m_address & 0xF) == 1 ? 0 : -104;
-        default: return 0;
-        }
-    }
+    int Alignment() const { return NotationAlignmentError(m_notation, m_address); }
 
     const int m_notation;
     const int m_unitNumber;
@@ -420,6 +409,37 @@ int ParseNotationAddress(std::wstring_view text, int notation, int unitNumber, D
     address = 0;
     bit = NO_BIT;
     return CAddressTextParser(notation, unitNumber, address, bit).Parse(text);
+}
+
+int ParseNotationAddress(std::string_view text, int notation, int unitNumber, DWORD& address, BYTE& bit)
+{
+    // The texts of a device table are mostly a bare number in a notation
+    // that reads just one: read from the bytes, nothing widened. At most
+    // eight digits of any of its radixes fit in 32 bits.
+    const int radix = PlainNotationRadix(notation);
+    if (radix != 0 && !text.empty() && text.size() <= 8) {
+        DWORD value = 0;
+        size_t i = 0;
+        for (int digit; i < text.size() && (digit = DigitValue(static_cast<unsigned char>(text[i]))) < radix; ++i)
+            value = value * static_cast<DWORD>(radix) + static_cast<DWORD>(digit);
+        if (i == text.size()) {
+            address = value;
+            bit = NO_BIT;
+            return NotationAlignmentError(notation, value);
+        }
+    }
+    // Any other text by the whole grammar, its bytes widened. Address texts
+    // are short; a longer one is widened on the heap.
+    wchar_t wide[32];
+    if (text.size() > std::size(wide)) {
+        std::wstring longText(text.size(), L'\0');
+        for (size_t j = 0; j < text.size(); ++j)
+            longText[j] = static_cast<wchar_t>(static_cast<unsigned char>(text[j]));
+        return ParseNotationAddress(std::wstring_view(longText), notation, unitNumber, address, bit);
+    }
+    for (size_t j = 0; j < text.size(); ++j)
+        wide[j] = static_cast<wchar_t>(static_cast<unsigned char>(text[j]));
+    return ParseNotationAddress(std::wstring_view(wide, text.size()), notation, unitNumber, address, bit);
 }
 
 int CPlcInfo::ParseAddressText(const CString& text, BYTE, DWORD& address, BYTE& bit, int notation) const

@@ -11,6 +11,36 @@ inline bool IsBitNotation(int notation)
     }
 }
 
+// The radix of a notation whose whole address text is one number; 0 for
+// the notations with a grammar of their own.
+inline int PlainNotationRadix(int notation)
+{
+    switch (notation) {
+    case 0: case 6: case 9: case 13: case 14: case 53: case 55:
+        return 10;
+    case 1: case 12: case 19: case 24: case 25: case 26: case 27: case 28: case 58:
+        return 16;
+    case 2: case 5:
+        return 8;
+    default:
+        return 0;
+    }
+}
+
+// 0, or the code (-100 to -104) of an address that its bit-counting
+// notation does not allow.
+inline int NotationAlignmentError(int notation, unsigned address)
+{
+    switch (notation) {
+    case 5: return (address & 0xF) == 0 ? 0 : -102;
+    case 6: return (address & 0xF) == 0 ? 0 : -101;
+    case 12: return (address & 0xF) == 0 ? 0 : -100;
+    case 9: return (address & 1) == 0 ? 0 : -103;
+    case 13: return (address & 0xF) == 1 ? 0 : -104;
+    default: return 0;
+    }
+}
+
 // Devices of these notations may carry a PB number.
 inline bool IsPbNotationNumber(int notation) { return notation >= 52 && notation <= 54; }
 // Devices of these notations may carry an S number.

@@ -217,13 +217,6 @@ bool CPlcSectionReader::NextLine(CString& line, bool& endedByMarker)
     return read && !endedByMarker;
 }
 
-bool CPlcSectionReader::NextBytes(std::string_view& line, bool& endedByMarker)
-{
-    const bool read = ReadPlcFileBytes(m_file, line, &m_error);
-    endedByMarker = read && IsPlcFileMarker(line);
-    return read && !endedByMarker;
-}
-
 bool CPlcSectionReader::ReadHexCodes(std::vector<BYTE>& codes, bool firstField)
 {
     std::string_view line;

@@ -93,8 +93,14 @@ public:
     // `endedByMarker` telling whether a marker (consumed) or the end of the
     // file ended it.
     bool NextLine(CString& line, bool& endedByMarker);
-    // The same line as its bytes (see ReadPlcFileBytes).
-    bool NextBytes(std::string_view& line, bool& endedByMarker);
+    // The same line as its bytes (see ReadPlcFileBytes). Inline: the
+    // device-table loops take it once a line.
+    bool NextBytes(std::string_view& line, bool& endedByMarker)
+    {
+        const bool read = ReadPlcFileBytes(m_file, line, &m_error);
+        endedByMarker = read && !line.empty() && line[0] == ';';
+        return read && !endedByMarker;
+    }
 
     // Bytes left in the current section, for reserving room (see
     // CPlcFileStream::BytesBefore).

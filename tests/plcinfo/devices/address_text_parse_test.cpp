@@ -1,6 +1,10 @@
+#include <string>
+#include <string_view>
+
 #include <gtest/gtest.h>
 
 #include "plc_info_fixture.h"
+#include "plcinfo/devices/address_notation.h"
 #include "plcinfo/devices/plc_info.h"
 
 namespace {
@@ -30,6 +34,23 @@ void Check(const CPlcInfo& info, const ParseCase& c)
     if (result == 0 && c.result == 0) {
         EXPECT_EQ(address, c.address) << Describe(c) << std::hex << " got 0x" << address;
         EXPECT_EQ(bit, c.bit) << Describe(c);
+    }
+}
+
+// The byte form must read every text as the wide form reads the text of
+// the same characters: it takes bare numbers a shorter way.
+void CheckBytes(const ParseCase& c)
+{
+    std::string bytes;
+    for (const wchar_t* p = c.text; *p; ++p)
+        bytes += static_cast<char>(*p);
+    DWORD address = 0xDEAD;
+    BYTE bit = 0;
+    const int result = ParseNotationAddress(bytes, c.notation, 0, address, bit);
+    EXPECT_EQ(result, c.result) << "bytes, " << Describe(c);
+    if (result == 0 && c.result == 0) {
+        EXPECT_EQ(address, c.address) << "bytes, " << Describe(c);
+        EXPECT_EQ(bit, c.bit) << "bytes, " << Describe(c);
     }
 }
 
@@ -63,10 +84,16 @@ TEST(AddressTextParse, Accepted)
         {54, L"12.F", 0, 0xCF, 255},     {55, L"7", 0, 7, 255},           {56, L"3A", 0, 0x3A, 255},
         {57, L"12.1", 0, 0xC1, 255},     {58, L"FF", 0, 0xFF, 255},       {59, L"12F", 0, 0x12F, 255},
         {60, L"12.F", 0, 0x12F, 255},    {61, L"whatever", 0, 0, 255},
+        // bare numbers at the edge of eight digits
+        {1, L"FFFFFFFF", 0, 0xFFFFFFFF, 255}, {1, L"0FFFFFFFF", 0, 0xFFFFFFFF, 255},
+        {0, L"99999999", 0, 99999999, 255}, {0, L"999999999", 0, 999999999, 255},
+        {2, L"77777777", 0, 077777777, 255}, {12, L"fff0", 0, 0xFFF0, 255},
     };
     CPlcInfo info;
-    for (const ParseCase& c : cases)
+    for (const ParseCase& c : cases) {
         Check(info, c);
+        CheckBytes(c);
+    }
 }
 
 TEST(AddressTextParse, Refused)
@@ -98,10 +125,39 @@ TEST(AddressTextParse, Refused)
         // alignment
         {5, L"21", -102, 0, 0},          {6, L"17", -101, 0, 0},           {12, L"11", -100, 0, 0},
         {9, L"3", -103, 0, 0},           {13, L"16", -104, 0, 0},
+        {1, L"100000000", -1, 0, 0},     {1, L"FFFFFFFFF", -1, 0, 0},     {2, L"9", -1, 0, 0},
+        {1, L"1G", -1, 0, 0},            {0, L"12 ", -1, 0, 0},
     };
     CPlcInfo info;
-    for (const ParseCase& c : cases)
+    for (const ParseCase& c : cases) {
         Check(info, c);
+        CheckBytes(c);
+    }
+}
+
+TEST(AddressTextParse, BytesReadAsTheirCharacters)
+{
+    // Every notation, with texts near the short way's edges: both forms
+    // give the same result and leave the same outputs, failures included.
+    const char* const texts[] = {"", "0", "7", "8", "9", "A", "f", "G", "17", "20", "1F", "fff0", "99999999",
+                                 "999999999", "FFFFFFFF", "100000000", " 5", "5 ", "+5", "-5", "12-3", "1.2",
+                                 "3:5", "5/6", "1\xB2", "\xFF", "12(E2:X)", "0000000000001", "123456789012345678901234567890123456"};
+    for (int notation = 0; notation < 64; ++notation) {
+        for (const char* text : texts) {
+            std::wstring wide;
+            for (const char* p = text; *p; ++p)
+                wide += static_cast<wchar_t>(static_cast<unsigned char>(*p));
+            for (int unit = 0; unit < 2; ++unit) {
+                DWORD wideAddress = 0xDEAD, byteAddress = 0xBEEF;
+                BYTE wideBit = 1, byteBit = 2;
+                const int wideResult = ParseNotationAddress(wide, notation, unit, wideAddress, wideBit);
+                const int byteResult = ParseNotationAddress(std::string_view(text), notation, unit, byteAddress, byteBit);
+                EXPECT_EQ(wideResult, byteResult) << "notation " << notation << " text '" << text << "'";
+                EXPECT_EQ(wideAddress, byteAddress) << "notation " << notation << " text '" << text << "'";
+                EXPECT_EQ(wideBit, byteBit) << "notation " << notation << " text '" << text << "'";
+            }
+        }
+    }
 }
 
 TEST(AddressTextParse, OutputsOnFailure)

@@ -92,6 +92,56 @@ TEST(PlcDeviceLine, RefusedLines)
     }
 }
 
+TEST(PlcDeviceLine, PlainFormReadsAsTheSplitLine)
+{
+    // The plain form is read in one pass, bare addresses as they are met;
+    // any line must give what the reading of its split columns gives.
+    const char* const lines[] = {
+        "1C,0102,\"AB\",0,5,10,3,2,0,04",
+        "1C,0102,\"AB\",1,1f,FFFFFFFF,3,2,0,04",       // hex notation, eight digits
+        "1C,0102,\"AB\",1,0,100000000,3,2,0,04",       // nine hex digits: too large
+        "1C,0102,\"AB\",0,0,999999999,3,2,0,04",       // nine decimal digits
+        "1C,0102,\"AB\",2,7,8,3,2,0,04",               // not an octal digit
+        "1C,0102,\"AB\",6,16,17,3,2,0,04",             // misaligned bit address
+        "1C,0102,\"AB\",13,17,33,3,2,0,04",
+        "1C,0102,\"AB\",0,100-F,200,3,2,0,04",         // a bit after the number
+        "1C,0102,\"AB\",0,1A,200,3,2,0,04",
+        "1C,0102,\"AB\",3,1F,183,3,2,0,04",            // notations with a grammar of their own
+        "1C,0102,\"AB\",17,0,8192,3,2,0,04",
+        "1C,0102,\"AB\",23,1F.3,1F.4,3,2,0,04",
+        "1C,0102,\"AB\",0,5,10,3,2,0,04 ",             // not plain after the addresses
+        "1C,0102,\"AB\",0,5, 10,3,2,0,04",
+        "1C,0102,\"AB\",6,17,1 0,3,2,0,04",
+        "1C,0102,\"AB\",0,5,10,3,2,0",
+        "1C,0102,\"AB\",0,5,10,3,2,0,04,x",
+        "1C,0102,\"AB\",256,5,10,3,2,0,04",            // notation kept as a byte
+        "1C,0102,\"AB\",0,,10,3,2,0,04",
+        "1C,0102,\"AB\",0,5,",
+        "1C,0102,\"AB\",0,5",
+    };
+    for (const bool withWordBase : {true, false}) {
+        for (const char* line : lines) {
+            SCOPED_TRACE(std::string(line) + (withWordBase ? " with word base" : ""));
+            PlcDeviceLine plain, split;
+            const bool plainRead = ParsePlcDeviceLine(line, withWordBase, 0, plain);
+            ASSERT_EQ(ParseSplitDeviceLine(line, withWordBase, 0, split, nullptr), plainRead);
+            if (plainRead)
+                ExpectLine({split.code, split.partnerCode, split.dataType, std::string(split.name), split.notation,
+                            split.firstAddress, split.lastAddress, split.wordBase, split.addressBytes, split.digits,
+                            split.flags},
+                           plain);
+        }
+    }
+    PlcDeviceLine got;
+    ASSERT_TRUE(ParsePlcDeviceLine("1C,0102,\"AB\",1,1f,FFFFFFFF,3,2,0,04", true, 0, got));
+    EXPECT_EQ(0x1Fu, got.firstAddress);
+    EXPECT_EQ(0xFFFFFFFFu, got.lastAddress);
+    ASSERT_TRUE(ParsePlcDeviceLine("1C,0102,\"AB\",13,17,33,2,0,04", false, 0, got));
+    EXPECT_EQ(33u, got.lastAddress);
+    EXPECT_FALSE(ParsePlcDeviceLine("1C,0102,\"AB\",6,16,17,3,2,0,04", true, 0, got));
+    EXPECT_FALSE(ParsePlcDeviceLine("1C,0102,\"AB\",1,0,100000000,3,2,0,04", true, 0, got));
+}
+
 TEST(PlcDeviceLine, KindsOfBothObjects)
 {
     // The sampling reader's entry keeps the word base, the editor's has none;
