@@ -430,12 +430,12 @@ int ParseNotationAddress(std::string_view text, int notation, int unitNumber, DW
     }
     // Any other text by the whole grammar, its bytes widened. Address texts
     // are short; a longer one is widened on the heap.
-    wchar_t wide[32];
-    if (text.size() > std::size(wide)) {
-        std::wstring longText(text.size(), L'\0');
-        for (size_t j = 0; j < text.size(); ++j)
-            longText[j] = static_cast<wchar_t>(static_cast<unsigned char>(text[j]));
-        return ParseNotationAddress(std::wstring_view(longText), notation, unitNumber, address, bit);
+    wchar_t shortText[32];
+    std::wstring longText;
+    wchar_t* wide = shortText;
+    if (text.size() > std::size(shortText)) {
+        longText.resize(text.size());
+        wide = longText.data();
     }
     for (size_t j = 0; j < text.size(); ++j)
         wide[j] = static_cast<wchar_t>(static_cast<unsigned char>(text[j]));

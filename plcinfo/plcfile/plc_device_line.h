@@ -159,10 +159,8 @@ private:
     // `most` keeps it in range of the caller's type.
     bool Digits(int radix, int most, int& value)
     {
-        const char* p = m_p;
-        unsigned magnitude = 0;
-        for (int digit; p != m_end && (digit = PlcByteDigit(*p)) < radix; ++p)
-            magnitude = magnitude * static_cast<unsigned>(radix) + static_cast<unsigned>(digit);
+        unsigned magnitude;
+        const char* const p = ReadPlcDigits(m_p, m_end, radix, magnitude);
         const auto count = p - m_p;
         if (count == 0 || count > most)
             return false;

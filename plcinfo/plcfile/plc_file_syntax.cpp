@@ -32,22 +32,20 @@ std::basic_string_view<Char> Trimmed(std::basic_string_view<Char> text)
 // Most numbers of a file are a few plain digits (a model code list holds
 // hundreds of two-digit codes): those are read without the blank, sign
 // and prefix handling, which would give them the same value. Seven digits
-// of any radix up to 16 stay below 2^31.
-template <class Char>
-bool ParsePlainDigits(std::basic_string_view<Char> text, int radix, int& value)
+// of any radix up to 16 stay below 2^31. Lines widened from the file's
+// bytes take the whole way.
+bool ParsePlainDigits(std::string_view text, int radix, int& value)
 {
     if (text.empty() || text.size() > 7 || radix < 2 || radix > 16)
         return false;
-    int result = 0;
-    for (const Char unit : text) {
-        const int digit = Digit(unit);
-        if (digit >= radix)
-            return false;
-        result = result * radix + digit;
-    }
-    value = result;
+    unsigned digits;
+    if (ReadPlcDigits(text.data(), text.data() + text.size(), radix, digits) != text.data() + text.size())
+        return false;
+    value = static_cast<int>(digits);
     return true;
 }
+
+bool ParsePlainDigits(std::wstring_view, int, int&) { return false; }
 
 template <class Char>
 bool ParseNumber(std::basic_string_view<Char> text, int radix, int& value)
@@ -122,16 +120,6 @@ size_t SplitFields(std::basic_string_view<Char> line, std::basic_string_view<Cha
 }
 
 }  // namespace
-
-bool IsPlcFileMarker(std::wstring_view line)
-{
-    return !line.empty() && line[0] == L';';
-}
-
-bool IsPlcFileMarker(std::string_view line)
-{
-    return !line.empty() && line[0] == ';';
-}
 
 bool ParsePlcMarkerNumber(std::wstring_view line, int& number)
 {

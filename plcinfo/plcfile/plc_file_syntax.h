@@ -20,8 +20,9 @@
 #include "core/number_chars.h"
 #include "plcinfo/plcfile/plc_file_stream.h"
 
-bool IsPlcFileMarker(std::wstring_view line);
-bool IsPlcFileMarker(std::string_view line);
+// A marker line starts with ';'.
+inline bool IsPlcFileMarker(std::wstring_view line) { return !line.empty() && line[0] == L';'; }
+inline bool IsPlcFileMarker(std::string_view line) { return !line.empty() && line[0] == ';'; }
 
 // The section number of a marker line: the text after the first "<" (the
 // whole line without one), cut before the first ">" (empty without one),
@@ -57,6 +58,17 @@ inline constexpr std::array<unsigned char, 256> PLC_BYTE_DIGITS = [] {
     return table;
 }();
 inline int PlcByteDigit(char c) { return PLC_BYTE_DIGITS[static_cast<unsigned char>(c)]; }
+
+// Reads the digits of `radix` from p up to the first other byte or end
+// into value, which wraps past 32 bits (callers bound the count), and
+// returns where it stopped.
+inline const char* ReadPlcDigits(const char* p, const char* end, int radix, unsigned& value)
+{
+    value = 0;
+    for (int digit; p != end && (digit = PlcByteDigit(*p)) < radix; ++p)
+        value = value * static_cast<unsigned>(radix) + static_cast<unsigned>(digit);
+    return p;
+}
 
 // The blanks trimmed from both ends of a field.
 inline bool IsPlcFieldBlank(wchar_t c) { return c == L' ' || c == L'\t' || c == L'\r' || c == L'\n'; }
@@ -98,7 +110,7 @@ public:
     bool NextBytes(std::string_view& line, bool& endedByMarker)
     {
         const bool read = ReadPlcFileBytes(m_file, line, &m_error);
-        endedByMarker = read && !line.empty() && line[0] == ';';
+        endedByMarker = read && IsPlcFileMarker(line);
         return read && !endedByMarker;
     }
 
